@@ -1,0 +1,140 @@
+#include "core/TraceLog.h"
+
+#include "platform/TextTemplate.h"
+#include "platform/Utf16TextFile.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSet>
+#include <cstdio>
+#include <memory>
+
+namespace {
+struct State {
+    QString pattern;
+    qint16 level = 1;
+    QString sourceFile;
+    int sourceLine = 0;
+    std::function<void(const QString&)> onFileError;
+    std::unique_ptr<QFile> openFile; // kept open at level 2 and above
+    QSet<QString> reported;
+};
+
+State& S()
+{
+    static State s;
+    return s;
+}
+
+void ReportFileError(const QString& path)
+{
+    State& s = S();
+    if (s.onFileError) {
+        s.onFileError(path);
+        return;
+    }
+    if (!s.reported.contains(path)) { // say it once per file, not once per line
+        s.reported.insert(path);
+        std::fprintf(stderr, "ZWT: cannot write the log file %s\n", qPrintable(path));
+    }
+}
+
+bool WriteBytes(const QString& path, const QString& line)
+{
+    State& s = S();
+    QFile* f = nullptr;
+    std::unique_ptr<QFile> once;
+    if (s.level >= 2) {
+        if (!s.openFile || s.openFile->fileName() != path) {
+            s.openFile = std::make_unique<QFile>(path);
+            if (!s.openFile->open(QIODevice::ReadWrite | QIODevice::Append)) {
+                s.openFile.reset();
+                return false;
+            }
+        }
+        f = s.openFile.get();
+    } else {
+        s.openFile.reset();
+        once = std::make_unique<QFile>(path);
+        if (!once->open(QIODevice::ReadWrite | QIODevice::Append))
+            return false;
+        f = once.get();
+    }
+    QByteArray bytes;
+    if (f->size() == 0)
+        bytes = CUtf16TextFile::Bom();
+    bytes += CUtf16TextFile::Encode(line);
+    bytes += CUtf16TextFile::Encode(u"\r\n");
+    const bool ok = f->write(bytes) == bytes.size() && f->flush();
+    return ok;
+}
+} // namespace
+
+void CTraceLog::Configure(const QString& filePattern, int level)
+{
+    State& s = S();
+    s.pattern = filePattern;
+    s.level = static_cast<qint16>(level);
+    s.openFile.reset();
+}
+
+QString CTraceLog::FilePattern() { return S().pattern; }
+int CTraceLog::Level() { return S().level; }
+
+void CTraceLog::SetFileErrorHandler(std::function<void(const QString&)> handler) { S().onFileError = std::move(handler); }
+
+QString CTraceLog::CurrentFile()
+{
+    return TextTemplate::FillD(S().pattern, QDate::currentDate().month());
+}
+
+void CTraceLog::Close() { S().openFile.reset(); }
+
+void SetTraceLocation(const char* sourcePath, int line)
+{
+    const char* name = sourcePath ? sourcePath : "";
+    for (const char* p = name; *p; ++p)
+        if (*p == '/' || *p == '\\')
+            name = p + 1;
+    S().sourceFile = QString::fromUtf8(name);
+    S().sourceLine = line;
+}
+
+void WriteLog(int level, const QString& text)
+{
+    State& s = S();
+    if (static_cast<qint16>(level) > s.level || s.pattern.isEmpty())
+        return;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    const QString line = QString::asprintf("%04d/%02d/%02d %02d:%02d:%02d (ZWT)-> ", d.year(), d.month(), d.day(),
+                                           t.hour(), t.minute(), t.second())
+        + s.sourceFile + u'(' + QString::number(s.sourceLine) + QStringLiteral(") ") + text;
+    const QString path = TextTemplate::FillD(s.pattern, d.month());
+    if (!WriteBytes(path, line))
+        ReportFileError(path);
+}
+
+CTraceScope::CTraceScope(const char* name, const char* file, int line)
+    : m_name(name), m_file(file), m_line(line)
+{
+    if (CTraceLog::Level() < 2)
+        return;
+    SetTraceLocation(file, line);
+    WriteLog(2, QString::fromUtf8(m_name) + QStringLiteral("() [START]"));
+}
+
+CTraceScope::~CTraceScope()
+{
+    if (CTraceLog::Level() < 2)
+        return;
+    SetTraceLocation(m_file, m_line);
+    WriteLog(2, QString::fromUtf8(m_name) + QStringLiteral("() [END]"));
+}
+
+void CTraceScope::Error(const char* file, int line) const
+{
+    SetTraceLocation(file, line);
+    WriteLog(1, QString::fromUtf8(m_name) + QStringLiteral("() [ERROR]"));
+}

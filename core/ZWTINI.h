@@ -1,0 +1,103 @@
+#pragma once
+// Every setting of "zwt.ini" with its built-in default. Paths are absolute in memory and
+// relative to the program folder in the file. Path getters give "/" separators, ready for use.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <type_traits>
+
+class CZWTINI {
+public:
+    enum class Kind { TEXT, PATH, NUM, NUM16, FLAG, CODE_IN_FIELD, CODE_AVE, CODE_PALETTE };
+    enum Key {
+#define ZWT_INI_KEY(name, section, key, kind, dflt) k##name,
+#include "core/ZWTINIKeys.def"
+#undef ZWT_INI_KEY
+        KeyCount
+    };
+    struct KeyInfo {
+        const char* section;
+        const char* key;
+        Kind kind;
+        const char16_t* defaultValue;
+    };
+    // The per-application keys of the further layout applications, in reading order.
+    enum SoftKey { kSoftName, kSoftFName, kSoftExeFolder, kSoftImportExe, kSoftImportOption,
+                   kSoftIvImportExe, kSoftIvImportOption, kSoftExportExe, kSoftExportOption,
+                   kSoftTemplateExe, kSoftTemplateOption, SoftKeyCount };
+
+    // The program folder defaults to the executable's folder, or ZWT_HOME when that is set.
+    explicit CZWTINI(const QString& programFolder = QString());
+    virtual ~CZWTINI() = default;
+
+    static QString DefaultProgramFolder();
+    static const KeyInfo& Info(Key key);
+
+    void SetDefault();
+    void InitPath(const QString& programFolder);
+    int ReadINI();
+    int WriteINI();
+
+    QString GetProgramFolder() const { return m_programFolder; } // ends with "/"
+    QString GetIniPath() const { return m_iniPath; }
+
+    // Text as held in memory (paths absolute, separators as written).
+    QString GetRawText(Key key) const { return m_text[key]; }
+    // Text; a path with "/" separators.
+    QString GetText(Key key) const;
+    int GetNumber(Key key) const { return m_number[key]; }
+    void SetText(Key key, const QString& value) { m_text[key] = value; }
+    void SetNumber(Key key, int value);
+
+    QString MakeAbsolutePath(const QString& value) const;
+    QString MakeRelativePath(const QString& value) const;
+    void MakeAbsolutePaths();
+    void MakeRelativePaths();
+
+    // Related programs of the layout application ("OPTION_EXE_n", "OPTION_NAME_n").
+    const QStringList& GetOptionExes() const { return m_optionExe; }
+    const QStringList& GetOptionNames() const { return m_optionName; }
+    // Further layout applications: one list per key, one entry per application.
+    const QStringList& GetSoftList(SoftKey key) const { return m_soft[key]; }
+    const QList<int>& GetSoftOptionCounts() const { return m_softOptionCount; }
+    const QStringList& GetSoftOptionExes() const { return m_softOptionExe; }
+    const QStringList& GetSoftOptionNames() const { return m_softOptionName; }
+
+    template <Kind K>
+    using ValueT = std::conditional_t<K == Kind::TEXT || K == Kind::PATH, QString, int>;
+
+    // One accessor per fixed key: Get<Name>() gives a QString for text and paths, an int otherwise.
+#define ZWT_INI_KEY(name, section, key, kind, dflt) \
+    ValueT<Kind::kind> Get##name() const { return Value<Kind::kind>(k##name); }
+#include "core/ZWTINIKeys.def"
+#undef ZWT_INI_KEY
+
+    // Reads the leading decimal integer after optional blanks and a sign; 0 when there is none.
+    static long long ParseNumber(const QString& text);
+
+private:
+    template <Kind K>
+    ValueT<K> Value(Key key) const
+    {
+        if constexpr (K == Kind::TEXT || K == Kind::PATH)
+            return GetText(key);
+        else
+            return GetNumber(key);
+    }
+    void ReadValue(const class CIniFile& ini, Key key);
+    QString WrittenValue(Key key) const;
+    void ReadLayoutOptions(const CIniFile& ini);
+    void ReadFurtherSoft(const CIniFile& ini);
+    void WriteLayoutOptions(CIniFile& ini) const;
+    void WriteFurtherSoft(CIniFile& ini) const;
+
+    QString m_iniPath;
+    QString m_programFolder;
+    std::array<QString, KeyCount> m_text;
+    std::array<int, KeyCount> m_number {};
+    QStringList m_optionExe, m_optionName;
+    std::array<QStringList, SoftKeyCount> m_soft;
+    QList<int> m_softOptionCount;
+    QStringList m_softOptionExe, m_softOptionName;
+};

@@ -1,0 +1,39 @@
+#pragma once
+// A profile (ini) file kept line by line, so that writing a key leaves every other line,
+// comment and blank as it was. Section and key names match without regard to case.
+// The file is UTF-16LE with its byte-order mark or UTF-8, and is saved in the form it was read.
+#include <QString>
+#include <QStringList>
+
+class CIniFile {
+public:
+    enum class Encoding { Utf8, Utf8Bom, Utf16LE };
+
+    // Reads the file; a missing file gives an empty profile. Returns 0, or 1 when it exists but cannot be read.
+    int Load(const QString& path);
+    void LoadText(const QString& text);
+
+    bool HasKey(const QString& section, const QString& key) const;
+    // The value with surrounding blanks removed; empty for a missing section or key.
+    QString GetString(const QString& section, const QString& key) const;
+    // Replaces the value where it stands, or adds the key at the end of its section,
+    // or adds the section at the end of the file.
+    void SetString(const QString& section, const QString& key, const QString& value);
+
+    // Writes the whole file at once (a temporary file renamed over the old one). Returns 0 or 1.
+    int Save(const QString& path) const;
+    QString Text() const;
+
+    Encoding FileEncoding() const { return m_encoding; }
+    void SetFileEncoding(Encoding e) { m_encoding = e; }
+
+private:
+    int FindSection(const QString& section) const;             // line index of "[section]" or -1
+    int SectionEnd(int sectionLine) const;                     // first line after the section's last key
+    int FindKey(int sectionLine, const QString& key) const;    // line index or -1
+    static bool ParseKeyLine(const QString& line, QString* key, QString* value);
+
+    QStringList m_lines;
+    QString m_eol = QStringLiteral("\r\n");
+    Encoding m_encoding = Encoding::Utf8;
+};

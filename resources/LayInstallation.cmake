@@ -1,0 +1,10 @@
+# Copies SRC into DST: files are refreshed, empty folders are created, nothing is deleted.
+file(GLOB_RECURSE _entries LIST_DIRECTORIES true RELATIVE ${SRC} ${SRC}/*)
+foreach(_e IN LISTS _entries)
+  if(IS_DIRECTORY ${SRC}/${_e})
+    file(MAKE_DIRECTORY ${DST}/${_e})
+  elseif(NOT _e MATCHES "(^|/)\\.keep$")
+    get_filename_component(_dir ${DST}/${_e} DIRECTORY)
+    file(COPY ${SRC}/${_e} DESTINATION ${_dir} USE_SOURCE_PERMISSIONS)
+  endif()
+endforeach()

@@ -1,0 +1,27 @@
+# Shared by scripts/test, scripts/demo and scripts/fuzz: install what is missing, configure, build.
+set -euo pipefail
+ZWT_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+ZWT_BUILD="${ZWT_BUILD:-$ZWT_ROOT/build}"
+
+ZWT_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libquazip1-qt6-dev libfreexl-dev
+              libgtest-dev libgmock-dev libbenchmark-dev perl xauth xvfb fonts-noto-cjk)
+
+zwt_install() {
+  local missing=()
+  for p in "${ZWT_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  fi
+}
+
+zwt_build() {
+  local dir="${1:-$ZWT_BUILD}"; shift || true
+  cmake -S "$ZWT_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" --parallel "$(nproc)"
+}

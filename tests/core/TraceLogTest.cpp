@@ -1,0 +1,92 @@
+#include "core/TraceLog.h"
+#include "tests/support/TestEnv.h"
+
+#include <QDate>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+QString Decode(const QByteArray& b)
+{
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData() + 2), (b.size() - 2) / 2);
+}
+
+struct LogFixture : ::testing::Test {
+    QTemporaryDir dir;
+    QString pattern() const { return dir.filePath("monthlog_%02d.txt"); }
+    QString file() const { return dir.filePath(QString::asprintf("monthlog_%02d.txt", QDate::currentDate().month())); }
+    void TearDown() override { CTraceLog::Configure(QString(), 1); }
+};
+
+int Traced(bool fail)
+{
+    ZWT_TRACE("CTest::Traced");
+    if (fail) {
+        ZWT_TRACE_ERROR();
+        return 1;
+    }
+    return 0;
+}
+} // namespace
+
+TEST_F(LogFixture, LevelOneWritesErrorsAndMilestonesOnly)
+{
+    CTraceLog::Configure(pattern(), 1);
+    Traced(false);
+    Traced(true);
+    ZWT_LOG(1, QStringLiteral("★★★ 一括実行開始 ★★★"));
+    const QByteArray bytes = ReadAllBytes(file());
+    ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
+    EXPECT_EQ(bytes.count(QByteArray("\xFF\xFE", 2)), 1);
+    const QStringList lines = Decode(bytes).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    const QRegularExpression format(QStringLiteral(
+        R"(^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} \(ZWT\)-> TraceLogTest\.cpp\(\d+\) CTest::Traced\(\) \[ERROR\]$)"));
+    EXPECT_TRUE(format.match(lines[0]).hasMatch()) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" ★★★ 一括実行開始 ★★★")));
+}
+
+TEST_F(LogFixture, LevelTwoAddsStartAndEnd)
+{
+    CTraceLog::Configure(pattern(), 2);
+    Traced(true);
+    CTraceLog::Close();
+    const QStringList lines = Decode(ReadAllBytes(file())).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].endsWith("CTest::Traced() [START]"));
+    EXPECT_TRUE(lines[1].endsWith("CTest::Traced() [ERROR]"));
+    EXPECT_TRUE(lines[2].endsWith("CTest::Traced() [END]"));
+}
+
+TEST_F(LogFixture, LevelZeroCreatesNoFileAndPatternWithoutMonthIsShared)
+{
+    CTraceLog::Configure(pattern(), 0);
+    ZWT_LOG(1, "x");
+    EXPECT_FALSE(QFile::exists(file()));
+    CTraceLog::Configure(dir.filePath("all.txt"), 1);
+    EXPECT_EQ(CTraceLog::CurrentFile(), dir.filePath("all.txt"));
+}
+
+TEST_F(LogFixture, UnwritableLogIsReportedAndNeverFails)
+{
+    QString reported;
+    CTraceLog::SetFileErrorHandler([&](const QString& p) { reported = p; });
+    CTraceLog::Configure(dir.filePath("missing/m%02d.txt"), 1);
+    ZWT_LOG(1, "lost");
+    EXPECT_TRUE(reported.contains("missing/m"));
+    CTraceLog::SetFileErrorHandler(nullptr);
+}
+
+TEST_F(LogFixture, LocationKeepsOnlyTheFileName)
+{
+    CTraceLog::Configure(pattern(), 1);
+    SetTraceLocation("C:\\src\\core\\ZWT.cpp", 42);
+    WriteLog(1, "x");
+    SetTraceLocation("/src/model/KSX.cpp", 7);
+    WriteLog(1, "y");
+    const QString text = Decode(ReadAllBytes(file()));
+    EXPECT_TRUE(text.contains("-> ZWT.cpp(42) x\r\n"));
+    EXPECT_TRUE(text.contains("-> KSX.cpp(7) y\r\n"));
+}

@@ -1,0 +1,60 @@
+#include "platform/IniFile.h"
+#include "tests/support/TestEnv.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(IniFile, ReadsCaseInsensitiveAndTrimsBlanks)
+{
+    CIniFile ini;
+    ini.LoadText(QStringLiteral("; comment\r\n[Log]\r\n  Level =  2 \r\nfname=a b\r\n[other]\r\nlevel=9\r\n"));
+    EXPECT_EQ(ini.GetString("LOG", "LEVEL"), "2");
+    EXPECT_EQ(ini.GetString("log", "FNAME"), "a b");
+    EXPECT_EQ(ini.GetString("LOG", "missing"), "");
+    EXPECT_EQ(ini.GetString("nosection", "LEVEL"), "");
+    EXPECT_TRUE(ini.HasKey("OTHER", "Level"));
+}
+
+TEST(IniFile, WritingKeepsCommentsOrderAndUnknownKeys)
+{
+    CIniFile ini;
+    ini.LoadText(QStringLiteral("; top\r\n[A]\r\nx=1\r\n; inside\r\nunknown=keep\r\n\r\n[B]\r\ny=2\r\n"));
+    ini.SetString("a", "X", "10");       // in place, key keeps its spelling
+    ini.SetString("A", "new", "n");      // after the section's last key
+    ini.SetString("C", "z", "3");        // new section at the end
+    EXPECT_EQ(ini.Text(), QStringLiteral("; top\r\n[A]\r\nx=10\r\n; inside\r\nunknown=keep\r\nnew=n\r\n\r\n[B]\r\ny=2\r\n"
+                                         "[C]\r\nz=3\r\n"));
+}
+
+TEST(IniFile, SavesInTheEncodingItWasReadIn)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("u16.ini");
+    QByteArray bytes("\xFF\xFE", 2);
+    for (char16_t c : u"[S]\r\nk=値\r\n")
+        if (c) bytes.append(char(c & 0xFF)).append(char(c >> 8));
+    ASSERT_TRUE(WriteAllBytes(path, bytes));
+    CIniFile ini;
+    ASSERT_EQ(ini.Load(path), 0);
+    EXPECT_EQ(ini.FileEncoding(), CIniFile::Encoding::Utf16LE);
+    EXPECT_EQ(ini.GetString("S", "k"), QStringLiteral("値"));
+    ASSERT_EQ(ini.Save(path), 0);
+    EXPECT_EQ(ReadAllBytes(path), bytes);
+
+    const QString u8 = dir.filePath("u8.ini");
+    ASSERT_TRUE(WriteAllBytes(u8, "[S]\nk=\xE5\x80\xA4\n"));
+    CIniFile ini8;
+    ASSERT_EQ(ini8.Load(u8), 0);
+    ini8.SetString("S", "j", "x");
+    ASSERT_EQ(ini8.Save(u8), 0);
+    EXPECT_EQ(ReadAllBytes(u8), QByteArray("[S]\nk=\xE5\x80\xA4\nj=x\n"));
+}
+
+TEST(IniFile, MissingFileIsEmptyAndUnwritableFolderFails)
+{
+    CIniFile ini;
+    EXPECT_EQ(ini.Load("/nonexistent/zwt.ini"), 0);
+    EXPECT_EQ(ini.GetString("A", "b"), "");
+    ini.SetString("A", "b", "c");
+    EXPECT_EQ(ini.Save("/nonexistent/zwt.ini"), 1);
+}

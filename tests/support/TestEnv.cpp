@@ -1,0 +1,64 @@
+#include "tests/support/TestEnv.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+void CopyTree(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo fi = it.fileInfo();
+        const QString target = to + "/" + fi.fileName();
+        if (fi.isDir())
+            CopyTree(fi.filePath(), target);
+        else
+            QFile::copy(fi.filePath(), target);
+    }
+}
+} // namespace
+
+CTestHome::CTestHome()
+{
+    m_hadHome = qEnvironmentVariableIsSet("ZWT_HOME");
+    m_oldHome = qgetenv("ZWT_HOME");
+    const QString build = QStringLiteral(ZWT_BUILD_DIR);
+    QFile::copy(build + "/zwt.ini", m_dir.path() + "/zwt.ini");
+    for (const char* sub : {"sys", "usr"})
+        CopyTree(build + "/" + sub, m_dir.path() + "/" + sub);
+    qputenv("ZWT_HOME", QFile::encodeName(m_dir.path()));
+}
+
+CTestHome::~CTestHome()
+{
+    if (m_hadHome)
+        qputenv("ZWT_HOME", m_oldHome);
+    else
+        qunsetenv("ZWT_HOME");
+}
+
+QString CTestHome::Path() const { return m_dir.path() + "/"; }
+QString CTestHome::FilePath(const QString& relative) const { return Path() + relative; }
+
+QByteArray ReadAllBytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+bool WriteAllBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(bytes) == bytes.size();
+}
+
+QString TestDataPath(const QString& relative) { return QStringLiteral(ZWT_TEST_DATA) + "/" + relative; }

@@ -1,0 +1,28 @@
+#pragma once
+// A throw-away installation folder (zwt.ini, sys, usr) for tests that need one.
+#include <QString>
+#include <QTemporaryDir>
+#include <ostream>
+
+class CTestHome {
+public:
+    // Copies the build tree's installation into a new temporary folder and points ZWT_HOME at it.
+    CTestHome();
+    ~CTestHome();
+    QString Path() const;                  // ends with "/"
+    QString FilePath(const QString& relative) const;
+    bool IsValid() const { return m_dir.isValid(); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldHome;
+    bool m_hadHome = false;
+};
+
+// Small file helpers for fixtures.
+QByteArray ReadAllBytes(const QString& path);
+bool WriteAllBytes(const QString& path, const QByteArray& bytes);
+QString TestDataPath(const QString& relative);
+
+// Readable gtest output for Qt strings.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
