@@ -1,0 +1,27 @@
+#include "core/HeadlessServices.h"
+
+#include <cstdio>
+
+int CUiServices::AutomaticAnswer(unsigned type)
+{
+    switch (type & 0x0F) {
+    case 0x04: // Yes/No
+        return MessageAnswer::kNo;
+    case 0x01: // OK/Cancel
+    case 0x03: // Yes/No/Cancel
+    case 0x05: // Retry/Cancel
+        return MessageAnswer::kCancel;
+    default:
+        return MessageAnswer::kOk;
+    }
+}
+
+int CHeadlessServices::ShowMessageBox(const QString& text, const QString& caption, unsigned type)
+{
+    m_texts.append(text);
+    if (!m_quiet)
+        std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
+    if (!m_answers.isEmpty())
+        return m_answers.takeFirst();
+    return AutomaticAnswer(type);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Services for automatic mode and tests: no box is shown; texts go to standard error and
+// every question takes the automatic answer, unless a test has scripted its answers.
+#include "core/UiServices.h"
+
+#include <QList>
+#include <QStringList>
+
+class CHeadlessServices : public CUiServices {
+public:
+    int ShowMessageBox(const QString& text, const QString& caption, unsigned type) override;
+    bool IsInteractive() const override { return false; }
+
+    // Tests: answers given in turn to the next boxes, and what was shown.
+    void ScriptAnswers(const QList<int>& answers) { m_answers = answers; }
+    const QStringList& ShownTexts() const { return m_texts; }
+    void SetQuiet(bool quiet) { m_quiet = quiet; }
+
+private:
+    QList<int> m_answers;
+    QStringList m_texts;
+    bool m_quiet = false;
+};

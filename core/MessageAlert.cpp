@@ -1,0 +1,51 @@
+#include "core/MessageAlert.h"
+
+#include "core/StringTable.h"
+#include "core/ZWT.h"
+#include "platform/TextTemplate.h"
+#include "platform/Utf16TextFile.h"
+
+#include <QFile>
+
+CMessageAlert::CMessageAlert(void* owner, int textId, int captionId, unsigned type, const QString& xxxx,
+                             const QString& yyyy, const QString& zzzz)
+    : CMessageAlert(owner, CStringTable::Load(textId), CStringTable::Load(captionId), type, xxxx, yyyy, zzzz)
+{
+}
+
+CMessageAlert::CMessageAlert(void* owner, const QString& text, const QString& caption, unsigned type,
+                             const QString& xxxx, const QString& yyyy, const QString& zzzz)
+    : m_strText(text), m_strCaption(caption), m_pOwner(owner), m_nType(type), m_strX(xxxx), m_strY(yyyy), m_strZ(zzzz)
+{
+    Show();
+}
+
+void CMessageAlert::Show()
+{
+    // One pass, so a value that holds a placeholder text stays as it is.
+    m_strText = TextTemplate::ReplaceTokens(m_strText, {{QStringLiteral("XXXX"), m_strX},
+                                                        {QStringLiteral("YYYY"), m_strY},
+                                                        {QStringLiteral("ZZZZ"), m_strZ}});
+    CZWTApp* app = CZWTApp::Instance();
+    if (app && app->IsAutoMode()) {
+        m_nResult = CUiServices::AutomaticAnswer(m_nType);
+        // Without a display the text is still seen on standard error.
+        app->Services().ShowMessageBox(m_strText, m_strCaption, m_nType);
+        WriteStatusFile();
+        return;
+    }
+    if (app)
+        m_nResult = app->Services().ShowMessageBox(m_strText, m_strCaption, m_nType);
+    else
+        m_nResult = CUiServices::AutomaticAnswer(m_nType);
+}
+
+void CMessageAlert::WriteStatusFile()
+{
+    CZWTApp* app = CZWTApp::Instance();
+    if (!app || app->m_strStatusFile.isEmpty())
+        return;
+    const QString path = app->m_strStatusFile;
+    QFile::remove(path);
+    CUtf16TextFile::AppendLine(path, m_strText); // a missing folder is ignored; the run goes on
+}

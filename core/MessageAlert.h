@@ -1,0 +1,26 @@
+#pragma once
+// A message from the string table (or given texts) with "XXXX", "YYYY" and "ZZZZ" filled in.
+// Interactive: a box through the installed services. Automatic mode: no box, the automatic answer,
+// and the text written to the status file ("/s:").
+#include <QString>
+
+class CMessageAlert {
+public:
+    CMessageAlert(void* owner, int textId, int captionId, unsigned type, const QString& xxxx = QString(),
+                  const QString& yyyy = QString(), const QString& zzzz = QString());
+    CMessageAlert(void* owner, const QString& text, const QString& caption, unsigned type,
+                  const QString& xxxx = QString(), const QString& yyyy = QString(), const QString& zzzz = QString());
+    virtual ~CMessageAlert() = default;
+
+    int m_nResult = 0;          // IDOK 1, IDCANCEL 2, IDYES 6, IDNO 7
+    QString m_strText;          // placeholders filled in
+    QString m_strCaption;
+
+    void Show();
+    void WriteStatusFile();
+
+private:
+    void* m_pOwner;
+    unsigned m_nType;
+    QString m_strX, m_strY, m_strZ;
+};

@@ -1,0 +1,12 @@
+#pragma once
+// The program's string table: message texts and captions by id.
+#include <QString>
+
+class CStringTable {
+public:
+    // The text of the id, or an empty string when the table has none.
+    static QString Load(int id);
+    static bool Has(int id);
+    // Ids given twice with different texts (the table's own consistency check).
+    static QList<int> Conflicts();
+};
