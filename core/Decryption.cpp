@@ -1,0 +1,124 @@
+#include "core/Decryption.h"
+
+#include "core/TraceLog.h"
+#include "platform/Rc4.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <utility>
+#include <iconv.h>
+
+namespace {
+const char kPassPhrase[] = "vexa"; // the same bytes in every ANSI code page
+
+// The marker in the ANSI code page (CP932). False when a character of it has no CP932 form: guessing
+// a byte for it would make the marker match files it was never meant to.
+// TODO(encoding layer): switch to the shared CP932 encoder once platform/ has one.
+bool ToAnsi(const QString& text, QByteArray* bytes)
+{
+    bytes->clear();
+    if (text.isEmpty())
+        return true;
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
+    QByteArray in = text.toUtf8();
+    QByteArray out(in.size() * 2 + 4, '\0');
+    char* inPtr = in.data();
+    size_t inLeft = size_t(in.size());
+    char* outPtr = out.data();
+    size_t outLeft = size_t(out.size());
+    const bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != size_t(-1) && inLeft == 0
+        && iconv(cd, nullptr, nullptr, &outPtr, &outLeft) != size_t(-1);
+    iconv_close(cd);
+    if (!ok)
+        return false;
+    out.truncate(out.size() - qsizetype(outLeft));
+    *bytes = out;
+    return true;
+}
+
+bool SameFile(const QString& a, const QString& b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+} // namespace
+
+CDecryption::CDecryption(const QString& inputPath, const QString& outputPath, const QString& marker)
+    : m_strInputPath(inputPath), m_strOutputPath(outputPath), m_strMarker(marker)
+{
+}
+
+QString CDecryption::WorkCopyPath(const QString& folder, const QString& fileName)
+{
+    QString path = folder;
+    if (!path.isEmpty() && !path.endsWith(u'/'))
+        path += u'/';
+    return path + fileName + u'.' + QString::number(QCoreApplication::applicationPid());
+}
+
+QByteArray CDecryption::Key()
+{
+    return QCryptographicHash::hash(QByteArray(kPassPhrase), QCryptographicHash::Sha1).left(16);
+}
+
+int CDecryption::DecryptFile()
+{
+    ZWT_TRACE("CDecryption::DecryptFile");
+    m_data.clear();
+    m_bEncrypted = false;
+
+    QByteArray marker;
+    if (!ToAnsi(m_strMarker, &marker)) {
+        ZWT_TRACE_ERROR();
+        ZWT_LOG(1, QStringLiteral("CDecryption::DecryptFile() [ERROR] marker without an ANSI form: ") + m_strMarker);
+        return 1;
+    }
+    QFile in(m_strInputPath);
+    if (!in.open(QIODevice::ReadOnly)) {
+        ZWT_TRACE_ERROR();
+        return 1;
+    }
+    QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError) {
+        ZWT_TRACE_ERROR();
+        return 1;
+    }
+    in.close();
+
+    m_bEncrypted = bytes.startsWith(marker); // an empty marker matches every file
+    if (m_bEncrypted) {
+        bytes.remove(0, marker.size());
+        CRc4(Key()).Apply(bytes);
+    }
+    m_data = std::move(bytes);
+
+    if (!m_strOutputPath.isEmpty() && WriteOutput() != 0) {
+        ZWT_TRACE_ERROR();
+        return 1;
+    }
+    return 0;
+}
+
+int CDecryption::WriteOutput() const
+{
+    // Writing over the input would replace the user's own file with its decrypted form.
+    if (SameFile(m_strInputPath, m_strOutputPath)) {
+        ZWT_LOG(1, QStringLiteral("CDecryption::DecryptFile() [ERROR] the work copy is the input file: ") + m_strOutputPath);
+        return 1;
+    }
+    QSaveFile out(m_strOutputPath);
+    if (!out.open(QIODevice::WriteOnly))
+        return 1;
+    if (out.write(m_data) != m_data.size()) {
+        out.cancelWriting();
+        return 1;
+    }
+    return out.commit() ? 0 : 1;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Reads a data file that may be encrypted and writes its plain bytes to a work file, so that callers
+// always read the work file. An encrypted file is the marker (in the ANSI code page, CP932) followed
+// by the plain bytes under RC4; the key is the first 16 bytes of the SHA-1 of the program's pass phrase.
+// A file without the marker is copied as it is. No message is shown here; callers show 251/250.
+#include <QByteArray>
+#include <QString>
+
+class CDecryption {
+public:
+    // An empty output path reads (and decrypts) without writing anything.
+    CDecryption(const QString& inputPath, const QString& outputPath, const QString& marker = QStringLiteral("!$"));
+    virtual ~CDecryption() = default;
+
+    // 0 success, 1 failure: the input cannot be read, the marker has no ANSI form, the output is the
+    // input file itself, or the output cannot be written whole.
+    int DecryptFile();
+
+    const QByteArray& GetData() const { return m_data; } // the plain bytes after DecryptFile
+    bool WasEncrypted() const { return m_bEncrypted; }
+
+    // The per-process work copy of fileName in folder: "<folder>/<fileName>.<pid>", so two running
+    // instances never share one and it never has the name of the user's file.
+    static QString WorkCopyPath(const QString& folder, const QString& fileName);
+    // The 16-byte RC4 key.
+    static QByteArray Key();
+
+private:
+    int WriteOutput() const;
+
+    QString m_strInputPath;
+    QString m_strOutputPath;
+    QString m_strMarker;
+    QByteArray m_data;
+    bool m_bEncrypted = false;
+};

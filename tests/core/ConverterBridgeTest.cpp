@@ -1,0 +1,76 @@
+#include "core/ConverterBridge.h"
+#include "core/ZWT.h"
+#include "platform/TaggedTextConverter.h"
+#include "tests/support/TestEnv.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+const QString kField = u"<C xF=\"%f>%\"/>データ<C /xF>"_qs;
+}
+
+TEST(ConverterBridge, CountsCharactersWithAndWithoutTags)
+{
+    const struct {
+        QString text;
+        int withTags;
+        int withoutTags;
+    } cases[] = {
+        {"", 0, 0},
+        {"abcd", 4, 4},
+        {"a<C>b", 3, 2},
+        {"ab<C x=\"1\">c<D", 5, 3},       // the last tag never closes: only what comes before it
+        {kField, 5, 3},
+        {u"\U0001F600x"_qs, 2, 2},
+        {"a < b", 5, 5},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CountCharacters(c.text, true), c.withTags) << c.text.toStdString();
+        EXPECT_EQ(CountCharacters(c.text, false), c.withoutTags) << c.text.toStdString();
+        // The walk gives what parsing and removing tags give.
+        const QList<CTaggedItem> items = CTaggedTextConverter::Parse(c.text);
+        EXPECT_EQ(CountCharacters(c.text, true), items.size());
+        EXPECT_EQ(CountCharacters(c.text, false), CTaggedTextConverter::RemoveTags(items).size());
+    }
+}
+
+TEST(ConverterBridge, CountFollowsTheSetting)
+{
+    EXPECT_EQ(CountCharacters(QStringLiteral("a<C>b")), 3); // no application: the default, tags count
+
+    QTemporaryDir dir;
+    CZWTApp app(dir.path());
+    EXPECT_EQ(CountCharacters(QStringLiteral("a<C>b")), 3);
+    for (int value : {0, 2, -1}) {
+        app.GetINI()->SetNumber(CZWTINI::kWordCountCommandInclude, value);
+        EXPECT_EQ(CountCharacters(QStringLiteral("a<C>b")), 2) << value;
+    }
+}
+
+TEST(ConverterBridge, MidCharactersNeverSplitsATag)
+{
+    const struct {
+        QString text;
+        int start;
+        int count;
+        QString expected;
+    } cases[] = {
+        {"abcdef", 1, 3, "bcd"},
+        {"abc", 1, 10, "bc"},            // a count beyond the end stops at the last item
+        {"abc", 3, 1, ""},               // a start at or beyond the end gives nothing
+        {"abc", 7, 2, ""},
+        {"abc", 1, 0, ""},
+        {"abc", 0, 2147483647, "abc"},
+        {"a<C x=\"y>z\">bc", 1, 2, "<C x=\"y>z\">b"},
+        {kField, 1, 2, "デー"},
+        {kField, 4, 1, "<C /xF>"},
+        {"ab<C", 2, 1, "<C"},
+        {u"a\U0001F600b"_qs, 1, 1, u"\U0001F600"_qs},
+        {"abc", -1, 2, "a"},             // items -1 and 0: only item 0 exists
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MidCharacters(c.text, c.start, c.count), c.expected)
+            << c.text.toStdString() << " " << c.start << " " << c.count;
+    }
+}
