@@ -22,6 +22,8 @@ constexpr int kMsgCannotRead = 247, kCapCannotRead = 246;
 constexpr int kMsgNotCsv = 376, kCapNotCsv = 375;
 constexpr int kMsgBadEncoding = 4302, kCapBadEncoding = 4301;
 
+const char16_t* Units(const QString& s) { return reinterpret_cast<const char16_t*>(s.utf16()); }
+
 QString ConfiguredWorkPath()
 {
     if (CZWTApp* app = CZWTApp::Instance())
@@ -171,7 +173,7 @@ int CReadSVFile2::ReadFile()
         m_text.truncate(nul);
     }
 
-    const char16_t* p = m_text.utf16();
+    const char16_t* p = Units(m_text);
     const qsizetype n = m_text.size();
     int lines = 0;
     for (qsizetype i = 0; i < n; ++i) {
@@ -201,7 +203,7 @@ int CReadSVFile2::ReadRecord()
 
 void CReadSVFile2::ReadDelimitedRecord()
 {
-    const char16_t* p = m_text.utf16();
+    const char16_t* p = Units(m_text);
     const qsizetype n = m_text.size();
     const qsizetype begin = m_nPos;
     qsizetype k = begin;
@@ -219,7 +221,7 @@ void CReadSVFile2::ReadDelimitedRecord()
     if (end == begin)
         return;
 
-    const char16_t* delims = m_delimiterSet.utf16();
+    const char16_t* delims = Units(m_delimiterSet);
     const qsizetype nd = m_delimiterSet.size();
     qsizetype fieldStart = begin;
     for (qsizetype i = begin; i < end; ++i) {
@@ -242,7 +244,7 @@ void CReadSVFile2::ReadDelimitedRecord()
 // `next` where the next record starts. 1 for text that is not proper comma-separated values.
 int CReadSVFile2::FindCommaRecord(qsizetype& end, qsizetype& next) const
 {
-    const char16_t* p = m_text.utf16();
+    const char16_t* p = Units(m_text);
     const qsizetype n = m_text.size();
     const qsizetype begin = m_nPos;
     bool inQuotes = false;
@@ -296,7 +298,7 @@ int CReadSVFile2::FindCommaRecord(qsizetype& end, qsizetype& next) const
 
 void CReadSVFile2::SplitCommaRecord(qsizetype begin, qsizetype end)
 {
-    const char16_t* p = m_text.utf16();
+    const char16_t* p = Units(m_text);
     qsizetype i = begin;
     while (i < end) {
         if (p[i] == kQuote) {
