@@ -27,7 +27,7 @@ const char16_t* Units(const QString& s) { return reinterpret_cast<const char16_t
 QString ConfiguredWorkPath()
 {
     if (CZWTApp* app = CZWTApp::Instance())
-        return app->GetINI()->GetCodeConvertFName();
+        return app->GetINI()->MakeAbsolutePath(app->GetINI()->GetCodeConvertFName());
     return QDir::tempPath() + QStringLiteral("/zwt_convert.txt");
 }
 } // namespace
