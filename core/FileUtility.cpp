@@ -97,7 +97,7 @@ QString GetDefaultDialogFolder(const QString& documentPath, const QString& first
         return QFileInfo(input).path();
     QString sys;
     if (CZWTApp* app = CZWTApp::Instance())
-        sys = app->GetINI()->GetSysFolder();
+        sys = app->GetINI()->MakeAbsolutePath(app->GetINI()->GetSysFolder());
     else
         sys = QCoreApplication::applicationDirPath() + QStringLiteral("/sys");
     while (sys.endsWith(QLatin1Char('/')) && sys.size() > 1)
