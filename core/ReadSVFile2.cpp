@@ -87,12 +87,22 @@ int CReadSVFile2::OpenFile()
 int CReadSVFile2::Convert2UnicodeFile()
 {
     ZWT_TRACE("CReadSVFile2::Convert2UnicodeFile");
-    QByteArray bytes;
-    if (!CTextEncoding::ReadFileBytes(m_strPath, bytes)) {
-        ZWT_TRACE_ERROR();
-        ZWT_LOG(1, QStringLiteral("input file cannot be read: %1").arg(m_strPath));
-        CMessageAlert(nullptr, kMsgCannotRead, kCapCannotRead, MessageType::kError, m_strPath);
-        return 1;
+    // The input is mapped rather than copied where the system allows it.
+    QFile input(m_strPath);
+    QByteArray copy;
+    QByteArrayView bytes;
+    if (input.open(QIODevice::ReadOnly) && input.size() > 0) {
+        if (const uchar* map = input.map(0, input.size()))
+            bytes = QByteArrayView(reinterpret_cast<const char*>(map), input.size());
+    }
+    if (bytes.isEmpty()) {
+        if (!CTextEncoding::ReadFileBytes(m_strPath, copy)) {
+            ZWT_TRACE_ERROR();
+            ZWT_LOG(1, QStringLiteral("input file cannot be read: %1").arg(m_strPath));
+            CMessageAlert(nullptr, kMsgCannotRead, kCapCannotRead, MessageType::kError, m_strPath);
+            return 1;
+        }
+        bytes = copy;
     }
     if (m_nEncoding == CTextEncoding::kAuto)
         m_nEncoding = short(CTextEncoding::DetectBuffer(bytes));
@@ -111,9 +121,10 @@ int CReadSVFile2::Convert2UnicodeFile()
         return 1;
     }
 
-    QString text;
-    const CTextEncoding::Result r = CTextEncoding::Decode(bytes, m_nEncoding, text);
-    bytes = QByteArray();
+    // The text stays in memory: ReadFile reads the work file back into this same buffer.
+    const CTextEncoding::Result r = CTextEncoding::Decode(bytes, m_nEncoding, m_text);
+    input.close();
+    copy = QByteArray();
     if (!r.ok()) {
         work.close();
         RemoveWorkFile();
@@ -124,11 +135,12 @@ int CReadSVFile2::Convert2UnicodeFile()
                       CTextEncoding::CodeName(m_nEncoding), detail);
         return 1;
     }
-    const qint64 size = text.size() * 2;
+    const qint64 size = m_text.size() * 2;
     const bool written = work.write("\xFF\xFE", 2) == 2
-                         && work.write(reinterpret_cast<const char*>(text.utf16()), size) == size && work.flush();
+                         && work.write(reinterpret_cast<const char*>(m_text.utf16()), size) == size && work.flush();
     work.close();
     if (!written || work.error() != QFileDevice::NoError) {
+        m_text.clear();
         RemoveWorkFile();
         ZWT_TRACE_ERROR();
         CMessageAlert(nullptr, kMsgCannotWrite, kCapCannotWrite, MessageType::kError, m_strWorkPath);
@@ -145,7 +157,8 @@ int CReadSVFile2::ReadFile()
         return 1;
     }
     const qint64 units = (m_workFile.size() - m_workFile.pos()) / 2;
-    m_text.resize(units);
+    m_text.resize(units); // normally the conversion's buffer, already of this size
+
     char* dst = reinterpret_cast<char*>(m_text.data());
     qint64 done = 0;
     while (done < units * 2) {

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
+#include <memory>
+#include <vector>
 
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the UTF-16LE work files are written from memory as they are");
 
@@ -93,24 +95,96 @@ CTextEncoding::Result DecodeUtf8(QByteArrayView bytes, qsizetype skip, QString& 
     return {};
 }
 
+// The code page as lookup tables, taken from iconv once: one entry per single byte and one per
+// lead and trail byte pair. Decoding a large file is then one pass without a call per character,
+// with exactly iconv's mapping and its verdict on every byte.
+class CShiftJISTable {
+public:
+    static constexpr char16_t kInvalid = 0xFFFF; // not a character of the code page
+    static constexpr char16_t kLead = 0xFFFE;    // first byte of a pair
+
+    static const CShiftJISTable* Get()
+    {
+        static const std::unique_ptr<CShiftJISTable> table = Build();
+        return table.get();
+    }
+    char16_t Single(unsigned char b) const { return m_single[b]; }
+    char16_t Pair(unsigned char lead, unsigned char trail) const { return m_pair[size_t(lead) << 8 | trail]; }
+
+private:
+    static std::unique_ptr<CShiftJISTable> Build()
+    {
+        CIconv cd("UTF-16LE", "CP932");
+        if (!cd.IsOpen())
+            return nullptr;
+        auto table = std::make_unique<CShiftJISTable>();
+        table->m_pair.assign(size_t(1) << 16, kInvalid);
+        for (int b = 0; b < 256; ++b) {
+            const char in[1] = {char(b)};
+            int status = 0;
+            const char16_t u = Convert(cd, in, 1, status);
+            table->m_single[b] = status == 0 ? u : status == EINVAL ? kLead : kInvalid;
+            if (status != EINVAL)
+                continue;
+            for (int t = 0; t < 256; ++t) {
+                const char pair[2] = {char(b), char(t)};
+                const char16_t v = Convert(cd, pair, 2, status);
+                if (status == 0)
+                    table->m_pair[size_t(b) << 8 | size_t(t)] = v;
+            }
+        }
+        return table;
+    }
+    // One character; status 0 when all bytes gave exactly one UTF-16 unit, else the errno.
+    static char16_t Convert(CIconv& cd, const char* bytes, size_t n, int& status)
+    {
+        char16_t out[4] = {};
+        const char* in = bytes;
+        size_t inLeft = n;
+        char* dst = reinterpret_cast<char*>(out);
+        size_t outLeft = sizeof out;
+        cd.Reset();
+        const size_t r = cd.Convert(&in, &inLeft, &dst, &outLeft);
+        status = r == size_t(-1) ? errno : 0;
+        if (status == 0 && (inLeft != 0 || dst - reinterpret_cast<char*>(out) != 2 || out[0] >= kLead))
+            status = EILSEQ;
+        return out[0];
+    }
+
+    char16_t m_single[256] = {};
+    std::vector<char16_t> m_pair;
+};
+
 CTextEncoding::Result DecodeShiftJIS(QByteArrayView bytes, QString& out)
 {
-    CIconv cd("UTF-16LE", "CP932");
-    if (!cd.IsOpen())
+    const CShiftJISTable* table = CShiftJISTable::Get();
+    if (!table)
         return {CTextEncoding::Error::UnknownCode, 0};
-    // Every CP932 character, single or double byte, is one UTF-16 unit, so this never runs out.
+    // Every character, single or double byte, is one UTF-16 unit.
     out.resize(bytes.size());
-    const char* in = bytes.data();
-    size_t inLeft = size_t(bytes.size());
-    char* dst = reinterpret_cast<char*>(out.data());
-    size_t outLeft = size_t(out.size()) * 2;
-    if (cd.Convert(&in, &inLeft, &dst, &outLeft) == size_t(-1)) {
-        const int err = errno;
-        out.clear();
-        const qint64 at = in - bytes.data();
-        return {err == EINVAL ? CTextEncoding::Error::Truncated : CTextEncoding::Error::InvalidBytes, at};
+    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0, o = 0;
+    while (i < n) {
+        const char16_t u = table->Single(p[i]);
+        if (u < CShiftJISTable::kLead) {
+            dst[o++] = u;
+            ++i;
+            continue;
+        }
+        if (u == CShiftJISTable::kInvalid || (i + 1 < n && table->Pair(p[i], p[i + 1]) == CShiftJISTable::kInvalid)) {
+            out.clear();
+            return {CTextEncoding::Error::InvalidBytes, i};
+        }
+        if (i + 1 >= n) {
+            out.clear();
+            return {CTextEncoding::Error::Truncated, i};
+        }
+        dst[o++] = table->Pair(p[i], p[i + 1]);
+        i += 2;
     }
-    out.resize((dst - reinterpret_cast<char*>(out.data())) / 2);
+    out.resize(o);
     return {};
 }
 
