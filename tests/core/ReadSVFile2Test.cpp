@@ -1,5 +1,6 @@
 #include "core/HeadlessServices.h"
 #include "core/ReadSVFile2.h"
+#include "core/TraceLog.h"
 #include "core/ZWT.h"
 #include "platform/TextEncoding.h"
 #include "tests/support/TestEnv.h"
@@ -213,6 +214,7 @@ TEST_F(ReadSVFile2Test, BadInputFailsWithAMessageNamingTheFile)
         {"badutf8.txt", QByteArray("ab\xC3(", 4), 6, "UTF-8N"},
         {"surrogate.txt", QByteArray("\xFF\xFE" "a\0\0\xD8", 6), 3, "Unicode"},
     };
+    CTraceLog::Configure(m_home.FilePath("usr/log/trace%02d.log"), 1);
     for (const auto& c : cases) {
         const QString path = Write(c.name, c.bytes);
         CReadSVFile2 reader(path, c.code, ",");
@@ -221,7 +223,12 @@ TEST_F(ReadSVFile2Test, BadInputFailsWithAMessageNamingTheFile)
         EXPECT_TRUE(m_services->ShownTexts().last().contains(path)) << c.name;
         EXPECT_TRUE(m_services->ShownTexts().last().contains(c.shows)) << c.name;
         EXPECT_FALSE(QFile::exists(reader.GetWorkFilePath())) << c.name;
+        const QByteArray log = ReadAllBytes(CTraceLog::CurrentFile());
+        const QString logText = QString::fromUtf16(reinterpret_cast<const char16_t*>(log.constData()), log.size() / 2);
+        EXPECT_TRUE(logText.contains(path + " (")) << c.name;
+        EXPECT_TRUE(logText.contains("CReadSVFile2::OpenFile() [ERROR]")) << c.name;
     }
+    CTraceLog::Configure(QString(), 1);
 
     const QString missing = m_home.FilePath("missing.csv");
     CReadSVFile2 reader(missing, 0, ",");
