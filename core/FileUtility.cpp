@@ -1,0 +1,119 @@
+#include "core/FileUtility.h"
+
+#include "core/MessageAlert.h"
+#include "core/TraceLog.h"
+#include "core/UiServices.h"
+#include "core/ZWT.h"
+#include "platform/TextEncoding.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+QString ToSlashes(QString path) { return path.replace(QLatin1Char('\\'), QLatin1Char('/')); }
+
+bool HasDesktop()
+{
+    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+} // namespace
+
+bool FileExists(const QString& path)
+{
+    const QString p = ToSlashes(path);
+    if (p.isEmpty())
+        return false;
+    if (QFileInfo::exists(p))
+        return true;
+    if (!p.contains(QLatin1Char('*')) && !p.contains(QLatin1Char('?')))
+        return false;
+    const QFileInfo fi(p);
+    const QDir dir = fi.dir();
+    return !dir.entryList({fi.fileName()}, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty();
+}
+
+int CheckFileReadable(const QString& path)
+{
+    const QString p = ToSlashes(path);
+    if (QFileInfo(p).isDir())
+        return 1;
+    QFile f(p);
+    if (!f.open(QIODevice::ReadOnly))
+        return 1;
+    f.close();
+    return 0;
+}
+
+qint64 GetFileLength(const QString& path)
+{
+    QFile f(ToSlashes(path));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    return f.size();
+}
+
+int CheckFileEncoding(short expected, const QString& path)
+{
+    if (expected == CTextEncoding::kAuto)
+        return 0;
+    const int detected = CTextEncoding::DetectFile(ToSlashes(path));
+    if (detected == expected)
+        return 0;
+    CMessageAlert(nullptr, 298, 189, MessageType::kError, path, CTextEncoding::CodeName(detected));
+    return 1;
+}
+
+int OpenWithAssociatedProgram(const QString& path)
+{
+    const QString file = ToSlashes(path);
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (HasDesktop() && !opener.isEmpty() && QProcess::startDetached(opener, {file}))
+        return 0;
+    QString editor;
+    if (CZWTApp* app = CZWTApp::Instance())
+        editor = app->GetINI()->GetConversionEditorDefaultExe();
+    if (!editor.isEmpty()) {
+        const QString program = QFileInfo(ToSlashes(editor)).isAbsolute() ? ToSlashes(editor)
+                                                                          : QStandardPaths::findExecutable(editor);
+        if (!program.isEmpty() && HasDesktop() && QProcess::startDetached(program, {file}))
+            return 0;
+    }
+    ZWT_LOG(1, QStringLiteral("OpenWithAssociatedProgram: no program could open %1").arg(file));
+    return 1;
+}
+
+QString GetDefaultDialogFolder(const QString& documentPath, const QString& firstInputFile)
+{
+    const QString doc = ToSlashes(documentPath);
+    if (!doc.isEmpty())
+        return QFileInfo(doc).path();
+    const QString input = ToSlashes(firstInputFile);
+    if (!input.isEmpty())
+        return QFileInfo(input).path();
+    QString sys;
+    if (CZWTApp* app = CZWTApp::Instance())
+        sys = app->GetINI()->MakeAbsolutePath(app->GetINI()->GetSysFolder());
+    else
+        sys = QCoreApplication::applicationDirPath() + QStringLiteral("/sys");
+    while (sys.endsWith(QLatin1Char('/')) && sys.size() > 1)
+        sys.chop(1);
+    const qsizetype cut = sys.lastIndexOf(QLatin1Char('/'));
+    return cut > 0 ? sys.left(cut) : sys;
+}
+
+QString MakeProcessWorkFilePath(const QString& configuredPath)
+{
+    static QAtomicInt counter;
+    const QFileInfo fi(ToSlashes(configuredPath));
+    const QString suffix = fi.suffix();
+    QString name = fi.completeBaseName().isEmpty() ? fi.fileName() : fi.completeBaseName();
+    name += QStringLiteral("_%1_%2").arg(QCoreApplication::applicationPid()).arg(counter.fetchAndAddRelaxed(1) + 1);
+    if (!suffix.isEmpty() && !fi.completeBaseName().isEmpty())
+        name += QLatin1Char('.') + suffix;
+    return fi.path() + QLatin1Char('/') + name;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// File helpers shared by the whole program. They hold no state and show no message, except
+// CheckFileEncoding, which reports a mismatch itself.
+#include <QString>
+
+// True when a file or folder of that name exists; a wildcard pattern counts when it matches.
+bool FileExists(const QString& path);
+// 1 when the file cannot be opened for reading (missing, a folder, no access), else 0.
+int CheckFileReadable(const QString& path);
+// The length in bytes; 0 when the file cannot be opened.
+qint64 GetFileLength(const QString& path);
+// 0 when the file's detected encoding is `expected` (always for 0, "detect"); otherwise shows
+// message 298 naming the detected encoding and returns 1.
+int CheckFileEncoding(short expected, const QString& path);
+// Opens the file with its associated program (xdg-open when a desktop is there), else with the
+// conversion editor of the settings. Best effort: 0 when a program was started, else 1 and a
+// log line that says so.
+int OpenWithAssociatedProgram(const QString& path);
+// The start folder of file dialogs: the folder of the style sheet, else of the first input
+// file, else the program's folder (the system folder without its last part).
+QString GetDefaultDialogFolder(const QString& documentPath, const QString& firstInputFile);
+// A work file name of this process: the configured name with the process id and a running
+// number before its extension, in the configured folder, so that no two readers share one.
+QString MakeProcessWorkFilePath(const QString& configuredPath);

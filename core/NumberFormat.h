@@ -1,0 +1,5 @@
+#pragma once
+#include <QString>
+
+// Decimal text with "," every three digits from the right: 1234567 gives "1,234,567".
+QString FormatThousands(qint64 number);

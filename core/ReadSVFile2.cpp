@@ -1,0 +1,396 @@
+#include "core/ReadSVFile2.h"
+
+#include "core/FileUtility.h"
+#include "core/MessageAlert.h"
+#include "core/TraceLog.h"
+#include "core/UiServices.h"
+#include "core/ZWT.h"
+#include "platform/TextEncoding.h"
+
+#include <QDir>
+#include <stdexcept>
+
+namespace {
+constexpr char16_t kCR = u'\r';
+constexpr char16_t kLF = u'\n';
+constexpr char16_t kQuote = u'"';
+constexpr char16_t kComma = u',';
+
+// Message ids of the reader.
+constexpr int kMsgCannotWrite = 276, kCapCannotWrite = 275;
+constexpr int kMsgCannotRead = 247, kCapCannotRead = 246;
+constexpr int kMsgNotCsv = 376, kCapNotCsv = 375;
+constexpr int kMsgBadEncoding = 4302, kCapBadEncoding = 4301;
+
+const char16_t* Units(const QString& s) { return reinterpret_cast<const char16_t*>(s.utf16()); }
+
+QString ConfiguredWorkPath()
+{
+    if (CZWTApp* app = CZWTApp::Instance())
+        return app->GetINI()->MakeAbsolutePath(app->GetINI()->GetCodeConvertFName());
+    return QDir::tempPath() + QStringLiteral("/zwt_convert.txt");
+}
+} // namespace
+
+CReadSVFile2::CReadSVFile2(const QString& path, short encoding, const QString& delimiter)
+    : m_strPath(path), m_nEncoding(encoding)
+{
+    QString d = delimiter;
+    d.replace(QStringLiteral("\\t"), QStringLiteral("\t"));
+    for (QChar c : std::as_const(d))
+        if (!m_delimiterSet.contains(c))
+            m_delimiterSet += c;
+    m_strDelimiter = m_delimiterSet;
+}
+
+CReadSVFile2::~CReadSVFile2()
+{
+    m_workFile.close();
+    RemoveWorkFile();
+}
+
+void CReadSVFile2::RemoveWorkFile()
+{
+    if (!m_strWorkPath.isEmpty())
+        QFile::remove(m_strWorkPath);
+}
+
+int CReadSVFile2::OpenFile()
+{
+    ZWT_TRACE("CReadSVFile2::OpenFile");
+    if (Convert2UnicodeFile() != 0) {
+        ZWT_TRACE_ERROR();
+        return 1;
+    }
+    m_workFile.setFileName(m_strWorkPath);
+    if (!m_workFile.open(QIODevice::ReadOnly)) {
+        ZWT_TRACE_ERROR();
+        ZWT_LOG(1, QStringLiteral("work file cannot be opened: %1").arg(m_strWorkPath));
+        CMessageAlert(nullptr, kMsgCannotRead, kCapCannotRead, MessageType::kError, m_strWorkPath);
+        return 1;
+    }
+    const QByteArray head = m_workFile.peek(3);
+    qint64 start = 0;
+    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF"))
+        start = 2;
+    else if (head.startsWith("\xEF\xBB\xBF"))
+        start = 3;
+    if (!m_workFile.seek(start)) {
+        ZWT_TRACE_ERROR();
+        CMessageAlert(nullptr, kMsgCannotRead, kCapCannotRead, MessageType::kError, m_strWorkPath);
+        return 1;
+    }
+    m_bOpen = true;
+    return 0;
+}
+
+int CReadSVFile2::Convert2UnicodeFile()
+{
+    ZWT_TRACE("CReadSVFile2::Convert2UnicodeFile");
+    // The input is mapped rather than copied where the system allows it.
+    QFile input(m_strPath);
+    QByteArray copy;
+    QByteArrayView bytes;
+    if (input.open(QIODevice::ReadOnly) && input.size() > 0) {
+        if (const uchar* map = input.map(0, input.size()))
+            bytes = QByteArrayView(reinterpret_cast<const char*>(map), input.size());
+    }
+    if (bytes.isEmpty()) {
+        if (!CTextEncoding::ReadFileBytes(m_strPath, copy)) {
+            ZWT_TRACE_ERROR();
+            ZWT_LOG(1, QStringLiteral("input file cannot be read: %1").arg(m_strPath));
+            CMessageAlert(nullptr, kMsgCannotRead, kCapCannotRead, MessageType::kError, m_strPath);
+            return 1;
+        }
+        bytes = copy;
+    }
+    if (m_nEncoding == CTextEncoding::kAuto)
+        m_nEncoding = short(CTextEncoding::DetectBuffer(bytes));
+    if (!CTextEncoding::IsKnownCode(m_nEncoding)) {
+        ZWT_TRACE_ERROR();
+        ZWT_LOG(1, QStringLiteral("unknown encoding %1 for %2").arg(m_nEncoding).arg(m_strPath));
+        return 1;
+    }
+
+    // The work file is created (an old one truncated) before the conversion writes it.
+    m_strWorkPath = MakeProcessWorkFilePath(ConfiguredWorkPath());
+    QFile work(m_strWorkPath);
+    if (!work.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        ZWT_TRACE_ERROR();
+        CMessageAlert(nullptr, kMsgCannotWrite, kCapCannotWrite, MessageType::kError, m_strWorkPath);
+        return 1;
+    }
+
+    // The text stays in memory: ReadFile reads the work file back into this same buffer.
+    const CTextEncoding::Result r = CTextEncoding::Decode(bytes, m_nEncoding, m_text);
+    input.close();
+    copy = QByteArray();
+    if (!r.ok()) {
+        work.close();
+        RemoveWorkFile();
+        ZWT_TRACE_ERROR();
+        const QString detail = CTextEncoding::ErrorText(r);
+        ZWT_LOG(1, QStringLiteral("%1 (%2): %3").arg(m_strPath, CTextEncoding::CodeName(m_nEncoding), detail));
+        CMessageAlert(nullptr, kMsgBadEncoding, kCapBadEncoding, MessageType::kError, m_strPath,
+                      CTextEncoding::CodeName(m_nEncoding), detail);
+        return 1;
+    }
+    const qint64 size = m_text.size() * 2;
+    const bool written = work.write("\xFF\xFE", 2) == 2
+                         && work.write(reinterpret_cast<const char*>(m_text.utf16()), size) == size && work.flush();
+    work.close();
+    if (!written || work.error() != QFileDevice::NoError) {
+        m_text.clear();
+        RemoveWorkFile();
+        ZWT_TRACE_ERROR();
+        CMessageAlert(nullptr, kMsgCannotWrite, kCapCannotWrite, MessageType::kError, m_strWorkPath);
+        return 1;
+    }
+    return 0;
+}
+
+int CReadSVFile2::ReadFile()
+{
+    ZWT_TRACE("CReadSVFile2::ReadFile");
+    if (!m_bOpen) {
+        ZWT_TRACE_ERROR();
+        return 1;
+    }
+    const qint64 units = (m_workFile.size() - m_workFile.pos()) / 2;
+    m_text.resize(units); // normally the conversion's buffer, already of this size
+
+    char* dst = reinterpret_cast<char*>(m_text.data());
+    qint64 done = 0;
+    while (done < units * 2) {
+        const qint64 got = m_workFile.read(dst + done, units * 2 - done);
+        if (got <= 0)
+            break;
+        done += got;
+    }
+    m_workFile.close();
+    m_bOpen = false;
+    RemoveWorkFile();
+    if (done != units * 2) {
+        m_text.clear();
+        ZWT_TRACE_ERROR();
+        ZWT_LOG(1, QStringLiteral("work file of %1 could not be read whole").arg(m_strPath));
+        CMessageAlert(nullptr, kMsgCannotRead, kCapCannotRead, MessageType::kError, m_strWorkPath);
+        return 1;
+    }
+
+    // The text ends at its first NUL; the log says where, so the cut is never silent.
+    const qsizetype nul = m_text.indexOf(QChar(0));
+    if (nul >= 0) {
+        ZWT_LOG(1, QStringLiteral("%1: text ends at a NUL character (character %2 of %3)")
+                       .arg(m_strPath).arg(nul).arg(m_text.size()));
+        m_text.truncate(nul);
+    }
+
+    const char16_t* p = Units(m_text);
+    const qsizetype n = m_text.size();
+    int lines = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] == kCR) {
+            ++lines;
+            if (i + 1 < n && p[i + 1] == kLF)
+                ++i;
+        } else if (p[i] == kLF) {
+            ++lines;
+        }
+    }
+    m_nLineCount = lines;
+    m_nPos = 0;
+    m_bEndOfText = false;
+    return 0;
+}
+
+int CReadSVFile2::ReadRecord()
+{
+    m_fields.clear();
+    m_scratch.clear();
+    if (m_strDelimiter == QStringLiteral(","))
+        return ReadCommaRecord();
+    ReadDelimitedRecord();
+    return 0;
+}
+
+void CReadSVFile2::ReadDelimitedRecord()
+{
+    const char16_t* p = Units(m_text);
+    const qsizetype n = m_text.size();
+    const qsizetype begin = m_nPos;
+    qsizetype k = begin;
+    while (k < n && p[k] != kCR && p[k] != kLF)
+        ++k;
+    const qsizetype end = k;
+    if (k < n) {
+        m_nPos = k + 1;
+        if (k + 1 >= n)
+            m_bEndOfText = true;
+    } else {
+        m_nPos = n;
+        m_bEndOfText = true;
+    }
+    if (end == begin)
+        return;
+
+    const char16_t* delims = Units(m_delimiterSet);
+    const qsizetype nd = m_delimiterSet.size();
+    qsizetype fieldStart = begin;
+    for (qsizetype i = begin; i < end; ++i) {
+        const char16_t c = p[i];
+        bool isDelimiter = false;
+        for (qsizetype d = 0; d < nd; ++d)
+            if (c == delims[d]) {
+                isDelimiter = true;
+                break;
+            }
+        if (isDelimiter) {
+            m_fields.push_back({fieldStart, i - fieldStart, false});
+            fieldStart = i + 1;
+        }
+    }
+    m_fields.push_back({fieldStart, end - fieldStart, false});
+}
+
+// Finds the end of the record that starts at the position: `end` is where its text stops,
+// `next` where the next record starts. 1 for text that is not proper comma-separated values.
+int CReadSVFile2::FindCommaRecord(qsizetype& end, qsizetype& next) const
+{
+    const char16_t* p = Units(m_text);
+    const qsizetype n = m_text.size();
+    const qsizetype begin = m_nPos;
+    bool inQuotes = false;
+    qsizetype i = begin;
+    while (i < n) {
+        const char16_t c = p[i];
+        if (!inQuotes) {
+            if (c == kQuote) {
+                const bool atStart = i == begin;
+                const bool afterComma = i > begin && p[i - 1] == kComma;
+                if (!(atStart || afterComma) || i == n - 1)
+                    return 1;
+                inQuotes = true;
+                ++i;
+            } else if (c == kCR || c == kLF) {
+                end = i;
+                next = (c == kCR && i + 1 < n && p[i + 1] == kLF) ? i + 2 : i + 1;
+                return 0;
+            } else {
+                ++i;
+            }
+            continue;
+        }
+        if (c != kQuote) {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= n) { // the closing quote ends the text
+            end = next = n;
+            return 0;
+        }
+        const char16_t d = p[i + 1];
+        if (d == kQuote) {
+            i += 2;
+        } else if (d == kComma) {
+            inQuotes = false;
+            ++i;
+        } else if (d == kCR || d == kLF) {
+            end = i + 1;
+            next = (d == kCR && i + 2 < n && p[i + 2] == kLF) ? i + 3 : i + 2;
+            return 0;
+        } else {
+            return 1;
+        }
+    }
+    if (inQuotes)
+        return 1;
+    end = next = n;
+    return 0;
+}
+
+void CReadSVFile2::SplitCommaRecord(qsizetype begin, qsizetype end)
+{
+    const char16_t* p = Units(m_text);
+    qsizetype i = begin;
+    while (i < end) {
+        if (p[i] == kQuote) {
+            const qsizetype start = i + 1;
+            qsizetype j = start;
+            bool pairs = false;
+            while (j < end) {
+                if (p[j] == kQuote) {
+                    if (j + 1 < end && p[j + 1] == kQuote) {
+                        pairs = true;
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            if (!pairs) {
+                m_fields.push_back({start, j - start, false});
+            } else {
+                const qsizetype offset = m_scratch.size();
+                for (qsizetype k = start; k < j; ++k) {
+                    m_scratch += QChar(p[k]);
+                    if (p[k] == kQuote)
+                        ++k;
+                }
+                m_fields.push_back({offset, m_scratch.size() - offset, true});
+            }
+            i = j + 1; // past the closing quote
+        } else {
+            qsizetype j = i;
+            while (j < end && p[j] != kComma)
+                ++j;
+            m_fields.push_back({i, j - i, false});
+            i = j;
+        }
+        if (i < end && p[i] == kComma) {
+            ++i;
+            if (i == end)
+                m_fields.push_back({0, 0, false});
+        }
+    }
+}
+
+int CReadSVFile2::ReadCommaRecord()
+{
+    qsizetype end = 0, next = 0;
+    if (FindCommaRecord(end, next) != 0) {
+        ReportFormatError();
+        return 1;
+    }
+    const qsizetype begin = m_nPos;
+    m_nPos = next;
+    if (m_nPos >= m_text.size())
+        m_bEndOfText = true;
+    SplitCommaRecord(begin, end);
+    return 0;
+}
+
+void CReadSVFile2::ReportFormatError() const
+{
+    ZWT_LOG(1, QStringLiteral("%1: not proper comma-separated text after character %2").arg(m_strPath).arg(m_nPos));
+    CMessageAlert(nullptr, kMsgNotCsv, kCapNotCsv, MessageType::kError, m_strPath);
+}
+
+QStringView CReadSVFile2::GetFieldView(int index) const
+{
+    if (index < 0 || index >= GetFieldCount())
+        throw std::out_of_range("CReadSVFile2::GetField: index out of range");
+    const Field& f = m_fields[size_t(index)];
+    return QStringView(f.scratch ? m_scratch : m_text).mid(f.offset, f.length);
+}
+
+QString CReadSVFile2::GetField(int index) const { return GetFieldView(index).toString(); }
+
+bool CReadSVFile2::HasDelimiter() const
+{
+    for (QChar c : m_delimiterSet)
+        if (m_text.contains(c))
+            return true;
+    return false;
+}

@@ -1,0 +1,439 @@
+#include "platform/TextEncoding.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <cerrno>
+#include <cstring>
+#include <iconv.h>
+#include <memory>
+#include <vector>
+
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the UTF-16LE work files are written from memory as they are");
+
+namespace {
+
+// One iconv descriptor for the duration of a conversion.
+class CIconv {
+public:
+    CIconv(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
+    ~CIconv()
+    {
+        if (IsOpen())
+            iconv_close(m_cd);
+    }
+    CIconv(const CIconv&) = delete;
+    CIconv& operator=(const CIconv&) = delete;
+    bool IsOpen() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+    size_t Convert(const char** in, size_t* inLeft, char** out, size_t* outLeft)
+    {
+        return iconv(m_cd, const_cast<char**>(in), inLeft, out, outLeft);
+    }
+    void Reset() { iconv(m_cd, nullptr, nullptr, nullptr, nullptr); }
+
+private:
+    iconv_t m_cd;
+};
+
+bool HasPrefix(QByteArrayView bytes, const char* prefix, qsizetype n)
+{
+    return bytes.size() >= n && std::memcmp(bytes.data(), prefix, size_t(n)) == 0;
+}
+
+// Offset (in UTF-16 units) of the first unpaired surrogate, or -1.
+qsizetype FindLoneSurrogate(QStringView text)
+{
+    const char16_t* p = text.utf16();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = p[i];
+        if (u < 0xD800 || u > 0xDFFF)
+            continue;
+        if (u <= 0xDBFF && i + 1 < n && p[i + 1] >= 0xDC00 && p[i + 1] <= 0xDFFF) {
+            ++i;
+            continue;
+        }
+        return i;
+    }
+    return -1;
+}
+
+CTextEncoding::Result DecodeUtf16(QByteArrayView bytes, bool bigEndian, qsizetype skip, QString& out)
+{
+    const QByteArrayView body = bytes.sliced(skip);
+    if (body.size() % 2 != 0)
+        return {CTextEncoding::Error::Truncated, bytes.size() - 1};
+    out.resize(body.size() / 2);
+    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+    if (bigEndian)
+        qFromBigEndian<char16_t>(body.data(), out.size(), dst);
+    else
+        std::memcpy(dst, body.data(), size_t(body.size()));
+    const qsizetype bad = FindLoneSurrogate(out);
+    if (bad >= 0) {
+        out.clear();
+        return {CTextEncoding::Error::LoneSurrogate, skip + bad * 2};
+    }
+    return {};
+}
+
+CTextEncoding::Result DecodeUtf8(QByteArrayView bytes, qsizetype skip, QString& out)
+{
+    const QByteArrayView body = bytes.sliced(skip);
+    const qsizetype bad = CTextEncoding::FindInvalidUtf8(body);
+    if (bad >= 0) {
+        // A valid start that the text cuts short is a truncation, not a wrong byte.
+        const auto lead = static_cast<unsigned char>(body[bad]);
+        const qsizetype need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+        bool truncated = need > 0 && bad + need > body.size();
+        for (qsizetype i = bad + 1; truncated && i < body.size(); ++i)
+            truncated = (static_cast<unsigned char>(body[i]) & 0xC0) == 0x80;
+        return {truncated ? CTextEncoding::Error::Truncated : CTextEncoding::Error::InvalidBytes, skip + bad};
+    }
+    out = QString::fromUtf8(body);
+    return {};
+}
+
+// The code page as lookup tables, taken from iconv once: one entry per single byte and one per
+// lead and trail byte pair. Decoding a large file is then one pass without a call per character,
+// with exactly iconv's mapping and its verdict on every byte.
+class CShiftJISTable {
+public:
+    static constexpr char16_t kInvalid = 0xFFFF; // not a character of the code page
+    static constexpr char16_t kLead = 0xFFFE;    // first byte of a pair
+
+    static const CShiftJISTable* Get()
+    {
+        static const std::unique_ptr<CShiftJISTable> table = Build();
+        return table.get();
+    }
+    char16_t Single(unsigned char b) const { return m_single[b]; }
+    char16_t Pair(unsigned char lead, unsigned char trail) const { return m_pair[size_t(lead) << 8 | trail]; }
+
+private:
+    static std::unique_ptr<CShiftJISTable> Build()
+    {
+        CIconv cd("UTF-16LE", "CP932");
+        if (!cd.IsOpen())
+            return nullptr;
+        auto table = std::make_unique<CShiftJISTable>();
+        table->m_pair.assign(size_t(1) << 16, kInvalid);
+        for (int b = 0; b < 256; ++b) {
+            const char in[1] = {char(b)};
+            int status = 0;
+            const char16_t u = Convert(cd, in, 1, status);
+            table->m_single[b] = status == 0 ? u : status == EINVAL ? kLead : kInvalid;
+            if (status != EINVAL)
+                continue;
+            for (int t = 0; t < 256; ++t) {
+                const char pair[2] = {char(b), char(t)};
+                const char16_t v = Convert(cd, pair, 2, status);
+                if (status == 0)
+                    table->m_pair[size_t(b) << 8 | size_t(t)] = v;
+            }
+        }
+        return table;
+    }
+    // One character; status 0 when all bytes gave exactly one UTF-16 unit, else the errno.
+    static char16_t Convert(CIconv& cd, const char* bytes, size_t n, int& status)
+    {
+        char16_t out[4] = {};
+        const char* in = bytes;
+        size_t inLeft = n;
+        char* dst = reinterpret_cast<char*>(out);
+        size_t outLeft = sizeof out;
+        cd.Reset();
+        const size_t r = cd.Convert(&in, &inLeft, &dst, &outLeft);
+        status = r == size_t(-1) ? errno : 0;
+        if (status == 0 && (inLeft != 0 || dst - reinterpret_cast<char*>(out) != 2 || out[0] >= kLead))
+            status = EILSEQ;
+        return out[0];
+    }
+
+    char16_t m_single[256] = {};
+    std::vector<char16_t> m_pair;
+};
+
+CTextEncoding::Result DecodeShiftJIS(QByteArrayView bytes, QString& out)
+{
+    const CShiftJISTable* table = CShiftJISTable::Get();
+    if (!table)
+        return {CTextEncoding::Error::UnknownCode, 0};
+    // Every character, single or double byte, is one UTF-16 unit.
+    out.resize(bytes.size());
+    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0, o = 0;
+    while (i < n) {
+        const char16_t u = table->Single(p[i]);
+        if (u < CShiftJISTable::kLead) {
+            dst[o++] = u;
+            ++i;
+            continue;
+        }
+        if (u == CShiftJISTable::kInvalid || (i + 1 < n && table->Pair(p[i], p[i + 1]) == CShiftJISTable::kInvalid)) {
+            out.clear();
+            return {CTextEncoding::Error::InvalidBytes, i};
+        }
+        if (i + 1 >= n) {
+            out.clear();
+            return {CTextEncoding::Error::Truncated, i};
+        }
+        dst[o++] = table->Pair(p[i], p[i + 1]);
+        i += 2;
+    }
+    out.resize(o);
+    return {};
+}
+
+} // namespace
+
+bool CTextEncoding::IsKnownCode(int code) { return code >= kShiftJIS && code <= kUtf8; }
+
+QString CTextEncoding::CodeName(int code)
+{
+    switch (code) {
+    case kAuto: return QStringLiteral("自動選択");
+    case kShiftJIS: return QStringLiteral("シフトJIS");
+    case kUtf16LE: return QStringLiteral("Unicode");
+    case kUtf16BE: return QStringLiteral("UnicodeBE");
+    case kUtf8Bom: return QStringLiteral("UTF-8");
+    case kUtf8: return QStringLiteral("UTF-8N");
+    default: return QString();
+    }
+}
+
+QString CTextEncoding::ErrorText(const Result& result)
+{
+    switch (result.error) {
+    case Error::None: return QString();
+    case Error::CannotRead: return QStringLiteral("ファイルを読むことができません。");
+    case Error::InvalidBytes:
+        return QStringLiteral("%1 バイト目に、この文字コードでは不正なバイト列があります。").arg(result.offset);
+    case Error::Truncated:
+        return QStringLiteral("%1 バイト目で、文字の途中でファイルが終わっています。").arg(result.offset);
+    case Error::LoneSurrogate:
+        return QStringLiteral("%1 バイト目に、対になっていないサロゲートがあります。").arg(result.offset);
+    case Error::UnknownCode: return QStringLiteral("文字コードが不明です。");
+    case Error::CannotWrite: return QStringLiteral("変換後のファイルに書き込めません。");
+    }
+    return QString();
+}
+
+qsizetype CTextEncoding::FindInvalidUtf8(QByteArrayView bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        // ASCII runs eight bytes at a time.
+        if (i + 8 <= n) {
+            quint64 word;
+            std::memcpy(&word, p + i, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        qsizetype len;
+        unsigned char lo = 0x80, hi = 0xBF; // allowed range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            if (c == 0xE0)
+                lo = 0xA0; // overlong
+            else if (c == 0xED)
+                hi = 0x9F; // surrogates
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            if (c == 0xF0)
+                lo = 0x90;
+            else if (c == 0xF4)
+                hi = 0x8F; // above U+10FFFF
+        } else {
+            return i;
+        }
+        if (i + len > n)
+            return i;
+        if (p[i + 1] < lo || p[i + 1] > hi)
+            return i;
+        for (qsizetype k = 2; k < len; ++k)
+            if ((p[i + k] & 0xC0) != 0x80)
+                return i;
+        i += len;
+    }
+    return -1;
+}
+
+int CTextEncoding::DetectBuffer(QByteArrayView bytes)
+{
+    if (HasPrefix(bytes, "\xFF\xFE", 2))
+        return kUtf16LE;
+    if (HasPrefix(bytes, "\xFE\xFF", 2))
+        return kUtf16BE;
+    if (HasPrefix(bytes, "\xEF\xBB\xBF", 3))
+        return kUtf8Bom;
+    bool ascii = true;
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (!ascii && FindInvalidUtf8(bytes) < 0)
+        return kUtf8;
+    // UTF-16 without a mark: text that is mostly ASCII has a zero byte in the high half of many
+    // units and almost none in the low half. A stray NUL in other text does not pass this.
+    if (bytes.size() >= 4 && bytes.size() % 2 == 0) {
+        const qsizetype sample = std::min<qsizetype>(bytes.size(), 1 << 16);
+        qsizetype zeroEven = 0, zeroOdd = 0;
+        for (qsizetype i = 0; i + 1 < sample; i += 2) {
+            zeroEven += bytes[i] == 0;
+            zeroOdd += bytes[i + 1] == 0;
+        }
+        const qsizetype units = sample / 2;
+        auto plain = [units](qsizetype high, qsizetype low) {
+            return high >= 2 && high * 8 >= units && low * 4 <= high;
+        };
+        if (plain(zeroOdd, zeroEven))
+            return kUtf16LE;
+        if (plain(zeroEven, zeroOdd))
+            return kUtf16BE;
+    }
+    return kShiftJIS;
+}
+
+bool CTextEncoding::ReadFileBytes(const QString& path, QByteArray& bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = f.size();
+    if (size < 0)
+        return false;
+    bytes.resize(size);
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 got = f.read(bytes.data() + done, size - done);
+        if (got <= 0)
+            return false;
+        done += got;
+    }
+    // A file that grew meanwhile, or one that reports no size, is read to its end.
+    if (!f.atEnd()) {
+        const QByteArray rest = f.readAll();
+        if (f.error() != QFileDevice::NoError)
+            return false;
+        bytes += rest;
+    }
+    return f.error() == QFileDevice::NoError;
+}
+
+int CTextEncoding::DetectFile(const QString& path)
+{
+    QByteArray bytes;
+    if (!ReadFileBytes(path, bytes))
+        return -1;
+    return DetectBuffer(bytes);
+}
+
+CTextEncoding::Result CTextEncoding::Decode(QByteArrayView bytes, int code, QString& out)
+{
+    out.clear();
+    switch (code) {
+    case kShiftJIS:
+        return DecodeShiftJIS(bytes, out);
+    case kUtf16LE:
+    case kUtf16BE:
+    case kUtf8Bom:
+    case kUtf8:
+        // Like the converter for Unicode files: a byte-order mark decides; without one the code does.
+        if (HasPrefix(bytes, "\xFF\xFE", 2))
+            return DecodeUtf16(bytes, false, 2, out);
+        if (HasPrefix(bytes, "\xFE\xFF", 2))
+            return DecodeUtf16(bytes, true, 2, out);
+        if (HasPrefix(bytes, "\xEF\xBB\xBF", 3))
+            return DecodeUtf8(bytes, 3, out);
+        if (code == kUtf16LE || code == kUtf16BE)
+            return DecodeUtf16(bytes, code == kUtf16BE, 0, out);
+        return DecodeUtf8(bytes, 0, out);
+    default:
+        return {Error::UnknownCode, 0};
+    }
+}
+
+CTextEncoding::Result CTextEncoding::ConvertFileToUtf16(const QString& source, int code, const QString& target)
+{
+    QByteArray bytes;
+    if (!ReadFileBytes(source, bytes))
+        return {Error::CannotRead, 0};
+    if (code == kAuto)
+        code = DetectBuffer(bytes);
+    QString text;
+    const Result r = Decode(bytes, code, text);
+    if (!r.ok())
+        return r;
+    bytes = QByteArray();
+    QSaveFile f(target);
+    if (!f.open(QIODevice::WriteOnly))
+        return {Error::CannotWrite, 0};
+    const qint64 size = text.size() * 2;
+    if (f.write("\xFF\xFE", 2) != 2 || f.write(reinterpret_cast<const char*>(text.utf16()), size) != size
+        || !f.commit())
+        return {Error::CannotWrite, 0};
+    return {};
+}
+
+QByteArray CTextEncoding::EncodeShiftJIS(QStringView text, QList<char32_t>* unmappable)
+{
+    CIconv cd("CP932", "UTF-16LE");
+    QByteArray out;
+    if (!cd.IsOpen() || text.isEmpty())
+        return out;
+    out.resize(text.size() * 2 + 16);
+    const char* in = reinterpret_cast<const char*>(text.utf16());
+    size_t inLeft = size_t(text.size()) * 2;
+    char* dst = out.data();
+    size_t outLeft = size_t(out.size());
+    while (inLeft > 0) {
+        if (cd.Convert(&in, &inLeft, &dst, &outLeft) != size_t(-1))
+            break;
+        if (errno == E2BIG) { // cannot happen with two bytes per unit, but never loop on it
+            const qsizetype used = dst - out.data();
+            out.resize(out.size() * 2);
+            dst = out.data() + used;
+            outLeft = size_t(out.size() - used);
+            continue;
+        }
+        // No Shift-JIS form (or a lone surrogate): "?" in its place, and name it.
+        const qsizetype unit = (in - reinterpret_cast<const char*>(text.utf16())) / 2;
+        qsizetype width = 1;
+        char32_t cp = text[unit].unicode();
+        if (QChar::isHighSurrogate(cp) && unit + 1 < text.size() && text[unit + 1].isLowSurrogate()) {
+            cp = QChar::surrogateToUcs4(text[unit], text[unit + 1]);
+            width = 2;
+        }
+        if (unmappable)
+            unmappable->append(cp);
+        in += width * 2;
+        inLeft -= size_t(width) * 2;
+        if (outLeft == 0) {
+            const qsizetype used = dst - out.data();
+            out.resize(out.size() + 16);
+            dst = out.data() + used;
+            outLeft = size_t(out.size() - used);
+        }
+        *dst++ = '?';
+        --outLeft;
+        cd.Reset();
+    }
+    out.resize(dst - out.data());
+    return out;
+}

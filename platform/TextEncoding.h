@@ -1,0 +1,74 @@
+#pragma once
+// Encoding detection and conversion for text files: Shift-JIS (Windows code page 932 through
+// iconv "CP932"), UTF-16 in either byte order and UTF-8 with or without a byte-order mark.
+// Decoding is strict: a byte sequence that is not valid in the encoding is an error, never
+// replaced. Encoding to Shift-JIS turns a character without a Shift-JIS form into "?" and
+// reports it, so the caller can log it.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+class CTextEncoding {
+public:
+    // Encoding codes as the style sheet, the readers and the dialogs hold them.
+    enum Code : short {
+        kAuto = 0,      // detect
+        kShiftJIS = 2,
+        kUtf16LE = 3,
+        kUtf16BE = 4,
+        kUtf8Bom = 5,
+        kUtf8 = 6,      // without byte-order mark
+    };
+
+    enum class Error {
+        None,
+        CannotRead,     // the file is missing or cannot be read
+        InvalidBytes,   // a byte sequence that the encoding does not allow
+        Truncated,      // the text ends inside a multi-byte sequence or a UTF-16 unit
+        LoneSurrogate,  // UTF-16 with a surrogate that has no partner
+        UnknownCode,    // not one of the codes 2 to 6
+        CannotWrite,    // the target file cannot be written
+    };
+
+    struct Result {
+        Error error = Error::None;
+        qint64 offset = 0;   // byte offset of the fault in the source, where it has one
+        bool ok() const { return error == Error::None; }
+    };
+
+    // True for the codes 2 to 6.
+    static bool IsKnownCode(int code);
+    // "シフトJIS", "Unicode", "UnicodeBE", "UTF-8", "UTF-8N"; "自動選択" for 0; empty otherwise.
+    static QString CodeName(int code);
+    // A short description of an error for messages and the log.
+    static QString ErrorText(const Result& result);
+
+    // The detected code of a text: 3 or 4 for a UTF-16 mark, 5 for a UTF-8 mark, 6 for valid
+    // UTF-8 with a non-ASCII character, 3 or 4 for UTF-16 whose zero bytes show it plainly,
+    // 2 for everything else (pure ASCII and empty text included).
+    static int DetectBuffer(QByteArrayView bytes);
+    // The detected code of a file; -1 when the file cannot be read.
+    static int DetectFile(const QString& path);
+
+    // Strict UTF-8 validation (no overlong forms, surrogates or values above U+10FFFF).
+    // Returns the offset of the first invalid byte, or -1 when the whole text is valid.
+    static qsizetype FindInvalidUtf8(QByteArrayView bytes);
+
+    // Decodes bytes in the given code (2 to 6) to UTF-16. A byte-order mark of the code is
+    // skipped; for the Unicode codes 3 to 6 a mark decides the form, as the file says it. On failure
+    // `out` is left empty.
+    static Result Decode(QByteArrayView bytes, int code, QString& out);
+
+    // Converts a file in the given code (0 detects) into a UTF-16LE file that begins with FF FE.
+    // The target may be the source itself; it is replaced only when the whole file was written.
+    static Result ConvertFileToUtf16(const QString& source, int code, const QString& target);
+
+    // Reads a whole file; false when it cannot be read.
+    static bool ReadFileBytes(const QString& path, QByteArray& bytes);
+
+    // UTF-16 to Shift-JIS. Every character without a Shift-JIS form (a lone surrogate included)
+    // becomes "?" and its code point is appended to `unmappable` when that is given.
+    static QByteArray EncodeShiftJIS(QStringView text, QList<char32_t>* unmappable = nullptr);
+};

@@ -1,0 +1,85 @@
+#include "core/FileUtility.h"
+#include "core/HeadlessServices.h"
+#include "core/ZWT.h"
+#include "platform/TextEncoding.h"
+#include "tests/support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(FileUtility, ExistsReadableAndLength)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("data.csv");
+    ASSERT_TRUE(WriteAllBytes(file, "12345"));
+    EXPECT_TRUE(FileExists(file));
+    EXPECT_TRUE(FileExists(dir.path()));
+    EXPECT_TRUE(FileExists(dir.filePath("*.csv")));
+    EXPECT_FALSE(FileExists(dir.filePath("*.txt")));
+    EXPECT_FALSE(FileExists(dir.filePath("none.csv")));
+    EXPECT_FALSE(FileExists(""));
+    EXPECT_TRUE(FileExists(QString(file).replace('/', '\\')));
+
+    EXPECT_EQ(CheckFileReadable(file), 0);
+    EXPECT_EQ(CheckFileReadable(dir.filePath("none.csv")), 1);
+    EXPECT_EQ(CheckFileReadable(dir.path()), 1);
+    EXPECT_EQ(GetFileLength(file), 5);
+    EXPECT_EQ(GetFileLength(dir.filePath("none.csv")), 0);
+}
+
+TEST(FileUtility, CheckFileEncodingReportsTheDetectedName)
+{
+    QTemporaryDir dir;
+    CZWTApp app(dir.path());
+    auto services = std::make_unique<CHeadlessServices>();
+    services->SetQuiet(true);
+    CHeadlessServices* shown = services.get();
+    app.SetServices(std::move(services));
+
+    const QString file = dir.filePath("u.txt");
+    ASSERT_TRUE(WriteAllBytes(file, QStringLiteral("日本語").toUtf8()));
+    EXPECT_EQ(CheckFileEncoding(0, file), 0);
+    EXPECT_EQ(CheckFileEncoding(6, file), 0);
+    EXPECT_TRUE(shown->ShownTexts().isEmpty());
+    EXPECT_EQ(CheckFileEncoding(2, file), 1);
+    ASSERT_EQ(shown->ShownTexts().size(), 1);
+    EXPECT_EQ(shown->ShownTexts()[0], file + QStringLiteral("\r\n\r\nこのファイルは、別の文字コード「UTF-8N」で作成されています。"));
+    EXPECT_EQ(CheckFileEncoding(2, dir.filePath("none")), 1);
+    EXPECT_TRUE(shown->ShownTexts().last().contains("「」"));
+}
+
+TEST(FileUtility, DefaultDialogFolder)
+{
+    QTemporaryDir dir;
+    CZWTApp app(dir.path());
+    EXPECT_EQ(GetDefaultDialogFolder("/jobs/a/style.ksx", "/db/in.csv"), "/jobs/a");
+    EXPECT_EQ(GetDefaultDialogFolder("", "C:\\db\\in.csv"), "C:/db");
+    EXPECT_EQ(GetDefaultDialogFolder("", ""), QDir(dir.path()).absolutePath());
+}
+
+TEST(FileUtility, WorkFileNamesAreUniqueInTheConfiguredFolder)
+{
+    const QString a = MakeProcessWorkFilePath("/inst/usr/work/ユニコード変換後.txt");
+    const QString b = MakeProcessWorkFilePath("/inst/usr/work/ユニコード変換後.txt");
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(a.startsWith("/inst/usr/work/ユニコード変換後_")) << a.toStdString();
+    EXPECT_TRUE(a.endsWith(".txt"));
+    EXPECT_TRUE(MakeProcessWorkFilePath("C:\\w\\conv").startsWith("C:/w/conv_"));
+}
+
+TEST(FileUtility, OpenWithoutAnyProgramFailsQuietly)
+{
+    QTemporaryDir dir;
+    CZWTApp app(dir.path());
+    app.GetINI()->SetText(CZWTINI::kConversionEditorDefaultExe, "no-such-editor-zwt");
+    const QByteArray display = qgetenv("DISPLAY"), wayland = qgetenv("WAYLAND_DISPLAY");
+    qunsetenv("DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
+    EXPECT_EQ(OpenWithAssociatedProgram(dir.filePath("x.txt")), 1);
+    if (!display.isEmpty())
+        qputenv("DISPLAY", display);
+    if (!wayland.isEmpty())
+        qputenv("WAYLAND_DISPLAY", wayland);
+}

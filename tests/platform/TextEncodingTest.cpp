@@ -1,0 +1,143 @@
+#include "platform/TextEncoding.h"
+#include "tests/support/TestEnv.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+QByteArray Bytes(std::initializer_list<int> list)
+{
+    QByteArray b;
+    for (int c : list)
+        b += char(c);
+    return b;
+}
+QByteArray Utf16LE(const QString& s) { return QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2); }
+QByteArray Utf16BE(const QString& s)
+{
+    QByteArray b;
+    for (QChar c : s) {
+        b += char(c.unicode() >> 8);
+        b += char(c.unicode() & 0xFF);
+    }
+    return b;
+}
+} // namespace
+
+TEST(TextEncoding, DetectsMarksUtf8Utf16AndFallsBackToShiftJIS)
+{
+    const QString ascii = QStringLiteral("name,price\r\napple,100\r\n");
+    const QString japanese = QStringLiteral("名前,値段\r\nりんご,100\r\n");
+    const QByteArray sjis = CTextEncoding::EncodeShiftJIS(japanese);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int code;
+    } cases[] = {
+        {"utf16le mark", QByteArray("\xFF\xFE", 2) + Utf16LE(japanese), 3},
+        {"utf16be mark", QByteArray("\xFE\xFF", 2) + Utf16BE(japanese), 4},
+        {"utf8 mark", QByteArray("\xEF\xBB\xBF") + japanese.toUtf8(), 5},
+        {"utf8 without mark", japanese.toUtf8(), 6},
+        {"utf16le without mark", Utf16LE(ascii), 3},
+        {"utf16be without mark", Utf16BE(ascii), 4},
+        {"shift-jis", sjis, 2},
+        {"pure ascii", ascii.toLatin1(), 2},
+        {"empty", QByteArray(), 2},
+        {"ascii with one stray NUL", QByteArray("ab\0cd\r\nef", 9), 2},
+        {"shift-jis with one stray NUL", sjis.left(4) + QByteArray(1, '\0') + sjis.mid(4), 2},
+        {"utf8 cut inside a character", japanese.toUtf8().left(2), 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CTextEncoding::DetectBuffer(c.bytes), c.code) << c.name;
+}
+
+TEST(TextEncoding, DetectFileGivesMinusOneForAMissingFile)
+{
+    EXPECT_EQ(CTextEncoding::DetectFile(QStringLiteral("/nonexistent/zwt/file.txt")), -1);
+}
+
+TEST(TextEncoding, DecodeIsStrictAndNamesTheOffset)
+{
+    using E = CTextEncoding::Error;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int code;
+        E error;
+        qint64 offset;
+    } cases[] = {
+        {"shift-jis lead byte at the end", Bytes({'a', 'b', 0x82}), 2, E::Truncated, 2},
+        {"shift-jis bad trail byte", Bytes({'a', 0x82, 0x20, 'b'}), 2, E::InvalidBytes, 1},
+        {"shift-jis undefined single byte", Bytes({'a', 0xFF}), 2, E::InvalidBytes, 1},
+        {"utf8 bad continuation", Bytes({'a', 0xC3, 0x28}), 6, E::InvalidBytes, 1},
+        {"utf8 overlong", Bytes({0xC0, 0xAF}), 6, E::InvalidBytes, 0},
+        {"utf8 encoded surrogate", Bytes({0xED, 0xA0, 0x80}), 6, E::InvalidBytes, 0},
+        {"utf8 cut at the end", Bytes({'x', 0xE3, 0x81}), 6, E::Truncated, 1},
+        {"utf8 with mark cut at the end", Bytes({0xEF, 0xBB, 0xBF, 0xE3}), 5, E::Truncated, 3},
+        {"utf16 odd length", Bytes({0xFF, 0xFE, 'a', 0, 'b'}), 3, E::Truncated, 4},
+        {"utf16le lone high surrogate", Bytes({0xFF, 0xFE, 'a', 0, 0x00, 0xD8, 'b', 0}), 3, E::LoneSurrogate, 4},
+        {"utf16be lone low surrogate", Bytes({0xFE, 0xFF, 0xDC, 0x00}), 4, E::LoneSurrogate, 2},
+        {"unknown code", Bytes({'a'}), 7, E::UnknownCode, 0},
+    };
+    for (const auto& c : cases) {
+        QString out = QStringLiteral("stale");
+        const auto r = CTextEncoding::Decode(c.bytes, c.code, out);
+        EXPECT_EQ(int(r.error), int(c.error)) << c.name;
+        EXPECT_EQ(r.offset, c.offset) << c.name;
+        EXPECT_TRUE(out.isEmpty()) << c.name;
+        EXPECT_FALSE(CTextEncoding::ErrorText(r).isEmpty()) << c.name;
+    }
+}
+
+TEST(TextEncoding, DecodesEveryCodeIncludingCodePage932Extensions)
+{
+    // "①" and "髙" exist only in the Windows code page; a surrogate pair survives UTF-16 and UTF-8.
+    const QString text = QStringLiteral("①髙～￥\\~,\"x\"\r\n");
+    QString out;
+    ASSERT_TRUE(CTextEncoding::Decode(CTextEncoding::EncodeShiftJIS(text), 2, out).ok());
+    EXPECT_EQ(out, text);
+    const QString wide = text + QString::fromUcs4(U"\U0001F600");
+    const struct {
+        QByteArray bytes;
+        int code;
+    } cases[] = {
+        {QByteArray("\xFF\xFE", 2) + Utf16LE(wide), 3}, {Utf16LE(wide), 3},
+        {QByteArray("\xFE\xFF", 2) + Utf16BE(wide), 4}, {Utf16BE(wide), 4},
+        {QByteArray("\xEF\xBB\xBF") + wide.toUtf8(), 5}, {wide.toUtf8(), 6},
+        // A mark wins over the code, as for any Unicode file.
+        {QByteArray("\xFF\xFE", 2) + Utf16LE(wide), 6},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(CTextEncoding::Decode(c.bytes, c.code, out).ok()) << c.code;
+        EXPECT_EQ(out, wide) << c.code;
+    }
+}
+
+TEST(TextEncoding, ShiftJISOutputMarksCharactersWithoutAForm)
+{
+    QList<char32_t> missing;
+    const QString text = QStringLiteral("aあ①é") + QString::fromUcs4(U"\U0001F600") + QChar(0xD800) + QStringLiteral("z");
+    const QByteArray out = CTextEncoding::EncodeShiftJIS(text, &missing);
+    EXPECT_EQ(out, Bytes({'a', 0x82, 0xA0, 0x87, 0x40, '?', '?', '?', 'z'}));
+    EXPECT_EQ(missing, (QList<char32_t>{0xE9, 0x1F600, 0xD800}));
+
+    missing.clear();
+    EXPECT_EQ(CTextEncoding::EncodeShiftJIS(QStringLiteral("表"), &missing), Bytes({0x95, 0x5C}));
+    EXPECT_TRUE(missing.isEmpty());
+    EXPECT_EQ(CTextEncoding::EncodeShiftJIS(QString(QChar(0xDBFF)), &missing), QByteArray("?"));
+}
+
+TEST(TextEncoding, ConvertsAFileOntoItselfAndLeavesItOnFailure)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.txt");
+    ASSERT_TRUE(WriteAllBytes(path, QStringLiteral("かな,1\r\n").toUtf8()));
+    ASSERT_TRUE(CTextEncoding::ConvertFileToUtf16(path, 0, path).ok());
+    EXPECT_EQ(ReadAllBytes(path), QByteArray("\xFF\xFE", 2) + Utf16LE(QStringLiteral("かな,1\r\n")));
+
+    const QByteArray bad = Bytes({'a', 0x82});
+    ASSERT_TRUE(WriteAllBytes(path, bad));
+    EXPECT_EQ(CTextEncoding::ConvertFileToUtf16(path, 2, path).error, CTextEncoding::Error::Truncated);
+    EXPECT_EQ(ReadAllBytes(path), bad);
+    EXPECT_EQ(CTextEncoding::ConvertFileToUtf16(dir.filePath("none"), 2, path).error, CTextEncoding::Error::CannotRead);
+}
