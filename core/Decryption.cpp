@@ -2,6 +2,7 @@
 
 #include "core/TraceLog.h"
 #include "platform/Rc4.h"
+#include "platform/TextEncoding.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -9,38 +10,18 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <cerrno>
 #include <utility>
-#include <iconv.h>
 
 namespace {
 const char kPassPhrase[] = "vexa"; // the same bytes in every ANSI code page
 
 // The marker in the ANSI code page (CP932). False when a character of it has no CP932 form: guessing
 // a byte for it would make the marker match files it was never meant to.
-// TODO(encoding layer): switch to the shared CP932 encoder once platform/ has one.
 bool ToAnsi(const QString& text, QByteArray* bytes)
 {
-    bytes->clear();
-    if (text.isEmpty())
-        return true;
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return false;
-    QByteArray in = text.toUtf8();
-    QByteArray out(in.size() * 2 + 4, '\0');
-    char* inPtr = in.data();
-    size_t inLeft = size_t(in.size());
-    char* outPtr = out.data();
-    size_t outLeft = size_t(out.size());
-    const bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != size_t(-1) && inLeft == 0
-        && iconv(cd, nullptr, nullptr, &outPtr, &outLeft) != size_t(-1);
-    iconv_close(cd);
-    if (!ok)
-        return false;
-    out.truncate(out.size() - qsizetype(outLeft));
-    *bytes = out;
-    return true;
+    QList<char32_t> unmappable;
+    *bytes = CTextEncoding::EncodeShiftJIS(text, &unmappable);
+    return unmappable.isEmpty();
 }
 
 bool SameFile(const QString& a, const QString& b)
