@@ -258,3 +258,13 @@ TEST(RecentFileList, KeepsFiveNewestFirstAndPersists)
     again.ReadList();
     EXPECT_EQ(again.Entries(), list.Entries());
 }
+
+TEST(StringTable, HoldsTheStartUpAndRunMessages)
+{
+    for (int id : {238, 239, 275, 276, 277, 353, 354, 355, 356, 357, 358, 359, 360, 361, 362, 363, 364, 365, 366,
+                   373, 374, 383, 384, 1001, 1002, 1004, 1006})
+        EXPECT_FALSE(CStringTable::Load(id).isEmpty()) << id;
+    EXPECT_EQ(CStringTable::Load(365), QStringLiteral("ZWT 実行パラメータエラー"));
+    // A literal backslash survives the table's escapes.
+    EXPECT_TRUE(CStringTable::Load(338).contains(QStringLiteral("例）[A\\-\\\\]")));
+}
