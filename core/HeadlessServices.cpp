@@ -1,5 +1,7 @@
 #include "core/HeadlessServices.h"
 
+#include "core/HeadlessProgress.h"
+
 #include <cstdio>
 
 int CUiServices::AutomaticAnswer(unsigned type)
@@ -24,4 +26,19 @@ int CHeadlessServices::ShowMessageBox(const QString& text, const QString& captio
     if (!m_answers.isEmpty())
         return m_answers.takeFirst();
     return AutomaticAnswer(type);
+}
+
+std::unique_ptr<CProgressWindow> CUiServices::CreateProgress(const QString& title, const QString& text, int lower,
+                                                             int upper, int step)
+{
+    return std::make_unique<CHeadlessProgress>(title, text, lower, upper, step);
+}
+
+std::unique_ptr<CProgressWindow> CHeadlessServices::CreateProgress(const QString& title, const QString& text,
+                                                                   int lower, int upper, int step)
+{
+    auto progress = std::make_unique<CHeadlessProgress>(title, text, lower, upper, step);
+    progress->CancelAtPump(m_cancelAt);
+    ++m_progressCount;
+    return progress;
 }

@@ -15,9 +15,16 @@ public:
     void ScriptAnswers(const QList<int>& answers) { m_answers = answers; }
     const QStringList& ShownTexts() const { return m_texts; }
     void SetQuiet(bool quiet) { m_quiet = quiet; }
+    // Tests: the next progress window reports a cancel at its n-th pump (0: never).
+    void CancelProgressAtPump(int n) { m_cancelAt = n; }
+    std::unique_ptr<CProgressWindow> CreateProgress(const QString& title, const QString& text, int lower, int upper,
+                                                    int step) override;
+    int ProgressCount() const { return m_progressCount; }
 
 private:
     QList<int> m_answers;
     QStringList m_texts;
     bool m_quiet = false;
+    int m_cancelAt = 0;
+    int m_progressCount = 0;
 };

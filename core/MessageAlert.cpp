@@ -1,11 +1,11 @@
 #include "core/MessageAlert.h"
 
 #include "core/StringTable.h"
+#include "core/TraceLog.h"
 #include "core/ZWT.h"
 #include "platform/TextTemplate.h"
 #include "platform/Utf16TextFile.h"
 
-#include <QFile>
 
 CMessageAlert::CMessageAlert(void* owner, int textId, int captionId, unsigned type, const QString& xxxx,
                              const QString& yyyy, const QString& zzzz)
@@ -29,8 +29,11 @@ void CMessageAlert::Show()
     CZWTApp* app = CZWTApp::Instance();
     if (app && app->IsAutoMode()) {
         m_nResult = CUiServices::AutomaticAnswer(m_nType);
-        // Without a display the text is still seen on standard error.
+        // Without a display the text is still seen on standard error and in the log.
         app->Services().ShowMessageBox(m_strText, m_strCaption, m_nType);
+        QString line = m_strText;
+        line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        ZWT_LOG(1, m_strCaption + QStringLiteral("：") + line);
         WriteStatusFile();
         return;
     }
@@ -45,7 +48,7 @@ void CMessageAlert::WriteStatusFile()
     CZWTApp* app = CZWTApp::Instance();
     if (!app || app->m_strStatusFile.isEmpty())
         return;
-    const QString path = app->m_strStatusFile;
-    QFile::remove(path);
-    CUtf16TextFile::AppendLine(path, m_strText); // a missing folder is ignored; the run goes on
+    // Replaced whole, so the file holds the last message only; a file that cannot be written is
+    // ignored here (the run checks at its start that the file can be created).
+    CUtf16TextFile::WriteWhole(app->m_strStatusFile, m_strText + QStringLiteral("\r\n"));
 }

@@ -2,6 +2,9 @@
 // The seam between the headless program and whatever shows boxes, questions and progress.
 // The GUI installs a Qt implementation; automatic mode and tests install non-interactive ones.
 #include <QString>
+#include <memory>
+
+class CProgressWindow;
 
 // Message-box types and answers in the platform's codes.
 namespace MessageType {
@@ -21,4 +24,20 @@ public:
     virtual bool IsInteractive() const = 0;
     // The answer automatic mode gives to a box of this type: No for Yes/No, Cancel where offered.
     static int AutomaticAnswer(unsigned type);
+
+    // A progress window, shown at once (application-modal where there is a display).
+    // The default shows nothing (a CHeadlessProgress).
+    virtual std::unique_ptr<CProgressWindow> CreateProgress(const QString& title, const QString& text, int lower,
+                                                            int upper, int step);
+
+    // The main window, reached from start-up. Without one (automatic mode, tests) these do nothing.
+    virtual bool CreateMainFrame() { return false; }
+    virtual void DestroyMainFrame() {}
+    // Sets the title for the path ("ZWT - path") or, for an empty path, the next untitled number.
+    virtual void SetFrameTitle(const QString& path) { (void)path; }
+    // Rebuilds the navigation tree and the right pane from the current document.
+    virtual void ResetViews() {}
+    // The highest untitled number ("ZWT - 新規n") among the shown windows; 0 when none.
+    virtual int GetMaxUntitledNumber() const { return 0; }
+    virtual void ShowAboutBox(const QString& version) { (void)version; }
 };

@@ -1,10 +1,47 @@
 #include "core/ZWT.h"
 
 #include "core/HeadlessServices.h"
+#include "core/MessageAlert.h"
+#include "core/ProgressWindow.h"
+#include "core/TraceLog.h"
+#include "engine/E60_Execution.h"
+#include "model/KSX.h"
+#include "platform/TextTemplate.h"
+#include "prepare/E01_CheckExportFile.h"
+#include "prepare/E01_ConvertRTG2KSX.h"
+#include "prepare/E13_CheckFileExisting.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSystemSemaphore>
 
 namespace {
 CZWTApp* g_app = nullptr;
+
+const QString kStartLine = QStringLiteral("★★★ ZWT 起動開始 ★★★");
+const QString kEndLine = QStringLiteral("★★★ ZWT 起動終了 ★★★");
+const QString kOpenTitle = QStringLiteral("ファイルを開く");
+const QString kOpenText = QStringLiteral("ファイルを開いています...");
+
+// Texts that look like an option ("/x", "/abc:...") but are none of ours. A file of that
+// name is still taken as the style sheet, since "/" also begins an absolute path.
+bool LooksLikeOption(const QString& arg)
+{
+    static const QRegularExpression re(QStringLiteral("^/[A-Za-z]{1,5}(:.*)?$"));
+    return re.match(arg).hasMatch() && !QFileInfo::exists(arg);
 }
+
+QString StripQuotes(QString text)
+{
+    if (text.startsWith(u'"'))
+        text.remove(0, 1);
+    if (text.endsWith(u'"'))
+        text.chop(1);
+    return text;
+}
+} // namespace
 
 CZWTApp::CZWTApp(const QString& programFolder)
     : m_pINI(std::make_unique<CZWTINI>(programFolder)), m_services(std::make_unique<CHeadlessServices>())
@@ -14,6 +51,8 @@ CZWTApp::CZWTApp(const QString& programFolder)
 
 CZWTApp::~CZWTApp()
 {
+    m_pProgress.reset();
+    m_pDocument.reset();
     if (g_app == this)
         g_app = nullptr;
 }
@@ -21,3 +60,417 @@ CZWTApp::~CZWTApp()
 CZWTApp* CZWTApp::Instance() { return g_app; }
 
 void CZWTApp::SetServices(std::unique_ptr<CUiServices> services) { m_services = std::move(services); }
+
+bool CZWTApp::IsAutoCommandLine(const QStringList& args)
+{
+    return !args.isEmpty() && args.first() == QStringLiteral("/auto");
+}
+
+// ---- start-up and end ----
+
+bool CZWTApp::InitInstance()
+{
+    const bool automatic = IsAutoCommandLine(m_args);
+    auto fail = [&] {
+        if (automatic && m_nRunFailed == 0)
+            m_nRunFailed = 1; // a start-up that did not run is a failed run
+        return false;
+    };
+    if (InitIniFile())
+        return fail();
+
+    m_pSemaphore = std::make_unique<QSystemSemaphore>(QStringLiteral("ZWT"), 0, QSystemSemaphore::Open);
+    if (m_pSemaphore->error() != QSystemSemaphore::NoError || !m_pSemaphore->release()) {
+        std::fprintf(stderr, "ZWT: instance semaphore: %s\n", qPrintable(m_pSemaphore->errorString()));
+        m_pSemaphore.reset();
+        return fail();
+    }
+    ResetDocument();
+    ReadVersion();
+    ZWT_LOG(1, kStartLine);
+    m_recentFiles.ReadList();
+
+    const int ok = automatic ? ExecZWT_Execution() : ExecZWT_Setting();
+    if (!ok) {
+        ZWT_LOG(1, QStringLiteral("CZWTApp::InitInstance() [ERROR]"));
+        ZWT_LOG(1, kEndLine);
+        return fail();
+    }
+    ZWT_LOG(1, kEndLine);
+    return true;
+}
+
+int CZWTApp::ExitInstance()
+{
+    m_pProgress.reset();
+    m_pDocument.reset();
+    CTraceLog::Close();
+    return m_nRunFailed != 0 ? 101 : 100;
+}
+
+bool CZWTApp::InitIniFile()
+{
+    if (!QFileInfo::exists(m_pINI->GetIniPath())) {
+        CMessageAlert alert(nullptr, 239, 238, MessageType::kError, m_pINI->GetIniPath());
+        return true;
+    }
+    m_pINI->ReadINI();
+    CTraceLog::Configure(m_pINI->GetLogFName(), m_pINI->GetLogLevel());
+    return false;
+}
+
+void CZWTApp::ReadVersion()
+{
+    m_strVersion.clear();
+    if (!QCoreApplication::instance())
+        return;
+    // The version text is written by the build into a file beside the executable.
+    const QString exe = QCoreApplication::applicationFilePath();
+    QFile file(QFileInfo(exe).absolutePath() + QStringLiteral("/zwt.version"));
+    if (file.open(QIODevice::ReadOnly))
+        m_strVersion = QString::fromUtf8(file.readAll()).trimmed();
+    const QFileInfo program(exe);
+    if (program.exists())
+        m_strVersion = FillVersion(m_strVersion, program.lastModified());
+}
+
+QString CZWTApp::FillVersion(const QString& version, const QDateTime& lastWrite)
+{
+    const QDate d = lastWrite.toLocalTime().date();
+    return TextTemplate::ReplaceTokens(version, {{QStringLiteral("%yyyy%"), QString::asprintf("%04d", d.year())},
+                                                 {QStringLiteral("%mmdd%"), QString::asprintf("%02d%02d", d.month(), d.day())}});
+}
+
+// ---- interactive mode ----
+
+int CZWTApp::ExecZWT_Setting()
+{
+    ZWT_TRACE("CZWTApp::ExecZWT_Setting");
+    struct CloseAtEnd {
+        CZWTApp* app;
+        ~CloseAtEnd() { app->CloseProgress(); }
+    } closeAtEnd{this};
+
+    if (!Services().CreateMainFrame()) {
+        ZWT_TRACE_ERROR();
+        return 0;
+    }
+    const QString arg = m_args.join(u' ');
+    if (arg.isEmpty()) {
+        Services().SetFrameTitle(QString());
+        return 1;
+    }
+    const QString path = StripQuotes(arg);
+    const int dot = path.lastIndexOf(u'.');
+    const bool isRtg = dot > path.lastIndexOf(u'/') && path.mid(dot) == QStringLiteral(".rtg");
+    QString ksxPath = path;
+    if (isRtg) {
+        ShowProgress(kOpenTitle, kOpenText, 0, 13, 1);
+        CE01_ConvertRTG2KSX convert(path);
+        if (convert.SetKSXFName() != 0 || convert.ExecProc() != 0) {
+            ZWT_TRACE_ERROR();
+            return 0;
+        }
+        ksxPath = convert.GetKSXFName();
+        if (StepProgress())
+            return 0;
+    } else {
+        ShowProgress(kOpenTitle, kOpenText, 0, 12, 1);
+    }
+    if (OpenKSX(ksxPath) != 0) {
+        ZWT_TRACE_ERROR();
+        return 0;
+    }
+    if (IsProgressCancelled() || !m_pDocument)
+        return 0;
+    if (!isRtg)
+        AddToRecentFileList(path);
+    Services().SetFrameTitle(path);
+    Services().ResetViews();
+    return 1;
+}
+
+int CZWTApp::GetMaxUntitledNumber() const { return m_services->GetMaxUntitledNumber(); }
+
+void CZWTApp::AddToRecentFileList(const QString& path) { m_recentFiles.Add(path); }
+
+void CZWTApp::OnAppAbout() { Services().ShowAboutBox(m_strVersion); }
+
+// ---- automatic mode ----
+
+int CZWTApp::ExecZWT_Execution()
+{
+    ZWT_TRACE("CZWTApp::ExecZWT_Execution");
+    m_bAutoMode = true;
+    int result = SetAutoParameter();
+    if (result == 0)
+        result = OpenKSX(m_strKSXFile);
+    if (result == 0 && (!m_pDocument || !m_bAutoMode))
+        result = 1; // the open did not leave a document to run
+    if (result == 0)
+        result = CheckAutoParameter();
+    if (result == 0) {
+        CE01_CheckExportFile check;
+        result = check.CheckExecution();
+    }
+    if (result == 0) {
+        CE60_Execution execution(0);
+        result = execution.ExecProc();
+    }
+    if (result != 0)
+        ZWT_TRACE_ERROR();
+    m_nRunFailed = result;
+    return result == 0 ? 1 : 0;
+}
+
+int CZWTApp::ParseAutoArguments(const QStringList& args, QString* badArgument)
+{
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        auto value = [&](const char* prefix, QString* target) {
+            if (!arg.startsWith(QLatin1String(prefix)))
+                return false;
+            *target = arg.mid(3);
+            if (target->isEmpty() && badArgument->isEmpty())
+                *badArgument = arg;
+            return true;
+        };
+        QString input;
+        if (value("/i:", &input)) {
+            if (!input.isEmpty())
+                m_aInputFiles.append(input);
+        } else if (value("/o:", &m_strOutputFile) || value("/t:", &m_strTableFile) || value("/s:", &m_strStatusFile)) {
+        } else if (arg == QStringLiteral("/v")) {
+        } else if (LooksLikeOption(arg)) {
+            if (badArgument->isEmpty())
+                *badArgument = arg;
+        } else {
+            m_strKSXFile = arg;
+        }
+    }
+    return badArgument->isEmpty() ? 0 : 1;
+}
+
+int CZWTApp::EmptyStatusFile()
+{
+    if (m_strStatusFile.isEmpty())
+        return 0;
+    QFile file(m_strStatusFile);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return 0;
+    // The status file cannot hold this message; it goes to standard error and the log.
+    const QString path = m_strStatusFile;
+    m_strStatusFile.clear();
+    CMessageAlert alert(nullptr, 1004, 1001, MessageType::kError, path);
+    ZWT_LOG(1, alert.m_strText);
+    return 1;
+}
+
+int CZWTApp::SetAutoParameter()
+{
+    ZWT_TRACE("CZWTApp::SetAutoParameter");
+    if (m_args.size() <= 1) {
+        CMessageAlert alert(nullptr, 366, 365, MessageType::kError);
+        ZWT_TRACE_ERROR();
+        return 1;
+    }
+    QString bad;
+    ParseAutoArguments(m_args, &bad);
+    // Emptied first, so that a failure without a message leaves no older run's text behind.
+    if (EmptyStatusFile() != 0) {
+        ZWT_TRACE_ERROR();
+        return 1;
+    }
+    if (!bad.isEmpty()) {
+        CMessageAlert alert(nullptr, 1002, 1001, MessageType::kError, bad);
+        ZWT_TRACE_ERROR();
+        return 1;
+    }
+    if (m_strKSXFile.isEmpty()) {
+        CMessageAlert alert(nullptr, 366, 365, MessageType::kError);
+        ZWT_TRACE_ERROR();
+        return 1;
+    }
+    return 0;
+}
+
+int CZWTApp::CheckAutoParameter()
+{
+    SAutoRunParameters params;
+    if (!m_runParameterSource || m_runParameterSource(params) != 0) {
+        ZWT_TRACE("CZWTApp::CheckAutoParameter");
+        ZWT_LOG(1, QStringLiteral("CZWTApp::CheckAutoParameter() 実行設定を読み込めません"));
+        ZWT_TRACE_ERROR();
+        return 1;
+    }
+    return CheckAutoParameter(params);
+}
+
+int CZWTApp::CheckAutoParameter(const SAutoRunParameters& p)
+{
+    ZWT_TRACE("CZWTApp::CheckAutoParameter");
+    auto fail = [&](int text, int caption) {
+        if (text) {
+            CMessageAlert alert(nullptr, text, caption, MessageType::kError);
+        }
+        ZWT_TRACE_ERROR();
+        return 1;
+    };
+    if (p.nInputFiles <= 0)
+        return fail(354, 353);
+    if (!p.bOutputTable && !p.bOutputText && !p.bOutputDoc)
+        return fail(384, 383);
+    if (p.bOutputTable && p.strOutputTableFile.isEmpty())
+        return fail(0, 0);
+    if (p.bOutputText && p.strOutputTextFile.isEmpty())
+        return fail(356, 355);
+    if (p.bOutputDoc) {
+        if (p.strOutputDocFile.isEmpty())
+            return fail(358, 357);
+        if (p.strTemplateFile.isEmpty())
+            return fail(360, 359);
+        if (p.strTemplateSection.isEmpty())
+            return fail(362, 361);
+    }
+    return 0;
+}
+
+// ---- the document ----
+
+void CZWTApp::ResetDocument()
+{
+    m_pDocument = std::make_unique<CKSX>();
+    m_bAutoMode = false;
+    m_aInputFiles.clear();
+    m_strOutputFile.clear();
+    m_strTableFile.clear();
+    m_strStatusFile.clear();
+    m_nRunFailed = 0;
+}
+
+void CZWTApp::CloseKSX()
+{
+    m_pDocument.reset();
+    ResetDocument();
+}
+
+int CZWTApp::OpenKSX(const QString& path)
+{
+    ZWT_TRACE("CZWTApp::OpenKSX");
+    m_pDocument.reset();
+    if (StepProgress() || StepProgress())
+        return 0;
+
+    m_pDocument = std::make_unique<CKSX>(path);
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isReadable()) {
+        CMessageAlert alert(nullptr, 374, 373, MessageType::kError, path);
+        ZWT_TRACE_ERROR();
+        return 1;
+    }
+    const int opened = m_pDocument->Open();
+    if (opened == CKSX::kFailed) {
+        ZWT_TRACE_ERROR();
+        return 1;
+    }
+    if (opened == CKSX::kCancelled) {
+        // Nothing half-read stays current. An automatic run cannot go on without its style sheet.
+        m_pDocument = std::make_unique<CKSX>();
+        if (m_bAutoMode) {
+            ZWT_TRACE_ERROR();
+            return 1;
+        }
+        return 0;
+    }
+    if (StepProgress())
+        return 0;
+    CE13_CheckFileExisting check;
+    if (check.ExecProc() != 0) {
+        m_pDocument.reset();
+        ResetDocument();
+        ZWT_TRACE_ERROR();
+        return 1;
+    }
+    // The stages of reading the databases, the sample database and the conversion tables;
+    // each shows its text and steps the bars.
+    static const char16_t* const kStages[] = {
+        nullptr, // input databases
+        u"サンプルDBファイルを読み込んでいます...",
+        u"サンプル文書ファイルの使用セクションを読み込んでいます...",
+        u"スタイル文自動生成用サンプル文書ファイルの使用セクションを読み込んでいます...",
+        u"ソート用変換テーブルを読み込んでいます...",
+        u"列加工用変換テーブルを読み込んでいます...",
+        u"テスト実行用テンプレートファイルの使用セクションを読み込んでいます...",
+        u"テンプレートファイルの使用セクションを読み込んでいます...",
+    };
+    for (const char16_t* stage : kStages) {
+        if (StepProgress())
+            return 0;
+        if (stage) {
+            SetProgress(QString::fromUtf16(stage), 0, 1, 1);
+            if (StepSubProgress())
+                return 0;
+        }
+    }
+    StepProgress();
+    return 0;
+}
+
+// ---- progress ----
+
+void CZWTApp::ShowProgress(const QString& title, const QString& text, int lower, int upper, int step)
+{
+    if (m_bAutoMode || m_pProgress)
+        return;
+    m_pProgress = Services().CreateProgress(title, text, lower, upper, step);
+}
+
+void CZWTApp::SetProgress(const QString& text, int lower, int upper, int step)
+{
+    if (m_pProgress)
+        m_pProgress->SetSub(text, lower, upper, step);
+}
+
+bool CZWTApp::StepProgress()
+{
+    if (!m_pProgress)
+        return false;
+    m_pProgress->Pump();
+    if (!m_pProgress->IsCancelled())
+        m_pProgress->StepMain();
+    return m_pProgress->IsCancelled();
+}
+
+bool CZWTApp::StepSubProgress()
+{
+    if (!m_pProgress)
+        return false;
+    m_pProgress->Pump();
+    if (!m_pProgress->IsCancelled())
+        m_pProgress->StepSub();
+    return m_pProgress->IsCancelled();
+}
+
+bool CZWTApp::IsProgressCancelled()
+{
+    if (!m_pProgress)
+        return false;
+    m_pProgress->Pump();
+    return m_pProgress->IsCancelled();
+}
+
+bool CZWTApp::CloseProgress()
+{
+    if (!m_pProgress)
+        return false;
+    m_pProgress->Pump();
+    const bool cancelled = m_pProgress->IsCancelled();
+    m_pProgress.reset();
+    return cancelled;
+}
+
+void CZWTApp::CancelProgress()
+{
+    if (m_pProgress)
+        m_pProgress->Cancel();
+}

@@ -1,13 +1,21 @@
 #pragma once
 // The application object: owns the settings, the current style sheet, the values of the
-// automatic command line and the installed UI services. Exactly one is installed at a time;
-// tests construct their own with a program folder of their choice.
-#include "core/ZWTINI.h"
+// automatic command line, the progress window and the installed UI services. Exactly one is
+// installed at a time; tests construct their own with a program folder of their choice.
+#include "core/AutoRunParameters.h"
+#include "core/RecentFileList.h"
 #include "core/UiServices.h"
+#include "core/ZWTINI.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
+
+class CKSX;
+class CProgressWindow;
+class QSystemSemaphore;
 
 class CZWTApp {
 public:
@@ -23,6 +31,50 @@ public:
     void SetAutoMode(bool on) { m_bAutoMode = on; }
     QString GetVersion() const { return m_strVersion; }
 
+    // The arguments after the program path.
+    void SetCommandLine(const QStringList& args) { m_args = args; }
+    const QStringList& GetCommandLine() const { return m_args; }
+    // True when the first argument is exactly "/auto" (case-sensitive).
+    static bool IsAutoCommandLine(const QStringList& args);
+
+    // Start-up and end. InitInstance: true to enter the event loop. ExitInstance: the exit code.
+    bool InitInstance();
+    int ExitInstance();
+    int ExecZWT_Setting();      // nonzero on success
+    int ExecZWT_Execution();    // nonzero on success
+    int SetAutoParameter();     // 0 success, 1 failure
+    int CheckAutoParameter();   // 0 success, 1 failure; on the opened document's run settings
+    int CheckAutoParameter(const SAutoRunParameters& params);
+    // Where CheckAutoParameter reads the opened document's run settings (0 when read).
+    void SetRunParameterSource(std::function<int(SAutoRunParameters&)> source) { m_runParameterSource = std::move(source); }
+
+    // The document.
+    CKSX* GetDocument() { return m_pDocument.get(); }
+    int OpenKSX(const QString& path);   // 0 success (also when cancelled), 1 failure
+    void ResetDocument();
+    void CloseKSX();
+
+    bool InitIniFile();                 // false on success, true when start-up must stop
+    void ReadVersion();
+    // "%yyyy%" and "%mmdd%" of a version text filled from a file time.
+    static QString FillVersion(const QString& version, const QDateTime& lastWrite);
+    int GetMaxUntitledNumber() const;
+    void AddToRecentFileList(const QString& path);
+    CRecentFileList& GetRecentFileList() { return m_recentFiles; }
+    void SetRecentFileList(const CRecentFileList& list) { m_recentFiles = list; }
+    void OnAppAbout();
+
+    // The progress window. Nothing is shown in automatic mode; without a window the steps
+    // report no cancel.
+    void ShowProgress(const QString& title, const QString& text, int lower, int upper, int step);
+    void SetProgress(const QString& text, int lower, int upper, int step);
+    bool StepProgress();
+    bool StepSubProgress();
+    bool IsProgressCancelled();
+    bool CloseProgress();
+    void CancelProgress();
+    CProgressWindow* GetProgress() { return m_pProgress.get(); }
+
     // Values of the automatic command line.
     QString m_strKSXFile;
     QStringList m_aInputFiles;
@@ -32,8 +84,17 @@ public:
     int m_nRunFailed = 0;
 
 protected:
+    int ParseAutoArguments(const QStringList& args, QString* badArgument);
+    int EmptyStatusFile();
+
     std::unique_ptr<CZWTINI> m_pINI;
     std::unique_ptr<CUiServices> m_services;
+    std::unique_ptr<CKSX> m_pDocument;
+    std::unique_ptr<CProgressWindow> m_pProgress;
+    std::unique_ptr<QSystemSemaphore> m_pSemaphore;
+    std::function<int(SAutoRunParameters&)> m_runParameterSource;
+    CRecentFileList m_recentFiles;
+    QStringList m_args;
     bool m_bAutoMode = false;
     QString m_strVersion;
 };

@@ -1,0 +1,8 @@
+#include "core/HeadlessProgress.h"
+
+void CHeadlessProgress::Pump()
+{
+    ++m_nPumps;
+    if (m_nCancelAt > 0 && m_nPumps == m_nCancelAt)
+        Cancel();
+}

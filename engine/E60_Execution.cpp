@@ -1,0 +1,23 @@
+#include "engine/E60_Execution.h"
+
+#include "core/MessageAlert.h"
+#include "core/TraceLog.h"
+#include "core/UiServices.h"
+
+CE60_Execution::CE60_Execution(int testFlag, const QList<CM010101_DBRecord*>* records)
+    : m_nTestFlag(testFlag), m_pRecords(records)
+{
+}
+
+CE60_Execution::~CE60_Execution() = default;
+
+int CE60_Execution::ExecProc()
+{
+    ZWT_TRACE("CE60_Execution::ExecProc");
+    // The generation engine is not part of this build yet: a run that cannot produce anything
+    // must not be reported as a success.
+    ZWT_LOG(1, QStringLiteral("CE60_Execution::ExecProc() 一括処理エンジンが組み込まれていません"));
+    CMessageAlert alert(nullptr, 1006, 277, MessageType::kError);
+    ZWT_TRACE_ERROR();
+    return 1;
+}

@@ -1,0 +1,270 @@
+#include "core/HeadlessProgress.h"
+#include "core/HeadlessServices.h"
+#include "core/MessageAlert.h"
+#include "core/StringTable.h"
+#include "core/ZWT.h"
+#include "engine/E60_Execution.h"
+#include "model/KSX.h"
+#include "platform/Utf16TextFile.h"
+#include "tests/support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+QByteArray StatusBytes(const QString& text) { return CUtf16TextFile::Bom() + CUtf16TextFile::Encode(text + "\r\n"); }
+
+QString Message(int id, const QString& x = QString())
+{
+    QString text = CStringTable::Load(id);
+    return text.replace("XXXX", x);
+}
+
+struct AppFixture : ::testing::Test {
+    QTemporaryDir dir;
+    CZWTApp app{dir.path()};
+    CHeadlessServices* services = nullptr;
+    void SetUp() override
+    {
+        auto s = std::make_unique<CHeadlessServices>();
+        s->SetQuiet(true);
+        services = s.get();
+        app.SetServices(std::move(s));
+    }
+    QString Path(const QString& name) const { return dir.filePath(name); }
+};
+} // namespace
+
+TEST_F(AppFixture, AutomaticCommandLineIsParsedInAnyOrder)
+{
+    app.SetAutoMode(true);
+    app.SetCommandLine({"/auto", "first.ksx", "/i:a.csv", "/v", "/i:b.csv", "/o:out.ptk", "second.ksx",
+                        "/i:c.csv", "/t:table.csv", "/s:" + Path("st.txt")});
+    EXPECT_EQ(app.SetAutoParameter(), 0);
+    EXPECT_EQ(app.m_strKSXFile, "second.ksx");
+    EXPECT_EQ(app.m_aInputFiles, QStringList({"a.csv", "b.csv", "c.csv"}));
+    EXPECT_EQ(app.m_strOutputFile, "out.ptk");
+    EXPECT_EQ(app.m_strTableFile, "table.csv");
+    EXPECT_EQ(app.m_strStatusFile, Path("st.txt"));
+    EXPECT_TRUE(services->ShownTexts().isEmpty());
+}
+
+TEST_F(AppFixture, BadAutomaticCommandLinesFailWithTheirMessageInTheStatusFile)
+{
+    const QString st = "/s:" + Path("st.txt");
+    const struct {
+        QStringList args;
+        QString message;
+    } cases[] = {
+        {{"/auto", st}, Message(366)},                                          // no style sheet
+        {{"/auto", "/i:", "a.ksx", st}, Message(1002, "/i:")},                 // option without its path
+        {{"/auto", "a.ksx", "/x:y", st}, Message(1002, "/x:y")},               // unknown option
+        {{"/auto", "/AUTO", st}, Message(1002, "/AUTO")},                      // switches are case-sensitive
+        {{"/auto", "a.ksx", "/o:", st}, Message(1002, "/o:")},
+    };
+    for (const auto& c : cases) {
+        CZWTApp local(dir.path());
+        local.SetServices(std::make_unique<CHeadlessServices>());
+        static_cast<CHeadlessServices&>(local.Services()).SetQuiet(true);
+        local.SetAutoMode(true);
+        local.SetCommandLine(c.args);
+        EXPECT_EQ(local.SetAutoParameter(), 1) << c.args.join(' ').toStdString();
+        EXPECT_EQ(ReadAllBytes(Path("st.txt")), StatusBytes(c.message)) << c.args.join(' ').toStdString();
+    }
+}
+
+TEST_F(AppFixture, StatusFileInAMissingFolderFailsTheRun)
+{
+    app.SetAutoMode(true);
+    app.SetCommandLine({"/auto", "a.ksx", "/s:" + Path("no/such/st.txt")});
+    EXPECT_EQ(app.SetAutoParameter(), 1);
+    ASSERT_EQ(services->ShownTexts().size(), 1);
+    EXPECT_EQ(services->ShownTexts().first(), Message(1004, Path("no/such/st.txt")));
+}
+
+TEST_F(AppFixture, RunParametersAreCheckedInOrder)
+{
+    app.SetAutoMode(true);
+    app.m_strStatusFile = Path("st.txt");
+    SAutoRunParameters ok;
+    ok.nInputFiles = 1;
+    ok.bOutputText = true;
+    ok.strOutputTextFile = "out.txt";
+    auto with = [&](auto change) {
+        SAutoRunParameters p = ok;
+        change(p);
+        return p;
+    };
+    const struct {
+        SAutoRunParameters params;
+        int result;
+        int message; // 0: none shown
+    } cases[] = {
+        {ok, 0, 0},
+        {with([](auto& p) { p.nInputFiles = 0; p.bOutputText = false; }), 1, 354},
+        {with([](auto& p) { p.bOutputText = false; }), 1, 384},
+        {with([](auto& p) { p.bOutputTable = true; }), 1, 0},
+        {with([](auto& p) { p.strOutputTextFile.clear(); }), 1, 356},
+        {with([](auto& p) { p.bOutputDoc = true; }), 1, 358},
+        {with([](auto& p) { p.bOutputDoc = true; p.strOutputDocFile = "d.ptk"; }), 1, 360},
+        {with([](auto& p) { p.bOutputDoc = true; p.strOutputDocFile = "d.ptk"; p.strTemplateFile = "t.ptk"; }), 1, 362},
+        {with([](auto& p) { p.bOutputDoc = true; p.strOutputDocFile = "d.ptk"; p.strTemplateFile = "t.ptk";
+                            p.strTemplateSection = "s"; }), 0, 0},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const qsizetype before = services->ShownTexts().size();
+        EXPECT_EQ(app.CheckAutoParameter(cases[i].params), cases[i].result) << i;
+        if (cases[i].message) {
+            ASSERT_EQ(services->ShownTexts().size(), before + 1) << i;
+            EXPECT_EQ(services->ShownTexts().last(), Message(cases[i].message)) << i;
+        } else {
+            EXPECT_EQ(services->ShownTexts().size(), before) << i;
+        }
+    }
+    // Without a source for the document's run settings the check cannot pass.
+    EXPECT_EQ(app.CheckAutoParameter(), 1);
+    app.SetRunParameterSource([&](SAutoRunParameters& p) { p = ok; return 0; });
+    EXPECT_EQ(app.CheckAutoParameter(), 0);
+}
+
+TEST_F(AppFixture, BatchRunWithoutTheEngineFailsWithAMessage)
+{
+    app.SetAutoMode(true);
+    app.m_strStatusFile = Path("st.txt");
+    CE60_Execution execution(0);
+    EXPECT_NE(execution.ExecProc(), 0);
+    EXPECT_EQ(ReadAllBytes(Path("st.txt")), StatusBytes(Message(1006)));
+}
+
+TEST_F(AppFixture, ProgressStepsClampAndKeepTheFirstWindow)
+{
+    app.ShowProgress("t", "text", 0, 2, 1);
+    app.ShowProgress("other", "x", 0, 9, 1);
+    ASSERT_NE(app.GetProgress(), nullptr);
+    EXPECT_EQ(services->ProgressCount(), 1);
+    EXPECT_EQ(app.GetProgress()->Caption(), "処理中...「t」");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(app.StepProgress());
+    EXPECT_EQ(app.GetProgress()->Position(), 2);
+    EXPECT_EQ(app.GetProgress()->CounterText(), "( 2 / 2 )");
+
+    app.SetProgress("sub", 5, 7, 2);
+    EXPECT_EQ(app.GetProgress()->SubPosition(), 5);
+    app.StepSubProgress();
+    app.StepSubProgress();
+    EXPECT_EQ(app.GetProgress()->SubPosition(), 7);
+    EXPECT_EQ(app.GetProgress()->SubText(), "sub");
+    EXPECT_FALSE(app.CloseProgress());
+    EXPECT_EQ(app.GetProgress(), nullptr);
+}
+
+TEST_F(AppFixture, ProgressCancelIsReportedAndStopsTheBar)
+{
+    services->CancelProgressAtPump(2);
+    app.ShowProgress("t", "text", 0, 5, 1);
+    EXPECT_FALSE(app.StepProgress());
+    EXPECT_TRUE(app.StepProgress());
+    EXPECT_EQ(app.GetProgress()->Position(), 1);
+    EXPECT_TRUE(app.IsProgressCancelled());
+    EXPECT_TRUE(app.CloseProgress());
+
+    // A cancel pressed during the last step is still reported when the window closes.
+    app.ShowProgress("t", "text", 0, 1, 1);
+    app.CancelProgress();
+    EXPECT_TRUE(app.CloseProgress());
+}
+
+TEST_F(AppFixture, AutomaticModeShowsNoProgress)
+{
+    app.SetAutoMode(true);
+    app.ShowProgress("t", "text", 0, 5, 1);
+    EXPECT_EQ(app.GetProgress(), nullptr);
+    app.CancelProgress();
+    EXPECT_FALSE(app.StepProgress());
+    EXPECT_FALSE(app.StepSubProgress());
+    EXPECT_FALSE(app.IsProgressCancelled());
+    EXPECT_FALSE(app.CloseProgress());
+    EXPECT_EQ(services->ProgressCount(), 0);
+}
+
+TEST_F(AppFixture, OpenStepsTwelveTimesAndStopsOnCancel)
+{
+    ASSERT_TRUE(WriteAllBytes(Path("a.ksx"), "x"));
+    app.ShowProgress("open", "text", 0, 12, 1);
+    EXPECT_EQ(app.OpenKSX(Path("a.ksx")), 0);
+    EXPECT_EQ(app.GetProgress()->Position(), 12);
+    EXPECT_EQ(app.GetDocument()->GetPathName(), Path("a.ksx"));
+    app.CloseProgress();
+
+    // Cancelled before the document exists: success, and no document.
+    services->CancelProgressAtPump(1);
+    app.ShowProgress("open", "text", 0, 12, 1);
+    EXPECT_EQ(app.OpenKSX(Path("a.ksx")), 0);
+    EXPECT_EQ(app.GetDocument(), nullptr);
+    EXPECT_TRUE(app.CloseProgress());
+}
+
+TEST_F(AppFixture, OpenOfAMissingFileFailsWithItsMessage)
+{
+    EXPECT_EQ(app.OpenKSX(Path("missing.ksx")), 1);
+    ASSERT_EQ(services->ShownTexts().size(), 1);
+    EXPECT_EQ(services->ShownTexts().first(), Message(374, Path("missing.ksx")));
+    ASSERT_NE(app.GetDocument(), nullptr); // the failed document stays current
+}
+
+TEST_F(AppFixture, ResetDocumentClearsTheRunButKeepsTheStyleSheetArgument)
+{
+    app.SetAutoMode(true);
+    app.m_strKSXFile = "a.ksx";
+    app.m_aInputFiles = {"i"};
+    app.m_strOutputFile = app.m_strTableFile = app.m_strStatusFile = "x";
+    app.m_nRunFailed = 1;
+    app.CloseKSX();
+    ASSERT_NE(app.GetDocument(), nullptr);
+    EXPECT_TRUE(app.GetDocument()->GetPathName().isEmpty());
+    EXPECT_FALSE(app.IsAutoMode());
+    EXPECT_EQ(app.m_strKSXFile, "a.ksx");
+    EXPECT_TRUE(app.m_aInputFiles.isEmpty() && app.m_strOutputFile.isEmpty() && app.m_strTableFile.isEmpty() &&
+                app.m_strStatusFile.isEmpty());
+    EXPECT_EQ(app.m_nRunFailed, 0);
+}
+
+TEST(ZWTApp, VersionPlaceholdersTakeTheProgramDate)
+{
+    const QDateTime t(QDate(2008, 3, 5), QTime(10, 0));
+    EXPECT_EQ(CZWTApp::FillVersion("v%yyyy%.%mmdd% (%yyyy%)", t), "v2008.0305 (2008)");
+    EXPECT_EQ(CZWTApp::FillVersion("1.0", t), "1.0");
+}
+
+TEST(ZWTApp, OnlyAnExactAutoSwitchSelectsAutomaticMode)
+{
+    EXPECT_TRUE(CZWTApp::IsAutoCommandLine({"/auto"}));
+    EXPECT_FALSE(CZWTApp::IsAutoCommandLine({"/AUTO"}));
+    EXPECT_FALSE(CZWTApp::IsAutoCommandLine({"/automatic.ksx"}));
+    EXPECT_FALSE(CZWTApp::IsAutoCommandLine({}));
+}
+
+TEST(RecentFileList, KeepsFiveNewestFirstAndPersists)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("recent.ini");
+    CRecentFileList list(ini);
+    for (const char* p : {"/a", "/b", "/c", "/d", "/e", "/f", "/c"})
+        list.Add(p);
+    EXPECT_EQ(list.Entries(), QStringList({"/c", "/f", "/e", "/d", "/b"}));
+    CRecentFileList again(ini);
+    again.ReadList();
+    EXPECT_EQ(again.Entries(), list.Entries());
+}
+
+TEST(StringTable, HoldsTheStartUpAndRunMessages)
+{
+    for (int id : {238, 239, 275, 276, 277, 353, 354, 355, 356, 357, 358, 359, 360, 361, 362, 363, 364, 365, 366,
+                   373, 374, 383, 384, 1001, 1002, 1004, 1006})
+        EXPECT_FALSE(CStringTable::Load(id).isEmpty()) << id;
+    EXPECT_EQ(CStringTable::Load(365), QStringLiteral("ZWT 実行パラメータエラー"));
+    // A literal backslash survives the table's escapes.
+    EXPECT_TRUE(CStringTable::Load(338).contains(QStringLiteral("例）[A\\-\\\\]")));
+}

@@ -1,0 +1,160 @@
+#include "core/MessageAlert.h"
+#include "core/ZWT.h"
+#include "dialogs/AboutDlg.h"
+#include "tests/support/TestEnv.h"
+#include "views/MainFrm.h"
+#include "views/ProgressDlg.h"
+#include "views/QtServices.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+CQtServices* InstallQtServices(CZWTApp& app)
+{
+    auto services = std::make_unique<CQtServices>();
+    CQtServices* raw = services.get();
+    app.SetServices(std::move(services));
+    return raw;
+}
+} // namespace
+
+TEST(StartUpUi, InteractiveStartOpensAnUntitledMainWindow)
+{
+    CTestHome home;
+    QTemporaryDir dir;
+    CZWTApp app;
+    app.SetRecentFileList(CRecentFileList(dir.filePath("recent.ini")));
+    CQtServices* services = InstallQtServices(app);
+    ASSERT_TRUE(app.InitInstance());
+    CMainFrame* frame = services->MainFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("ZWT - 新規1"));
+    EXPECT_EQ(frame->size(), QSize(800, 600));
+    EXPECT_EQ(frame->GetSplitter()->count(), 2);
+    EXPECT_EQ(frame->GetTreeView()->topLevelItemCount(), 0);
+    EXPECT_GE(frame->GetSplitter()->sizes().first(), CMainFrame::kTreeWidth - 10);
+
+    // A second untitled window counts on from the highest number shown.
+    CMainFrame second;
+    second.show();
+    second.SetFrameTitle(QString());
+    EXPECT_EQ(second.windowTitle(), QStringLiteral("ZWT - 新規2"));
+    frame->setWindowTitle(QStringLiteral("ZWT - 新規7"));
+    second.SetFrameTitle(QString());
+    EXPECT_EQ(second.windowTitle(), QStringLiteral("ZWT - 新規8"));
+    EXPECT_EQ(app.ExitInstance(), 100);
+}
+
+TEST(StartUpUi, ProgressWindowIsModalAndCancelOnlySetsTheFlag)
+{
+    QWidget owner;
+    owner.show();
+    CProgressDlg dlg(&owner, "title", "text", 0, 3, 1);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("処理中...「title」"));
+    dlg.StepMain();
+    EXPECT_EQ(dlg.ShownCounter(), "( 1 / 3 )");
+    EXPECT_EQ(dlg.ShownPosition(), 1);
+    dlg.SetSub("sub", 0, 4, 1);
+    dlg.StepSub();
+    EXPECT_EQ(dlg.ShownSubText(), "sub");
+    EXPECT_EQ(dlg.ShownSubPosition(), 1);
+
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&dlg, &enter);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_FALSE(dlg.IsCancelled());
+
+    dlg.findChild<QPushButton*>("m_cancel")->click();
+    EXPECT_TRUE(dlg.IsCancelled());
+    EXPECT_TRUE(dlg.isVisible());
+    dlg.close();
+    EXPECT_TRUE(dlg.isVisible());
+}
+
+TEST(StartUpUi, MainWindowRefusesToCloseDuringProgress)
+{
+    QTemporaryDir dir;
+    CZWTApp app(dir.path());
+    CQtServices* services = InstallQtServices(app);
+    ASSERT_TRUE(services->CreateMainFrame());
+    app.ShowProgress("t", "x", 0, 1, 1);
+    ASSERT_NE(dynamic_cast<CProgressDlg*>(app.GetProgress()), nullptr);
+    services->MainFrame()->close();
+    EXPECT_TRUE(services->MainFrame()->isVisible());
+    app.CloseProgress();
+    services->MainFrame()->close();
+    EXPECT_FALSE(services->MainFrame()->isVisible());
+}
+
+TEST(StartUpUi, MessageBoxReturnsThePressedButton)
+{
+    QTemporaryDir dir;
+    CZWTApp app(dir.path());
+    InstallQtServices(app);
+    const struct {
+        unsigned type;
+        QMessageBox::StandardButton press;
+        int answer;
+    } cases[] = {
+        {MessageType::kYesNo, QMessageBox::No, MessageAnswer::kNo},
+        {MessageType::kYesNoCancel, QMessageBox::Cancel, MessageAnswer::kCancel},
+        {MessageType::kOkCancel, QMessageBox::Ok, MessageAnswer::kOk},
+    };
+    for (const auto& c : cases) {
+        QString shownText;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            shownText = box->text();
+            box->button(c.press)->click();
+        });
+        CMessageAlert alert(nullptr, "a XXXX\r\nb", "cap", c.type, "x");
+        EXPECT_EQ(alert.m_nResult, c.answer);
+        EXPECT_EQ(shownText, "a x\nb");
+    }
+}
+
+TEST(StartUpUi, AboutBoxShowsTheVersion)
+{
+    CAboutDlg dlg("1.0.2008.0305");
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("バージョン情報 ZWT"));
+    EXPECT_EQ(dlg.VersionText(), "Version 1.0.2008.0305");
+    dlg.show();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&dlg, &escape);
+    EXPECT_FALSE(dlg.isVisible());
+}
+
+TEST(StartUpUi, InteractiveStartOpensTheNamedStyleSheet)
+{
+    CTestHome home;
+    QTemporaryDir dir;
+    const QString ksx = dir.filePath("job.ksx");
+    ASSERT_TRUE(WriteAllBytes(ksx, "x"));
+    CZWTApp app;
+    app.SetRecentFileList(CRecentFileList(dir.filePath("recent.ini")));
+    CQtServices* services = InstallQtServices(app);
+    app.SetCommandLine({"\"" + ksx + "\""});
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(services->MainFrame()->windowTitle(), "ZWT - " + ksx);
+    EXPECT_EQ(app.GetRecentFileList().Entries(), QStringList({ksx}));
+    EXPECT_EQ(app.GetProgress(), nullptr);
+
+    // An RTG file needs its converter; without it the start fails instead of opening nothing.
+    CZWTApp rtg;
+    rtg.SetRecentFileList(CRecentFileList(dir.filePath("recent.ini")));
+    InstallQtServices(rtg);
+    rtg.SetCommandLine({dir.filePath("job.rtg")});
+    EXPECT_FALSE(rtg.InitInstance());
+    EXPECT_EQ(rtg.ExitInstance(), 100);
+}

@@ -1,0 +1,79 @@
+#include "views/QtServices.h"
+
+#include "dialogs/AboutDlg.h"
+#include "views/MainFrm.h"
+#include "views/ProgressDlg.h"
+
+#include <QMessageBox>
+
+CQtServices::~CQtServices() { DestroyMainFrame(); }
+
+int CQtServices::ShowMessageBox(const QString& text, const QString& caption, unsigned type)
+{
+    QMessageBox box(m_frame);
+    box.setWindowTitle(caption);
+    box.setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    switch (type & 0xF0) {
+    case 0x10: box.setIcon(QMessageBox::Critical); break;
+    case 0x20: box.setIcon(QMessageBox::Question); break;
+    case 0x30: box.setIcon(QMessageBox::Warning); break;
+    case 0x40: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    struct Button {
+        QMessageBox::StandardButton button;
+        int answer;
+    };
+    QList<Button> buttons;
+    switch (type & 0x0F) {
+    case 0x01: buttons = {{QMessageBox::Ok, MessageAnswer::kOk}, {QMessageBox::Cancel, MessageAnswer::kCancel}}; break;
+    case 0x03:
+        buttons = {{QMessageBox::Yes, MessageAnswer::kYes}, {QMessageBox::No, MessageAnswer::kNo},
+                   {QMessageBox::Cancel, MessageAnswer::kCancel}};
+        break;
+    case 0x04: buttons = {{QMessageBox::Yes, MessageAnswer::kYes}, {QMessageBox::No, MessageAnswer::kNo}}; break;
+    case 0x05: buttons = {{QMessageBox::Retry, MessageAnswer::kRetry}, {QMessageBox::Cancel, MessageAnswer::kCancel}}; break;
+    default: buttons = {{QMessageBox::Ok, MessageAnswer::kOk}}; break;
+    }
+    QMessageBox::StandardButtons all;
+    for (const Button& b : buttons)
+        all |= b.button;
+    box.setStandardButtons(all);
+    const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+    for (const Button& b : buttons) {
+        if (b.button == pressed)
+            return b.answer;
+    }
+    // Closed without a button: Cancel where offered, else the only answer there is.
+    return (all & QMessageBox::Cancel) ? MessageAnswer::kCancel : buttons.last().answer;
+}
+
+std::unique_ptr<CProgressWindow> CQtServices::CreateProgress(const QString& title, const QString& text, int lower,
+                                                             int upper, int step)
+{
+    return std::make_unique<CProgressDlg>(m_frame, title, text, lower, upper, step);
+}
+
+bool CQtServices::CreateMainFrame()
+{
+    if (!m_frame)
+        m_frame = new CMainFrame;
+    m_frame->show();
+    return true;
+}
+
+void CQtServices::DestroyMainFrame() { delete m_frame.data(); }
+
+void CQtServices::SetFrameTitle(const QString& path)
+{
+    if (m_frame)
+        m_frame->SetFrameTitle(path);
+}
+
+int CQtServices::GetMaxUntitledNumber() const { return CMainFrame::GetMaxUntitledNumber(); }
+
+void CQtServices::ShowAboutBox(const QString& version)
+{
+    CAboutDlg dlg(version, m_frame);
+    dlg.exec();
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The services of the interactive program: message boxes, the progress window and the main window.
+#include "core/UiServices.h"
+#include "views/MainFrm.h"
+
+#include <QPointer>
+
+
+class CQtServices : public CUiServices {
+public:
+    ~CQtServices() override;
+    int ShowMessageBox(const QString& text, const QString& caption, unsigned type) override;
+    bool IsInteractive() const override { return true; }
+    std::unique_ptr<CProgressWindow> CreateProgress(const QString& title, const QString& text, int lower, int upper,
+                                                    int step) override;
+    bool CreateMainFrame() override;
+    void DestroyMainFrame() override;
+    void SetFrameTitle(const QString& path) override;
+    int GetMaxUntitledNumber() const override;
+    void ShowAboutBox(const QString& version) override;
+
+    CMainFrame* MainFrame() const { return m_frame; }
+
+private:
+    QPointer<CMainFrame> m_frame;
+};
