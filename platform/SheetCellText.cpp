@@ -477,7 +477,7 @@ QString General(double value)
         out = digits.left(1);
         if (digits.size() > 1)
             out += u'.' + digits.mid(1);
-        out += QStringLiteral("E%1%2").arg(exp < 0 ? u'-' : u'+').arg(std::abs(exp), 2, 10, QChar(u'0'));
+        out += QStringLiteral("E%1%2").arg(QChar(exp < 0 ? u'-' : u'+')).arg(std::abs(exp), 2, 10, QChar(u'0'));
     } else if (exp >= 0) {
         const QString padded = digits.leftJustified(exp + 1, u'0');
         out = padded.left(exp + 1);
