@@ -1,6 +1,8 @@
 #include "core/ReadExcelFile.h"
 
+#include "core/MessageAlert.h"
 #include "core/TraceLog.h"
+#include "core/UiServices.h"
 #include "platform/SheetWorkbook.h"
 #include "platform/Utf16TextFile.h"
 
@@ -40,6 +42,12 @@ void WriteRow(CUtf16TextFile& out, const QStringList& cells)
 }
 
 bool IsLineBreak(QChar c) { return c == u'\r' || c == u'\n'; }
+
+// A workbook or sheet that cannot be read; a missing sheet is the caller's to report.
+void ShowUnreadable(const QString& bookPath, const QString& sheetName)
+{
+    CMessageAlert(nullptr, 4512, 4511, MessageType::kError, bookPath, sheetName);
+}
 } // namespace
 
 CReadExcelFile::CReadExcelFile(const QString& bookPath, const QString& sheetName, const QString& workPath)
@@ -65,6 +73,7 @@ int CReadExcelFile::ExportExcelSheet()
     if (QFile::exists(m_strWorkPath) && !QFile::remove(m_strWorkPath)) {
         ZWT_TRACE_ERROR();
         ZWT_LOG(1, QStringLiteral("work file cannot be replaced: ") + m_strWorkPath);
+        ShowUnreadable(m_strBookPath, m_strSheetName);
         return 1;
     }
     QString error;
@@ -72,6 +81,7 @@ int CReadExcelFile::ExportExcelSheet()
     if (!book) {
         ZWT_TRACE_ERROR();
         ZWT_LOG(1, QStringLiteral("workbook %1 cannot be read: %2").arg(m_strBookPath, error));
+        ShowUnreadable(m_strBookPath, m_strSheetName);
         return 1;
     }
     const int index = int(book->SheetNames().indexOf(m_strSheetName));
@@ -85,6 +95,7 @@ int CReadExcelFile::ExportExcelSheet()
     if (out.Open(m_strWorkPath) != 0) {
         ZWT_TRACE_ERROR();
         ZWT_LOG(1, QStringLiteral("work file %1 cannot be written: %2").arg(m_strWorkPath, out.ErrorString()));
+        ShowUnreadable(m_strBookPath, m_strSheetName);
         return 1;
     }
     int nextRow = 0;
@@ -100,11 +111,13 @@ int CReadExcelFile::ExportExcelSheet()
         ZWT_TRACE_ERROR();
         ZWT_LOG(1, QStringLiteral("sheet \"%1\" of %2 cannot be read: %3")
                        .arg(m_strSheetName, m_strBookPath, book->ErrorText()));
+        ShowUnreadable(m_strBookPath, m_strSheetName);
         return 1;
     }
     if (out.Commit() != 0) {
         ZWT_TRACE_ERROR();
         ZWT_LOG(1, QStringLiteral("work file %1 cannot be written").arg(m_strWorkPath));
+        ShowUnreadable(m_strBookPath, m_strSheetName);
         return 1;
     }
     return 0;

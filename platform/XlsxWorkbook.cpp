@@ -110,7 +110,7 @@ bool ParseCellRef(QStringView ref, int* column, int* row)
 }
 } // namespace
 
-CXlsxWorkbook::CXlsxWorkbook() = default;
+CXlsxWorkbook::CXlsxWorkbook(qint64 partLimit) : m_partLimit(partLimit) {}
 CXlsxWorkbook::~CXlsxWorkbook() = default;
 
 int CXlsxWorkbook::Load(const QString& path)
@@ -131,7 +131,7 @@ int CXlsxWorkbook::ParsePart(const QString& part, bool required, const ElementHa
     QuaZipFile file(m_zip.get());
     if (!file.open(QIODevice::ReadOnly))
         return Fail(QStringLiteral("part %1 cannot be read (error %2)").arg(part).arg(file.getZipError()));
-    CBoundedDevice bounded(&file, kMaxPartBytes);
+    CBoundedDevice bounded(&file, m_partLimit);
     QXmlStreamReader xml(&bounded);
     bool stopped = false;
     while (!xml.atEnd()) {
@@ -141,7 +141,7 @@ int CXlsxWorkbook::ParsePart(const QString& part, bool required, const ElementHa
         }
     }
     if (bounded.Exceeded())
-        return Fail(QStringLiteral("part %1 is larger than %2 bytes").arg(part).arg(kMaxPartBytes));
+        return Fail(QStringLiteral("part %1 is larger than %2 bytes").arg(part).arg(m_partLimit));
     if (!m_error.isEmpty())
         return 1; // the handler failed
     if (!stopped && xml.hasError())

@@ -16,7 +16,7 @@ public:
     // The most uncompressed bytes read from one part of the workbook.
     static constexpr qint64 kMaxPartBytes = qint64(1) << 30;
 
-    CXlsxWorkbook();
+    explicit CXlsxWorkbook(qint64 partLimit = kMaxPartBytes);
     ~CXlsxWorkbook() override;
     int Load(const QString& path); // 0 success, 1 failure with ErrorText()
 
@@ -45,4 +45,5 @@ private:
     QStringList m_xfFormat;        // format code per cell style index
     QVector<bool> m_xfIsDate;
     bool m_date1904 = false;
+    qint64 m_partLimit;
 };

@@ -1,6 +1,8 @@
 #include "core/ExcelCommandProc.h"
+#include "core/HeadlessServices.h"
 #include "core/ReadExcelFile.h"
 #include "core/TraceLog.h"
+#include "core/ZWT.h"
 #include "platform/Utf16TextFile.h"
 #include "tests/platform/XlsxFixture.h"
 #include "tests/support/TestEnv.h"
@@ -89,6 +91,11 @@ TEST_F(ReadExcelFileTest, ExportsTheNamedSheetAndReadsItBack)
 
 TEST_F(ReadExcelFileTest, FailuresLeaveTheSheetFlagAndALogLine)
 {
+    CZWTApp app(dir.path());
+    auto services = std::make_unique<CHeadlessServices>();
+    services->SetQuiet(true);
+    CHeadlessServices* shown = services.get();
+    app.SetServices(std::move(services));
     ASSERT_TRUE(XlsxFixture::WriteWorkbook(book(), {{"Data", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"}}));
     ASSERT_TRUE(WriteAllBytes(work(), "stale"));
     {
@@ -98,6 +105,7 @@ TEST_F(ReadExcelFileTest, FailuresLeaveTheSheetFlagAndALogLine)
         EXPECT_FALSE(QFile::exists(work())); // the old work file never passes for the sheet
     }
     EXPECT_TRUE(LogText().contains("has no sheet \"data\"")) << LogText().toStdString();
+    EXPECT_TRUE(shown->ShownTexts().isEmpty()); // the callers report a missing sheet
 
     const QString notBook = dir.filePath("plain.xlsx");
     ASSERT_TRUE(WriteAllBytes(notBook, "a\tb\r\n"));
@@ -106,6 +114,8 @@ TEST_F(ReadExcelFileTest, FailuresLeaveTheSheetFlagAndALogLine)
     EXPECT_FALSE(reader.IsSheetFound());
     EXPECT_TRUE(LogText().contains("CReadExcelFile::ExportExcelSheet() [ERROR]"));
     EXPECT_TRUE(LogText().contains("not a workbook"));
+    ASSERT_EQ(shown->ShownTexts().size(), 1);
+    EXPECT_TRUE(shown->ShownTexts()[0].contains(QStringLiteral("ファイル：") + notBook));
 
     // A sheet that is found but damaged: the flag is set, the export fails, no work file is left.
     ASSERT_TRUE(XlsxFixture::WriteWorkbook(book(), {{"Data", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>9</v></c></row>"}}));

@@ -1,4 +1,5 @@
 #include "platform/SheetWorkbook.h"
+#include "platform/XlsxWorkbook.h"
 #include "tests/platform/XlsxFixture.h"
 #include "tests/support/TestEnv.h"
 
@@ -129,4 +130,18 @@ TEST_F(XlsxWorkbookTest, BadCellsFailTheSheetWithoutHugeAllocations)
     EXPECT_EQ(rows[0].first, 1048575);
     EXPECT_EQ(rows[0].second.size(), 16384);
     EXPECT_EQ(rows[0].second.last(), "9");
+}
+
+TEST_F(XlsxWorkbookTest, APartThatInflatesBeyondTheLimitFails)
+{
+    // Highly compressible shared strings: a few kilobytes in the zip, far more when inflated.
+    const QStringList shared(1, QString(200000, u'a'));
+    ASSERT_TRUE(XlsxFixture::WriteWorkbook(path(), {{"S", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"}},
+                                           shared));
+    EXPECT_LT(ReadAllBytes(path()).size(), 10000);
+    CXlsxWorkbook small(100000);
+    EXPECT_EQ(small.Load(path()), 1);
+    EXPECT_TRUE(small.ErrorText().contains("larger than")) << small.ErrorText().toStdString();
+    CXlsxWorkbook enough(300000);
+    EXPECT_EQ(enough.Load(path()), 0) << enough.ErrorText().toStdString();
 }
