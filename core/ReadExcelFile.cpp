@@ -14,6 +14,10 @@
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the work file is read straight into UTF-16 memory");
 
 namespace {
+// The largest work file, in UTF-16 characters: ReadFile holds it whole in memory, and a sheet
+// of sparse far-away cells must not fill the disk with padding.
+constexpr qint64 kMaxWorkChars = qint64(1) << 30;
+
 bool NeedsQuotes(const QString& cell)
 {
     for (QChar c : cell)
@@ -22,8 +26,10 @@ bool NeedsQuotes(const QString& cell)
     return false;
 }
 
-void WriteRow(CUtf16TextFile& out, const QStringList& cells)
+// Returns the number of characters written.
+qint64 WriteRow(CUtf16TextFile& out, const QStringList& cells)
 {
+    qint64 written = 2 + cells.size();
     for (qsizetype i = 0; i < cells.size(); ++i) {
         if (i > 0)
             out.Write(u"\t");
@@ -34,11 +40,14 @@ void WriteRow(CUtf16TextFile& out, const QStringList& cells)
             out.Write(u"\"");
             out.Write(quoted);
             out.Write(u"\"");
+            written += quoted.size() + 2;
         } else {
             out.Write(cell);
+            written += cell.size();
         }
     }
     out.Write(u"\r\n");
+    return written;
 }
 
 bool IsLineBreak(QChar c) { return c == u'\r' || c == u'\n'; }
@@ -99,18 +108,21 @@ int CReadExcelFile::ExportExcelSheet()
         return 1;
     }
     int nextRow = 0;
+    qint64 written = 0;
     const int rc = book->ReadSheet(index, [&](int row, const QStringList& cells) {
+        written += 2 * qint64(row - nextRow);
         for (; nextRow < row; ++nextRow)
             out.Write(u"\r\n");
-        WriteRow(out, cells);
+        written += WriteRow(out, cells);
         nextRow = row + 1;
-        return true;
+        return written <= kMaxWorkChars;
     });
-    if (rc != 0) {
+    if (rc != 0 || written > kMaxWorkChars) {
         out.Discard();
         ZWT_TRACE_ERROR();
         ZWT_LOG(1, QStringLiteral("sheet \"%1\" of %2 cannot be read: %3")
-                       .arg(m_strSheetName, m_strBookPath, book->ErrorText()));
+                       .arg(m_strSheetName, m_strBookPath,
+                            rc != 0 ? book->ErrorText() : QStringLiteral("the sheet's text is too large")));
         ShowUnreadable(m_strBookPath, m_strSheetName);
         return 1;
     }
@@ -150,6 +162,11 @@ int CReadExcelFile::ReadFile()
         return 1;
     }
     const qint64 chars = (m_pFile->size() - 2) / 2;
+    if (chars > kMaxWorkChars) {
+        ZWT_TRACE_ERROR();
+        ZWT_LOG(1, QStringLiteral("work file %1 is too large").arg(m_strWorkPath));
+        return 1;
+    }
     m_strText = QString(qsizetype(chars), Qt::Uninitialized);
     const qint64 bytes = chars * 2;
     if (m_pFile->read(reinterpret_cast<char*>(m_strText.data()), bytes) != bytes) {
