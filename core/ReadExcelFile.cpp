@@ -1,0 +1,263 @@
+#include "core/ReadExcelFile.h"
+
+#include "core/MessageAlert.h"
+#include "core/TraceLog.h"
+#include "core/UiServices.h"
+#include "platform/SheetWorkbook.h"
+#include "platform/Utf16TextFile.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QtEndian>
+#include <stdexcept>
+
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the work file is read straight into UTF-16 memory");
+
+namespace {
+// The largest work file, in UTF-16 characters: ReadFile holds it whole in memory, and a sheet
+// of sparse far-away cells must not fill the disk with padding.
+constexpr qint64 kMaxWorkChars = qint64(1) << 30;
+
+bool NeedsQuotes(const QString& cell)
+{
+    for (QChar c : cell)
+        if (c == u'\t' || c == u'\r' || c == u'\n' || c == u'"')
+            return true;
+    return false;
+}
+
+// Returns the number of characters written.
+qint64 WriteRow(CUtf16TextFile& out, const QStringList& cells)
+{
+    qint64 written = 2 + cells.size();
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            out.Write(u"\t");
+        const QString& cell = cells[i];
+        if (NeedsQuotes(cell)) {
+            QString quoted = cell;
+            quoted.replace(u'"', QStringLiteral("\"\""));
+            out.Write(u"\"");
+            out.Write(quoted);
+            out.Write(u"\"");
+            written += quoted.size() + 2;
+        } else {
+            out.Write(cell);
+            written += cell.size();
+        }
+    }
+    out.Write(u"\r\n");
+    return written;
+}
+
+bool IsLineBreak(QChar c) { return c == u'\r' || c == u'\n'; }
+
+// A workbook or sheet that cannot be read; a missing sheet is the caller's to report.
+void ShowUnreadable(const QString& bookPath, const QString& sheetName)
+{
+    CMessageAlert(nullptr, 4512, 4511, MessageType::kError, bookPath, sheetName);
+}
+} // namespace
+
+CReadExcelFile::CReadExcelFile(const QString& bookPath, const QString& sheetName, const QString& workPath)
+    : m_strBookPath(bookPath), m_strSheetName(sheetName), m_strWorkPath(workPath)
+{
+}
+
+CReadExcelFile::~CReadExcelFile() = default;
+
+QString CReadExcelFile::MakeWorkFilePath(const QString& configuredPath)
+{
+    const QFileInfo info(configuredPath);
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    const QString suffix = info.suffix();
+    const QString name = info.completeBaseName() + u'_' + pid + (suffix.isEmpty() ? QString() : u'.' + suffix);
+    return info.path() + u'/' + name;
+}
+
+int CReadExcelFile::ExportExcelSheet()
+{
+    ZWT_TRACE("CReadExcelFile::ExportExcelSheet");
+    m_bSheetFound = false;
+    if (QFile::exists(m_strWorkPath) && !QFile::remove(m_strWorkPath)) {
+        ZWT_TRACE_ERROR();
+        ZWT_LOG(1, QStringLiteral("work file cannot be replaced: ") + m_strWorkPath);
+        ShowUnreadable(m_strBookPath, m_strSheetName);
+        return 1;
+    }
+    QString error;
+    const std::unique_ptr<CSheetWorkbook> book = CSheetWorkbook::Open(m_strBookPath, &error);
+    if (!book) {
+        ZWT_TRACE_ERROR();
+        ZWT_LOG(1, QStringLiteral("workbook %1 cannot be read: %2").arg(m_strBookPath, error));
+        ShowUnreadable(m_strBookPath, m_strSheetName);
+        return 1;
+    }
+    const int index = int(book->SheetNames().indexOf(m_strSheetName));
+    if (index < 0) {
+        ZWT_TRACE_ERROR();
+        ZWT_LOG(1, QStringLiteral("workbook %1 has no sheet \"%2\"").arg(m_strBookPath, m_strSheetName));
+        return 1;
+    }
+    m_bSheetFound = true;
+    CUtf16TextFile out;
+    if (out.Open(m_strWorkPath) != 0) {
+        ZWT_TRACE_ERROR();
+        ZWT_LOG(1, QStringLiteral("work file %1 cannot be written: %2").arg(m_strWorkPath, out.ErrorString()));
+        ShowUnreadable(m_strBookPath, m_strSheetName);
+        return 1;
+    }
+    int nextRow = 0;
+    qint64 written = 0;
+    const int rc = book->ReadSheet(index, [&](int row, const QStringList& cells) {
+        written += 2 * qint64(row - nextRow);
+        for (; nextRow < row; ++nextRow)
+            out.Write(u"\r\n");
+        written += WriteRow(out, cells);
+        nextRow = row + 1;
+        return written <= kMaxWorkChars;
+    });
+    if (rc != 0 || written > kMaxWorkChars) {
+        out.Discard();
+        ZWT_TRACE_ERROR();
+        ZWT_LOG(1, QStringLiteral("sheet \"%1\" of %2 cannot be read: %3")
+                       .arg(m_strSheetName, m_strBookPath,
+                            rc != 0 ? book->ErrorText() : QStringLiteral("the sheet's text is too large")));
+        ShowUnreadable(m_strBookPath, m_strSheetName);
+        return 1;
+    }
+    if (out.Commit() != 0) {
+        ZWT_TRACE_ERROR();
+        ZWT_LOG(1, QStringLiteral("work file %1 cannot be written").arg(m_strWorkPath));
+        ShowUnreadable(m_strBookPath, m_strSheetName);
+        return 1;
+    }
+    return 0;
+}
+
+int CReadExcelFile::OpenFile()
+{
+    ZWT_TRACE("CReadExcelFile::OpenFile");
+    m_pFile = std::make_unique<QFile>(m_strWorkPath);
+    if (!m_pFile->open(QIODevice::ReadOnly)) {
+        ZWT_TRACE_ERROR();
+        ZWT_LOG(1, QStringLiteral("work file %1 cannot be opened: %2").arg(m_strWorkPath, m_pFile->errorString()));
+        return 1;
+    }
+    if (m_pFile->read(2) != CUtf16TextFile::Bom()) {
+        ZWT_TRACE_ERROR();
+        ZWT_LOG(1, QStringLiteral("work file %1 is not UTF-16LE text").arg(m_strWorkPath));
+        m_pFile->close();
+        return 1;
+    }
+    m_bOpen = true;
+    return 0;
+}
+
+int CReadExcelFile::ReadFile()
+{
+    ZWT_TRACE("CReadExcelFile::ReadFile");
+    if (!m_bOpen) {
+        ZWT_TRACE_ERROR();
+        return 1;
+    }
+    const qint64 chars = (m_pFile->size() - 2) / 2;
+    if (chars > kMaxWorkChars) {
+        ZWT_TRACE_ERROR();
+        ZWT_LOG(1, QStringLiteral("work file %1 is too large").arg(m_strWorkPath));
+        return 1;
+    }
+    m_strText = QString(qsizetype(chars), Qt::Uninitialized);
+    const qint64 bytes = chars * 2;
+    if (m_pFile->read(reinterpret_cast<char*>(m_strText.data()), bytes) != bytes) {
+        ZWT_TRACE_ERROR();
+        ZWT_LOG(1, QStringLiteral("work file %1 cannot be read: %2").arg(m_strWorkPath, m_pFile->errorString()));
+        m_strText.clear();
+        return 1;
+    }
+    const qsizetype nul = m_strText.indexOf(QChar(0));
+    if (nul >= 0)
+        m_strText.truncate(nul);
+    m_nPos = 0;
+    m_bEndOfText = false;
+    return 0;
+}
+
+void CReadExcelFile::EndRecordAt(qsizetype i)
+{
+    const qsizetype len = m_strText.size();
+    if (i < len && m_strText[i] == u'\r') {
+        ++i;
+        if (i < len && m_strText[i] == u'\n')
+            ++i;
+    } else if (i < len && m_strText[i] == u'\n') {
+        ++i;
+    }
+    m_nPos = i;
+    if (m_nPos >= len)
+        m_bEndOfText = true;
+}
+
+int CReadExcelFile::ReadRecord()
+{
+    m_aryFields.clear();
+    const QChar* t = m_strText.constData();
+    const qsizetype len = m_strText.size();
+    qsizetype i = m_nPos;
+    if (i >= len) {
+        m_bEndOfText = true;
+        return 0;
+    }
+    if (IsLineBreak(t[i])) { // an empty line: a record without fields
+        EndRecordAt(i);
+        return 0;
+    }
+    QStringList fields;
+    for (;;) {
+        qsizetype j = i;
+        if (j < len && t[j] == u'"') {
+            QString value;
+            qsizetype start = ++j;
+            for (;;) {
+                if (j >= len)
+                    return 1; // quote still open at the end
+                if (t[j] == u'"') {
+                    value.append(t + start, j - start);
+                    if (j + 1 < len && t[j + 1] == u'"') {
+                        value += u'"';
+                        j += 2;
+                        start = j;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                ++j;
+            }
+            if (j < len && t[j] != u'\t' && !IsLineBreak(t[j]))
+                return 1; // text after the closing quote
+            fields << value;
+        } else {
+            while (j < len && t[j] != u'\t' && !IsLineBreak(t[j])) {
+                if (t[j] == u'"')
+                    return 1; // a quote inside an unquoted field
+                ++j;
+            }
+            fields << QString(t + i, j - i);
+        }
+        if (j < len && t[j] == u'\t') {
+            i = j + 1;
+            continue;
+        }
+        m_aryFields = std::move(fields);
+        EndRecordAt(j);
+        return 0;
+    }
+}
+
+QString CReadExcelFile::GetField(int index) const
+{
+    if (index < 0 || index >= m_aryFields.size())
+        throw std::invalid_argument("CReadExcelFile::GetField: index out of range");
+    return m_aryFields[index];
+}

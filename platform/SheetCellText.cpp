@@ -1,0 +1,572 @@
+#include "platform/SheetCellText.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QStringList>
+#include <QVector>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+constexpr qint64 kMsPerDay = 86400000;
+constexpr double kMaxSerial = 2958466.0; // 10000/1/1
+
+// Splits a format code into its sections at ";" outside quotes, escapes and brackets.
+QStringList Sections(const QString& code)
+{
+    QStringList out;
+    QString cur;
+    bool quoted = false;
+    bool bracket = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code[i];
+        if (quoted) {
+            quoted = c != u'"';
+        } else if (bracket) {
+            bracket = c != u']';
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u'[') {
+            bracket = true;
+        } else if (c == u'\\' && i + 1 < code.size()) {
+            cur += c;
+            cur += code[++i];
+            continue;
+        } else if (c == u';') {
+            out << cur;
+            cur.clear();
+            continue;
+        }
+        cur += c;
+    }
+    out << cur;
+    return out;
+}
+
+// One piece of a format section: literal text or a field.
+struct Token {
+    enum Kind { Literal, Year, Month, Minute, Day, Hour, Second, ElapsedH, ElapsedM, ElapsedS,
+                AmPm, Frac, Era, EraYear, JWeekday, Digits } kind;
+    int count = 0;
+    QString text;
+};
+
+int RunLength(const QString& s, qsizetype i, QChar lower)
+{
+    int n = 0;
+    while (i + n < s.size() && s[i + n].toLower() == lower)
+        ++n;
+    return n;
+}
+
+// Reads literal text at i ("..", \x, _x, *x, !x); returns false when s[i] starts none.
+bool ReadLiteral(const QString& s, qsizetype& i, QString* text)
+{
+    const QChar c = s[i];
+    if (c == u'"') {
+        const qsizetype end = s.indexOf(u'"', i + 1);
+        const qsizetype stop = end < 0 ? s.size() : end;
+        *text += s.mid(i + 1, stop - i - 1);
+        i = stop + 1;
+        return true;
+    }
+    if ((c == u'\\' || c == u'!') && i + 1 < s.size()) {
+        *text += s[i + 1];
+        i += 2;
+        return true;
+    }
+    if (c == u'_' && i + 1 < s.size()) {
+        *text += u' ';
+        i += 2;
+        return true;
+    }
+    if (c == u'*' && i + 1 < s.size()) {
+        i += 2;
+        return true;
+    }
+    return false;
+}
+
+QVector<Token> Tokenize(const QString& s)
+{
+    QVector<Token> out;
+    auto literal = [&out](const QString& t) {
+        if (!out.isEmpty() && out.back().kind == Token::Literal)
+            out.back().text += t;
+        else
+            out.push_back({Token::Literal, 0, t});
+    };
+    qsizetype i = 0;
+    while (i < s.size()) {
+        QString text;
+        if (ReadLiteral(s, i, &text)) {
+            if (!text.isEmpty())
+                literal(text);
+            continue;
+        }
+        const QChar c = s[i];
+        const QChar l = c.toLower();
+        if (c == u'[') {
+            const qsizetype end = s.indexOf(u']', i);
+            const QString inner = s.mid(i + 1, (end < 0 ? s.size() : end) - i - 1).toLower();
+            i = end < 0 ? s.size() : end + 1;
+            if (!inner.isEmpty() && RunLength(inner, 0, inner[0]) == inner.size()) {
+                if (inner[0] == u'h')
+                    out.push_back({Token::ElapsedH, int(inner.size()), {}});
+                else if (inner[0] == u'm')
+                    out.push_back({Token::ElapsedM, int(inner.size()), {}});
+                else if (inner[0] == u's')
+                    out.push_back({Token::ElapsedS, int(inner.size()), {}});
+            }
+            continue;
+        }
+        if (l == u'a') {
+            const QString rest = s.mid(i, 5).toLower();
+            if (rest == u"am/pm") {
+                out.push_back({Token::AmPm, 5, {}});
+                i += 5;
+                continue;
+            }
+            if (rest.startsWith(u"a/p")) {
+                out.push_back({Token::AmPm, 3, {}});
+                i += 3;
+                continue;
+            }
+            const int n = RunLength(s, i, u'a');
+            if (n >= 3) {
+                out.push_back({Token::JWeekday, n, {}});
+                i += n;
+                continue;
+            }
+        }
+        static const QString kFieldLetters = QStringLiteral("ymdhsegb");
+        if (kFieldLetters.contains(l)) {
+            const int n = RunLength(s, i, l);
+            Token::Kind k = Token::Year;
+            switch (l.unicode()) {
+            case u'm': k = Token::Month; break;
+            case u'd': k = Token::Day; break;
+            case u'h': k = Token::Hour; break;
+            case u's': k = Token::Second; break;
+            case u'e': k = Token::EraYear; break;
+            case u'g': k = Token::Era; break;
+            default: break;
+            }
+            out.push_back({k, n, {}});
+            i += n;
+            continue;
+        }
+        if (c == u'.' && !out.isEmpty() && (out.back().kind == Token::Second || out.back().kind == Token::ElapsedS)) {
+            const int n = RunLength(s, i + 1, u'0');
+            if (n > 0) {
+                out.push_back({Token::Frac, n, {}});
+                i += n + 1;
+                continue;
+            }
+        }
+        literal(QString(c));
+        ++i;
+    }
+    // "m" means minutes right after an hour or right before a second.
+    for (qsizetype k = 0; k < out.size(); ++k) {
+        if (out[k].kind != Token::Month || out[k].count > 2)
+            continue;
+        qsizetype p = k - 1;
+        while (p >= 0 && out[p].kind == Token::Literal)
+            --p;
+        qsizetype n = k + 1;
+        while (n < out.size() && out[n].kind == Token::Literal)
+            ++n;
+        const bool afterHour = p >= 0 && (out[p].kind == Token::Hour || out[p].kind == Token::ElapsedH);
+        const bool beforeSecond = n < out.size() && (out[n].kind == Token::Second || out[n].kind == Token::ElapsedS);
+        if (afterHour || beforeSecond)
+            out[k].kind = Token::Minute;
+    }
+    return out;
+}
+
+QString Pad(qint64 v, int width) { return QString::number(v).rightJustified(width, u'0'); }
+
+struct Era {
+    QDate start;
+    const char16_t* letter;
+    const char16_t* shortName;
+    const char16_t* name;
+};
+
+const Era* FindEra(const QDate& d)
+{
+    static const Era kEras[] = {
+        {QDate(2019, 5, 1), u"R", u"令", u"令和"},
+        {QDate(1989, 1, 8), u"H", u"平", u"平成"},
+        {QDate(1926, 12, 25), u"S", u"昭", u"昭和"},
+        {QDate(1912, 7, 30), u"T", u"大", u"大正"},
+        {QDate(1868, 9, 8), u"M", u"明", u"明治"},
+    };
+    for (const Era& e : kEras)
+        if (d >= e.start)
+            return &e;
+    return nullptr;
+}
+
+QString FormatDate(double serial, const QString& section, bool date1904)
+{
+    const QVector<Token> tokens = Tokenize(section);
+    int fracDigits = 0;
+    bool ampm = false;
+    for (const Token& t : tokens) {
+        if (t.kind == Token::Frac)
+            fracDigits = std::min(3, t.count);
+        if (t.kind == Token::AmPm)
+            ampm = true;
+    }
+    const qint64 unit = fracDigits == 0 ? 1000 : fracDigits == 1 ? 100 : fracDigits == 2 ? 10 : 1;
+    const qint64 ms = std::llround(serial * kMsPerDay / unit) * unit;
+    const qint64 days = ms / kMsPerDay;
+    const qint64 msOfDay = ms % kMsPerDay;
+    QDate date;
+    int day = 0; // 1900/1/0 and 1900/2/29 exist only in the 1900 system
+    if (date1904) {
+        date = QDate(1904, 1, 1).addDays(days);
+    } else if (days == 0) {
+        date = QDate(1900, 1, 1);
+    } else if (days == 60) {
+        date = QDate(1900, 2, 28);
+        day = 29;
+    } else {
+        date = days < 60 ? QDate(1899, 12, 31).addDays(days) : QDate(1899, 12, 30).addDays(days);
+    }
+    if (!date1904 && days == 0)
+        day = 0;
+    else if (day == 0)
+        day = date.day();
+    const int hour = int(msOfDay / 3600000);
+    const int minute = int(msOfDay / 60000 % 60);
+    const int second = int(msOfDay / 1000 % 60);
+    const int milli = int(msOfDay % 1000);
+    const Era* era = FindEra(date);
+    static const char* const kMonths[] = {"January", "February", "March", "April", "May", "June", "July",
+                                          "August", "September", "October", "November", "December"};
+    static const char* const kDays[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+    static const char16_t* const kJDays[] = {u"月", u"火", u"水", u"木", u"金", u"土", u"日"};
+    QString out;
+    for (const Token& t : tokens) {
+        switch (t.kind) {
+        case Token::Literal: out += t.text; break;
+        case Token::Year:
+            out += t.count <= 2 ? Pad(date.year() % 100, 2) : QString::number(date.year());
+            break;
+        case Token::Month: {
+            const QString name = QString::fromLatin1(kMonths[date.month() - 1]);
+            out += t.count == 1 ? QString::number(date.month()) : t.count == 2 ? Pad(date.month(), 2)
+                 : t.count == 3 ? name.left(3) : t.count == 4 ? name : name.left(1);
+            break;
+        }
+        case Token::Day: {
+            const QString name = QString::fromLatin1(kDays[date.dayOfWeek() - 1]);
+            out += t.count == 1 ? QString::number(day) : t.count == 2 ? Pad(day, 2)
+                 : t.count == 3 ? name.left(3) : name;
+            break;
+        }
+        case Token::JWeekday:
+            out += QString::fromUtf16(kJDays[date.dayOfWeek() - 1]);
+            if (t.count >= 4)
+                out += QStringLiteral("曜日");
+            break;
+        case Token::Hour: {
+            const int h = ampm ? (hour % 12 == 0 ? 12 : hour % 12) : hour;
+            out += Pad(h, std::min(t.count, 2));
+            break;
+        }
+        case Token::Minute: out += Pad(minute, std::min(t.count, 2)); break;
+        case Token::Second: out += Pad(second, std::min(t.count, 2)); break;
+        case Token::ElapsedH: out += Pad(days * 24 + hour, t.count); break;
+        case Token::ElapsedM: out += Pad((days * 24 + hour) * 60 + minute, t.count); break;
+        case Token::ElapsedS: out += Pad(((days * 24 + hour) * 60 + minute) * 60 + second, t.count); break;
+        case Token::Frac: out += u'.' + Pad(milli, 3).left(t.count); break;
+        case Token::AmPm:
+            out += t.count == 5 ? (hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM"))
+                                : (hour < 12 ? QStringLiteral("A") : QStringLiteral("P"));
+            break;
+        case Token::Era:
+            if (era)
+                out += QString::fromUtf16(t.count == 1 ? era->letter : t.count == 2 ? era->shortName : era->name);
+            break;
+        case Token::EraYear: {
+            const int y = era ? date.year() - era->start.year() + 1 : date.year();
+            out += Pad(y, std::min(t.count, 2));
+            break;
+        }
+        case Token::Digits: break;
+        }
+    }
+    return out;
+}
+
+// A number through a section of digit placeholders (0 # ?), "." "," and "%", with literal
+// text around it. Scientific and fraction formats fall back to General.
+QString FormatDigits(double v, const QString& section, bool negativeSign)
+{
+    QString prefix, suffix;
+    int intZeros = 0, minDec = 0, maxDec = 0, percent = 0;
+    bool grouping = false, point = false, seenDigit = false;
+    qsizetype i = 0;
+    while (i < section.size()) {
+        QString text;
+        if (ReadLiteral(section, i, &text)) {
+            (seenDigit ? suffix : prefix) += text;
+            continue;
+        }
+        const QChar c = section[i++];
+        if (c == u'[') {
+            const qsizetype end = section.indexOf(u']', i);
+            i = end < 0 ? section.size() : end + 1;
+        } else if (c == u'0' || c == u'#' || c == u'?') {
+            if (!suffix.isEmpty()) {
+                prefix += suffix; // digits resume after literal text: keep the text in front
+                suffix.clear();
+            }
+            seenDigit = true;
+            if (point) {
+                ++maxDec;
+                if (c != u'#')
+                    minDec = maxDec;
+            } else if (c != u'#') {
+                ++intZeros;
+            }
+        } else if (c == u'.' && !point) {
+            point = true;
+            seenDigit = true;
+        } else if (c == u',' && seenDigit && !point) {
+            grouping = true;
+        } else if (c == u'%') {
+            ++percent;
+            (seenDigit ? suffix : prefix) += c;
+        } else if (c == u'E' || c == u'e' || c == u'/') {
+            return SheetCellText::General(negativeSign ? -v : v);
+        } else {
+            (seenDigit ? suffix : prefix) += c;
+        }
+    }
+    if (!seenDigit)
+        return prefix + suffix;
+    for (int p = 0; p < percent; ++p)
+        v *= 100;
+    QString digits = QString::number(v, 'f', maxDec);
+    QString intPart = digits.section(u'.', 0, 0);
+    QString frac = maxDec > 0 ? digits.section(u'.', 1, 1) : QString();
+    while (frac.size() > minDec && frac.endsWith(u'0'))
+        frac.chop(1);
+    if (intPart == u"0" && intZeros == 0)
+        intPart.clear();
+    intPart = intPart.rightJustified(intZeros, u'0');
+    if (grouping)
+        for (qsizetype p = intPart.size() - 3; p > 0; p -= 3)
+            intPart.insert(p, u',');
+    const bool isZero = intPart.count(u'0') + intPart.count(u',') == intPart.size()
+                        && frac.count(u'0') == frac.size();
+    QString number = intPart + (point ? QStringLiteral(".") + frac : QString());
+    const QString sign = negativeSign && !isZero ? QStringLiteral("-") : QString();
+    return sign + prefix + number + suffix;
+}
+
+bool IsGeneralSection(const QString& section)
+{
+    QString plain;
+    qsizetype i = 0;
+    while (i < section.size()) {
+        QString text;
+        if (ReadLiteral(section, i, &text))
+            continue;
+        if (section[i] == u'[') {
+            const qsizetype end = section.indexOf(u']', i);
+            i = end < 0 ? section.size() : end + 1;
+            continue;
+        }
+        plain += section[i++];
+    }
+    plain = plain.trimmed().toLower();
+    return plain.isEmpty() || plain.contains(u"general") || plain == u"@";
+}
+} // namespace
+
+namespace SheetCellText {
+
+QString BuiltInFormat(int id)
+{
+    static const QString kEraDate = QStringLiteral("[$-411]ge.m.d");
+    static const QString kEraLong = QStringLiteral("[$-411]ggge\"年\"m\"月\"d\"日\"");
+    static const QString kYearMonth = QStringLiteral("yyyy\"年\"m\"月\"");
+    static const QString kMonthDay = QStringLiteral("m\"月\"d\"日\"");
+    switch (id) {
+    case 1: return QStringLiteral("0");
+    case 2: return QStringLiteral("0.00");
+    case 3: return QStringLiteral("#,##0");
+    case 4: return QStringLiteral("#,##0.00");
+    case 5: case 6: return QStringLiteral("\"¥\"#,##0;\"¥\"\\-#,##0");
+    case 7: case 8: return QStringLiteral("\"¥\"#,##0.00;\"¥\"\\-#,##0.00");
+    case 9: return QStringLiteral("0%");
+    case 10: return QStringLiteral("0.00%");
+    case 11: return QStringLiteral("0.00E+00");
+    case 12: return QStringLiteral("# ?/?");
+    case 13: return QStringLiteral("# ?\?/?\?");
+    case 14: return QStringLiteral("yyyy/m/d");
+    case 15: return QStringLiteral("d-mmm-yy");
+    case 16: return QStringLiteral("d-mmm");
+    case 17: return QStringLiteral("mmm-yy");
+    case 18: return QStringLiteral("h:mm AM/PM");
+    case 19: return QStringLiteral("h:mm:ss AM/PM");
+    case 20: return QStringLiteral("h:mm");
+    case 21: return QStringLiteral("h:mm:ss");
+    case 22: return QStringLiteral("yyyy/m/d h:mm");
+    case 27: case 36: case 50: case 57: return kEraDate;
+    case 28: case 29: case 51: case 54: case 58: return kEraLong;
+    case 30: return QStringLiteral("m/d/yy");
+    case 31: return QStringLiteral("yyyy\"年\"m\"月\"d\"日\"");
+    case 32: return QStringLiteral("h\"時\"mm\"分\"");
+    case 33: return QStringLiteral("h\"時\"mm\"分\"ss\"秒\"");
+    case 34: case 52: case 55: return kYearMonth;
+    case 35: case 53: case 56: return kMonthDay;
+    case 37: case 38: return QStringLiteral("#,##0 ;(#,##0)");
+    case 39: case 40: return QStringLiteral("#,##0.00;(#,##0.00)");
+    case 45: return QStringLiteral("mm:ss");
+    case 46: return QStringLiteral("[h]:mm:ss");
+    case 47: return QStringLiteral("mm:ss.0");
+    case 48: return QStringLiteral("##0.0E+0");
+    case 49: return QStringLiteral("@");
+    default: return QStringLiteral("General");
+    }
+}
+
+bool IsDateFormat(const QString& code)
+{
+    const QString section = Sections(code).first();
+    if (IsGeneralSection(section))
+        return false;
+    for (const Token& t : Tokenize(section)) {
+        switch (t.kind) {
+        case Token::Literal: case Token::Digits: case Token::Frac: case Token::AmPm: break;
+        case Token::EraYear: // "E+" of a scientific format is no era year
+            if (section.contains(QStringLiteral("E+"), Qt::CaseInsensitive)
+                || section.contains(QStringLiteral("E-"), Qt::CaseInsensitive))
+                return false;
+            return true;
+        default: return true;
+        }
+    }
+    return false;
+}
+
+QString General(double value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("#NUM!");
+    if (value == 0)
+        return QStringLiteral("0");
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", value); // 15 significant digits
+    const QString s = QString::fromLatin1(buf);
+    const bool negative = s.startsWith(u'-');
+    const qsizetype ePos = s.indexOf(u'e');
+    QString digits = s.mid(negative ? 1 : 0, ePos - (negative ? 1 : 0)).remove(u'.');
+    const int exp = s.mid(ePos + 1).toInt();
+    while (digits.size() > 1 && digits.endsWith(u'0'))
+        digits.chop(1);
+    QString out;
+    if (exp >= 15 || exp < -9) {
+        out = digits.left(1);
+        if (digits.size() > 1)
+            out += u'.' + digits.mid(1);
+        out += QStringLiteral("E%1%2").arg(QChar(exp < 0 ? u'-' : u'+')).arg(std::abs(exp), 2, 10, QChar(u'0'));
+    } else if (exp >= 0) {
+        const QString padded = digits.leftJustified(exp + 1, u'0');
+        out = padded.left(exp + 1);
+        if (padded.size() > exp + 1)
+            out += u'.' + padded.mid(exp + 1);
+    } else {
+        out = QStringLiteral("0.") + QString(-exp - 1, u'0') + digits;
+    }
+    return negative ? u'-' + out : out;
+}
+
+QString Format(double value, const QString& code, bool date1904)
+{
+    const QStringList sections = Sections(code);
+    if (IsDateFormat(code)) {
+        if (value < 0 || value >= (date1904 ? kMaxSerial - 1462 : kMaxSerial))
+            return General(value);
+        return FormatDate(value, sections.first(), date1904);
+    }
+    QString section = sections.first();
+    bool sign = value < 0;
+    if (value < 0 && sections.size() >= 2) {
+        section = sections[1];
+        sign = false;
+    } else if (value == 0 && sections.size() >= 3) {
+        section = sections[2];
+    }
+    if (IsGeneralSection(section))
+        return General(value);
+    return FormatDigits(std::fabs(value), section, sign);
+}
+
+double ToSerial(int year, int month, int day, int hour, int minute, double second, bool date1904)
+{
+    const QDate date(year, month, day);
+    qint64 days;
+    if (date1904) {
+        days = QDate(1904, 1, 1).daysTo(date);
+    } else {
+        days = QDate(1899, 12, 30).daysTo(date);
+        if (date < QDate(1900, 3, 1))
+            --days;
+    }
+    return double(days) + (hour * 3600 + minute * 60 + second) / 86400.0;
+}
+
+bool IsoToSerial(const QString& iso, bool date1904, double* serial)
+{
+    const QString t = iso.trimmed();
+    if (t.contains(u'T')) {
+        QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
+        if (!dt.isValid())
+            return false;
+        const QTime tm = dt.time();
+        *serial = ToSerial(dt.date().year(), dt.date().month(), dt.date().day(), tm.hour(), tm.minute(),
+                           tm.second() + tm.msec() / 1000.0, date1904);
+        return true;
+    }
+    const QDate d = QDate::fromString(t, Qt::ISODate);
+    if (d.isValid()) {
+        *serial = ToSerial(d.year(), d.month(), d.day(), 0, 0, 0, date1904);
+        return true;
+    }
+    const QTime tm = QTime::fromString(t, Qt::ISODateWithMs);
+    if (!tm.isValid())
+        return false;
+    *serial = (tm.msecsSinceStartOfDay()) / double(kMsPerDay);
+    return true;
+}
+
+QString DecodeEscapes(const QString& text)
+{
+    if (!text.contains(QStringLiteral("_x")))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_') {
+            bool ok = false;
+            const ushort code = text.mid(i + 2, 4).toUShort(&ok, 16);
+            if (ok) {
+                out += QChar(code);
+                i += 6;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+} // namespace SheetCellText

@@ -1,0 +1,35 @@
+#pragma once
+// A workbook read without any spreadsheet program: its sheet names in order and the rows of one
+// sheet as the texts the cells show. Open picks the reader by the file's content, not its name.
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class CSheetWorkbook {
+public:
+    // Called once per row that holds a value, in ascending order: the 0-based row number and
+    // the cell texts from column A up to the row's last cell with a value. Return false to stop.
+    using RowSink = std::function<bool(int row, const QStringList& cells)>;
+
+    // The largest sheet a workbook may describe (rows, columns); larger references are damage.
+    static constexpr int kMaxRows = 1048576;
+    static constexpr int kMaxColumns = 16384;
+
+    virtual ~CSheetWorkbook() = default;
+    // Opens a workbook (zip-based or legacy binary). Null with the reason in *error.
+    static std::unique_ptr<CSheetWorkbook> Open(const QString& path, QString* error);
+
+    virtual QStringList SheetNames() const = 0;
+    // Reads the sheet with that index (0-based). 0 success, 1 failure with ErrorText().
+    virtual int ReadSheet(int index, const RowSink& sink) = 0;
+    QString ErrorText() const { return m_error; }
+
+protected:
+    int Fail(const QString& text)
+    {
+        m_error = text;
+        return 1;
+    }
+    QString m_error;
+};

@@ -1,0 +1,105 @@
+#include "platform/XlsWorkbook.h"
+
+#include "platform/SheetCellText.h"
+
+#include <QFile>
+#include <freexl.h>
+
+namespace {
+// "2024-01-05", "2024-01-05 13:05:00" or "13:05:00" in the locale's form.
+QString DateText(const char* text, unsigned char type, bool date1904)
+{
+    const QString s = QString::fromLatin1(text);
+    int y = 1900, mo = 1, d = 1, h = 0, mi = 0, se = 0;
+    bool ok = true;
+    if (type != FREEXL_CELL_TIME) {
+        y = s.mid(0, 4).toInt(&ok);
+        mo = s.mid(5, 2).toInt();
+        d = s.mid(8, 2).toInt();
+    }
+    const QString time = type == FREEXL_CELL_TIME ? s : type == FREEXL_CELL_DATETIME ? s.mid(11) : QString();
+    if (!time.isEmpty()) {
+        h = time.mid(0, 2).toInt();
+        mi = time.mid(3, 2).toInt();
+        se = time.mid(6, 2).toInt();
+    }
+    if (!ok)
+        return s;
+    if (type == FREEXL_CELL_TIME)
+        return SheetCellText::Format((h * 3600 + mi * 60 + se) / 86400.0, SheetCellText::BuiltInFormat(21), date1904);
+    const double serial = SheetCellText::ToSerial(y, mo, d, h, mi, se, date1904);
+    return SheetCellText::Format(serial, SheetCellText::BuiltInFormat(type == FREEXL_CELL_DATE ? 14 : 22), date1904);
+}
+} // namespace
+
+CXlsWorkbook::~CXlsWorkbook()
+{
+    if (m_handle)
+        freexl_close(m_handle);
+}
+
+int CXlsWorkbook::Load(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int rc = freexl_open(name.constData(), &m_handle);
+    if (rc != FREEXL_OK)
+        return Fail(QStringLiteral("not a readable legacy workbook (error %1)").arg(rc));
+    unsigned int info = 0;
+    if (freexl_get_info(m_handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
+        return Fail(QStringLiteral("the workbook is password-protected"));
+    if (freexl_get_info(m_handle, FREEXL_BIFF_DATEMODE, &info) == FREEXL_OK)
+        m_date1904 = info == FREEXL_BIFF_DATEMODE_1904;
+    unsigned int count = 0;
+    if (freexl_get_info(m_handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
+        return Fail(QStringLiteral("the workbook lists no sheets"));
+    for (unsigned int i = 0; i < count; ++i) {
+        const char* sheet = nullptr;
+        if (freexl_get_worksheet_name(m_handle, static_cast<unsigned short>(i), &sheet) != FREEXL_OK || !sheet)
+            return Fail(QStringLiteral("sheet %1 has no name").arg(i));
+        m_names << QString::fromUtf8(sheet);
+    }
+    return 0;
+}
+
+int CXlsWorkbook::ReadSheet(int index, const RowSink& sink)
+{
+    m_error.clear();
+    if (index < 0 || index >= m_names.size()
+        || freexl_select_active_worksheet(m_handle, static_cast<unsigned short>(index)) != FREEXL_OK)
+        return Fail(QStringLiteral("sheet %1 cannot be selected").arg(index));
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    if (freexl_worksheet_dimensions(m_handle, &rows, &columns) != FREEXL_OK)
+        return Fail(QStringLiteral("sheet %1 has no dimensions").arg(index));
+    if (rows > unsigned(kMaxRows) || columns > kMaxColumns)
+        return Fail(QStringLiteral("sheet %1 claims %2 rows and %3 columns").arg(index).arg(rows).arg(columns));
+    QStringList cells;
+    for (unsigned int r = 0; r < rows; ++r) {
+        cells.clear();
+        for (unsigned short c = 0; c < columns; ++c) {
+            FreeXL_CellValue value;
+            const int rc = freexl_get_cell_value(m_handle, r, c, &value);
+            if (rc != FREEXL_OK)
+                return Fail(QStringLiteral("cell %1,%2 cannot be read (error %3)").arg(r).arg(c).arg(rc));
+            QString text;
+            switch (value.type) {
+            case FREEXL_CELL_INT: text = QString::number(value.value.int_value); break;
+            case FREEXL_CELL_DOUBLE: text = SheetCellText::General(value.value.double_value); break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT: text = QString::fromUtf8(value.value.text_value); break;
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+            case FREEXL_CELL_TIME: text = DateText(value.value.text_value, value.type, m_date1904); break;
+            default: break;
+            }
+            if (text.isEmpty())
+                continue;
+            while (cells.size() < c)
+                cells << QString();
+            cells << text;
+        }
+        if (!cells.isEmpty() && !sink(int(r), cells))
+            break;
+    }
+    return 0;
+}

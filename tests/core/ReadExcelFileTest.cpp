@@ -1,0 +1,202 @@
+#include "core/ExcelCommandProc.h"
+#include "core/HeadlessServices.h"
+#include "core/ReadExcelFile.h"
+#include "core/TraceLog.h"
+#include "core/ZWT.h"
+#include "platform/Utf16TextFile.h"
+#include "tests/platform/XlsxFixture.h"
+#include "tests/support/TestEnv.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+using Records = QList<QStringList>;
+
+struct ReadExcelFileTest : ::testing::Test {
+    QTemporaryDir dir;
+    QString book() const { return dir.filePath("book.xlsx"); }
+    QString work() const { return dir.filePath("excel_tsv.txt"); }
+    QString log() const
+    {
+        return dir.filePath(QString::asprintf("log_%02d.txt", QDate::currentDate().month()));
+    }
+    void SetUp() override { CTraceLog::Configure(dir.filePath("log_%02d.txt"), 1); }
+    void TearDown() override { CTraceLog::Configure(QString(), 1); }
+
+    QString LogText() const
+    {
+        const QByteArray b = ReadAllBytes(log());
+        return b.size() < 2 ? QString() : QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData() + 2),
+                                                            (b.size() - 2) / 2);
+    }
+
+    // The calling pattern of the readers: open, read, records until the end, skipping empty ones.
+    static int ReadAll(CReadExcelFile& reader, Records* out)
+    {
+        if (reader.OpenFile() != 0 || reader.ReadFile() != 0)
+            return 1;
+        while (!reader.IsEndOfText()) {
+            if (reader.ReadRecord() != 0)
+                return 2;
+            if (reader.GetFieldCount() == 0)
+                continue;
+            QStringList fields;
+            for (int i = 0; i < reader.GetFieldCount(); ++i)
+                fields << reader.GetField(i);
+            out->append(fields);
+        }
+        return 0;
+    }
+};
+} // namespace
+
+TEST_F(ReadExcelFileTest, ExportsTheNamedSheetAndReadsItBack)
+{
+    const QString data =
+        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c><c r=\"C1\" t=\"s\"><v>2</v></c></row>"
+        "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>3</v></c><c r=\"B2\"><v>1.50</v></c><c r=\"C2\" s=\"1\"><v>45296</v></c></row>"
+        "<row r=\"4\"><c r=\"A4\" t=\"s\"><v>4</v></c><c r=\"C4\" t=\"s\"><v>5</v></c>"
+        "<c r=\"D4\" t=\"s\"><v>6</v></c><c r=\"F4\"><v>7</v></c></row>";
+    const QStringList shared = {"名前", "値", "日付", "りんご", "一行目\n二行目", "say \"hi\"", "a\tb"};
+    ASSERT_TRUE(XlsxFixture::WriteWorkbook(book(), {{"data", "<row r=\"1\"><c r=\"A1\"><v>0</v></c></row>"},
+                                                    {"Data", data}},
+                                           shared, {0, 14}));
+    ASSERT_TRUE(WriteAllBytes(work(), "stale"));
+    CReadExcelFile reader(book(), "Data", work());
+    ASSERT_EQ(reader.ExportExcelSheet(), 0);
+    EXPECT_TRUE(reader.IsSheetFound());
+
+    const QString expectedText = "名前\t値\t日付\r\nりんご\t1.5\t2024/1/5\r\n\r\n"
+                                 "\"一行目\n二行目\"\t\t\"say \"\"hi\"\"\"\t\"a\tb\"\t\t7\r\n";
+    EXPECT_EQ(ReadAllBytes(work()), CUtf16TextFile::Bom() + CUtf16TextFile::Encode(expectedText));
+
+    Records records;
+    ASSERT_EQ(ReadAll(reader, &records), 0);
+    const Records expected = {{"名前", "値", "日付"},
+                              {"りんご", "1.5", "2024/1/5"},
+                              {"一行目\n二行目", "", "say \"hi\"", "a\tb", "", "7"}};
+    EXPECT_EQ(records, expected);
+
+    // The input databases read the work file again through a new reader.
+    CReadExcelFile second(book(), "Data", work());
+    Records again;
+    ASSERT_EQ(ReadAll(second, &again), 0);
+    EXPECT_EQ(again, expected);
+}
+
+TEST_F(ReadExcelFileTest, FailuresLeaveTheSheetFlagAndALogLine)
+{
+    CZWTApp app(dir.path());
+    auto services = std::make_unique<CHeadlessServices>();
+    services->SetQuiet(true);
+    CHeadlessServices* shown = services.get();
+    app.SetServices(std::move(services));
+    ASSERT_TRUE(XlsxFixture::WriteWorkbook(book(), {{"Data", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"}}));
+    ASSERT_TRUE(WriteAllBytes(work(), "stale"));
+    {
+        CReadExcelFile reader(book(), "data", work()); // differs only in case
+        EXPECT_EQ(reader.ExportExcelSheet(), 1);
+        EXPECT_FALSE(reader.IsSheetFound());
+        EXPECT_FALSE(QFile::exists(work())); // the old work file never passes for the sheet
+    }
+    EXPECT_TRUE(LogText().contains("has no sheet \"data\"")) << LogText().toStdString();
+    EXPECT_TRUE(shown->ShownTexts().isEmpty()); // the callers report a missing sheet
+
+    const QString notBook = dir.filePath("plain.xlsx");
+    ASSERT_TRUE(WriteAllBytes(notBook, "a\tb\r\n"));
+    CReadExcelFile reader(notBook, "Data", work());
+    EXPECT_EQ(reader.ExportExcelSheet(), 1);
+    EXPECT_FALSE(reader.IsSheetFound());
+    EXPECT_TRUE(LogText().contains("CReadExcelFile::ExportExcelSheet() [ERROR]"));
+    EXPECT_TRUE(LogText().contains("not a workbook"));
+    ASSERT_EQ(shown->ShownTexts().size(), 1);
+    EXPECT_TRUE(shown->ShownTexts()[0].contains(QStringLiteral("ファイル：") + notBook));
+
+    // A sheet that is found but damaged: the flag is set, the export fails, no work file is left.
+    ASSERT_TRUE(XlsxFixture::WriteWorkbook(book(), {{"Data", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>9</v></c></row>"}}));
+    CReadExcelFile damaged(book(), "Data", work());
+    EXPECT_EQ(damaged.ExportExcelSheet(), 1);
+    EXPECT_TRUE(damaged.IsSheetFound());
+    EXPECT_FALSE(QFile::exists(work()));
+
+    CReadExcelFile missing(book(), "Data", dir.filePath("none.txt"));
+    EXPECT_EQ(missing.OpenFile(), 1);
+    ASSERT_TRUE(WriteAllBytes(work(), QByteArray("a\0\t\0", 4)));
+    CReadExcelFile noMark(book(), "Data", work());
+    EXPECT_EQ(noMark.OpenFile(), 1);
+}
+
+TEST_F(ReadExcelFileTest, RecordGrammarOfTheWorkFile)
+{
+    const struct { QString text; Records records; bool formatError; } cases[] = {
+        {"a\tb\t\r\nc", {{"a", "b", ""}, {"c"}}, false},
+        {"\t\r\n", {{"", ""}}, false},
+        {"\r\n\r\n\nx\ry\r\n", {{"x"}, {"y"}}, false},
+        {"\"x\ty\"\"z\"\tq\r\n", {{"x\ty\"z", "q"}}, false},
+        {"\"a\r\nb\"\r\n\"\"\t\"c\"", {{"a\r\nb"}, {"", "c"}}, false},
+        {QString::fromUtf16(u"ab\0cd\r\nef", 8), {{"ab"}}, false},
+        {"", {}, false},
+        {"ok\r\na\"b\r\n", {{"ok"}}, true},
+        {"\"a\"b\r\n", {}, true},
+        {"\"open\r\n", {}, true},
+        {"x\t\"", {}, true},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(CUtf16TextFile::WriteWhole(work(), c.text), 0);
+        CReadExcelFile reader(QString(), QString(), work());
+        Records records;
+        const int rc = ReadAll(reader, &records);
+        EXPECT_EQ(rc, c.formatError ? 2 : 0) << c.text.toStdString();
+        EXPECT_EQ(records, c.records) << c.text.toStdString();
+        if (c.formatError) { // the failed record keeps its place and has no fields
+            EXPECT_EQ(reader.GetFieldCount(), 0);
+            EXPECT_EQ(reader.ReadRecord(), 1);
+        }
+    }
+
+    ASSERT_EQ(CUtf16TextFile::WriteWhole(work(), u"a\tb"), 0);
+    CReadExcelFile reader(QString(), QString(), work());
+    ASSERT_EQ(reader.OpenFile(), 0);
+    ASSERT_EQ(reader.ReadFile(), 0);
+    ASSERT_EQ(reader.ReadRecord(), 0);
+    EXPECT_TRUE(reader.IsEndOfText());
+    EXPECT_EQ(reader.GetField(1), "b");
+    EXPECT_THROW(reader.GetField(2), std::invalid_argument);
+    EXPECT_THROW(reader.GetField(-1), std::invalid_argument);
+}
+
+TEST_F(ReadExcelFileTest, LegacyWorkbookSheet)
+{
+    CReadExcelFile reader(TestDataPath("excel/sample.xls"), "Data", work());
+    ASSERT_EQ(reader.ExportExcelSheet(), 0);
+    Records records;
+    ASSERT_EQ(ReadAll(reader, &records), 0);
+    const Records expected = {{"名前", "値", "日付"}, {"りんご", "1.5", "2024/1/5"}, {"a\nb", "42", "", "end"}};
+    EXPECT_EQ(records, expected);
+}
+
+TEST_F(ReadExcelFileTest, SheetNamesAndTheWorkFileOfThisProcess)
+{
+    ASSERT_TRUE(XlsxFixture::WriteWorkbook(book(), {{"表1", ""}, {"B", ""}, {"a", ""}}));
+    CExcelCommandProc proc(book());
+    ASSERT_EQ(proc.GetSheetNames(), 0);
+    EXPECT_EQ(proc.GetSheetNameList(), QStringList({"表1", "B", "a"}));
+
+    CExcelCommandProc legacy(TestDataPath("excel/sample.xls"));
+    ASSERT_EQ(legacy.GetSheetNames(), 0);
+    EXPECT_EQ(legacy.GetSheetNameList(), QStringList({"Data", "Other"}));
+
+    CExcelCommandProc bad(dir.filePath("missing.xlsx"));
+    EXPECT_EQ(bad.GetSheetNames(), 1);
+    EXPECT_TRUE(bad.GetSheetNameList().isEmpty());
+    EXPECT_TRUE(LogText().contains("CExcelCommandProc::GetSheetNames() [ERROR]"));
+
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    EXPECT_EQ(CReadExcelFile::MakeWorkFilePath("/z/usr/work/excel_tsv.txt"), "/z/usr/work/excel_tsv_" + pid + ".txt");
+    EXPECT_EQ(CReadExcelFile::MakeWorkFilePath("/z/work/tsv"), "/z/work/tsv_" + pid);
+}

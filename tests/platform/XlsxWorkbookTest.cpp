@@ -1,0 +1,147 @@
+#include "platform/SheetWorkbook.h"
+#include "platform/XlsxWorkbook.h"
+#include "tests/platform/XlsxFixture.h"
+#include "tests/support/TestEnv.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+using Rows = QList<QPair<int, QStringList>>;
+
+struct XlsxWorkbookTest : ::testing::Test {
+    QTemporaryDir dir;
+    QString path() const { return dir.filePath("book.xlsx"); }
+
+    // Opens the workbook and reads sheet index; the error text on failure.
+    int Read(int index, Rows* rows, QString* error)
+    {
+        auto book = CSheetWorkbook::Open(path(), error);
+        if (!book)
+            return -1;
+        const int rc = book->ReadSheet(index, [rows](int row, const QStringList& cells) {
+            rows->append({row, cells});
+            return true;
+        });
+        *error = book->ErrorText();
+        return rc;
+    }
+};
+} // namespace
+
+TEST_F(XlsxWorkbookTest, CellsComeOutAsTheyAreShown)
+{
+    const QString data =
+        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+        "<c r=\"D1\" t=\"inlineStr\"><is><t>inline</t></is></c></row>"
+        "<row r=\"3\"><c r=\"A3\"><v>1.50</v></c><c r=\"B3\" s=\"1\"><v>45296</v></c>"
+        "<c r=\"C3\" t=\"b\"><v>1</v></c><c r=\"D3\" t=\"b\"><v>0</v></c><c r=\"E3\" t=\"e\"><v>#N/A</v></c>"
+        "<c r=\"F3\" t=\"str\"><f>A3&amp;\"x\"</f><v>1.5x</v></c><c r=\"G3\"><f>A3*2</f><v>3</v></c>"
+        "<c r=\"H3\" s=\"2\"><v>0.5</v></c><c r=\"I3\" s=\"3\"><v>1234.5</v></c></row>"
+        "<row r=\"4\"><c><v>1</v></c><c s=\"1\"/><c><v>3</v></c><c r=\"F4\" t=\"s\"><v>2</v></c></row>"
+        "<row r=\"5\"><c r=\"B5\" t=\"d\"><v>2024-01-05T13:05:00</v></c></row>"
+        "<row r=\"6\"><c r=\"A6\" s=\"1\"/></row>";
+    const QStringList shared = {"名前", "<r><t>ふり</t></r><r><t>がな</t></r><rPh sb=\"0\" eb=\"2\"><t>フリガナ</t></rPh>",
+                                "line1_x000D_\nline2"};
+    ASSERT_TRUE(XlsxFixture::WriteWorkbook(path(), {{"Data", data}}, shared, {0, 14, 20, 164},
+                                           {{164, "#,##0.0"}}));
+    Rows rows;
+    QString error;
+    ASSERT_EQ(Read(0, &rows, &error), 0) << error.toStdString();
+    const Rows expected = {
+        {0, {"名前", "ふりがな", "", "inline"}},
+        {2, {"1.5", "2024/1/5", "TRUE", "FALSE", "#N/A", "1.5x", "3", "12:00", "1,234.5"}},
+        {3, {"1", "", "3", "", "", "line1\r\nline2"}},
+        {4, {"", "2024/1/5 13:05"}},
+    };
+    EXPECT_EQ(rows, expected);
+}
+
+TEST_F(XlsxWorkbookTest, SheetNamesInWorkbookOrderAndTheOneAskedForIsRead)
+{
+    ASSERT_TRUE(XlsxFixture::WriteWorkbook(path(), {{"Zeta", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"},
+                                                    {"alpha & ω", "<row r=\"2\"><c r=\"B2\"><v>2</v></c></row>"},
+                                                    {"Empty", ""}},
+                                           {}, {}, {}, true));
+    QString error;
+    auto book = CSheetWorkbook::Open(path(), &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    EXPECT_EQ(book->SheetNames(), QStringList({"Zeta", "alpha & ω", "Empty"}));
+    Rows rows;
+    ASSERT_EQ(book->ReadSheet(1, [&](int r, const QStringList& c) { return rows.append({r, c}), true; }), 0);
+    EXPECT_EQ(rows, Rows({{1, {"", "2"}}}));
+    rows.clear();
+    ASSERT_EQ(book->ReadSheet(2, [&](int r, const QStringList& c) { return rows.append({r, c}), true; }), 0);
+    EXPECT_TRUE(rows.isEmpty());
+    EXPECT_NE(book->ReadSheet(3, [](int, const QStringList&) { return true; }), 0);
+}
+
+TEST_F(XlsxWorkbookTest, DamagedOrForeignFilesFailWithAReason)
+{
+    QString error;
+    ASSERT_TRUE(WriteAllBytes(path(), "name\tvalue\r\n"));
+    EXPECT_FALSE(CSheetWorkbook::Open(path(), &error));
+    EXPECT_EQ(error, "not a workbook");
+
+    ASSERT_TRUE(XlsxFixture::WriteZip(path(), {{"readme.txt", "hello"}}));
+    EXPECT_FALSE(CSheetWorkbook::Open(path(), &error));
+    EXPECT_TRUE(error.contains("not a workbook")) << error.toStdString();
+
+    ASSERT_TRUE(XlsxFixture::WriteWorkbook(path(), {{"S", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"}}));
+    const QByteArray whole = ReadAllBytes(path());
+    ASSERT_TRUE(WriteAllBytes(path(), whole.left(whole.size() / 2)));
+    EXPECT_FALSE(CSheetWorkbook::Open(path(), &error));
+    EXPECT_TRUE(error.contains("damaged")) << error.toStdString();
+
+    // A password-protected workbook is a compound file holding an encrypted package.
+    QByteArray encrypted("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    encrypted += QByteArray(600, '\0') + QByteArray("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32);
+    ASSERT_TRUE(WriteAllBytes(path(), encrypted));
+    EXPECT_FALSE(CSheetWorkbook::Open(path(), &error));
+    EXPECT_EQ(error, "the workbook is password-protected");
+
+    EXPECT_FALSE(CSheetWorkbook::Open(dir.filePath("missing.xlsx"), &error));
+}
+
+TEST_F(XlsxWorkbookTest, BadCellsFailTheSheetWithoutHugeAllocations)
+{
+    const QStringList bad = {
+        "<row r=\"1\"><c r=\"A1048577\"><v>1</v></c></row>",          // beyond the last row
+        "<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>",              // beyond the last column
+        "<row r=\"2\"><c r=\"A2\"><v>1</v></c></row><row r=\"1\"/>",  // rows out of order
+        "<row r=\"1\"><c r=\"B1\"><v>1</v></c><c r=\"A1\"><v>1</v></c></row>",
+        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>7</v></c></row>",        // no such shared string
+        "<row r=\"1\"><c r=\"A1\"><v>abc</v></c></row>",
+        "<row r=\"1\"><c r=\"A1\"><v>1</v></row>",                     // not well-formed
+    };
+    for (const QString& data : bad) {
+        ASSERT_TRUE(XlsxFixture::WriteWorkbook(path(), {{"S", data}}));
+        Rows rows;
+        QString error;
+        EXPECT_EQ(Read(0, &rows, &error), 1) << data.toStdString();
+        EXPECT_FALSE(error.isEmpty());
+    }
+    // The last cell of the largest sheet is fine and costs one row of cells.
+    ASSERT_TRUE(XlsxFixture::WriteWorkbook(path(), {{"S", "<row r=\"1048576\"><c r=\"XFD1048576\"><v>9</v></c></row>"}}));
+    Rows rows;
+    QString error;
+    ASSERT_EQ(Read(0, &rows, &error), 0) << error.toStdString();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].first, 1048575);
+    EXPECT_EQ(rows[0].second.size(), 16384);
+    EXPECT_EQ(rows[0].second.last(), "9");
+}
+
+TEST_F(XlsxWorkbookTest, APartThatInflatesBeyondTheLimitFails)
+{
+    // Highly compressible shared strings: a few kilobytes in the zip, far more when inflated.
+    const QStringList shared(1, QString(200000, u'a'));
+    ASSERT_TRUE(XlsxFixture::WriteWorkbook(path(), {{"S", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"}},
+                                           shared));
+    EXPECT_LT(ReadAllBytes(path()).size(), 10000);
+    CXlsxWorkbook small(100000);
+    EXPECT_EQ(small.Load(path()), 1);
+    EXPECT_TRUE(small.ErrorText().contains("larger than")) << small.ErrorText().toStdString();
+    CXlsxWorkbook enough(300000);
+    EXPECT_EQ(enough.Load(path()), 0) << enough.ErrorText().toStdString();
+}
