@@ -93,7 +93,7 @@ void CKSX::Clear()
 
 int CKSX::Open()
 {
-    ZWT_TRACE("CKSX::Open()");
+    ZWT_TRACE("CKSX::Open");
     if (LoadFile2KSX() != 0)
         return Refuse();
     if (CheckVersion()) {
@@ -133,7 +133,7 @@ int CKSX::Refuse()
 
 int CKSX::LoadFile2KSX()
 {
-    ZWT_TRACE("CKSX::LoadFile2KSX()");
+    ZWT_TRACE("CKSX::LoadFile2KSX");
     QFile file(m_strPathName);
     if (!file.open(QIODevice::ReadOnly)) {
         ZWT_TRACE_ERROR();
@@ -197,7 +197,7 @@ int CKSX::OpenSection(const CXmlElement& node)
 
 int CKSX::GetChildNode(const CXmlElement& root)
 {
-    ZWT_TRACE("CKSX::GetChildNode()");
+    ZWT_TRACE("CKSX::GetChildNode");
     for (const CXmlElement* child : root.Elements()) {
         if (OpenSection(*child) != 0) {
             ZWT_LOG(1, QStringLiteral("CKSX::GetChildNode() %1 [ERROR]").arg(child->Name()));
@@ -239,7 +239,7 @@ std::unique_ptr<CXmlElement> CKSX::BuildXml() const
 
 int CKSX::Save(const QString& path, bool keepPath)
 {
-    ZWT_TRACE("CKSX::Save()");
+    ZWT_TRACE("CKSX::Save");
     const QString target = keepPath ? m_strPathName : path;
     std::unique_ptr<CXmlElement> root = BuildXml();
     int result = root ? 0 : 1;
@@ -263,7 +263,7 @@ int CKSX::Save(const QString& path, bool keepPath)
 
 int CKSX::SaveKSX2File(const QString& path) const
 {
-    ZWT_TRACE("CKSX::SaveKSX2File()");
+    ZWT_TRACE("CKSX::SaveKSX2File");
     CUtf16TextFile file;
     int result = path.isEmpty() ? 1 : file.Open(path);
     if (result == 0) {

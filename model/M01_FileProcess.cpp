@@ -41,7 +41,7 @@ CM00_PassThroughElement* CM01_FileProcess::Kept(const QString& name) const
 
 int CM01_FileProcess::OpenKSX(const CXmlElement& node)
 {
-    ZWT_TRACE("CM01_FileProcess::OpenKSX()");
+    ZWT_TRACE("CM01_FileProcess::OpenKSX");
     for (const CXmlElement* child : node.Elements()) {
         int result = 0;
         if (child->Name() == kFldFormat)

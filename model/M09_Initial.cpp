@@ -76,7 +76,7 @@ int CM09_Initial::SaveChild(const QString& name, CXmlElement& parent) const
 
 int CM09_Initial::OpenKSX(const CXmlElement& node)
 {
-    ZWT_TRACE("CM09_Initial::OpenKSX()");
+    ZWT_TRACE("CM09_Initial::OpenKSX");
     for (const CXmlElement* child : node.Elements()) {
         if (OpenChild(*child) == 1) {
             ZWT_TRACE_ERROR();

@@ -18,10 +18,8 @@ public:
     CM00_KSXElement* m_pParent;
 
 protected:
-    CM09_PathElement(CM00_KSXElement* parent, const QString& attribute, const QString& value)
-        : m_pParent(parent), m_strAttribute(attribute), m_strValue(value)
-    {
-    }
+    // The default is made absolute against the program folder, as the settings hold it once read.
+    CM09_PathElement(CM00_KSXElement* parent, const QString& attribute, const QString& settingsValue);
 
 private:
     QString m_strAttribute;
