@@ -1,3 +1,4 @@
+#include "core/TraceLog.h"
 #include "model/KSX.h"
 #include "platform/Utf16TextFile.h"
 #include "tests/model/ModelTestApp.h"
@@ -286,4 +287,29 @@ TEST_F(KSXTest, SaveThatCannotWriteEverythingLeavesTheOldFile)
     EXPECT_EQ(result, 1);
     EXPECT_EQ(ReadAllBytes(path), old);
     EXPECT_EQ(QDir(m_app.Folder()).entryList(QDir::Files), QStringList {"in.ksx"}); // no temporary left
+}
+
+TEST_F(KSXTest, CharactersXmlForbidsAreDroppedWithALogLineSoTheFileReopens)
+{
+    const QString previousPattern = CTraceLog::FilePattern();
+    const int previousLevel = CTraceLog::Level();
+    CTraceLog::Configure(m_app.Folder() + "log_%02d.txt", 1);
+
+    CKSX doc;
+    doc.m_pFileProcess->m_pFldFormat->m_aOrder.push_back(
+        std::make_unique<CM010201_Order>(doc.m_pFileProcess->m_pFldFormat.get(), QStringLiteral("a\x01" "b\x1f"), 1));
+    doc.m_pInitial->m_StyleName.m_strPrefix = QStringLiteral("p") + QChar(0xFFFF);
+    const QString path = m_app.Folder() + "x.ksx";
+    ASSERT_EQ(doc.Save(path), 0);
+    const QByteArray logBytes = ReadAllBytes(CTraceLog::CurrentFile());
+    const QString log = QString::fromUtf16(reinterpret_cast<const char16_t*>(logBytes.constData() + 2),
+                                           logBytes.size() / 2 - 1);
+    CTraceLog::Configure(previousPattern, previousLevel);
+
+    CKSX back(path);
+    ASSERT_EQ(back.Open(), CKSX::kOpened);
+    EXPECT_EQ(back.m_pFileProcess->m_pFldFormat->m_aOrder[0]->m_strName, "ab");
+    EXPECT_EQ(back.m_pInitial->m_StyleName.GetPrefix(), "p");
+    EXPECT_TRUE(log.contains(QStringLiteral("要素：order"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("要素：style_name"))) << log.toStdString();
 }
