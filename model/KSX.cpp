@@ -10,6 +10,7 @@
 #include "platform/XmlWriter.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -26,21 +27,17 @@ const char16_t* const kHeadComments[] = {
     u"★ ２）￥の後に全角「＜＞”＆￥」があれば、￥を削除 ★",
 };
 
-struct SectionInfo {
-    const char16_t* name;
-    QList<const char16_t*> comments;
-};
-// The nine sections in written order.
-const SectionInfo kSections[] = {
-    {u"file_process", {u"★★★ ファイル ★★★"}},
-    {u"record_selection", {u"★★★ レコード（行）抽出 ★★★"}},
-    {u"sort_keys", {u"★★★ ソートキー設定 ★★★"}},
-    {u"text_process", {u"★★★ 列データ加工 ★★★", u"★★ 処理内容一覧 ★★"}},
-    {u"procedure_flow", {u"★★★スタイル処理（メイン）／フォルダウィンドウ ★★★"}},
-    {u"style_definitions", {u"★★★ スタイル処理終了 ★★★", u"★★★ スタイル文 ★★★"}},
-    {u"if_definitions", {u"★★★ 条件設定 ★★★"}},
-    {u"execution", {u"★★★ テスト実行・一括実行 ★★★"}},
-    {u"initial", {u"★ システム初期値 ★"}},
+// The comments written before each section, in section order.
+const QList<const char16_t*> kSectionComments[] = {
+    {u"★★★ ファイル ★★★"},
+    {u"★★★ レコード（行）抽出 ★★★"},
+    {u"★★★ ソートキー設定 ★★★"},
+    {u"★★★ 列データ加工 ★★★", u"★★ 処理内容一覧 ★★"},
+    {u"★★★スタイル処理（メイン）／フォルダウィンドウ ★★★"},
+    {u"★★★ スタイル処理終了 ★★★", u"★★★ スタイル文 ★★★"},
+    {u"★★★ 条件設定 ★★★"},
+    {u"★★★ テスト実行・一括実行 ★★★"},
+    {u"★ システム初期値 ★"},
 };
 
 // The class library's file-error box: shown also in automatic mode.
@@ -113,15 +110,25 @@ int CKSX::Open()
         if (ask.m_nResult != MessageAnswer::kYes)
             return kCancelled;
     }
+    // Load into fresh sections, and leave fresh ones behind when a section fails half way.
+    ResetSections();
     if (GetChildNode(*root) != 0) {
-        // Nothing of a file that failed half way stays loaded.
-        const QString path = m_strPathName;
-        Clear();
-        Init();
-        m_strPathName = path;
+        ResetSections();
         return Refuse();
     }
     return kOpened;
+}
+
+void CKSX::ResetSections()
+{
+    const QString path = m_strPathName;
+    const QString tag = m_strVersionTag;
+    const QString xml = m_strXML;
+    Clear();
+    Init();
+    m_strPathName = path;
+    m_strVersionTag = tag;
+    m_strXML = xml;
 }
 
 int CKSX::Refuse()
@@ -180,26 +187,34 @@ bool CKSX::CheckVersion() const
     return true;
 }
 
-int CKSX::OpenSection(const CXmlElement& node)
+template <typename T>
+CKSX::Section CKSX::MakeSection(const char16_t* name, T& section)
 {
-    const QString& name = node.Name();
-    if (name == u"file_process")
-        return m_pFileProcess->OpenKSX(node);
-    if (name == u"initial")
-        return m_pInitial->OpenKSX(node);
-    for (CM00_PassThroughElement* kept : {m_pRecordSelection.get(), m_pSortKeys.get(), m_pTextProcess.get(),
-                                          m_pProcedureFlow.get(), m_pStyleDefinitions.get(),
-                                          m_pIfDefinitions.get(), m_pExecution.get()})
-        if (name == kept->GetName())
-            return kept->OpenKSX(node);
-    return 0; // not a section: skipped
+    return {QString::fromUtf16(name), [&section](const CXmlElement& node) { return section->OpenKSX(node); },
+            [&section](CXmlElement& element) { return section->Save(element); }};
+}
+
+std::vector<CKSX::Section> CKSX::Sections() const
+{
+    CKSX& self = const_cast<CKSX&>(*this);
+    return {MakeSection(u"file_process", self.m_pFileProcess),
+            MakeSection(u"record_selection", self.m_pRecordSelection),
+            MakeSection(u"sort_keys", self.m_pSortKeys),
+            MakeSection(u"text_process", self.m_pTextProcess),
+            MakeSection(u"procedure_flow", self.m_pProcedureFlow),
+            MakeSection(u"style_definitions", self.m_pStyleDefinitions),
+            MakeSection(u"if_definitions", self.m_pIfDefinitions),
+            MakeSection(u"execution", self.m_pExecution),
+            MakeSection(u"initial", self.m_pInitial)};
 }
 
 int CKSX::GetChildNode(const CXmlElement& root)
 {
     ZWT_TRACE("CKSX::GetChildNode");
+    const std::vector<Section> sections = Sections();
     for (const CXmlElement* child : root.Elements()) {
-        if (OpenSection(*child) != 0) {
+        auto it = std::find_if(sections.begin(), sections.end(), [&](const Section& s) { return s.name == child->Name(); });
+        if (it != sections.end() && it->open(*child) != 0) {
             ZWT_LOG(1, QStringLiteral("CKSX::GetChildNode() %1 [ERROR]").arg(child->Name()));
             ZWT_TRACE_ERROR();
             return 1;
@@ -215,23 +230,11 @@ std::unique_ptr<CXmlElement> CKSX::BuildXml() const
     root->SetAttribute(QStringLiteral("ver"), app ? app->GetVersion() : QString());
     for (const char16_t* c : kHeadComments)
         root->AppendComment(QString::fromUtf16(c));
-    for (const SectionInfo& s : kSections) {
-        for (const char16_t* c : s.comments)
+    const std::vector<Section> sections = Sections();
+    for (size_t i = 0; i < sections.size(); ++i) {
+        for (const char16_t* c : kSectionComments[i])
             root->AppendComment(QString::fromUtf16(c));
-        const QString name = QString::fromUtf16(s.name);
-        CXmlElement& element = root->AppendElement(name);
-        int result = 0;
-        if (name == u"file_process")
-            result = m_pFileProcess->Save(element);
-        else if (name == u"initial")
-            result = m_pInitial->Save(element);
-        else
-            for (const CM00_PassThroughElement* kept :
-                 {m_pRecordSelection.get(), m_pSortKeys.get(), m_pTextProcess.get(), m_pProcedureFlow.get(),
-                  m_pStyleDefinitions.get(), m_pIfDefinitions.get(), m_pExecution.get()})
-                if (name == kept->GetName())
-                    result = kept->Save(element);
-        if (result != 0)
+        if (sections[i].save(root->AppendElement(sections[i].name)) != 0)
             return nullptr;
     }
     return root;

@@ -7,7 +7,9 @@
 #include "model/M09_Initial.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class CXmlElement;
 
@@ -61,6 +63,15 @@ public:
     QString m_strXML;                // the XML text read or written
 
 private:
-    int OpenSection(const CXmlElement& node);
+    // The nine sections in file order: a section class plugs in by being the member named here.
+    struct Section {
+        QString name;
+        std::function<int(const CXmlElement&)> open;
+        std::function<int(CXmlElement&)> save;
+    };
+    template <typename T>
+    static Section MakeSection(const char16_t* name, T& section);
+    std::vector<Section> Sections() const;
     int Refuse();
+    void ResetSections();
 };

@@ -109,7 +109,8 @@ void CM0102_FldFormat::Normalize(OrderList& list)
 
     QList<int> positions;
     for (const CM010201_Order* o : used)
-        positions.append(o->m_aLayout);
+        for (int p : o->m_aLayout)
+            positions.append(p);
     std::sort(positions.begin(), positions.end());
     QList<CM010201_Order*> mapped;
     for (int p : positions)

@@ -4,6 +4,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 struct Def {
@@ -127,6 +128,9 @@ TEST(FldFormat, NormalizeClosesGapsInUseAndTypesetting)
     const QList<QList<int>> layouts = {{}, {1}, {1, 2}, {2}, {3}};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(list[i]->m_nKSX, ksx[i]) << i;
-        EXPECT_EQ(list[i]->m_aLayout, layouts[i]) << i;
+        // Compared as std::vector: Qt's own QList<int> comparison trips the sanitizer on empty lists.
+        EXPECT_EQ(std::vector<int>(list[i]->m_aLayout.begin(), list[i]->m_aLayout.end()),
+                  std::vector<int>(layouts[i].begin(), layouts[i].end()))
+            << i;
     }
 }
