@@ -14,7 +14,9 @@
 //   AppendComment before the child they belong to. No white space: the writer indents.
 //   0 success, 1 failure (the first failing child stops the save).
 // - Neither is virtual; children are owned (std::unique_ptr) and copied deeply.
-// A section plugs into CKSX by being one of its members and being named in CKSX's section table.
+// A section plugs into CKSX by becoming the type of its member (m_pSortKeys ...), which
+// CKSX::Sections() hands the section's node on open and its new element on save. Until then the
+// member is a CM00_PassThroughElement that keeps the section as read.
 #include <QList>
 #include <QString>
 

@@ -64,6 +64,9 @@ TEST_F(KSXTest, FixtureOpensAndSavesBackByteIdentical)
                       .left(4000),
                   FixtureText().left(4000));
     }
+    ASSERT_EQ(doc.Save(QStringLiteral("ignored.ksx"), true), 0); // its own path
+    EXPECT_EQ(ReadAllBytes(copy), original);
+    EXPECT_FALSE(QFile::exists(QStringLiteral("ignored.ksx")));
     EXPECT_TRUE(m_app.Boxes().ShownTexts().isEmpty());
 }
 
