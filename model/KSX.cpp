@@ -1,9 +1,284 @@
 #include "model/KSX.h"
 
-#include <QFileInfo>
+#include "core/MessageAlert.h"
+#include "core/TraceLog.h"
+#include "core/UiServices.h"
+#include "core/ZWT.h"
+#include "platform/Utf16TextFile.h"
+#include "platform/XmlElement.h"
+#include "platform/XmlReader.h"
+#include "platform/XmlWriter.h"
 
-CKSX::CKSX(const QString& path) : m_strPathName(path) {}
-CKSX::~CKSX() = default;
+#include <QFile>
+#include <algorithm>
+#include <QLocale>
+#include <QRegularExpression>
 
-int CKSX::Open() { return QFileInfo::exists(m_strPathName) ? kOpened : kFailed; }
-int CKSX::Save(const QString&) { return 1; }
+namespace {
+const QString kRoot = QStringLiteral("kelvaran_style_sheet");
+
+// The escaping rules, stated at the head of every file.
+const char16_t* const kHeadComments[] = {
+    u"★★ 注意事項：xml化前の変換 ★★",
+    u"★ １）既存の全角「＜＞”＆￥」 は前に￥を付加 ★",
+    u"★ ２）メタ文字（半角の「＜＞”＆」）を全角に、改行を「￥ｎ」に変換。 ★",
+    u"★★ 注意事項：xmlから読み出し後の変換 ★★",
+    u"★ １）前に￥のない全角「＜＞”＆」を半角に、前に￥のない「￥ｎ」を改行に変換。 ★",
+    u"★ ２）￥の後に全角「＜＞”＆￥」があれば、￥を削除 ★",
+};
+
+// The comments written before each section, in section order.
+const QList<const char16_t*> kSectionComments[] = {
+    {u"★★★ ファイル ★★★"},
+    {u"★★★ レコード（行）抽出 ★★★"},
+    {u"★★★ ソートキー設定 ★★★"},
+    {u"★★★ 列データ加工 ★★★", u"★★ 処理内容一覧 ★★"},
+    {u"★★★スタイル処理（メイン）／フォルダウィンドウ ★★★"},
+    {u"★★★ スタイル処理終了 ★★★", u"★★★ スタイル文 ★★★"},
+    {u"★★★ 条件設定 ★★★"},
+    {u"★★★ テスト実行・一括実行 ★★★"},
+    {u"★ システム初期値 ★"},
+};
+
+// The class library's file-error box: shown also in automatic mode.
+void ShowFileError(const QString& path, const QString& detail)
+{
+    const QString text = QStringLiteral("%1\r\n%2").arg(path, detail);
+    if (CZWTApp* app = CZWTApp::Instance())
+        app->Services().ShowMessageBox(text, QStringLiteral("ZWT"), MessageType::kError);
+}
+} // namespace
+
+CKSX::CKSX(const QString& path)
+{
+    Init();
+    m_strPathName = path;
+}
+
+CKSX::~CKSX() { Clear(); }
+
+void CKSX::Init()
+{
+    m_strPathName.clear();
+    m_pFileProcess = std::make_unique<CM01_FileProcess>(this);
+    m_pRecordSelection = std::make_unique<CM00_PassThroughElement>(QStringLiteral("record_selection"));
+    m_pSortKeys = std::make_unique<CM00_PassThroughElement>(QStringLiteral("sort_keys"));
+    m_pTextProcess = std::make_unique<CM00_PassThroughElement>(QStringLiteral("text_process"));
+    m_pProcedureFlow = std::make_unique<CM00_PassThroughElement>(QStringLiteral("procedure_flow"));
+    m_pStyleDefinitions = std::make_unique<CM00_PassThroughElement>(QStringLiteral("style_definitions"));
+    m_pIfDefinitions = std::make_unique<CM00_PassThroughElement>(QStringLiteral("if_definitions"));
+    m_pExecution = std::make_unique<CM00_PassThroughElement>(QStringLiteral("execution"));
+    m_pInitial = std::make_unique<CM09_Initial>(this);
+    m_bModified = false;
+    m_bOptionsModified = false;
+    m_strVersionTag.clear();
+    m_strXML.clear();
+}
+
+void CKSX::Clear()
+{
+    m_pFileProcess.reset();
+    m_pRecordSelection.reset();
+    m_pSortKeys.reset();
+    m_pTextProcess.reset();
+    m_pProcedureFlow.reset();
+    m_pStyleDefinitions.reset();
+    m_pIfDefinitions.reset();
+    m_pExecution.reset();
+    m_pInitial.reset();
+}
+
+int CKSX::Open()
+{
+    ZWT_TRACE("CKSX::Open");
+    if (LoadFile2KSX() != 0)
+        return Refuse();
+    if (CheckVersion()) {
+        ZWT_TRACE_ERROR();
+        return kFailed;
+    }
+    QString error;
+    std::unique_ptr<CXmlElement> root = CXmlReader::Parse(m_strXML, &error);
+    if (!root) {
+        ZWT_LOG(1, QStringLiteral("CKSX::Open() XML: %1").arg(error));
+        return Refuse();
+    }
+    CZWTApp* app = CZWTApp::Instance();
+    const bool autoMode = app && app->IsAutoMode();
+    if (!autoMode && root->Attribute(QStringLiteral("edition")) == u"ZWV") {
+        CMessageAlert ask(nullptr, 394, 393, MessageType::kYesNo);
+        if (ask.m_nResult != MessageAnswer::kYes)
+            return kCancelled;
+    }
+    // Load into fresh sections, and leave fresh ones behind when a section fails half way.
+    ResetSections();
+    if (GetChildNode(*root) != 0) {
+        ResetSections();
+        return Refuse();
+    }
+    return kOpened;
+}
+
+void CKSX::ResetSections()
+{
+    const QString path = m_strPathName;
+    const QString tag = m_strVersionTag;
+    const QString xml = m_strXML;
+    Clear();
+    Init();
+    m_strPathName = path;
+    m_strVersionTag = tag;
+    m_strXML = xml;
+}
+
+int CKSX::Refuse()
+{
+    ZWT_LOG(1, QStringLiteral("CKSX::Open() [ERROR]"));
+    CMessageAlert(nullptr, 374, 373, MessageType::kError, m_strPathName);
+    return kFailed;
+}
+
+int CKSX::LoadFile2KSX()
+{
+    ZWT_TRACE("CKSX::LoadFile2KSX");
+    QFile file(m_strPathName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ZWT_TRACE_ERROR();
+        ShowFileError(m_strPathName, file.errorString());
+        return 1;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        ZWT_TRACE_ERROR();
+        ShowFileError(m_strPathName, file.errorString());
+        return 1;
+    }
+    if (bytes.startsWith("\xFF\xFE"))
+        bytes.remove(0, 2);
+    if (bytes.size() % 2 != 0) { // not UTF-16LE, or cut short
+        ZWT_TRACE_ERROR();
+        return 1;
+    }
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+    const qsizetype at = text.indexOf(u"<?");
+    if (at > 0) {
+        m_strVersionTag = text.left(at);
+        m_strVersionTag.remove(u'<').remove(u'>');
+        m_strXML = text.mid(at);
+    } else {
+        m_strVersionTag.clear();
+        m_strXML = text;
+    }
+    return 0;
+}
+
+double CKSX::VersionValue(const QString& tag)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
+    const QRegularExpressionMatch m = number.match(tag);
+    return m.hasMatch() ? QLocale::c().toDouble(m.captured(0).trimmed()) : 0.0;
+}
+
+bool CKSX::CheckVersion() const
+{
+    if (VersionValue(m_strVersionTag) <= kVersion)
+        return false;
+    CMessageAlert(nullptr, 392, 391, MessageType::kWarning);
+    return true;
+}
+
+template <typename T>
+CKSX::Section CKSX::MakeSection(const char16_t* name, T& section)
+{
+    return {QString::fromUtf16(name), [&section](const CXmlElement& node) { return section->OpenKSX(node); },
+            [&section](CXmlElement& element) { return section->Save(element); }};
+}
+
+std::vector<CKSX::Section> CKSX::Sections() const
+{
+    CKSX& self = const_cast<CKSX&>(*this);
+    return {MakeSection(u"file_process", self.m_pFileProcess),
+            MakeSection(u"record_selection", self.m_pRecordSelection),
+            MakeSection(u"sort_keys", self.m_pSortKeys),
+            MakeSection(u"text_process", self.m_pTextProcess),
+            MakeSection(u"procedure_flow", self.m_pProcedureFlow),
+            MakeSection(u"style_definitions", self.m_pStyleDefinitions),
+            MakeSection(u"if_definitions", self.m_pIfDefinitions),
+            MakeSection(u"execution", self.m_pExecution),
+            MakeSection(u"initial", self.m_pInitial)};
+}
+
+int CKSX::GetChildNode(const CXmlElement& root)
+{
+    ZWT_TRACE("CKSX::GetChildNode");
+    const std::vector<Section> sections = Sections();
+    for (const CXmlElement* child : root.Elements()) {
+        auto it = std::find_if(sections.begin(), sections.end(), [&](const Section& s) { return s.name == child->Name(); });
+        if (it != sections.end() && it->open(*child) != 0) {
+            ZWT_LOG(1, QStringLiteral("CKSX::GetChildNode() %1 [ERROR]").arg(child->Name()));
+            ZWT_TRACE_ERROR();
+            return 1;
+        }
+    }
+    return 0;
+}
+
+std::unique_ptr<CXmlElement> CKSX::BuildXml() const
+{
+    auto root = std::make_unique<CXmlElement>(kRoot);
+    CZWTApp* app = CZWTApp::Instance();
+    root->SetAttribute(QStringLiteral("ver"), app ? app->GetVersion() : QString());
+    for (const char16_t* c : kHeadComments)
+        root->AppendComment(QString::fromUtf16(c));
+    const std::vector<Section> sections = Sections();
+    for (size_t i = 0; i < sections.size(); ++i) {
+        for (const char16_t* c : kSectionComments[i])
+            root->AppendComment(QString::fromUtf16(c));
+        if (sections[i].save(root->AppendElement(sections[i].name)) != 0)
+            return nullptr;
+    }
+    return root;
+}
+
+int CKSX::Save(const QString& path, bool keepPath)
+{
+    ZWT_TRACE("CKSX::Save");
+    const QString target = keepPath ? m_strPathName : path;
+    std::unique_ptr<CXmlElement> root = BuildXml();
+    int result = root ? 0 : 1;
+    if (result == 0) {
+        QStringList dropped;
+        m_strXML = CXmlWriter::Write(*root, CXmlWriter::Options(), &dropped);
+        for (const QString& element : dropped)
+            ZWT_LOG(1, QStringLiteral("CKSX::Save() XML で使用できない文字を削除しました。要素：%1").arg(element));
+        result = SaveKSX2File(target);
+    }
+    if (result != 0) {
+        ZWT_TRACE_ERROR();
+        CMessageAlert(nullptr, 272, 271, MessageType::kError, target);
+        return 1;
+    }
+    m_strPathName = target;
+    m_bModified = false;
+    m_bOptionsModified = false;
+    return 0;
+}
+
+int CKSX::SaveKSX2File(const QString& path) const
+{
+    ZWT_TRACE("CKSX::SaveKSX2File");
+    CUtf16TextFile file;
+    int result = path.isEmpty() ? 1 : file.Open(path);
+    if (result == 0) {
+        file.Write(u"<");
+        file.Write(kVersionTag);
+        file.Write(u">");
+        file.Write(m_strXML);
+        result = file.Commit();
+    }
+    if (result != 0) {
+        ZWT_TRACE_ERROR();
+        ShowFileError(path, path.isEmpty() ? QStringLiteral("ファイル名がありません。") : file.ErrorString());
+    }
+    return result;
+}

@@ -1,16 +1,77 @@
 #pragma once
-// The style sheet document. (Placeholder until the style sheet file is built.)
+// The style sheet document: one job's settings as nine sections, read from and written to a
+// style sheet file (FF FE, the version tag "<2.0>", then the XML text in UTF-16LE).
+// Sections whose classes are not built yet are held as read and written back unchanged.
+#include "model/M00_PassThroughElement.h"
+#include "model/M01_FileProcess.h"
+#include "model/M09_Initial.h"
+
 #include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CXmlElement;
 
 class CKSX {
 public:
     enum OpenResult { kOpened = 0, kFailed = 1, kCancelled = 2 };
+    static constexpr const char16_t* kVersionTag = u"2.0";
+    static constexpr double kVersion = 2.0;
+
     explicit CKSX(const QString& path = QString());
     virtual ~CKSX();
+    CKSX(const CKSX&) = delete;
+    CKSX& operator=(const CKSX&) = delete;
+
+    // Creates the sections with their defaults; Clear deletes them.
+    void Init();
+    void Clear();
+
+    // Reads the file at the document's path. kOpened, kFailed (a message was shown and nothing
+    // was loaded) or kCancelled (the user declined to open it).
     int Open();
-    int Save(const QString& path);
+    // Writes the whole file. With keepPath the document's own path is used and `path` ignored;
+    // otherwise the document takes `path`, but only once the file was written. The old file is
+    // replaced only by a complete new one. 0 success (both modified flags cleared), 1 failure.
+    int Save(const QString& path, bool keepPath = false);
     QString GetPathName() const { return m_strPathName; }
 
-private:
+    // The parts of Open and Save.
+    int LoadFile2KSX();
+    bool CheckVersion() const;
+    int GetChildNode(const CXmlElement& root);
+    // The document as the element tree Save writes; null when a section fails.
+    std::unique_ptr<CXmlElement> BuildXml() const;
+    int SaveKSX2File(const QString& path) const;
+    // The numeric value at the start of a version tag; 0 when it does not start with a number.
+    static double VersionValue(const QString& tag);
+
     QString m_strPathName;
+    std::unique_ptr<CM01_FileProcess> m_pFileProcess;
+    std::unique_ptr<CM00_PassThroughElement> m_pRecordSelection;
+    std::unique_ptr<CM00_PassThroughElement> m_pSortKeys;
+    std::unique_ptr<CM00_PassThroughElement> m_pTextProcess;
+    std::unique_ptr<CM00_PassThroughElement> m_pProcedureFlow;
+    std::unique_ptr<CM00_PassThroughElement> m_pStyleDefinitions;
+    std::unique_ptr<CM00_PassThroughElement> m_pIfDefinitions;
+    std::unique_ptr<CM00_PassThroughElement> m_pExecution;
+    std::unique_ptr<CM09_Initial> m_pInitial;
+    bool m_bModified = false;        // content edited
+    bool m_bOptionsModified = false; // option values changed through the options dialog
+    QString m_strVersionTag;         // as read in front of the XML text
+    QString m_strXML;                // the XML text read or written
+
+private:
+    // The nine sections in file order: a section class plugs in by being the member named here.
+    struct Section {
+        QString name;
+        std::function<int(const CXmlElement&)> open;
+        std::function<int(CXmlElement&)> save;
+    };
+    template <typename T>
+    static Section MakeSection(const char16_t* name, T& section);
+    std::vector<Section> Sections() const;
+    int Refuse();
+    void ResetSections();
 };

@@ -48,7 +48,9 @@ int CUtf16TextFile::Open(const QString& path)
     m_file = std::make_unique<QSaveFile>(path);
     m_failed = false;
     m_buffer.clear();
-    if (!m_file->open(QIODevice::WriteOnly)) {
+    // Unbuffered: a short write (disk full) must show in write()'s count; a buffered one
+    // would only be lost inside commit(), which still renames the cut file over the old one.
+    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         m_failed = true;
         return 1;
     }

@@ -1,0 +1,318 @@
+#include "core/TraceLog.h"
+#include "model/KSX.h"
+#include "platform/Utf16TextFile.h"
+#include "tests/model/ModelTestApp.h"
+#include "tests/support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+// The fixture's text, kept as UTF-8 with LF, in the file's own form: FF FE, UTF-16LE, CR LF.
+QString FixtureText() { return QString::fromUtf8(ReadAllBytes(TestDataPath("ksx/full.ksx.txt"))).replace("\n", "\r\n"); }
+QByteArray AsFile(const QString& text) { return CUtf16TextFile::Bom() + CUtf16TextFile::Encode(text); }
+
+const QString k374 = QStringLiteral("ksx ファイルが書式不良のため、開けません。ファイルを確認してください。\r\n\r\nファイル名：");
+const QString k392 = QStringLiteral(
+    "ZWT 設定ファイル（拡張子ksx ）のバージョンがZWT プログラムのバージョンより新しいため開くことができません。");
+
+class KSXTest : public ::testing::Test {
+protected:
+    QString Write(const QByteArray& bytes, const QString& name = QStringLiteral("in.ksx"))
+    {
+        const QString path = m_app.Folder() + name;
+        EXPECT_TRUE(WriteAllBytes(path, bytes));
+        return path;
+    }
+    CModelTestApp m_app;
+};
+} // namespace
+
+TEST_F(KSXTest, FixtureOpensAndSavesBackByteIdentical)
+{
+    const QByteArray original = AsFile(FixtureText());
+    CKSX doc(Write(original));
+    ASSERT_EQ(doc.Open(), CKSX::kOpened) << m_app.Boxes().ShownTexts().join("|").toStdString();
+    EXPECT_EQ(doc.m_strVersionTag, "2.0");
+
+    const CM0102_FldFormat& fields = *doc.m_pFileProcess->m_pFldFormat;
+    ASSERT_EQ(fields.m_aOrder.size(), 4u);
+    EXPECT_EQ(fields.m_aOrder[1]->m_strName, QStringLiteral("著者 \"名\" <>"));
+    EXPECT_EQ(fields.m_aOrder[1]->m_aLayout, (QList<int> {3, 2}));
+    EXPECT_EQ(fields.GetOrderIndex(QStringLiteral("ＩＳＢＮ")), 3);
+    const CM09_Initial& initial = *doc.m_pInitial;
+    EXPECT_EQ(initial.m_SampleRecord.GetComment(), QStringLiteral("<C xR=\"%rc_no%\"/>\r\n"));
+    EXPECT_EQ(initial.m_XMLField.GetTagStart(), QStringLiteral("<C xF=\""));
+    EXPECT_EQ(initial.m_XMLField.GetTagEnd(), QStringLiteral("\"/>"));
+    EXPECT_EQ(initial.m_KSXComment.GetMaxLength(), 80);
+    EXPECT_EQ(initial.m_FolderDefinition.m_UsrTableFolder.GetValue(), "/opt/zwt/usr/table");
+    EXPECT_EQ(initial.m_ShowDialog.GetFieldPalette(), 2);
+    EXPECT_EQ(initial.m_ShowDialog.GetConfirmation(), 0);
+
+    doc.m_bModified = doc.m_bOptionsModified = true;
+    const QString copy = m_app.Folder() + "copy.ksx";
+    ASSERT_EQ(doc.Save(copy), 0);
+    EXPECT_EQ(doc.GetPathName(), copy);
+    EXPECT_FALSE(doc.m_bModified || doc.m_bOptionsModified);
+    const QByteArray saved = ReadAllBytes(copy);
+    EXPECT_EQ(saved, original);
+    if (saved != original) { // show the first difference as text
+        EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(saved.constData() + 2), saved.size() / 2 - 1)
+                      .left(4000),
+                  FixtureText().left(4000));
+    }
+    ASSERT_EQ(doc.Save(QStringLiteral("ignored.ksx"), true), 0); // its own path
+    EXPECT_EQ(ReadAllBytes(copy), original);
+    EXPECT_FALSE(QFile::exists(QStringLiteral("ignored.ksx")));
+    EXPECT_TRUE(m_app.Boxes().ShownTexts().isEmpty());
+}
+
+TEST_F(KSXTest, NewDocumentWritesTheFrameSectionsAndSettings)
+{
+    CKSX doc;
+    const QString path = m_app.Folder() + "new.ksx";
+    ASSERT_EQ(doc.Save(path), 0);
+    const QByteArray bytes = ReadAllBytes(path);
+    ASSERT_TRUE(bytes.startsWith(AsFile(QStringLiteral("<2.0><?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n"
+                                                        "<kelvaran_style_sheet ver=\"9.9.9 test\">\r\n\t<!--★★ 注意事項"))));
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), bytes.size() / 2 - 1);
+    const QString f = m_app.Folder();
+    const QString expectedTail = QStringLiteral(
+        "\r\n\t<!--★★★ ファイル ★★★-->\r\n\t<file_process>"
+        "\r\n\t\t<!--★★ 入力ファイル ★★-->"
+        "\r\n\t\t<!--★ ＤＢフィールド定義、KSX での使用順序/不要、組版での使用順序/不要 ★-->\r\n\t\t<fld_format/>"
+        "\r\n\t\t<!--★ サンプルＤＢ ★-->\r\n\t\t<!--★ サンプル文書作成 ★-->\r\n\t\t<!--★★ スタイル文自動生成 ★★-->"
+        "\r\n\t\t<!--★★ サンプル作成条件 ★★--></file_process>"
+        "\r\n\t<!--★★★ レコード（行）抽出 ★★★-->\r\n\t<record_selection/>"
+        "\r\n\t<!--★★★ ソートキー設定 ★★★-->\r\n\t<sort_keys/>"
+        "\r\n\t<!--★★★ 列データ加工 ★★★-->\r\n\t<!--★★ 処理内容一覧 ★★-->\r\n\t<text_process/>"
+        "\r\n\t<!--★★★スタイル処理（メイン）／フォルダウィンドウ ★★★-->\r\n\t<procedure_flow/>"
+        "\r\n\t<!--★★★ スタイル処理終了 ★★★-->\r\n\t<!--★★★ スタイル文 ★★★-->\r\n\t<style_definitions/>"
+        "\r\n\t<!--★★★ 条件設定 ★★★-->\r\n\t<if_definitions/>"
+        "\r\n\t<!--★★★ テスト実行・一括実行 ★★★-->\r\n\t<execution/>"
+        "\r\n\t<!--★ システム初期値 ★-->\r\n\t<initial>"
+        "\r\n\t\t<!--★ 使用フォルダ ★-->\r\n\t\t<folder_definition>"
+        "\r\n\t\t\t<sys_folder dname=\"%1sys\"/>\r\n\t\t\t<usr_folder dname=\"%1usr\"/>"
+        "\r\n\t\t\t<sys_table_folder dname=\"%1sys/table\"/>\r\n\t\t\t<usr_table_folder dname=\"%1usr/table\"/></folder_definition>"
+        "\r\n\t\t<!--★ 字数分布表 ★-->\r\n\t\t<frequency_table fname=\"%1usr/work/字数分布表.tsv\"/>"
+        "\r\n\t\t<!--★ スタイル文自動生成 ★-->\r\n\t\t<style_name prefix=\"Rec_no_\" suffix=\"_\"/>"
+        "\r\n\t\t<ksx_comment max_length=\"100\" suffix=\"...\" db_data=\"＜C xD=”%db_data%”/＞\" user_data=\"＜C xT=”%user_data%”/＞\"/>"
+        "\r\n\t\t<!--★ サンプル文書作成用タグ付きテキスト ★-->\r\n\t\t<sample_text fname=\"%1usr/work/サンプル文書用tag付き.txt\"/>"
+        "\r\n\t\t<sample_record comment=\"＜C xR=”%rc_no%”/＞\"/>"
+        "\r\n\t\t<sample_field comment=\"＜C xF=”%field_name%”＞%field_data%＜C /xF＞\"/>"
+        "\r\n\t\t<xml_field comment=\"＜C xF=”%field_name%”/＞\"/>"
+        "\r\n\t\t<!--★ レイアウトソフト別設定 ★-->\r\n\t\t<layout_soft name=\"PT-K7\"/>"
+        "\r\n\t\t<preview_text fname=\"%1usr/work/プレビュー用tag付き.txt\"/>"
+        "\r\n\t\t<!--★ ログファイル ★-->\r\n\t\t<log fname=\"%1usr/log/monthlog_%02d.txt\"/>"
+        "\r\n\t\t<!--★ 処理結果メッセージ ★-->\r\n\t\t<rtg fname=\"%1usr/log/RTG変換結果.txt\"/>"
+        "\r\n\t\t<back_up fname=\"%1usr/log/ファイル収集結果.txt\"/>"
+        "\r\n\t\t<check_up fname=\"%1usr/log/出力データチェックシート.txt\"/>"
+        "\r\n\t\t<max_length style_name=\"50\" if_name=\"50\"/>"
+        "\r\n\t\t<show_dialog field_palette=\"on_edit\" confirmation=\"yes\"/></initial>"
+        "\r\n</kelvaran_style_sheet>\r\n");
+    EXPECT_EQ(text.mid(text.indexOf(u"\r\n\t<!--★★★ ファイル")), QString(expectedTail).replace("%1", f));
+
+    CKSX again(path);
+    EXPECT_EQ(again.Open(), CKSX::kOpened);
+}
+
+TEST_F(KSXTest, BadFilesAreRefusedAndLoadNothing)
+{
+    const QString fixture = FixtureText();
+    const QByteArray good = AsFile(fixture);
+    QString broken = fixture;
+    broken.remove(QStringLiteral("</initial>"));
+    QString newer = fixture;
+    newer.replace(QStringLiteral("<2.0>"), QStringLiteral("<2.01>"));
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        int result;
+        QString box; // start of the only box shown
+    } cases[] = {
+        {"utf-8", fixture.toUtf8(), CKSX::kFailed, k374},
+        {"odd length", good.left(good.size() - 1), CKSX::kFailed, k374},
+        {"cut short", good.left(good.size() / 2), CKSX::kFailed, k374},
+        {"not well-formed", AsFile(broken), CKSX::kFailed, k374},
+        {"newer version", AsFile(newer), CKSX::kFailed, k392},
+        {"version 3", AsFile(QString(fixture).replace("<2.0>", "<3>")), CKSX::kFailed, k392},
+        {"newer and broken", AsFile(QString(broken).replace("<2.0>", "<3>")), CKSX::kFailed, k392},
+        {"empty", QByteArray(), CKSX::kFailed, k374},
+    };
+    for (const auto& c : cases) {
+        m_app.Boxes().ScriptAnswers({});
+        const qsizetype before = m_app.Boxes().ShownTexts().size();
+        CKSX doc(Write(c.bytes));
+        EXPECT_EQ(doc.Open(), c.result) << c.what;
+        const QStringList shown = m_app.Boxes().ShownTexts().mid(before);
+        ASSERT_EQ(shown.size(), 1) << c.what;
+        EXPECT_TRUE(shown[0].startsWith(c.box)) << c.what << ": " << shown[0].toStdString();
+        EXPECT_TRUE(doc.m_pFileProcess->m_pFldFormat->m_aOrder.empty()) << c.what;
+        EXPECT_EQ(doc.m_pInitial->m_MaxLength.GetStyleName(), 50) << c.what;
+        EXPECT_FALSE(doc.m_pExecution->IsRead()) << c.what;
+    }
+}
+
+TEST_F(KSXTest, MissingFileShowsTheFileErrorThen374)
+{
+    const QString path = m_app.Folder() + "none.ksx";
+    CKSX doc(path);
+    EXPECT_EQ(doc.Open(), CKSX::kFailed);
+    const QStringList shown = m_app.Boxes().ShownTexts();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].startsWith(path));
+    EXPECT_EQ(shown[1], k374 + path);
+}
+
+TEST_F(KSXTest, AcceptedVariationsOfTheFrame)
+{
+    const QString fixture = FixtureText();
+    const QString xml = fixture.mid(fixture.indexOf(u"<?"));
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"tag 1.5", AsFile(QString(fixture).replace("<2.0>", "<1.5>"))},
+        {"tag not a number", AsFile(QString(fixture).replace("<2.0>", "<abc>"))},
+        {"no mark, no tag", CUtf16TextFile::Encode(xml)},
+        {"only the root", AsFile(xml.mid(xml.indexOf(u"<kelvaran")))},
+        {"other root name", AsFile(QString(fixture).replace("kelvaran_style_sheet", "other_root"))},
+    };
+    for (const auto& c : cases) {
+        CKSX doc(Write(c.bytes));
+        EXPECT_EQ(doc.Open(), CKSX::kOpened) << c.what;
+        EXPECT_EQ(doc.m_pFileProcess->m_pFldFormat->m_aOrder.size(), 4u) << c.what;
+        EXPECT_EQ(doc.m_pInitial->m_MaxLength.GetStyleName(), 40) << c.what;
+    }
+    EXPECT_TRUE(m_app.Boxes().ShownTexts().isEmpty());
+    EXPECT_DOUBLE_EQ(CKSX::VersionValue(" 2.5x"), 2.5);
+    EXPECT_DOUBLE_EQ(CKSX::VersionValue(".5"), 0.5);
+    EXPECT_DOUBLE_EQ(CKSX::VersionValue("v3"), 0.0);
+}
+
+TEST_F(KSXTest, SmallerEditionAsksOutsideAutomaticMode)
+{
+    const QByteArray bytes = AsFile(QString(FixtureText()).replace("ver=\"9.9.9 test\"", "ver=\"1\" edition=\"ZWV\""));
+    const QString path = Write(bytes);
+    m_app.Boxes().ScriptAnswers({MessageAnswer::kNo});
+    CKSX declined(path);
+    EXPECT_EQ(declined.Open(), CKSX::kCancelled);
+    EXPECT_TRUE(declined.m_pFileProcess->m_pFldFormat->m_aOrder.empty());
+    ASSERT_EQ(m_app.Boxes().ShownTexts().size(), 1);
+    EXPECT_TRUE(m_app.Boxes().ShownTexts()[0].startsWith(QStringLiteral("この設定ファイル（KSX ファイル）")));
+
+    m_app.Boxes().ScriptAnswers({MessageAnswer::kYes});
+    CKSX accepted(path);
+    EXPECT_EQ(accepted.Open(), CKSX::kOpened);
+    EXPECT_EQ(accepted.m_pFileProcess->m_pFldFormat->m_aOrder.size(), 4u);
+
+    m_app.SetAutoMode(true);
+    CKSX automatic(path);
+    EXPECT_EQ(automatic.Open(), CKSX::kOpened);
+    EXPECT_EQ(m_app.Boxes().ShownTexts().size(), 2); // no new question
+}
+
+TEST_F(KSXTest, UnknownNodesAreSkippedAndMissingSectionsKeepDefaults)
+{
+    const QString text = QStringLiteral(
+        "<2.0><?xml version=\"1.0\" encoding=\"UTF-16\"?><kelvaran_style_sheet ver=\"1\" extra=\"x\">"
+        "stray text<later_section a=\"1\"><initial/></later_section><!--c-->"
+        "<initial><!--inside--><unknown/><max_length style_name=\"12abc\" if_name=\"abc\" other=\"1\"/>"
+        "<show_dialog field_palette=\"ALWAYS\"/></initial>"
+        "<file_process><fld_format><order num=\"1\" name=\"a\"/><note/></fld_format></file_process>"
+        "</kelvaran_style_sheet>");
+    CKSX doc(Write(AsFile(text)));
+    ASSERT_EQ(doc.Open(), CKSX::kOpened);
+    EXPECT_EQ(doc.m_pInitial->m_MaxLength.GetStyleName(), 12);
+    EXPECT_EQ(doc.m_pInitial->m_MaxLength.GetIfName(), 0);
+    EXPECT_EQ(doc.m_pInitial->m_ShowDialog.GetFieldPalette(), 0); // unknown word keeps the setting
+    EXPECT_EQ(doc.m_pInitial->m_ShowDialog.GetConfirmation(), 1); // missing keeps it
+    EXPECT_EQ(doc.m_pInitial->m_StyleName.GetPrefix(), "Rec_no_");
+    ASSERT_EQ(doc.m_pFileProcess->m_pFldFormat->m_aOrder.size(), 1u);
+    const CM010201_Order& order = *doc.m_pFileProcess->m_pFldFormat->m_aOrder[0];
+    EXPECT_EQ(order.m_nKSX, 0);
+    EXPECT_TRUE(order.m_aLayout.isEmpty());
+    EXPECT_FALSE(doc.m_pSortKeys->IsRead());
+
+    const QString saved = m_app.Folder() + "saved.ksx";
+    ASSERT_EQ(doc.Save(saved), 0);
+    const QByteArray bytes = ReadAllBytes(saved);
+    for (const char16_t* gone : {u"later_section", u"inside", u"unknown", u"note", u"stray", u"extra"})
+        EXPECT_EQ(bytes.indexOf(CUtf16TextFile::Encode(QStringView(gone))), -1) << QString::fromUtf16(gone).toStdString();
+}
+
+TEST_F(KSXTest, FailedSaveKeepsOldPathFileAndFlags)
+{
+    const QString path = Write(AsFile(FixtureText()));
+    CKSX doc(path);
+    ASSERT_EQ(doc.Open(), CKSX::kOpened);
+    doc.m_bModified = true;
+
+    const QString nowhere = m_app.Folder() + "no/such/folder/x.ksx";
+    EXPECT_EQ(doc.Save(nowhere), 1);
+    EXPECT_EQ(doc.GetPathName(), path);
+    EXPECT_TRUE(doc.m_bModified);
+    ASSERT_FALSE(m_app.Boxes().ShownTexts().isEmpty());
+    EXPECT_TRUE(m_app.Boxes().ShownTexts().last().startsWith(
+        QStringLiteral("ファイルを保存できません。\r\nファイル名：") + nowhere + "\r\n"));
+
+    CKSX untitled;
+    const qsizetype before = m_app.Boxes().ShownTexts().size();
+    EXPECT_EQ(untitled.Save(QStringLiteral("ignored.ksx"), true), 1);
+    const QStringList shown = m_app.Boxes().ShownTexts().mid(before);
+    ASSERT_EQ(shown.size(), 2); // the file error, then 272 with an empty name
+    EXPECT_TRUE(shown[1].startsWith(QStringLiteral("ファイルを保存できません。\r\nファイル名：\r\n")));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("ignored.ksx")));
+}
+
+TEST_F(KSXTest, SaveThatCannotWriteEverythingLeavesTheOldFile)
+{
+    const QByteArray old = AsFile(FixtureText());
+    const QString path = Write(old);
+    CKSX doc(path);
+    ASSERT_EQ(doc.Open(), CKSX::kOpened);
+    doc.m_pInitial->m_StyleName.m_strPrefix = QStringLiteral("changed");
+
+    // Files may not grow beyond 1 KiB while saving: the write fails half way.
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int result = doc.Save(path);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(ReadAllBytes(path), old);
+    EXPECT_EQ(QDir(m_app.Folder()).entryList(QDir::Files), QStringList {"in.ksx"}); // no temporary left
+}
+
+TEST_F(KSXTest, CharactersXmlForbidsAreDroppedWithALogLineSoTheFileReopens)
+{
+    const QString previousPattern = CTraceLog::FilePattern();
+    const int previousLevel = CTraceLog::Level();
+    CTraceLog::Configure(m_app.Folder() + "log_%02d.txt", 1);
+
+    CKSX doc;
+    doc.m_pFileProcess->m_pFldFormat->m_aOrder.push_back(
+        std::make_unique<CM010201_Order>(doc.m_pFileProcess->m_pFldFormat.get(), QStringLiteral("a\x01" "b\x1f"), 1));
+    doc.m_pInitial->m_StyleName.m_strPrefix = QStringLiteral("p") + QChar(0xFFFF);
+    const QString path = m_app.Folder() + "x.ksx";
+    ASSERT_EQ(doc.Save(path), 0);
+    const QByteArray logBytes = ReadAllBytes(CTraceLog::CurrentFile());
+    const QString log = QString::fromUtf16(reinterpret_cast<const char16_t*>(logBytes.constData() + 2),
+                                           logBytes.size() / 2 - 1);
+    CTraceLog::Configure(previousPattern, previousLevel);
+
+    CKSX back(path);
+    ASSERT_EQ(back.Open(), CKSX::kOpened);
+    EXPECT_EQ(back.m_pFileProcess->m_pFldFormat->m_aOrder[0]->m_strName, "ab");
+    EXPECT_EQ(back.m_pInitial->m_StyleName.GetPrefix(), "p");
+    EXPECT_TRUE(log.contains(QStringLiteral("要素：order"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("要素：style_name"))) << log.toStdString();
+}

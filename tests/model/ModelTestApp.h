@@ -1,0 +1,29 @@
+#pragma once
+// An application object for model tests: a throw-away program folder, quiet headless services
+// whose boxes can be scripted and read back, and a fixed program version.
+#include "core/HeadlessServices.h"
+#include "core/ZWT.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+struct CModelTestFolder {
+    QTemporaryDir m_dir;
+};
+
+class CModelTestApp : private CModelTestFolder, public CZWTApp {
+public:
+    CModelTestApp() : CZWTApp(m_dir.path())
+    {
+        m_strVersion = QStringLiteral("9.9.9 test");
+        auto services = std::make_unique<CHeadlessServices>();
+        services->SetQuiet(true);
+        m_pBoxes = services.get();
+        SetServices(std::move(services));
+    }
+    CHeadlessServices& Boxes() { return *m_pBoxes; }
+    QString Folder() const { return m_dir.path() + u'/'; }
+
+private:
+    CHeadlessServices* m_pBoxes = nullptr;
+};
