@@ -1,6 +1,7 @@
 #include "core/MessageAlert.h"
 #include "core/ZWT.h"
 #include "dialogs/AboutDlg.h"
+#include "model/KSX.h"
 #include "tests/support/TestEnv.h"
 #include "views/MainFrm.h"
 #include "views/ProgressDlg.h"
@@ -140,8 +141,8 @@ TEST(StartUpUi, InteractiveStartOpensTheNamedStyleSheet)
     CTestHome home;
     QTemporaryDir dir;
     const QString ksx = dir.filePath("job.ksx");
-    ASSERT_TRUE(WriteAllBytes(ksx, "x"));
     CZWTApp app;
+    ASSERT_EQ(CKSX().Save(ksx), 0); // a real, empty style sheet
     app.SetRecentFileList(CRecentFileList(dir.filePath("recent.ini")));
     CQtServices* services = InstallQtServices(app);
     app.SetCommandLine({"\"" + ksx + "\""});
