@@ -6,6 +6,7 @@
 #include "platform/PtkAutomationClient.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -38,7 +39,7 @@ QString CK7CommandProc::ApplicationPath()
     const QString folder = app && const_cast<CZWTApp*>(app)->GetINI()
                                ? const_cast<CZWTApp*>(app)->GetINI()->GetProgramFolder()
                                : CZWTINI::DefaultProgramFolder();
-    const QString inProgramFolder = folder + QStringLiteral("ptk7");
+    const QString inProgramFolder = QDir(folder).filePath(QStringLiteral("ptk7"));
     if (QFileInfo(inProgramFolder).isExecutable() || !QCoreApplication::instance())
         return inProgramFolder;
     const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/ptk7");

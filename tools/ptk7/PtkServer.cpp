@@ -27,6 +27,16 @@ CPtkServer::CPtkServer(Mode mode, QObject* parent) : QObject(parent), m_mode(mod
     });
 }
 
+CPtkServer::~CPtkServer()
+{
+    // The sockets die with the server; their signals must not reach this half-destroyed object.
+    for (auto it = m_connections.begin(); it != m_connections.end(); ++it) {
+        it.key()->disconnect(this);
+        it.key()->abort();
+    }
+    m_connections.clear();
+}
+
 int CPtkServer::Listen(QString& error)
 {
     const QString name = CPtkAutomationClient::ServerName();

@@ -24,6 +24,7 @@ public:
     enum class Mode { Automation, Holder };
 
     explicit CPtkServer(Mode mode, QObject* parent = nullptr);
+    ~CPtkServer() override;
     // 0 when listening; 1 when another instance already serves the name, or listening failed.
     int Listen(QString& error);
     // Opens a document; -1 on failure.
