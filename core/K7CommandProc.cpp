@@ -46,7 +46,7 @@ QString CK7CommandProc::ApplicationPath()
     return QFileInfo(beside).isExecutable() ? beside : inProgramFolder;
 }
 
-bool CK7CommandProc::StartInstance(CPtkAutomationClient& app) const
+bool CK7CommandProc::StartInstance(CPtkAutomationClient& app)
 {
     const QString program = ApplicationPath();
     QProcess process;
@@ -72,7 +72,7 @@ bool CK7CommandProc::StartInstance(CPtkAutomationClient& app) const
     return false;
 }
 
-bool CK7CommandProc::GetApplication(CPtkAutomationClient& app) const
+bool CK7CommandProc::GetApplication(CPtkAutomationClient& app)
 {
     if (app.Connect(1000))
         return true;

@@ -20,12 +20,14 @@ public:
     // Where the stand-in program is: ZWT_PTK7 when set, else "ptk7" in the program folder,
     // else beside the running executable.
     static QString ApplicationPath();
+    // Attaches `app` to a running instance, or starts one (up to 5 attempts); false when none answers.
+    // For callers that make the automation calls themselves.
+    static bool GetApplication(CPtkAutomationClient& app);
 
     QString m_strDocPath;
     QStringList m_aSectionNames;
     bool m_bCancel = false;
 
 private:
-    bool GetApplication(CPtkAutomationClient& app) const;
-    bool StartInstance(CPtkAutomationClient& app) const;
+    static bool StartInstance(CPtkAutomationClient& app);
 };

@@ -63,6 +63,8 @@ int CK7ControlScript::Run(const QString& scriptName, const QString& optionTempla
     m_lastExitCode = -1;
     ZWT_LOG(2, QStringLiteral("control script: %1 %2").arg(Quote(script), m_lastArguments));
     CProcessLauncher launcher;
+    // The script runs the same stand-in the bridge talks to.
+    launcher.SetEnvironmentValue(QStringLiteral("ZWT_PTK7"), CK7CommandProc::ApplicationPath());
     const WaitHooks hooks = Hooks();
     if (hooks.begin)
         hooks.begin();
@@ -155,6 +157,7 @@ int CK7ControlScript::Template(const QString& templatePath)
     m_lastArguments = TextTemplate::FillS(ini.GetLayoutSoftTemplateOption(),
                                           {Quote(templatePath), Quote(templatePath), Quote(MonthlyLogFile())});
     CProcessLauncher launcher;
+    launcher.SetEnvironmentValue(QStringLiteral("ZWT_PTK7"), CK7CommandProc::ApplicationPath());
     if (launcher.StartScriptDetached(script, m_lastArguments) != 0) {
         ZWT_TRACE_ERROR();
         return Fail(launcher.ErrorString());

@@ -108,6 +108,14 @@ QStringList CProcessLauncher::FindInterpreter(const QString& scriptPath)
     return out;
 }
 
+QProcessEnvironment CProcessLauncher::Environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : m_extraEnv)
+        env.insert(name, value);
+    return env;
+}
+
 bool CProcessLauncher::Prepare(const QString& scriptPath, const QString& arguments, QString& program,
                                QStringList& args)
 {
@@ -140,6 +148,7 @@ int CProcessLauncher::RunScript(const QString& scriptPath, const QString& argume
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
+    process.setProcessEnvironment(Environment());
     process.start(program, args);
     if (!process.waitForStarted(-1)) {
         m_error = process.errorString();
@@ -168,6 +177,7 @@ int CProcessLauncher::StartScriptDetached(const QString& scriptPath, const QStri
     QProcess process;
     process.setProgram(program);
     process.setArguments(args);
+    process.setProcessEnvironment(Environment());
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());

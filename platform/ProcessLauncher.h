@@ -2,6 +2,9 @@
 // Starts programs from Windows-style command lines without a shell: the line is split by the
 // Windows quoting rules into an argument list, and a script runs under the interpreter named on
 // its "#!" line. Paths stay data throughout; nothing is ever interpreted by a shell.
+#include <QList>
+#include <QPair>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -26,15 +29,20 @@ public:
     // Starts the script and returns at once; 0 when started.
     int StartScriptDetached(const QString& scriptPath, const QString& arguments);
 
+    // Variables added to (or replacing those of) the inherited environment of the next start.
+    void SetEnvironmentValue(const QString& name, const QString& value) { m_extraEnv.append({name, value}); }
+
     int ExitCode() const { return m_exitCode; }
     bool Crashed() const { return m_crashed; }
     QString ErrorString() const { return m_error; }
     QByteArray Output() const { return m_output; } // standard output and error, merged
 
 private:
+    QProcessEnvironment Environment() const;
     bool Prepare(const QString& scriptPath, const QString& arguments, QString& program, QStringList& args);
     int m_exitCode = -1;
     bool m_crashed = false;
     QString m_error;
     QByteArray m_output;
+    QList<QPair<QString, QString>> m_extraEnv;
 };

@@ -2,6 +2,7 @@
 #include "core/K7CommandProc.h"
 #include "core/ZWT.h"
 #include "engine/K7ControlScript.h"
+#include "platform/ProcessLauncher.h"
 #include "platform/Utf16TextFile.h"
 #include "tests/core/PtkTestHome.h"
 
@@ -184,4 +185,19 @@ TEST(K7ControlScript, ResultFileMustSay100OnItsFirstLine)
         EXPECT_EQ(CK7ControlScript::ResultIsSuccess(path), c.ok) << c.bytes.toHex().toStdString();
     }
     EXPECT_FALSE(CK7ControlScript::ResultIsSuccess(dir.filePath("missing")));
+}
+
+TEST_F(K7ControlScriptTest, InstalledScriptFindsTheProgramInTheInstallation)
+{
+    // Run by hand, without the launcher's hint, the script takes ptk7 from the program folder.
+    qunsetenv("ZWT_PTK7");
+    const QString doc = home.FilePath("新規 文書.ptk");
+    CProcessLauncher launcher;
+    ASSERT_EQ(launcher.RunScript(home.FilePath("sys/ext_exe/k7_cntrl.vbs"),
+                                 "/new /o:" + CProcessLauncher::QuoteArgument(doc) + " /s:A /s:\"B C\""),
+              0);
+    EXPECT_EQ(launcher.ExitCode(), 0) << launcher.Output().toStdString();
+    CPtkDocument made;
+    ASSERT_EQ(made.Load(doc), 0);
+    EXPECT_EQ(made.SectionNames(), QStringList({"A", "B C"}));
 }
