@@ -99,7 +99,8 @@ int Serve(CPtkServer::Mode mode, const QStringList& documents, const CPtkLog& lo
             return 1;
         }
     }
-    QObject::connect(&server, &CPtkServer::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&server, &CPtkServer::quitRequested, QCoreApplication::instance(), &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     std::unique_ptr<CPtkWindow> view;
     if (window) {
         view = std::make_unique<CPtkWindow>(server);
