@@ -1,0 +1,13 @@
+#include "core/HeadlessPTK7DialogService.h"
+
+#include "core/MessageAlert.h"
+#include "core/TraceLog.h"
+#include "core/UiServices.h"
+
+int CHeadlessPTK7DialogService::AskOpenDocuments()
+{
+    ZWT_TRACE("CHeadlessPTK7DialogService::AskOpenDocuments");
+    ZWT_TRACE_ERROR();
+    CMessageAlert(nullptr, 9701, 9700, MessageType::kError);
+    return kNoAnswer;
+}

@@ -1,0 +1,202 @@
+#include "core/K7CommandProc.h"
+
+#include "core/PTK7DialogService.h"
+#include "core/TraceLog.h"
+#include "core/ZWT.h"
+#include "platform/PtkAutomationClient.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <csignal>
+
+namespace {
+using Kind = CPtkAutomationClient::Kind;
+constexpr int kApp = CPtkAutomationClient::kApplication;
+constexpr int kStartAttempts = 5;
+constexpr int kStartWaitMs = 5000;
+
+// Dispatch ids of the automation interface.
+enum : int { kPropVisible = 1, kPropAlerts = 2, kDocuments = 6, kQuit = 12, kDocCount = 3, kDocOpen = 4,
+             kDocSections = 4, kSecCount = 4, kSecFirst = 8, kSecNext = 9 };
+
+bool ProcessAlive(qint64 pid) { return pid > 0 && ::kill(pid_t(pid), 0) == 0; }
+} // namespace
+
+CK7CommandProc::CK7CommandProc(const QString& docPath) : m_strDocPath(docPath) {}
+
+CK7CommandProc::~CK7CommandProc() = default;
+
+QString CK7CommandProc::ApplicationPath()
+{
+    const QString env = qEnvironmentVariable("ZWT_PTK7");
+    if (!env.isEmpty())
+        return env;
+    const CZWTApp* app = CZWTApp::Instance();
+    const QString folder = app && const_cast<CZWTApp*>(app)->GetINI()
+                               ? const_cast<CZWTApp*>(app)->GetINI()->GetProgramFolder()
+                               : CZWTINI::DefaultProgramFolder();
+    const QString inProgramFolder = QDir(folder).filePath(QStringLiteral("ptk7"));
+    if (QFileInfo(inProgramFolder).isExecutable() || !QCoreApplication::instance())
+        return inProgramFolder;
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/ptk7");
+    return QFileInfo(beside).isExecutable() ? beside : inProgramFolder;
+}
+
+bool CK7CommandProc::StartInstance(CPtkAutomationClient& app)
+{
+    const QString program = ApplicationPath();
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments({QStringLiteral("/automation")});
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    qint64 pid = 0;
+    if (!process.startDetached(&pid)) {
+        ZWT_LOG(1, QStringLiteral("PT-K7 cannot be started: %1 (%2)").arg(program, process.errorString()));
+        return false;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < kStartWaitMs) {
+        if (app.Connect(1000))
+            return true;
+        // An instance that ended (another one took the name, or it failed) will never answer.
+        if (!ProcessAlive(pid))
+            return app.Connect(1000);
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+bool CK7CommandProc::GetApplication(CPtkAutomationClient& app)
+{
+    if (app.Connect(1000))
+        return true;
+    for (int attempt = 0; attempt < kStartAttempts; ++attempt)
+        if (StartInstance(app))
+            return true;
+    return false;
+}
+
+int CK7CommandProc::CheckOpenDocuments()
+{
+    ZWT_TRACE("CK7CommandProc::CheckOpenDocuments");
+    for (;;) {
+        CPtkAutomationClient app;
+        if (!GetApplication(app)) {
+            ZWT_TRACE_ERROR();
+            return 1;
+        }
+        const int documents = app.GetObject(kApp, kDocuments);
+        int count = 0;
+        if (documents == 0 || !app.GetInt(documents, kDocCount, count)) {
+            ZWT_TRACE_ERROR();
+            return 1;
+        }
+        if (count < 1)
+            return 0;
+        const int answer = CPTK7DialogService::Current().AskOpenDocuments();
+        if (answer == CPTK7DialogService::kRetry)
+            continue; // the object is let go of and obtained again
+        if (answer == CPTK7DialogService::kCancel) {
+            m_bCancel = true;
+            return 0;
+        }
+        if (answer == CPTK7DialogService::kNoAnswer) {
+            ZWT_TRACE_ERROR();
+            return 1;
+        }
+        QVariant none;
+        if (!app.Invoke(kApp, kQuit, Kind::Call, {}, none)) {
+            ZWT_TRACE_ERROR();
+            return 1;
+        }
+        return 0;
+    }
+}
+
+int CK7CommandProc::GetSectionList()
+{
+    ZWT_TRACE("CK7CommandProc::GetSectionList");
+    m_aSectionNames.clear();
+    if (m_strDocPath.isEmpty())
+        return 0;
+    if (CheckOpenDocuments() != 0) {
+        ZWT_TRACE_ERROR();
+        QuitApplication();
+        return 1;
+    }
+    if (m_bCancel)
+        return 0;
+    QStringList names;
+    {
+        CPtkAutomationClient app;
+        auto fail = [&] {
+            ZWT_LOG(1, QStringLiteral("PT-K7: %1").arg(app.ErrorString()));
+            app.Disconnect();
+            return false;
+        };
+        auto list = [&]() -> bool {
+            if (!GetApplication(app))
+                return fail();
+            QVariant none;
+            if (!app.Invoke(kApp, kPropVisible, Kind::Put, {false}, none)
+                || !app.Invoke(kApp, kPropAlerts, Kind::Put, {false}, none))
+                return fail();
+            const int documents = app.GetObject(kApp, kDocuments);
+            QString path = m_strDocPath;
+            path.replace(u'\\', u'/');
+            const int doc = documents ? app.GetObject(documents, kDocOpen, {path}, Kind::Call) : 0;
+            const int sections = doc ? app.GetObject(doc, kDocSections) : 0;
+            int count = 0;
+            if (sections == 0 || !app.GetInt(sections, kSecCount, count) || count < 1)
+                return fail();
+            QVariant name;
+            if (!app.Invoke(sections, kSecFirst, Kind::Call, {}, name))
+                return fail();
+            for (int i = 0; i < count; ++i) {
+                names.append(name.toString());
+                if (i + 1 < count && !app.Invoke(sections, kSecNext, Kind::Call, {name.toString()}, name))
+                    return fail();
+            }
+            return app.Invoke(kApp, kQuit, Kind::Call, {}, none) || fail();
+        };
+        if (!list()) {
+            ZWT_TRACE_ERROR();
+            QuitApplication();
+            return 1;
+        }
+    }
+    m_aSectionNames = names;
+    return 0;
+}
+
+int CK7CommandProc::QuitApplication()
+{
+    ZWT_TRACE("CK7CommandProc::QuitApplication");
+    CPtkAutomationClient app;
+    if (!GetApplication(app)) {
+        ZWT_TRACE_ERROR();
+        return 1;
+    }
+    // With nobody to ask, documents a person has open are never thrown away.
+    if (!CPTK7DialogService::Current().CanAsk()) {
+        const int documents = app.GetObject(kApp, kDocuments);
+        int count = 0;
+        if (documents == 0 || !app.GetInt(documents, kDocCount, count) || count > 0) {
+            ZWT_LOG(1, QStringLiteral("PT-K7 has documents open and is left running"));
+            ZWT_TRACE_ERROR();
+            return 1;
+        }
+    }
+    QVariant none;
+    if (!app.Invoke(kApp, kQuit, Kind::Call, {}, none)) {
+        ZWT_TRACE_ERROR();
+        return 1;
+    }
+    return 0;
+}

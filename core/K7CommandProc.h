@@ -1,0 +1,33 @@
+#pragma once
+// Client of the layout application PT-K7 ("PTK7.Application") for one job: make sure no PT-K7
+// with open documents stands in the way, list the sections of a document, or end PT-K7.
+// Each operation attaches to a running instance or starts one (up to 5 attempts) and lets go
+// of it before returning. Results: 0 success, 1 failure; check m_bCancel after a 0.
+#include <QString>
+#include <QStringList>
+
+class CPtkAutomationClient;
+
+class CK7CommandProc {
+public:
+    explicit CK7CommandProc(const QString& docPath = QString());
+    virtual ~CK7CommandProc();
+
+    int CheckOpenDocuments();
+    int GetSectionList();
+    int QuitApplication();
+
+    // Where the stand-in program is: ZWT_PTK7 when set, else "ptk7" in the program folder,
+    // else beside the running executable.
+    static QString ApplicationPath();
+    // Attaches `app` to a running instance, or starts one (up to 5 attempts); false when none answers.
+    // For callers that make the automation calls themselves.
+    static bool GetApplication(CPtkAutomationClient& app);
+
+    QString m_strDocPath;
+    QStringList m_aSectionNames;
+    bool m_bCancel = false;
+
+private:
+    static bool StartInstance(CPtkAutomationClient& app);
+};

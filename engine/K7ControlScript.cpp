@@ -1,0 +1,166 @@
+#include "engine/K7ControlScript.h"
+
+#include "core/K7CommandProc.h"
+#include "core/MessageAlert.h"
+#include "core/TraceLog.h"
+#include "core/UiServices.h"
+#include "core/ZWT.h"
+#include "core/ZWTINI.h"
+#include "platform/ProcessLauncher.h"
+#include "platform/TextTemplate.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+namespace {
+CK7ControlScript::WaitHooks& Hooks()
+{
+    static CK7ControlScript::WaitHooks hooks;
+    return hooks;
+}
+} // namespace
+
+void CK7ControlScript::SetWaitHooks(const WaitHooks& hooks) { Hooks() = hooks; }
+
+CK7ControlScript::CK7ControlScript(const CZWTINI* ini) : m_pINI(ini) {}
+
+const CZWTINI& CK7ControlScript::Ini() const
+{
+    if (m_pINI)
+        return *m_pINI;
+    return *CZWTApp::Instance()->GetINI();
+}
+
+QString CK7ControlScript::ScriptPath(const QString& scriptName) const
+{
+    QString name = scriptName;
+    name.replace(u'\\', u'/');
+    return Ini().GetLayoutSoftExeFolder() + u'/' + name;
+}
+
+QString CK7ControlScript::Quote(const QString& value) { return CProcessLauncher::QuoteArgument(value); }
+
+QString CK7ControlScript::MonthlyLogFile() const
+{
+    return TextTemplate::FillD(Ini().GetLogFName(), QDate::currentDate().month());
+}
+
+int CK7ControlScript::Fail(const QString& what)
+{
+    ZWT_LOG(1, QStringLiteral("CK7ControlScript [ERROR] %1").arg(what));
+    CK7CommandProc().QuitApplication();
+    return 1;
+}
+
+int CK7ControlScript::Run(const QString& scriptName, const QString& optionTemplate, const QStringList& values)
+{
+    const QString script = ScriptPath(scriptName);
+    m_lastArguments = TextTemplate::FillS(optionTemplate, values);
+    m_lastExitCode = -1;
+    ZWT_LOG(2, QStringLiteral("control script: %1 %2").arg(Quote(script), m_lastArguments));
+    CProcessLauncher launcher;
+    // The script runs the same stand-in the bridge talks to.
+    launcher.SetEnvironmentValue(QStringLiteral("ZWT_PTK7"), CK7CommandProc::ApplicationPath());
+    const WaitHooks hooks = Hooks();
+    if (hooks.begin)
+        hooks.begin();
+    const int started = launcher.RunScript(script, m_lastArguments, hooks.pump);
+    if (hooks.end)
+        hooks.end();
+    if (started != 0)
+        return Fail(launcher.ErrorString());
+    m_lastExitCode = launcher.ExitCode();
+    if (launcher.Crashed() || m_lastExitCode != 0)
+        return Fail(QStringLiteral("the control script ended with %1: %2")
+                        .arg(m_lastExitCode)
+                        .arg(QString::fromLocal8Bit(launcher.Output()).trimmed()));
+    return 0;
+}
+
+int CK7ControlScript::Import(bool visible, bool overwrite, const QString& taggedText, const QString& templateDoc,
+                             const QString& section, const QString& outputDoc)
+{
+    ZWT_TRACE("CK7ControlScript::Import");
+    const CZWTINI& ini = Ini();
+    const QString exe = visible ? ini.GetLayoutSoftImportExe() : ini.GetLayoutSoftIvImportExe();
+    const QString option = visible ? ini.GetLayoutSoftImportOption() : ini.GetLayoutSoftIvImportOption();
+    // The output must be written anew: an old file left in place is no result.
+    const QFileInfo before(outputDoc);
+    const bool existed = before.exists();
+    const QDateTime oldTime = existed ? before.lastModified() : QDateTime();
+    const QStringList values = {overwrite ? QStringLiteral("/overwrite") : QString(), Quote(taggedText),
+                                Quote(templateDoc), Quote(section), Quote(outputDoc), Quote(MonthlyLogFile())};
+    if (Run(exe, option, values) != 0) {
+        ZWT_TRACE_ERROR();
+        return 1;
+    }
+    const QFileInfo after(outputDoc);
+    if (!after.exists() || (existed && after.lastModified() == oldTime)) {
+        ZWT_TRACE_ERROR();
+        return Fail(QStringLiteral("the control script made no document: %1").arg(outputDoc));
+    }
+    return 0;
+}
+
+bool CK7ControlScript::ResultIsSuccess(const QString& resultPath)
+{
+    QFile f(resultPath);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = f.readAll();
+    QString text;
+    if (bytes.startsWith("\xFF\xFE"))
+        text = QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
+    else if (bytes.startsWith("\xFE\xFF"))
+        text = QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
+    else if (bytes.startsWith("\xEF\xBB\xBF"))
+        text = QString::fromUtf8(bytes.mid(3));
+    else
+        text = QString::fromLatin1(bytes);
+    const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    return (end < 0 ? text : text.left(end)) == u"100";
+}
+
+int CK7ControlScript::Export(const QString& doc, const QString& section, const QString& exportText)
+{
+    ZWT_TRACE("CK7ControlScript::Export");
+    const CZWTINI& ini = Ini();
+    const QDateTime now = QDateTime::currentDateTime();
+    m_lastResultFile = ini.GetLayoutSoftExeFolder() + u'/' + now.toString(QStringLiteral("yyyyMMddhhmmss"));
+    const QStringList values = {Quote(doc), Quote(section), Quote(exportText), Quote(MonthlyLogFile()),
+                                Quote(m_lastResultFile)};
+    int result = Run(ini.GetLayoutSoftExportExe(), ini.GetLayoutSoftExportOption(), values);
+    if (result == 0) {
+        const bool ok = ResultIsSuccess(m_lastResultFile);
+        if (!ok) {
+            ZWT_TRACE_ERROR();
+            result = Fail(QStringLiteral("the export did not report success: %1").arg(m_lastResultFile));
+        }
+    }
+    QFile::remove(m_lastResultFile);
+    if (result != 0) {
+        ZWT_TRACE_ERROR();
+        CMessageAlert(nullptr, 259, 258, MessageType::kError, doc, exportText);
+    }
+    return result;
+}
+
+int CK7ControlScript::Template(const QString& templatePath)
+{
+    ZWT_TRACE("CK7ControlScript::Template");
+    const CZWTINI& ini = Ini();
+    const QString script = ScriptPath(ini.GetLayoutSoftTemplateExe());
+    m_lastArguments = TextTemplate::FillS(ini.GetLayoutSoftTemplateOption(),
+                                          {Quote(templatePath), Quote(templatePath), Quote(MonthlyLogFile())});
+    CProcessLauncher launcher;
+    launcher.SetEnvironmentValue(QStringLiteral("ZWT_PTK7"), CK7CommandProc::ApplicationPath());
+    if (launcher.StartScriptDetached(script, m_lastArguments) != 0) {
+        ZWT_TRACE_ERROR();
+        return Fail(launcher.ErrorString());
+    }
+    return 0;
+}

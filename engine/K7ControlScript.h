@@ -1,0 +1,57 @@
+#pragma once
+// Runs the layout application's control script ("k7_cntrl.vbs" in "LAYOUT_SOFT" "EXE_FOLDER") with
+// the command lines of the "LAYOUT_SOFT" option templates: import tagged text into a document,
+// export a section as tagged text, make a template. Values are quoted and filled in with the
+// "%s"-only substitutor; the line is split by the Windows rules and never reaches a shell.
+// On any failure the operation logs "[ERROR]", asks PT-K7 to quit and returns 1; a failed export
+// also shows message 259.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class CZWTINI;
+
+class CK7ControlScript {
+public:
+    // What an interactive program does while it waits for the script: disable its main window
+    // (begin), keep it painted (pump, called about every 50 ms) and enable and raise it (end).
+    struct WaitHooks {
+        std::function<void()> begin, pump, end;
+    };
+    static void SetWaitHooks(const WaitHooks& hooks);
+
+    // Settings come from `ini`, or from the application's when null.
+    explicit CK7ControlScript(const CZWTINI* ini = nullptr);
+    virtual ~CK7ControlScript() = default;
+
+    // Import, waited for: "IMPORT_EXE"/"IMPORT_OPTION" when `visible`, else the "IV_" pair.
+    // `overwrite` passes "/overwrite" (else an empty value, so the text is appended).
+    // Succeeds when the script ended with 0 and wrote the output document anew.
+    int Import(bool visible, bool overwrite, const QString& taggedText, const QString& templateDoc,
+               const QString& section, const QString& outputDoc);
+    // Export, waited for: section of `doc` to `exportText`; the result file must say "100".
+    int Export(const QString& doc, const QString& section, const QString& exportText);
+    // Template: started and not waited for; 0 when the script was started.
+    int Template(const QString& templatePath);
+
+    // Building blocks, also for callers that log what they run.
+    QString ScriptPath(const QString& scriptName) const;
+    static QString Quote(const QString& value);
+    QString MonthlyLogFile() const;
+    QString LastArguments() const { return m_lastArguments; }
+    int LastExitCode() const { return m_lastExitCode; }
+    QString LastResultFile() const { return m_lastResultFile; }
+
+    // "100" check of a result file: its first line, whatever its encoding mark.
+    static bool ResultIsSuccess(const QString& resultPath);
+
+private:
+    int Run(const QString& scriptName, const QString& optionTemplate, const QStringList& values);
+    int Fail(const QString& what);
+    const CZWTINI& Ini() const;
+
+    const CZWTINI* m_pINI;
+    QString m_lastArguments;
+    QString m_lastResultFile;
+    int m_lastExitCode = -1;
+};

@@ -1,0 +1,189 @@
+#include "platform/ProcessLauncher.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+
+QStringList CProcessLauncher::SplitCommandLine(const QString& line)
+{
+    QStringList out;
+    QString current;
+    bool inArg = false, inQuotes = false;
+    const qsizetype n = line.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = line[i];
+        if (!inQuotes && (c == u' ' || c == u'\t')) {
+            if (inArg) {
+                out.append(current);
+                current.clear();
+                inArg = false;
+            }
+            ++i;
+            continue;
+        }
+        inArg = true;
+        if (c == u'\\') {
+            qsizetype count = 0;
+            while (i < n && line[i] == u'\\') {
+                ++count;
+                ++i;
+            }
+            if (i < n && line[i] == u'"') {
+                current += QString(count / 2, u'\\');
+                if (count % 2 == 1) {
+                    current += u'"';
+                    ++i;
+                }
+                // An even count leaves the quote to the next round, which toggles the group.
+            } else {
+                current += QString(count, u'\\');
+            }
+            continue;
+        }
+        if (c == u'"') {
+            if (inQuotes && i + 1 < n && line[i + 1] == u'"') {
+                current += u'"';
+                i += 2;
+                continue;
+            }
+            inQuotes = !inQuotes;
+            ++i;
+            continue;
+        }
+        current += c;
+        ++i;
+    }
+    if (inArg)
+        out.append(current);
+    return out;
+}
+
+QString CProcessLauncher::QuoteArgument(const QString& arg)
+{
+    QString out = QStringLiteral("\"");
+    qsizetype backslashes = 0;
+    for (QChar c : arg) {
+        if (c == u'\\') {
+            ++backslashes;
+            continue;
+        }
+        if (c == u'"') {
+            out += QString(backslashes * 2 + 1, u'\\');
+            out += u'"';
+        } else {
+            out += QString(backslashes, u'\\');
+            out += c;
+        }
+        backslashes = 0;
+    }
+    out += QString(backslashes * 2, u'\\');
+    out += u'"';
+    return out;
+}
+
+QStringList CProcessLauncher::FindInterpreter(const QString& scriptPath)
+{
+    QFile f(scriptPath);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray first = f.readLine(4096);
+    if (!first.startsWith("#!"))
+        return {};
+    const QString line = QString::fromUtf8(first.mid(2)).trimmed();
+    // Like the kernel: the program, then at most one argument holding the rest of the line.
+    const qsizetype blank = line.indexOf(QRegularExpression(QStringLiteral("[ \t]")));
+    QStringList out;
+    if (blank < 0) {
+        out.append(line);
+    } else {
+        out.append(line.left(blank));
+        const QString rest = line.mid(blank).trimmed();
+        if (!rest.isEmpty())
+            out.append(rest);
+    }
+    const QFileInfo program(out.first());
+    if (out.first().isEmpty() || !program.isAbsolute() || !program.isFile() || !program.isExecutable())
+        return {};
+    return out;
+}
+
+QProcessEnvironment CProcessLauncher::Environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : m_extraEnv)
+        env.insert(name, value);
+    return env;
+}
+
+bool CProcessLauncher::Prepare(const QString& scriptPath, const QString& arguments, QString& program,
+                               QStringList& args)
+{
+    m_exitCode = -1;
+    m_crashed = false;
+    m_error.clear();
+    m_output.clear();
+    if (!QFileInfo(scriptPath).isFile()) {
+        m_error = QStringLiteral("the script does not exist: %1").arg(scriptPath);
+        return false;
+    }
+    QStringList interpreter = FindInterpreter(scriptPath);
+    if (interpreter.isEmpty()) {
+        m_error = QStringLiteral("no program runs the script (no usable \"#!\" line): %1").arg(scriptPath);
+        return false;
+    }
+    program = interpreter.takeFirst();
+    args = interpreter;
+    args.append(scriptPath);
+    args.append(SplitCommandLine(arguments));
+    return true;
+}
+
+int CProcessLauncher::RunScript(const QString& scriptPath, const QString& arguments, const std::function<void()>& pump)
+{
+    QString program;
+    QStringList args;
+    if (!Prepare(scriptPath, arguments, program, args))
+        return 1;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setProcessEnvironment(Environment());
+    process.start(program, args);
+    if (!process.waitForStarted(-1)) {
+        m_error = process.errorString();
+        return 1;
+    }
+    // The wait has no time limit, as the caller needs the script's work done.
+    while (!process.waitForFinished(pump ? 50 : -1)) {
+        if (process.state() == QProcess::NotRunning)
+            break;
+        m_output += process.readAll();
+        if (pump)
+            pump();
+    }
+    m_output += process.readAll();
+    m_crashed = process.exitStatus() == QProcess::CrashExit;
+    m_exitCode = m_crashed ? -1 : process.exitCode();
+    return 0;
+}
+
+int CProcessLauncher::StartScriptDetached(const QString& scriptPath, const QString& arguments)
+{
+    QString program;
+    QStringList args;
+    if (!Prepare(scriptPath, arguments, program, args))
+        return 1;
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(args);
+    process.setProcessEnvironment(Environment());
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    if (!process.startDetached()) {
+        m_error = process.errorString();
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Starts programs from Windows-style command lines without a shell: the line is split by the
+// Windows quoting rules into an argument list, and a script runs under the interpreter named on
+// its "#!" line. Paths stay data throughout; nothing is ever interpreted by a shell.
+#include <QList>
+#include <QPair>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class CProcessLauncher {
+public:
+    // Splits a command line the way the Windows C runtime does: blanks separate arguments,
+    // "..." groups, 2n backslashes before a quote give n backslashes and open/close a group,
+    // 2n+1 give n backslashes and a literal quote, "" inside a group gives a literal quote.
+    static QStringList SplitCommandLine(const QString& line);
+    // Quotes one argument so that SplitCommandLine gives it back unchanged.
+    static QString QuoteArgument(const QString& arg);
+
+    // The interpreter of a script from its "#!" line: the program, then the optional argument.
+    // Empty when the file cannot be read, has no "#!" line, or the program is not executable.
+    static QStringList FindInterpreter(const QString& scriptPath);
+
+    // Runs the script with the arguments of the command-line text and waits for it to end.
+    // `pump` is called about every 50 ms while waiting (an interactive caller keeps its window
+    // painted there). 0 when the process was started and waited for, 1 when it could not be started.
+    int RunScript(const QString& scriptPath, const QString& arguments, const std::function<void()>& pump = {});
+    // Starts the script and returns at once; 0 when started.
+    int StartScriptDetached(const QString& scriptPath, const QString& arguments);
+
+    // Variables added to (or replacing those of) the inherited environment of the next start.
+    void SetEnvironmentValue(const QString& name, const QString& value) { m_extraEnv.append({name, value}); }
+
+    int ExitCode() const { return m_exitCode; }
+    bool Crashed() const { return m_crashed; }
+    QString ErrorString() const { return m_error; }
+    QByteArray Output() const { return m_output; } // standard output and error, merged
+
+private:
+    QProcessEnvironment Environment() const;
+    bool Prepare(const QString& scriptPath, const QString& arguments, QString& program, QStringList& args);
+    int m_exitCode = -1;
+    bool m_crashed = false;
+    QString m_error;
+    QByteArray m_output;
+    QList<QPair<QString, QString>> m_extraEnv;
+};

@@ -1,0 +1,118 @@
+#include "platform/PtkAutomationClient.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+QString CPtkAutomationClient::ServerName()
+{
+    const QString name = qEnvironmentVariable("ZWT_PTK7_SERVER");
+    return name.isEmpty() ? QStringLiteral("PTK7.Application") : name;
+}
+
+bool CPtkAutomationClient::Connect(int timeoutMs)
+{
+    Disconnect();
+    m_socket.connectToServer(ServerName());
+    if (!m_socket.waitForConnected(timeoutMs)) {
+        m_error = m_socket.errorString();
+        m_socket.abort();
+        return false;
+    }
+    // An instance that is shutting down may still accept; only an answer counts.
+    const int old = m_timeoutMs;
+    m_timeoutMs = timeoutMs;
+    QVariant name;
+    const bool ok = Invoke(kApplication, 0, Kind::Get, {}, name) && name.toString() == QLatin1String("PTK7");
+    m_timeoutMs = old;
+    if (!ok)
+        m_socket.abort();
+    return ok;
+}
+
+void CPtkAutomationClient::Disconnect()
+{
+    if (m_socket.state() != QLocalSocket::UnconnectedState) {
+        m_socket.disconnectFromServer();
+        if (m_socket.state() != QLocalSocket::UnconnectedState)
+            m_socket.waitForDisconnected(1000);
+    }
+    m_socket.abort();
+}
+
+bool CPtkAutomationClient::IsConnected() const { return m_socket.state() == QLocalSocket::ConnectedState; }
+
+bool CPtkAutomationClient::Invoke(int object, int dispId, Kind kind, const QVariantList& args, QVariant& result,
+                                  bool* isObject)
+{
+    result.clear();
+    if (isObject)
+        *isObject = false;
+    if (!IsConnected()) {
+        m_error = QStringLiteral("not connected to the layout application");
+        return false;
+    }
+    static const char* const kKinds[] = {"get", "put", "call"};
+    QJsonObject request{{"o", object}, {"d", dispId}, {"k", QLatin1String(kKinds[int(kind)])},
+                        {"a", QJsonArray::fromVariantList(args)}};
+    m_socket.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+    if (!m_socket.waitForBytesWritten(m_timeoutMs) && m_socket.bytesToWrite() > 0) {
+        m_error = m_socket.errorString();
+        return false;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (!m_socket.canReadLine()) {
+        const qint64 left = m_timeoutMs - timer.elapsed();
+        if (left <= 0 || !m_socket.waitForReadyRead(int(left))) {
+            m_error = m_socket.state() == QLocalSocket::ConnectedState ? QStringLiteral("no answer in time")
+                                                                        : QStringLiteral("the connection was closed");
+            return false;
+        }
+    }
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(m_socket.readLine(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
+        m_error = QStringLiteral("a malformed answer");
+        return false;
+    }
+    const QJsonObject answer = doc.object();
+    if (answer.contains("err")) {
+        m_error = answer.value("err").toString();
+        return false;
+    }
+    if (answer.contains("obj")) {
+        result = answer.value("obj").toInt();
+        if (isObject)
+            *isObject = true;
+        return true;
+    }
+    result = answer.value("v").toVariant();
+    return true;
+}
+
+int CPtkAutomationClient::GetObject(int object, int dispId, const QVariantList& args, Kind kind)
+{
+    QVariant v;
+    bool isObject = false;
+    if (!Invoke(object, dispId, kind, args, v, &isObject))
+        return 0;
+    if (!isObject) {
+        m_error = QStringLiteral("no object was returned");
+        return 0;
+    }
+    return v.toInt();
+}
+
+bool CPtkAutomationClient::GetInt(int object, int dispId, int& value)
+{
+    QVariant v;
+    if (!Invoke(object, dispId, Kind::Get, {}, v))
+        return false;
+    bool ok = false;
+    value = v.toInt(&ok);
+    if (!ok)
+        m_error = QStringLiteral("not a number");
+    return ok;
+}

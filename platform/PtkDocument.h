@@ -1,0 +1,41 @@
+#pragma once
+// A layout document (".ptk"): named sections in document order, each holding tagged text.
+// The file format is described in tools/ptk7/README.md. Reading is strict: anything that is not
+// a whole document in that format is refused, so a truncated or foreign file never loads.
+#include <QList>
+#include <QString>
+
+class CPtkDocument {
+public:
+    struct Section {
+        QString name;
+        QString text;
+    };
+
+    // 0 on success, 1 on failure (ErrorString says why).
+    int Load(const QString& path);
+    int Save(const QString& path) const; // atomic: the old file stays when the write fails
+    // Parses or makes the file's bytes.
+    int Parse(const QByteArray& bytes);
+    QByteArray Serialize() const;
+
+    bool IsTemplate() const { return m_bTemplate; }
+    void SetTemplate(bool on) { m_bTemplate = on; }
+
+    const QList<Section>& Sections() const { return m_sections; }
+    QStringList SectionNames() const;
+    // Index of the section with exactly this name, -1 when there is none.
+    qsizetype FindSection(const QString& name) const;
+    // Adds a section at the end; 1 when the name is empty or taken.
+    int AddSection(const QString& name, const QString& text = QString());
+    void SetSectionText(qsizetype index, const QString& text) { m_sections[index].text = text; }
+    void AppendSectionText(qsizetype index, const QString& text) { m_sections[index].text += text; }
+
+    QString ErrorString() const { return m_error; }
+
+private:
+    int Fail(const QString& why) const;
+    bool m_bTemplate = false;
+    QList<Section> m_sections;
+    mutable QString m_error;
+};

@@ -1,0 +1,186 @@
+#include "core/HeadlessServices.h"
+#include "core/K7CommandProc.h"
+#include "core/PTK7DialogService.h"
+#include "core/ZWT.h"
+#include "tests/core/PtkTestHome.h"
+
+#include <QList>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+// Answers in turn; a step may act first (a person closing PT-K7 by hand, for example).
+class CScriptedDialog : public CPTK7DialogService {
+public:
+    struct Step {
+        int answer;
+        std::function<void()> before;
+    };
+    explicit CScriptedDialog(QList<Step> steps, bool canAsk = true) : m_steps(std::move(steps)), m_canAsk(canAsk) {}
+    int AskOpenDocuments() override
+    {
+        ++*m_asked;
+        if (m_steps.isEmpty())
+            return kCancel;
+        Step s = m_steps.takeFirst();
+        if (s.before)
+            s.before();
+        return s.answer;
+    }
+    bool CanAsk() const override { return m_canAsk; }
+    std::shared_ptr<int> m_asked = std::make_shared<int>(0);
+
+private:
+    QList<Step> m_steps;
+    bool m_canAsk;
+};
+
+using Steps = QList<CScriptedDialog::Step>;
+
+// Installs scripted answers for one test and counts how often the question came.
+class DialogScope {
+public:
+    explicit DialogScope(QList<CScriptedDialog::Step> steps, bool canAsk = true)
+    {
+        auto d = std::make_unique<CScriptedDialog>(std::move(steps), canAsk);
+        m_asked = d->m_asked;
+        m_old = CPTK7DialogService::Install(std::move(d));
+    }
+    ~DialogScope() { CPTK7DialogService::Install(std::move(m_old)); }
+    int Asked() const { return *m_asked; }
+
+private:
+    std::unique_ptr<CPTK7DialogService> m_old;
+    std::shared_ptr<int> m_asked;
+};
+} // namespace
+
+TEST(K7CommandProc, StartsAnInstanceWhenNoneRunsAndLetsItEnd)
+{
+    CPtkTestHome home;
+    DialogScope dialog(Steps{});
+    CK7CommandProc proc;
+    EXPECT_EQ(proc.CheckOpenDocuments(), 0);
+    EXPECT_FALSE(proc.m_bCancel);
+    EXPECT_EQ(dialog.Asked(), 0);
+    // A started instance ends once its client has let go of it.
+    EXPECT_TRUE(CPtkTestHome::WaitGone());
+}
+
+TEST(K7CommandProc, ListsSectionsInDocumentOrderAndEndsTheApplication)
+{
+    CPtkTestHome home;
+    const QString doc = home.MakeDocument("文書 一.ptk", {"本文", "Sec B", "末尾"});
+    CK7CommandProc proc(doc);
+    EXPECT_EQ(proc.GetSectionList(), 0);
+    EXPECT_EQ(proc.m_aSectionNames, QStringList({"本文", "Sec B", "末尾"}));
+    EXPECT_TRUE(CPtkTestHome::WaitGone());
+}
+
+TEST(K7CommandProc, DocumentsItCannotOpenFailAndEndTheApplication)
+{
+    CPtkTestHome home;
+    WriteAllBytes(home.FilePath("garbage.ptk"), "not a document\n");
+    const QString empty = home.MakeDocument("empty.ptk", {});
+    for (const QString& path : {home.FilePath("missing.ptk"), home.FilePath("garbage.ptk"), empty}) {
+        CK7CommandProc proc(path);
+        EXPECT_EQ(proc.GetSectionList(), 1) << path.toStdString();
+        EXPECT_TRUE(proc.m_aSectionNames.isEmpty());
+        EXPECT_TRUE(CPtkTestHome::WaitGone()) << path.toStdString();
+    }
+}
+
+TEST(K7CommandProc, EmptyPathSucceedsWithoutTheApplication)
+{
+    CPtkTestHome home;
+    qputenv("ZWT_PTK7", "/nonexistent/ptk7");
+    CK7CommandProc proc;
+    EXPECT_EQ(proc.GetSectionList(), 0);
+    qunsetenv("ZWT_PTK7");
+}
+
+TEST(K7CommandProc, FailsWhenTheApplicationIsNotInstalled)
+{
+    CPtkTestHome home;
+    for (const QByteArray& program : {QByteArray("/nonexistent/ptk7"), QByteArray("/etc/hostname")}) {
+        qputenv("ZWT_PTK7", program);
+        EXPECT_EQ(CK7CommandProc().CheckOpenDocuments(), 1);
+        EXPECT_EQ(CK7CommandProc(home.FilePath("x.ptk")).GetSectionList(), 1);
+        EXPECT_EQ(CK7CommandProc().QuitApplication(), 1);
+    }
+    qunsetenv("ZWT_PTK7");
+}
+
+TEST(K7CommandProc, OpenDocumentsAskHowToGoOn)
+{
+    CPtkTestHome home;
+    const QString doc = home.MakeDocument("open.ptk", {"S"});
+    ASSERT_TRUE(home.StartHolder({doc}));
+
+    { // Cancel: nothing is ended, the caller stops.
+        DialogScope dialog(Steps{{CPTK7DialogService::kCancel, {}}});
+        CK7CommandProc proc(doc);
+        EXPECT_EQ(proc.GetSectionList(), 0);
+        EXPECT_TRUE(proc.m_bCancel);
+        EXPECT_TRUE(proc.m_aSectionNames.isEmpty());
+        EXPECT_EQ(dialog.Asked(), 1);
+        EXPECT_EQ(CPtkTestHome::OpenDocumentCount(), 1);
+    }
+    { // Retry while the documents are still open asks again.
+        DialogScope dialog(Steps{{CPTK7DialogService::kRetry, {}}, {CPTK7DialogService::kCancel, {}}});
+        CK7CommandProc proc;
+        EXPECT_EQ(proc.CheckOpenDocuments(), 0);
+        EXPECT_TRUE(proc.m_bCancel);
+        EXPECT_EQ(dialog.Asked(), 2);
+    }
+    { // Nobody to ask: the operation fails and the documents stay open, even when told to quit.
+        DialogScope dialog(Steps{{CPTK7DialogService::kNoAnswer, {}}}, false);
+        CK7CommandProc proc;
+        EXPECT_EQ(proc.CheckOpenDocuments(), 1);
+        EXPECT_EQ(CK7CommandProc().QuitApplication(), 1);
+        EXPECT_EQ(CPtkTestHome::OpenDocumentCount(), 1);
+    }
+    { // End PT-K7: the instance quits without saving, the operation goes on.
+        DialogScope dialog(Steps{{CPTK7DialogService::kEndApplication, {}}});
+        CK7CommandProc proc;
+        EXPECT_EQ(proc.CheckOpenDocuments(), 0);
+        EXPECT_FALSE(proc.m_bCancel);
+        EXPECT_TRUE(CPtkTestHome::WaitGone());
+    }
+}
+
+TEST(K7CommandProc, RetryAfterThePersonClosedTheApplicationGoesOn)
+{
+    CPtkTestHome home;
+    const QString doc = home.MakeDocument("open.ptk", {"一", "二"});
+    ASSERT_TRUE(home.StartHolder({doc}));
+    DialogScope dialog(Steps{{CPTK7DialogService::kRetry, [] {
+                             CPtkTestHome::QuitRunning();
+                             CPtkTestHome::WaitGone();
+                         }}});
+    CK7CommandProc proc(doc);
+    EXPECT_EQ(proc.GetSectionList(), 0);
+    EXPECT_EQ(dialog.Asked(), 1);
+    EXPECT_EQ(proc.m_aSectionNames, QStringList({"一", "二"}));
+}
+
+TEST(K7CommandProc, HeadlessQuestionFailsWithItsMessage)
+{
+    CPtkTestHome home;
+    ASSERT_TRUE(home.StartHolder({home.MakeDocument("open.ptk", {"S"})}));
+    CZWTApp app(home.Path());
+    auto services = std::make_unique<CHeadlessServices>();
+    services->SetQuiet(true);
+    const CHeadlessServices* shown = services.get();
+    app.SetServices(std::move(services));
+    app.SetAutoMode(true);
+    app.m_strStatusFile = home.FilePath("status.txt");
+
+    CK7CommandProc proc;
+    EXPECT_EQ(proc.CheckOpenDocuments(), 1); // the built-in headless service answers
+    EXPECT_FALSE(proc.m_bCancel);
+    EXPECT_EQ(CPtkTestHome::OpenDocumentCount(), 1);
+    ASSERT_EQ(shown->ShownTexts().size(), 1);
+    EXPECT_TRUE(shown->ShownTexts()[0].startsWith(u"PT-K7が別途動作中です。"));
+    EXPECT_FALSE(ReadAllBytes(app.m_strStatusFile).isEmpty());
+}

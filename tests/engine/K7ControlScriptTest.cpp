@@ -1,0 +1,203 @@
+#include "core/HeadlessServices.h"
+#include "core/K7CommandProc.h"
+#include "core/ZWT.h"
+#include "engine/K7ControlScript.h"
+#include "platform/ProcessLauncher.h"
+#include "platform/Utf16TextFile.h"
+#include "tests/core/PtkTestHome.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+// An installation with the stand-in and an application whose boxes are recorded.
+class K7ControlScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.IsValid());
+        app.GetINI()->ReadINI();
+        auto s = std::make_unique<CHeadlessServices>();
+        s->SetQuiet(true);
+        services = s.get();
+        app.SetServices(std::move(s));
+    }
+    QString Section(const QString& path, const QString& name)
+    {
+        CPtkDocument doc;
+        EXPECT_EQ(doc.Load(path), 0) << doc.ErrorString().toStdString();
+        const qsizetype i = doc.FindSection(name);
+        return i < 0 ? QStringLiteral("<none>") : doc.Sections()[i].text;
+    }
+    QStringList ExeFolderEntries() const
+    {
+        return QDir(home.FilePath("sys/ext_exe")).entryList(QDir::Files | QDir::NoDotAndDotDot);
+    }
+
+    CPtkTestHome home;
+    CZWTApp app{home.Path()};
+    CHeadlessServices* services = nullptr;
+};
+
+const QString kText = QStringLiteral("<C xR=\"最小レコード\"/>\r\n<C xF=\"品名\">値 &lt;</C>\r\n");
+} // namespace
+
+TEST_F(K7ControlScriptTest, ImportReplacesOrAppendsAndTheDocumentListsItsSections)
+{
+    const QString tpl = home.MakeDocument("テンプレート 1.ptk", {"前", "本 文"}, {"x", "old"});
+    const QString utf16 = home.FilePath("usr/work/タグ 付き.txt");
+    ASSERT_EQ(CUtf16TextFile::WriteWhole(utf16, kText), 0);
+    const QString sjis = home.FilePath("usr/work/sjis text.txt");
+    WriteAllBytes(sjis, "\x95\x69\x96\xBC\r\n"); // 品名 in Shift-JIS
+    const QString out = home.FilePath("usr/work/出力 文書.ptk");
+
+    int begun = 0, ended = 0;
+    CK7ControlScript::SetWaitHooks({[&] { ++begun; }, [] {}, [&] { ++ended; }});
+    CK7ControlScript script;
+    ASSERT_EQ(script.Import(true, true, utf16, tpl, "本 文", out), 0);
+    CK7ControlScript::SetWaitHooks({});
+    EXPECT_EQ(begun, 1);
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(script.LastArguments().trimmed().startsWith("/import /visible /alert /keep_open /overwrite /m:\""));
+    EXPECT_EQ(Section(out, "本 文"), kText);
+    EXPECT_EQ(Section(tpl, "本 文"), "old"); // the template itself is left alone
+
+    ASSERT_EQ(script.Import(false, false, sjis, out, "本 文", out), 0);
+    EXPECT_TRUE(script.LastArguments().trimmed().startsWith("/import /alert /keep_open  /m:\""));
+    EXPECT_EQ(Section(out, "本 文"), kText + QStringLiteral("品名\r\n"));
+
+    // The stand-in logged to the monthly log it was given.
+    const QByteArray log = ReadAllBytes(script.MonthlyLogFile());
+    EXPECT_TRUE(QString::fromUtf16(reinterpret_cast<const char16_t*>(log.constData() + 2), (log.size() - 2) / 2)
+                    .contains(u"(PT-K7)-> import done"));
+
+    CK7CommandProc proc(out);
+    ASSERT_EQ(proc.GetSectionList(), 0);
+    EXPECT_EQ(proc.m_aSectionNames, QStringList({"前", "本 文"}));
+    EXPECT_TRUE(CPtkTestHome::WaitGone());
+}
+
+TEST_F(K7ControlScriptTest, ExportHandsBackTheImportedTextAndRemovesTheResultFile)
+{
+    const QString doc = home.MakeDocument("サンプル 文書.ptk", {"S 1"}, {kText});
+    const QString exported = home.FilePath("usr/work/スタイル文自動生成用tag付き.txt");
+    const QStringList before = ExeFolderEntries();
+    CK7ControlScript script;
+    ASSERT_EQ(script.Export(doc, "S 1", exported), 0);
+    EXPECT_EQ(ReadAllBytes(exported), CUtf16TextFile::Bom() + CUtf16TextFile::Encode(kText));
+    EXPECT_FALSE(QFile::exists(script.LastResultFile()));
+    EXPECT_EQ(ExeFolderEntries(), before);
+    EXPECT_TRUE(services->ShownTexts().isEmpty());
+}
+
+TEST_F(K7ControlScriptTest, FailuresAreReportedAndLeaveNoInstanceRunning)
+{
+    const QString tpl = home.MakeDocument("t.ptk", {"S"});
+    const QString text = home.FilePath("t.txt");
+    ASSERT_EQ(CUtf16TextFile::WriteWhole(text, kText), 0);
+    const QString badSjis = home.FilePath("bad.txt");
+    WriteAllBytes(badSjis, "ok\x81\x20");
+    const QString notDoc = home.FilePath("not.ptk");
+    WriteAllBytes(notDoc, "PTK7 DOCUMENT 1\n");
+    const QString out = home.FilePath("out.ptk");
+    const struct {
+        const char* what;
+        QString text, doc, section;
+    } imports[] = {
+        {"missing template", text, home.FilePath("none.ptk"), "S"},
+        {"not a document", text, notDoc, "S"},
+        {"section not in the template", text, tpl, "T"},
+        {"unreadable tagged text", badSjis, tpl, "S"},
+        {"missing tagged text", home.FilePath("none.txt"), tpl, "S"},
+    };
+    for (const auto& c : imports) {
+        CK7ControlScript script;
+        EXPECT_EQ(script.Import(false, true, c.text, c.doc, c.section, out), 1) << c.what;
+        EXPECT_NE(script.LastExitCode(), 0) << c.what;
+        EXPECT_FALSE(QFile::exists(out)) << c.what;
+    }
+
+    const QString exported = home.FilePath("x.txt");
+    CK7ControlScript script;
+    EXPECT_EQ(script.Export(tpl, "no such section", exported), 1);
+    EXPECT_FALSE(QFile::exists(script.LastResultFile()));
+    ASSERT_EQ(services->ShownTexts().size(), 1);
+    EXPECT_TRUE(services->ShownTexts()[0].startsWith(
+        QStringLiteral("サンプル文書からタグ付きテキストの書き出しに失敗しました。\r\nサンプル文書ファイル　：") + tpl));
+    EXPECT_TRUE(CPtkTestHome::WaitGone());
+}
+
+TEST_F(K7ControlScriptTest, ScriptOrProgramThatCannotRunFails)
+{
+    const QString tpl = home.MakeDocument("t.ptk", {"S"});
+    const QString text = home.FilePath("t.txt");
+    ASSERT_EQ(CUtf16TextFile::WriteWhole(text, kText), 0);
+    WriteAllBytes(home.FilePath("sys/ext_exe/nobang.vbs"), "echo no interpreter line\n");
+    CZWTINI* ini = app.GetINI();
+    for (const char* name : {"missing.vbs", "nobang.vbs"}) {
+        ini->SetText(CZWTINI::kLayoutSoftIvImportExe, QString::fromLatin1(name));
+        EXPECT_EQ(CK7ControlScript().Import(false, true, text, tpl, "S", home.FilePath("o.ptk")), 1) << name;
+        EXPECT_EQ(CK7ControlScript().Export(tpl, "S", home.FilePath("x.txt")), 0) << name; // other keys unaffected
+        ini->SetText(CZWTINI::kLayoutSoftTemplateExe, QString::fromLatin1(name));
+        EXPECT_EQ(CK7ControlScript().Template(tpl), 1) << name;
+        ini->SetText(CZWTINI::kLayoutSoftTemplateExe, "k7_cntrl.vbs");
+    }
+    ini->SetText(CZWTINI::kLayoutSoftIvImportExe, "k7_cntrl.vbs");
+
+    // The stand-in itself is missing: the script runs and fails.
+    qputenv("ZWT_PTK7", "/nonexistent/ptk7");
+    CK7ControlScript script;
+    EXPECT_EQ(script.Import(false, true, text, tpl, "S", home.FilePath("o.ptk")), 1);
+    EXPECT_NE(script.LastExitCode(), 0);
+    qunsetenv("ZWT_PTK7");
+}
+
+TEST_F(K7ControlScriptTest, TemplateIsStartedAndTurnsTheCopyIntoATemplate)
+{
+    const QString path = home.MakeDocument("テンプレ ート.ptk", {"S"}, {"t"});
+    ASSERT_EQ(CK7ControlScript().Template(path), 0);
+    EXPECT_TRUE(CPtkTestHome::WaitUntil([&] {
+        CPtkDocument doc;
+        return doc.Load(path) == 0 && doc.IsTemplate();
+    }));
+}
+
+TEST(K7ControlScript, ResultFileMustSay100OnItsFirstLine)
+{
+    QTemporaryDir dir;
+    const struct {
+        QByteArray bytes;
+        bool ok;
+    } cases[] = {
+        {"100", true},
+        {CUtf16TextFile::Bom() + CUtf16TextFile::Encode(u"100\r\n"), true},
+        {"\xEF\xBB\xBF" "100\n200", true},
+        {"100\r\n", true},
+        {"1000", false},
+        {" 100", false},
+        {"", false},
+        {"0\r\n100", false},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath("r");
+        WriteAllBytes(path, c.bytes);
+        EXPECT_EQ(CK7ControlScript::ResultIsSuccess(path), c.ok) << c.bytes.toHex().toStdString();
+    }
+    EXPECT_FALSE(CK7ControlScript::ResultIsSuccess(dir.filePath("missing")));
+}
+
+TEST_F(K7ControlScriptTest, InstalledScriptFindsTheProgramInTheInstallation)
+{
+    // Run by hand, without the launcher's hint, the script takes ptk7 from the program folder.
+    qunsetenv("ZWT_PTK7");
+    const QString doc = home.FilePath("新規 文書.ptk");
+    CProcessLauncher launcher;
+    ASSERT_EQ(launcher.RunScript(home.FilePath("sys/ext_exe/k7_cntrl.vbs"),
+                                 "/new /o:" + CProcessLauncher::QuoteArgument(doc) + " /s:A /s:\"B C\""),
+              0);
+    EXPECT_EQ(launcher.ExitCode(), 0) << launcher.Output().toStdString();
+    CPtkDocument made;
+    ASSERT_EQ(made.Load(doc), 0);
+    EXPECT_EQ(made.SectionNames(), QStringList({"A", "B C"}));
+}

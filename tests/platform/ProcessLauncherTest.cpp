@@ -1,0 +1,94 @@
+#include "platform/ProcessLauncher.h"
+#include "tests/support/TestEnv.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(ProcessLauncher, SplitsByWindowsQuotingRules)
+{
+    const struct {
+        const char* line;
+        QStringList args;
+    } cases[] = {
+        {"", {}},
+        {"  a  b\tc ", {"a", "b", "c"}},
+        {"/m:\"C:\\a b\\t.txt\" /s:\"x\"", {"/m:C:\\a b\\t.txt", "/s:x"}},
+        {"\"\" x", {"", "x"}},
+        {"a\\\\b \"c\\\\\" d", {"a\\\\b", "c\\", "d"}},
+        {"\"a\\\"b\"", {"a\"b"}},
+        {"\"a\"\"b\"", {"a\"b"}},
+        {"ab\"c d\"ef", {"abc def"}},
+        {"\"unterminated group", {"unterminated group"}},
+        {" /import /visible  /m:\"/tmp/日本 語.txt\"", {"/import", "/visible", "/m:/tmp/日本 語.txt"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CProcessLauncher::SplitCommandLine(QString::fromUtf8(c.line)), c.args) << c.line;
+}
+
+TEST(ProcessLauncher, QuotedArgumentsSplitBackUnchanged)
+{
+    const QStringList values = {"", "plain", "with blank", "日本語 の パス/ファイル.ptk", "quote\"inside",
+                                "trailing\\", "C:\\dir\\", "back\\\\\"slash", "tab\there"};
+    QString line;
+    for (const QString& v : values)
+        line += CProcessLauncher::QuoteArgument(v) + u' ';
+    EXPECT_EQ(CProcessLauncher::SplitCommandLine(line), values);
+}
+
+TEST(ProcessLauncher, FindsTheInterpreterOnTheHashBangLine)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* content;
+        QStringList interpreter;
+    } cases[] = {
+        {"#!/bin/sh\necho\n", {"/bin/sh"}},
+        {"#! /usr/bin/env  sh -e \n", {"/usr/bin/env", "sh -e"}},
+        {"echo no line\n", {}},
+        {"#!/nonexistent/shell\n", {}},
+        {"#!sh\n", {}},
+        {"", {}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QString::number(n++));
+        WriteAllBytes(path, c.content);
+        EXPECT_EQ(CProcessLauncher::FindInterpreter(path), c.interpreter) << c.content;
+    }
+    EXPECT_TRUE(CProcessLauncher::FindInterpreter(dir.filePath("missing")).isEmpty());
+}
+
+TEST(ProcessLauncher, RunsAScriptWithItsArgumentsIntactAndReportsTheExitCode)
+{
+    QTemporaryDir dir;
+    const QString script = dir.filePath("スクリプト 1.vbs");
+    // Writes each argument on its own line, then ends with the code given first.
+    WriteAllBytes(script, "#!/bin/sh\ncode=$1; shift\nout=$1; shift\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$out\"\n"
+                          "echo done\nexit $code\n");
+    const QString out = dir.filePath("出力 a.txt");
+    const QString line = QStringLiteral("3 ") + CProcessLauncher::QuoteArgument(out)
+                         + QStringLiteral(" /m:\"/tmp/a b/日本.txt\" \"$HOME\" \"; rm -rf x\" `id`");
+    CProcessLauncher launcher;
+    ASSERT_EQ(launcher.RunScript(script, line), 0) << launcher.ErrorString().toStdString();
+    EXPECT_EQ(launcher.ExitCode(), 3);
+    EXPECT_EQ(launcher.Output().trimmed(), "done");
+    EXPECT_EQ(QString::fromUtf8(ReadAllBytes(out)), "/m:/tmp/a b/日本.txt\n$HOME\n; rm -rf x\n`id`\n");
+
+    int pumped = 0;
+    WriteAllBytes(script, "#!/bin/sh\nsleep 0.2\n");
+    ASSERT_EQ(launcher.RunScript(script, QString(), [&] { ++pumped; }), 0);
+    EXPECT_EQ(launcher.ExitCode(), 0);
+    EXPECT_GT(pumped, 0);
+}
+
+TEST(ProcessLauncher, ScriptsThatCannotRunAreRefused)
+{
+    QTemporaryDir dir;
+    WriteAllBytes(dir.filePath("nobang"), "echo hi\n");
+    CProcessLauncher launcher;
+    EXPECT_EQ(launcher.RunScript(dir.filePath("missing"), "a"), 1);
+    EXPECT_EQ(launcher.RunScript(dir.filePath("nobang"), "a"), 1);
+    EXPECT_FALSE(launcher.ErrorString().isEmpty());
+    EXPECT_EQ(launcher.StartScriptDetached(dir.filePath("nobang"), "a"), 1);
+}

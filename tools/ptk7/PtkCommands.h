@@ -1,0 +1,26 @@
+#pragma once
+// The control commands of the stand-in, each on documents in files: import tagged text into a
+// section, export a section as tagged text, turn a document into a template, make a new document.
+// Each returns 0 on success and 1 on failure, after logging why.
+#include "tools/ptk7/PtkLog.h"
+
+#include <QString>
+#include <QStringList>
+
+class CPtkCommands {
+public:
+    explicit CPtkCommands(const CPtkLog& log) : m_log(log) {}
+
+    // Tagged text `textPath` into section `section` of `templatePath`, saved as `outputPath`;
+    // replaces the section's text when `overwrite`, appends to it otherwise.
+    int Import(const QString& textPath, const QString& templatePath, const QString& section,
+               const QString& outputPath, bool overwrite);
+    // Section `section` of `docPath` to `textPath` as UTF-16LE; `resultPath` receives "100" on success.
+    int Export(const QString& docPath, const QString& section, const QString& textPath, const QString& resultPath);
+    int Template(const QString& docPath, const QString& outputPath);
+    int New(const QString& outputPath, const QStringList& sections);
+
+private:
+    int Fail(const QString& text) const;
+    const CPtkLog& m_log;
+};

@@ -1,0 +1,154 @@
+// ptk7: the layout application stand-in. See README.md for the command line and the document format.
+#include "platform/PtkDocument.h"
+#include "tools/ptk7/PtkCommands.h"
+#include "tools/ptk7/PtkLog.h"
+#include "tools/ptk7/PtkServer.h"
+#include "tools/ptk7/PtkWindow.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <cstdio>
+#include <memory>
+
+namespace {
+struct Options {
+    QString command;                      // import, export, template, new, open, automation
+    bool visible = false, alert = false, keepOpen = false, overwrite = false;
+    QString m, i, s, o, l, x, r;
+    QStringList sections;                 // every /s: (for /new)
+    QStringList documents;                // plain arguments (for /open)
+    QString error;
+};
+
+Options Parse(const QStringList& args)
+{
+    Options opt;
+    static const QStringList commands = {"import", "export", "template", "new", "open", "automation"};
+    for (const QString& arg : args) {
+        const QString lower = arg.toLower();
+        const bool valued = lower.size() >= 3 && lower[0] == u'/' && lower[2] == u':'
+                            && QStringLiteral("misolxr").contains(lower[1]);
+        if (opt.command.isEmpty() && lower.startsWith(u'/') && commands.contains(lower.mid(1))) {
+            opt.command = lower.mid(1);
+        } else if (lower == u"/visible") {
+            opt.visible = true;
+        } else if (lower == u"/alert") {
+            opt.alert = true;
+        } else if (lower == u"/keep_open") {
+            opt.keepOpen = true;
+        } else if (lower == u"/overwrite") {
+            opt.overwrite = true;
+        } else if (valued) {
+            const QString value = arg.mid(3);
+            switch (lower[1].unicode()) {
+            case 'm': opt.m = value; break;
+            case 'i': opt.i = value; break;
+            case 's': opt.s = value; opt.sections.append(value); break;
+            case 'o': opt.o = value; break;
+            case 'l': opt.l = value; break;
+            case 'x': opt.x = value; break;
+            default: opt.r = value; break;
+            }
+        } else if (opt.command == u"open") {
+            opt.documents.append(arg); // every other argument after /open is a document path
+        } else {
+            opt.error = QStringLiteral("unknown argument: %1").arg(arg);
+            return opt;
+        }
+    }
+    if (opt.command.isEmpty() && opt.error.isEmpty())
+        opt.error = QStringLiteral("no command (/import, /export, /template, /new, /open or /automation)");
+    return opt;
+}
+
+// A display is there when Qt would really show windows.
+bool HasDisplay()
+{
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (platform == u"offscreen" || platform == u"minimal")
+        return false;
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// Leaves the document open in a separate instance, so that the caller's wait ends here.
+void KeepOpen(const QString& path, const CPtkLog& log)
+{
+    QProcess p;
+    p.setProgram(QCoreApplication::applicationFilePath());
+    p.setArguments({QStringLiteral("/open"), path});
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    if (!p.startDetached())
+        log.Error(QStringLiteral("the document cannot be kept open: %1").arg(p.errorString()));
+}
+
+int Serve(CPtkServer::Mode mode, const QStringList& documents, const CPtkLog& log, bool window)
+{
+    CPtkServer server(mode);
+    QString error;
+    if (server.Listen(error) != 0) {
+        log.Error(error);
+        return 1;
+    }
+    for (const QString& path : documents) {
+        if (server.Open(path, error) < 0) {
+            log.Error(error);
+            return 1;
+        }
+    }
+    QObject::connect(&server, &CPtkServer::quitRequested, QCoreApplication::instance(), &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    std::unique_ptr<CPtkWindow> view;
+    if (window) {
+        view = std::make_unique<CPtkWindow>(server);
+        view->show();
+    }
+    return QCoreApplication::exec();
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QStringList args;
+    for (int k = 1; k < argc; ++k)
+        args.append(QString::fromLocal8Bit(argv[k]));
+    const Options opt = Parse(args);
+    const CPtkLog log(opt.l);
+    const bool display = HasDisplay();
+    std::unique_ptr<QCoreApplication> app;
+    if (opt.command == u"open" && display)
+        app = std::make_unique<QApplication>(argc, argv);
+    else
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    if (!opt.error.isEmpty()) {
+        log.Error(opt.error);
+        return 1;
+    }
+    if (opt.command == u"automation")
+        return Serve(CPtkServer::Mode::Automation, {}, log, false);
+    if (opt.command == u"open")
+        return Serve(CPtkServer::Mode::Holder, opt.documents, log, display);
+
+    CPtkCommands commands(log);
+    int result = 1;
+    QString shown;
+    if (opt.command == u"import") {
+        result = commands.Import(opt.m, opt.i, opt.s, opt.o, opt.overwrite);
+        shown = opt.o;
+    } else if (opt.command == u"export") {
+        result = commands.Export(opt.i, opt.s, opt.x, opt.r);
+        shown = opt.i;
+    } else if (opt.command == u"template") {
+        result = commands.Template(opt.i, opt.o);
+        shown = opt.o;
+    } else if (opt.command == u"new") {
+        result = commands.New(opt.o, opt.sections);
+    }
+    // Without a display nothing is shown and nothing waits.
+    if (result == 0 && opt.visible && opt.keepOpen && display && !shown.isEmpty())
+        KeepOpen(shown, log);
+    return result;
+}
