@@ -191,7 +191,7 @@ TEST_F(AppFixture, AutomaticModeShowsNoProgress)
 
 TEST_F(AppFixture, OpenStepsTwelveTimesAndStopsOnCancel)
 {
-    ASSERT_TRUE(WriteAllBytes(Path("a.ksx"), "x"));
+    ASSERT_EQ(CKSX().Save(Path("a.ksx")), 0); // a real, empty style sheet
     app.ShowProgress("open", "text", 0, 12, 1);
     EXPECT_EQ(app.OpenKSX(Path("a.ksx")), 0);
     EXPECT_EQ(app.GetProgress()->Position(), 12);
