@@ -1,22 +1,63 @@
 // The zwt executable: wires the services for the mode and starts the application.
 #include "core/ZWT.h"
+#include "dialogs/PTK7DialogWidgetService.h"
+#include "engine/K7ControlScript.h"
+#include "views/MainFrm.h"
 #include "views/QtServices.h"
 
 #include <QApplication>
 #include <memory>
 
+namespace {
+// A display a window could appear on; automatic mode never needs one.
+bool HasDisplay()
+{
+    if (qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen")))
+        return false;
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// While the control script runs, the main window takes no input but keeps painting.
+void InstallScriptWaitHooks(CQtServices* services)
+{
+    CK7ControlScript::WaitHooks hooks;
+    hooks.begin = [services] {
+        if (QWidget* w = services->MainFrame())
+            w->setEnabled(false);
+    };
+    hooks.pump = [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); };
+    hooks.end = [services] {
+        if (QWidget* w = services->MainFrame()) {
+            w->setEnabled(true);
+            w->raise();
+            w->activateWindow();
+        }
+    };
+    CK7ControlScript::SetWaitHooks(hooks);
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
-    // Automatic mode never needs a display: no widget is created on that road.
     const bool automatic = argc > 1 && qstrcmp(argv[1], "/auto") == 0;
-    std::unique_ptr<QCoreApplication> qapp(automatic ? new QCoreApplication(argc, argv) : new QApplication(argc, argv));
+    // Automatic mode builds no window; only the layout-application question may appear, and only
+    // when a display is there.
+    const bool widgets = !automatic || HasDisplay();
+    std::unique_ptr<QCoreApplication> qapp(widgets ? new QApplication(argc, argv) : new QCoreApplication(argc, argv));
     CZWTApp app;
     app.SetCommandLine(QCoreApplication::arguments().mid(1));
-    if (!automatic)
-        app.SetServices(std::make_unique<CQtServices>());
+    if (!automatic) {
+        auto services = std::make_unique<CQtServices>();
+        InstallScriptWaitHooks(services.get());
+        app.SetServices(std::move(services));
+    }
+    if (widgets)
+        CPTK7DialogService::Install(std::make_unique<CPTK7DialogWidgetService>());
     if (app.InitInstance() && !automatic)
         qapp->exec();
     const int code = app.ExitInstance();
+    CPTK7DialogService::Install(nullptr);
+    CK7ControlScript::SetWaitHooks({});
     app.SetServices(nullptr);
     return code;
 }
