@@ -36,6 +36,16 @@ bool Between(const QString& text, QStringView prefix, QStringView suffix, QStrin
     return true;
 }
 
+bool IsSetLabel(const QString& label)
+{
+    if (label == CM0200_FieldItem::kLabelCharSet)
+        return true;
+    for (const NamedSet& s : kNamedSets)
+        if (label == s.label)
+            return true;
+    return false;
+}
+
 const QString kName = QStringLiteral("name");
 const QString kObject1 = QStringLiteral("object1");
 const QString kObject2 = QStringLiteral("object2");
@@ -86,10 +96,7 @@ QString CM0200_FieldItem::JoinObject2(const QString& label, const QString& value
         return kStoredPrevious.toString();
     if (label == kLabelNext)
         return kStoredNext.toString();
-    bool set = label == kLabelCharSet;
-    for (const NamedSet& s : kNamedSets)
-        set = set || label == s.label;
-    if (set)
+    if (IsSetLabel(label))
         return kStoredSetStart.toString() + value + kStoredSetEnd.toString();
     if (label == kLabelNumber)
         return kStoredNumber.toString() + value;
@@ -101,6 +108,30 @@ QString CM0200_FieldItem::JoinObject2(const QString& label, const QString& value
     if (label == kLabelLastRecord)
         return kStoredLastRecord.toString();
     return label;
+}
+
+CM0200_FieldItem::Object2Kind CM0200_FieldItem::GetObject2Kind(const QString& label)
+{
+    if (label == kLabelExists)
+        return Object2Kind::kExists;
+    if (label == kLabelString)
+        return Object2Kind::kString;
+    if (label == kLabelPrevious)
+        return Object2Kind::kPrevious;
+    if (label == kLabelNext)
+        return Object2Kind::kNext;
+    if (IsSetLabel(label))
+        return Object2Kind::kCharSet;
+    if (label == kLabelNumber)
+        return Object2Kind::kNumber;
+    QString column;
+    if (ColumnOfLabel(label, kLabelDBColumnPrefix, column))
+        return Object2Kind::kDBColumn;
+    if (ColumnOfLabel(label, kLabelNewColumnPrefix, column))
+        return Object2Kind::kNewColumn;
+    if (label == kLabelLastRecord)
+        return Object2Kind::kLastRecord;
+    return Object2Kind::kOther;
 }
 
 void CM0200_FieldItem::UpgradeOldComparison(const QString& label, QString& object1, QString& relationalOperator)

@@ -40,6 +40,11 @@ public:
     static constexpr QStringView kLabelNewColumnPrefix = u"「加工列名：";
     static constexpr QStringView kLabelColumnSuffix = u"」のデータ";
 
+    // What object 2 compares with, as its label tells. kOther: a text of no known form.
+    enum class Object2Kind {
+        kOther, kExists, kString, kPrevious, kNext, kCharSet, kNumber, kDBColumn, kNewColumn, kLastRecord
+    };
+
     ~CM0200_FieldItem() override = default;
 
     virtual QString GetName() const = 0;
@@ -52,6 +57,8 @@ public:
     static void SplitObject2(const QString& stored, QString& label, QString& value);
     // Label and value to the stored text; an unrecognised label is stored as it is.
     static QString JoinObject2(const QString& label, const QString& value);
+    // The kind of a label; the five named sets are character sets (kCharSet) whose value is the set.
+    static Object2Kind GetObject2Kind(const QString& label);
     // Older files tested the first one or two characters against a string; that is now
     // "the data begins (or does not begin) with".
     static void UpgradeOldComparison(const QString& label, QString& object1, QString& relationalOperator);

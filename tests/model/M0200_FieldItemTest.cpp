@@ -9,6 +9,7 @@
 
 namespace {
 using Texts = CM0200_FieldItem::Texts;
+using Kind = CM0200_FieldItem::Object2Kind;
 
 // Old names paired with new names by index; the first equal old name wins.
 class CListRenamer : public CM0200_FieldRenamer {
@@ -46,28 +47,29 @@ TEST(FieldItem, StoredTextAndDisplayLabelConvertBothWays)
 {
     const struct {
         QString stored, label, value;
+        Kind kind;
     } cases[] = {
-        {"存在", "【存在】", ""},
-        {"文字：ab：c", "【特定文字列】", "ab：c"},
-        {"文字：", "【特定文字列】", ""},
-        {"前行同列文字", "【前レコードの文字】", ""},
-        {"次行同列文字", "【次レコードの文字】", ""},
-        {"正規：[あ-ん\\-]", "【いずれかの文字】", "あ-ん\\-"},
-        {"正規：[]", "【いずれかの文字】", ""},
-        {"正規：[0-9]", "【半　角　数　字】[0-9]", "0-9"},
-        {"正規：[a-z]", "【半角英字小文字】[a-z]", "a-z"},
-        {"正規：[A-Z]", "【半角英字大文字】[A-Z]", "A-Z"},
-        {"正規：[ａ-ｚ]", "【全角英字小文字】[ａ-ｚ]", "ａ-ｚ"},
-        {"正規：[Ａ-Ｚ]", "【全角英字大文字】[Ａ-Ｚ]", "Ａ-Ｚ"},
-        {"数字：-12.5", "【特定数値】", "-12.5"},
-        {"数字：", "【特定数値】", ""},
-        {"ＤＢ列名：価格", "「ＤＢ列名：価格」のデータ", ""},
-        {"加工列名：見出し", "「加工列名：見出し」のデータ", ""},
-        {"#出力最終レコード番号", "最終行", ""},
+        {"存在", "【存在】", "", Kind::kExists},
+        {"文字：ab：c", "【特定文字列】", "ab：c", Kind::kString},
+        {"文字：", "【特定文字列】", "", Kind::kString},
+        {"前行同列文字", "【前レコードの文字】", "", Kind::kPrevious},
+        {"次行同列文字", "【次レコードの文字】", "", Kind::kNext},
+        {"正規：[あ-ん\\-]", "【いずれかの文字】", "あ-ん\\-", Kind::kCharSet},
+        {"正規：[]", "【いずれかの文字】", "", Kind::kCharSet},
+        {"正規：[0-9]", "【半　角　数　字】[0-9]", "0-9", Kind::kCharSet},
+        {"正規：[a-z]", "【半角英字小文字】[a-z]", "a-z", Kind::kCharSet},
+        {"正規：[A-Z]", "【半角英字大文字】[A-Z]", "A-Z", Kind::kCharSet},
+        {"正規：[ａ-ｚ]", "【全角英字小文字】[ａ-ｚ]", "ａ-ｚ", Kind::kCharSet},
+        {"正規：[Ａ-Ｚ]", "【全角英字大文字】[Ａ-Ｚ]", "Ａ-Ｚ", Kind::kCharSet},
+        {"数字：-12.5", "【特定数値】", "-12.5", Kind::kNumber},
+        {"数字：", "【特定数値】", "", Kind::kNumber},
+        {"ＤＢ列名：価格", "「ＤＢ列名：価格」のデータ", "", Kind::kDBColumn},
+        {"加工列名：見出し", "「加工列名：見出し」のデータ", "", Kind::kNewColumn},
+        {"#出力最終レコード番号", "最終行", "", Kind::kLastRecord},
         // Not a known form: the text is its own label and comes back unchanged.
-        {"正規：[0-9", "正規：[0-9", ""},
-        {"存在する", "存在する", ""},
-        {"", "", ""},
+        {"正規：[0-9", "正規：[0-9", "", Kind::kOther},
+        {"存在する", "存在する", "", Kind::kOther},
+        {"", "", "", Kind::kOther},
     };
     for (const auto& c : cases) {
         QString label = "x", value = "y";
@@ -75,6 +77,7 @@ TEST(FieldItem, StoredTextAndDisplayLabelConvertBothWays)
         EXPECT_EQ(label, c.label) << c.stored.toStdString();
         EXPECT_EQ(value, c.value) << c.stored.toStdString();
         EXPECT_EQ(CM0200_FieldItem::JoinObject2(label, value), c.stored) << c.stored.toStdString();
+        EXPECT_EQ(CM0200_FieldItem::GetObject2Kind(label), c.kind) << c.stored.toStdString();
     }
 }
 
