@@ -61,12 +61,12 @@ void CKSX::Init()
 {
     m_strPathName.clear();
     m_pFileProcess = std::make_unique<CM01_FileProcess>(this);
-    m_pRecordSelection = std::make_unique<CM00_PassThroughElement>(QStringLiteral("record_selection"));
+    m_pRecordSelection = std::make_unique<CM02_RecordSelection>(this);
     m_pSortKeys = std::make_unique<CM00_PassThroughElement>(QStringLiteral("sort_keys"));
     m_pTextProcess = std::make_unique<CM00_PassThroughElement>(QStringLiteral("text_process"));
     m_pProcedureFlow = std::make_unique<CM00_PassThroughElement>(QStringLiteral("procedure_flow"));
     m_pStyleDefinitions = std::make_unique<CM00_PassThroughElement>(QStringLiteral("style_definitions"));
-    m_pIfDefinitions = std::make_unique<CM00_PassThroughElement>(QStringLiteral("if_definitions"));
+    m_pIfDefinitions = std::make_unique<CM07_IfDefinitions>(this);
     m_pExecution = std::make_unique<CM00_PassThroughElement>(QStringLiteral("execution"));
     m_pInitial = std::make_unique<CM09_Initial>(this);
     m_bModified = false;

@@ -4,6 +4,8 @@
 // Sections whose classes are not built yet are held as read and written back unchanged.
 #include "model/M00_PassThroughElement.h"
 #include "model/M01_FileProcess.h"
+#include "model/M02_RecordSelection.h"
+#include "model/M07_IfDefinitions.h"
 #include "model/M09_Initial.h"
 
 #include <QString>
@@ -49,12 +51,12 @@ public:
 
     QString m_strPathName;
     std::unique_ptr<CM01_FileProcess> m_pFileProcess;
-    std::unique_ptr<CM00_PassThroughElement> m_pRecordSelection;
+    std::unique_ptr<CM02_RecordSelection> m_pRecordSelection;
     std::unique_ptr<CM00_PassThroughElement> m_pSortKeys;
     std::unique_ptr<CM00_PassThroughElement> m_pTextProcess;
     std::unique_ptr<CM00_PassThroughElement> m_pProcedureFlow;
     std::unique_ptr<CM00_PassThroughElement> m_pStyleDefinitions;
-    std::unique_ptr<CM00_PassThroughElement> m_pIfDefinitions;
+    std::unique_ptr<CM07_IfDefinitions> m_pIfDefinitions;
     std::unique_ptr<CM00_PassThroughElement> m_pExecution;
     std::unique_ptr<CM09_Initial> m_pInitial;
     bool m_bModified = false;        // content edited

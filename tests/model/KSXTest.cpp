@@ -86,7 +86,7 @@ TEST_F(KSXTest, NewDocumentWritesTheFrameSectionsAndSettings)
         "\r\n\t\t<!--★ ＤＢフィールド定義、KSX での使用順序/不要、組版での使用順序/不要 ★-->\r\n\t\t<fld_format/>"
         "\r\n\t\t<!--★ サンプルＤＢ ★-->\r\n\t\t<!--★ サンプル文書作成 ★-->\r\n\t\t<!--★★ スタイル文自動生成 ★★-->"
         "\r\n\t\t<!--★★ サンプル作成条件 ★★--></file_process>"
-        "\r\n\t<!--★★★ レコード（行）抽出 ★★★-->\r\n\t<record_selection/>"
+        "\r\n\t<!--★★★ レコード（行）抽出 ★★★-->\r\n\t<record_selection logical_operator=\"and\"/>"
         "\r\n\t<!--★★★ ソートキー設定 ★★★-->\r\n\t<sort_keys/>"
         "\r\n\t<!--★★★ 列データ加工 ★★★-->\r\n\t<!--★★ 処理内容一覧 ★★-->\r\n\t<text_process/>"
         "\r\n\t<!--★★★スタイル処理（メイン）／フォルダウィンドウ ★★★-->\r\n\t<procedure_flow/>"
