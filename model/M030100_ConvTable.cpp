@@ -83,7 +83,8 @@ QString TextField(const QStringList& fields, int column)
 
 QString UserFolder()
 {
-    return CM00_KSXElement::Settings().GetUsrFolder();
+    const CZWTINI& ini = CM00_KSXElement::Settings();
+    return ini.MakeAbsolutePath(ini.GetUsrFolder());
 }
 
 QString FileNamePart(const QString& path)
@@ -219,7 +220,7 @@ int CM030100_ConvTable::ReadExcelTable(Rows& rows) const
         CMessageAlert(nullptr, 247, 246, MessageType::kError, m_strPath);
         return 1;
     }
-    const QString workPath = CReadExcelFile::MakeWorkFilePath(ini.GetExcelFNameTsv());
+    const QString workPath = CReadExcelFile::MakeWorkFilePath(ini.MakeAbsolutePath(ini.GetExcelFNameTsv()));
     {
         QFile probe(workPath);
         if (!probe.open(QIODevice::WriteOnly)) {

@@ -214,7 +214,8 @@ int CM030100_ConvTableFile::ReadHeader()
     if (!IsTableFileExisting())
         return 1;
     const QString source = GetFilePath();
-    const QString workCopy = CDecryption::WorkCopyPath(Settings().GetUsrFolder(), QFileInfo(source).fileName());
+    const QString workCopy = CDecryption::WorkCopyPath(Settings().MakeAbsolutePath(Settings().GetUsrFolder()),
+                                                       QFileInfo(source).fileName());
     CRemoveOnExit remove(workCopy);
     CDecryption decryption(source, workCopy, Settings().GetCryptFileCode());
     if (decryption.DecryptFile() != 0) {
