@@ -175,3 +175,91 @@ TEST_F(SortKeysTest, CopiesPasteAndViewCommitOwnTheirTables)
     EXPECT_EQ(keys.GetField(1)->GetNum(), 2);
     EXPECT_EQ(keys.GetField(1)->m_pParent, &keys);
 }
+
+TEST_F(SortKeysTest, OpenKeepsATableThatFailsAndTheRunCheckRefusesIt)
+{
+    ASSERT_TRUE(WriteAllBytes(Path("a.txt"), "a\t1\n"));
+    ASSERT_TRUE(WriteAllBytes(Path("c.txt"), "c\t3\n"));
+    CM0301_Field& key = AddKey({Path("a.txt"), Path("b.txt"), Path("c.txt")});
+    EXPECT_EQ(key.LoadTables(), 1);
+    ASSERT_EQ(key.GetTableCount(), 3); // kept, not dropped
+    EXPECT_EQ(key.GetTable(0)->GetSearchText(0), "a");
+    EXPECT_EQ(key.GetTable(1)->GetTable(), nullptr);
+    EXPECT_EQ(key.GetTable(2)->m_nNum, 3);
+    EXPECT_EQ(Shown(), QStringList {Message(352, Path("b.txt"))});
+
+    EXPECT_EQ(Doc().CheckConvTables(), 1);
+    EXPECT_EQ(Shown().last(), Message(352, Path("b.txt")));
+    // Once the file is there the check loads it.
+    ASSERT_TRUE(WriteAllBytes(Path("b.txt"), "b\t2\n"));
+    EXPECT_EQ(Doc().CheckConvTables(), 0);
+    EXPECT_EQ(key.GetTable(1)->GetReplaceText(0), "2");
+
+    // A cached table whose file went away; a workbook names its sheet.
+    ASSERT_TRUE(QFile::remove(Path("c.txt")));
+    EXPECT_EQ(Doc().CheckConvTables(), 1);
+    EXPECT_EQ(Shown().last(), Message(352, Path("c.txt")));
+    CM030101_ConversionTable& book = *key.GetTable(2);
+    book.m_strFName = Path("book.xlsx");
+    book.m_nRdb = 1;
+    book.m_nFormat = CM030100_ConvTableFile::kFormatExcel;
+    book.m_strSheet = "順";
+    book.DetachTable();
+    EXPECT_EQ(Doc().CheckConvTables(), 1);
+    EXPECT_EQ(Shown().last(), CStringTable::Load(350).replace("XXXX", Path("book.xlsx")).replace("YYYY", "順"));
+}
+
+TEST_F(SortKeysTest, ChangedTableIsReadAgainForEveryKeyThatSharesIt)
+{
+    const QString path = Path("t.txt");
+    ASSERT_TRUE(WriteAllBytes(path, "#タイトル：旧\n\na\t1\n"));
+    const QDateTime t0 = QDateTime::currentDateTime().addSecs(-100);
+    SetTime(path, t0);
+    CM0301_Field& one = AddKey({path}, CTextEncoding::kUtf8);
+    CM0301_Field& two = AddKey({path}, CTextEncoding::kUtf8);
+    ASSERT_EQ(one.LoadTables() + two.LoadTables(), 0);
+    CM030101_ConversionTable& first = *one.GetTable(0);
+    CM030101_ConversionTable& second = *two.GetTable(0);
+    ASSERT_EQ(first.GetTable(), second.GetTable());
+    CM030100_ConvTable* table = first.GetTable();
+    EXPECT_EQ(Doc().CheckConvTables(), 0); // unchanged: nothing read
+
+    ASSERT_TRUE(WriteAllBytes(path, "#タイトル：新\n#logic=\"h1\"\nb\t2\nc\t3\n"));
+    SetTime(path, t0.addSecs(10));
+    EXPECT_EQ(Doc().CheckConvTables(), 0);
+    EXPECT_EQ(first.GetTable(), table);
+    EXPECT_EQ(second.GetRecordCount(), 2);
+    EXPECT_EQ(second.GetContents(), "新"); // the other key took the table's values
+    EXPECT_EQ(second.GetForm(), CM030100_ConvTableFile::kFormH1);
+    EXPECT_TRUE(table->GetScript().isEmpty());
+
+    // A change that cannot be read keeps the rows and forgets the time, so the next check tries again.
+    ASSERT_TRUE(WriteAllBytes(path, "#タイトル：壊\nd\t\xff\n"));
+    SetTime(path, t0.addSecs(20));
+    EXPECT_EQ(Doc().CheckConvTables(), 1);
+    EXPECT_EQ(second.GetSearchText(0), "b");
+    EXPECT_FALSE(table->GetFileTime().isValid());
+    ASSERT_TRUE(WriteAllBytes(path, "#タイトル：直\nd\t4\n"));
+    SetTime(path, t0.addSecs(20));
+    EXPECT_EQ(Doc().CheckConvTables(), 0);
+    EXPECT_EQ(first.GetSearchText(0), "d");
+    EXPECT_EQ(first.GetContents(), "直");
+}
+
+TEST_F(SortKeysTest, OpeningAStyleSheetLoadsTheKeysTablesAndFailsAutomaticRunsOnAMissingOne)
+{
+    ASSERT_TRUE(WriteAllBytes(Path("a.txt"), "a\t1\n"));
+    AddKey({Path("a.txt"), Path("gone.txt")});
+    ASSERT_EQ(Doc().Save(Path("s.ksx")), 0);
+
+    ASSERT_EQ(m_app.OpenKSX(Path("s.ksx")), 0);
+    const CM0301_Field& key = *m_app.GetDocument()->m_pSortKeys->GetField(0);
+    ASSERT_EQ(key.GetTableCount(), 2);
+    EXPECT_EQ(key.GetTable(0)->GetRecordCount(), 1);
+    EXPECT_EQ(key.GetTable(0)->GetForm(), CM030100_ConvTableFile::kFormStandard);
+    EXPECT_EQ(Shown().last(), Message(352, Path("gone.txt")));
+
+    m_app.SetAutoMode(true);
+    EXPECT_EQ(m_app.OpenKSX(Path("s.ksx")), 1);
+    m_app.SetAutoMode(false);
+}
