@@ -67,18 +67,16 @@ private:
     QString m_path;
 };
 
-QString FieldAt(const QStringList& fields, int column)
+// Column 1 may start with "\#" so that a row can begin with "#". A column outside the record
+// gives an empty string.
+QString TextField(const CReadSVFile2& reader, int column)
 {
-    return column >= 1 && column <= fields.size() ? fields[column - 1] : QString();
-}
-
-// Column 1 may start with "\#" so that a row can begin with "#".
-QString TextField(const QStringList& fields, int column)
-{
-    QString value = FieldAt(fields, column);
+    if (column < 1 || column > reader.GetFieldCount())
+        return QString();
+    QStringView value = reader.GetFieldView(column - 1);
     if (column == 1 && value.startsWith(u"\\#"))
-        value.remove(0, 1);
-    return value;
+        value = value.mid(1);
+    return value.toString();
 }
 
 QString UserFolder()
@@ -184,25 +182,21 @@ int CM030100_ConvTable::ReadTextTable(Rows& rows) const
         const int count = reader.GetFieldCount();
         if (count == 0)
             continue;
-        QStringList fields;
-        fields.reserve(count);
-        for (int i = 0; i < count; ++i)
-            fields.append(reader.GetField(i));
         QString search;
         QString replace;
         if (m_nRdb == 1) {
             if (++counted < m_nFirstRecord)
                 continue;
-            search = TextField(fields, m_nSearchField);
-            replace = TextField(fields, m_nReplaceField);
+            search = TextField(reader, m_nSearchField);
+            replace = TextField(reader, m_nReplaceField);
         } else {
-            if (fields[0].startsWith(u'#'))
+            if (reader.GetFieldView(0).startsWith(u'#'))
                 continue;
             if (pl) {
-                search = TextField(fields, 1);
+                search = TextField(reader, 1);
             } else {
-                search = TextField(fields, m_nSearchField);
-                replace = TextField(fields, m_nReplaceField);
+                search = TextField(reader, m_nSearchField);
+                replace = TextField(reader, m_nReplaceField);
             }
         }
         if (search.isEmpty())

@@ -65,7 +65,6 @@ private:
     int ReadTextTable(Rows& rows) const;
     int ReadExcelTable(Rows& rows) const;
     int CheckEncoding(const QString& workCopy) const;
-    void AddTextRow(Rows& rows, const QStringList& fields, int searchField, int replaceField) const;
 
     QDateTime m_fileTime; // local time to the second; invalid: not read yet
 };

@@ -274,3 +274,20 @@ TEST_F(ConvTableTest, CacheSharesByFileAndTellsTheRdbFormApart)
     EXPECT_NE(a.GetTable(), nullptr);
     EXPECT_EQ(Doc().GetConvTables().size(), 3u);
 }
+
+TEST_F(ConvTableTest, TableInTheUserFolderIsNeitherOverwrittenNorRemoved)
+{
+    const QString path = m_app.Folder() + "usr/in_usr.txt";
+    const QByteArray plain = ReadAllBytes(TestDataPath("convtable/standard.txt"));
+    ASSERT_TRUE(WriteAllBytes(path, Encrypted(plain)));
+    // Another instance's work copy of the same table lies beside it under that instance's name.
+    const QString other = m_app.Folder() + "usr/in_usr.txt.1";
+    ASSERT_TRUE(WriteAllBytes(other, "other\tinstance\n"));
+    CM030101_ConversionTable ref(nullptr, path, 0);
+    ASSERT_EQ(ref.SetTableInfo(), 0);
+    ASSERT_EQ(ref.LoadTable(), 0);
+    EXPECT_EQ(ref.GetRecordCount(), 3);
+    EXPECT_EQ(ReadAllBytes(path), Encrypted(plain));
+    EXPECT_EQ(ReadAllBytes(other), "other\tinstance\n");
+    EXPECT_EQ(QDir(m_app.Folder() + "usr").entryList(QDir::Files), (QStringList {"in_usr.txt", "in_usr.txt.1"}));
+}
