@@ -406,7 +406,7 @@ int CZWTApp::OpenKSX(const QString& path)
     for (const char16_t* stage : kStages) {
         if (StepProgress())
             return 0;
-        if (stage == kStages[4]) {
+        if (stage == kStages[4]) { // the sort keys' conversion tables
             if (LoadSortTables() != 0) {
                 ZWT_TRACE_ERROR();
                 return 1;
