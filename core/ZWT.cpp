@@ -406,7 +406,14 @@ int CZWTApp::OpenKSX(const QString& path)
     for (const char16_t* stage : kStages) {
         if (StepProgress())
             return 0;
-        if (stage) {
+        if (stage == kStages[4]) { // the sort keys' conversion tables
+            if (LoadSortTables() != 0) {
+                ZWT_TRACE_ERROR();
+                return 1;
+            }
+            if (IsProgressCancelled())
+                return 0;
+        } else if (stage) {
             SetProgress(QString::fromUtf16(stage), 0, 1, 1);
             if (StepSubProgress())
                 return 0;
@@ -414,6 +421,22 @@ int CZWTApp::OpenKSX(const QString& path)
     }
     StepProgress();
     return 0;
+}
+
+// The sort keys' conversion tables into the document's cache, one step per key. A table that
+// fails stays in its key (it was reported) and fails the run's table check; an automatic run
+// cannot go on with it, so there the open fails. 1 then, else 0.
+int CZWTApp::LoadSortTables()
+{
+    CM03_SortKeys& keys = *m_pDocument->m_pSortKeys;
+    SetProgress(QStringLiteral("ソート用変換テーブルを読み込んでいます..."), 0, keys.GetCount(), 1);
+    int failed = 0;
+    for (const auto& key : keys.m_aField) {
+        failed += key->LoadTables();
+        if (StepSubProgress())
+            break;
+    }
+    return failed > 0 && m_bAutoMode ? 1 : 0;
 }
 
 // ---- progress ----

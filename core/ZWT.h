@@ -86,6 +86,7 @@ public:
 protected:
     int ParseAutoArguments(const QStringList& args, QString* badArgument);
     int EmptyStatusFile();
+    int LoadSortTables();
 
     std::unique_ptr<CZWTINI> m_pINI;
     std::unique_ptr<CUiServices> m_services;

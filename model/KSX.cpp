@@ -4,6 +4,7 @@
 #include "core/TraceLog.h"
 #include "core/UiServices.h"
 #include "core/ZWT.h"
+#include "model/M030100_ConvTableFile.h"
 #include "platform/Utf16TextFile.h"
 #include "platform/XmlElement.h"
 #include "platform/XmlReader.h"
@@ -62,13 +63,14 @@ void CKSX::Init()
     m_strPathName.clear();
     m_pFileProcess = std::make_unique<CM01_FileProcess>(this);
     m_pRecordSelection = std::make_unique<CM02_RecordSelection>(this);
-    m_pSortKeys = std::make_unique<CM00_PassThroughElement>(QStringLiteral("sort_keys"));
+    m_pSortKeys = std::make_unique<CM03_SortKeys>(this);
     m_pTextProcess = std::make_unique<CM00_PassThroughElement>(QStringLiteral("text_process"));
     m_pProcedureFlow = std::make_unique<CM00_PassThroughElement>(QStringLiteral("procedure_flow"));
     m_pStyleDefinitions = std::make_unique<CM00_PassThroughElement>(QStringLiteral("style_definitions"));
     m_pIfDefinitions = std::make_unique<CM07_IfDefinitions>(this);
     m_pExecution = std::make_unique<CM00_PassThroughElement>(QStringLiteral("execution"));
     m_pInitial = std::make_unique<CM09_Initial>(this);
+    m_aConvTable.clear();
     m_bModified = false;
     m_bOptionsModified = false;
     m_strVersionTag.clear();
@@ -86,6 +88,7 @@ void CKSX::Clear()
     m_pIfDefinitions.reset();
     m_pExecution.reset();
     m_pInitial.reset();
+    m_aConvTable.clear();
 }
 
 int CKSX::Open()
@@ -281,4 +284,78 @@ int CKSX::SaveKSX2File(const QString& path) const
         ShowFileError(path, path.isEmpty() ? QStringLiteral("ファイル名がありません。") : file.ErrorString());
     }
     return result;
+}
+
+// ---- conversion-table cache ----
+
+void CKSX::AddConvTable(std::unique_ptr<CM030100_ConvTable> table) { m_aConvTable.push_back(std::move(table)); }
+
+CM030100_ConvTable* CKSX::FindConvTable(const CM030100_ConvTableFile& reference) const
+{
+    for (const auto& table : m_aConvTable) {
+        if (table->m_strPath != reference.m_strFName)
+            continue;
+        // The same file read as a plain RDB table and as a text table gives different rows.
+        if (table->IsRdb() != (reference.m_nRdb == 1))
+            continue;
+        if (reference.m_nRdb == 1
+            && (table->m_strSheet != reference.m_strSheet || table->m_nFormat != reference.m_nFormat
+                || table->m_nSearchField != reference.m_nSearchField
+                || table->m_nReplaceField != reference.m_nReplaceField
+                || table->m_nFirstRecord != reference.m_nFirstRecord))
+            continue;
+        return table.get();
+    }
+    return nullptr;
+}
+
+std::vector<CM030100_ConvTableFile*> CKSX::GetConvTableReferences() const
+{
+    std::vector<CM030100_ConvTableFile*> references;
+    if (m_pSortKeys)
+        for (const auto& key : m_pSortKeys->m_aField)
+            for (const auto& table : key->m_aConversionTable)
+                references.push_back(table.get());
+    return references;
+}
+
+int CKSX::CheckConvTables()
+{
+    ZWT_TRACE("CKSX::CheckConvTables");
+    const std::vector<CM030100_ConvTableFile*> references = GetConvTableReferences();
+    // A reference kept without its table (missing or unreadable when the style sheet was opened)
+    // gets one more try; a run never goes on without it.
+    for (CM030100_ConvTableFile* reference : references) {
+        if (reference->GetTable())
+            continue;
+        if (!reference->IsTableFileExisting()) {
+            reference->ReportMissingFile();
+            ZWT_TRACE_ERROR();
+            return 1;
+        }
+        if (reference->SetTableInfo() != 0 || reference->LoadTable(false) != 0) {
+            ZWT_TRACE_ERROR();
+            return 1;
+        }
+    }
+    for (const auto& table : m_aConvTable) {
+        auto user = std::find_if(references.begin(), references.end(),
+                                 [&](const CM030100_ConvTableFile* r) { return r->GetTable() == table.get(); });
+        if (user == references.end())
+            continue;
+        CM030100_ConvTableFile& reference = **user;
+        if (!reference.IsTableFileExisting()) {
+            reference.ReportMissingFile();
+            ZWT_TRACE_ERROR();
+            return 1;
+        }
+        if (!table->IsFileChanged())
+            continue;
+        if (reference.SetTableInfo() != 0 || table->Reload(reference) != 0) {
+            table->ResetFileTime(); // the next check reads it again
+            ZWT_TRACE_ERROR();
+            return 1;
+        }
+    }
+    return 0;
 }

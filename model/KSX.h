@@ -5,6 +5,8 @@
 #include "model/M00_PassThroughElement.h"
 #include "model/M01_FileProcess.h"
 #include "model/M02_RecordSelection.h"
+#include "model/M030100_ConvTable.h"
+#include "model/M03_SortKeys.h"
 #include "model/M07_IfDefinitions.h"
 #include "model/M09_Initial.h"
 
@@ -13,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class CM030100_ConvTableFile;
 class CXmlElement;
 
 class CKSX {
@@ -52,7 +55,7 @@ public:
     QString m_strPathName;
     std::unique_ptr<CM01_FileProcess> m_pFileProcess;
     std::unique_ptr<CM02_RecordSelection> m_pRecordSelection;
-    std::unique_ptr<CM00_PassThroughElement> m_pSortKeys;
+    std::unique_ptr<CM03_SortKeys> m_pSortKeys;
     std::unique_ptr<CM00_PassThroughElement> m_pTextProcess;
     std::unique_ptr<CM00_PassThroughElement> m_pProcedureFlow;
     std::unique_ptr<CM00_PassThroughElement> m_pStyleDefinitions;
@@ -63,6 +66,19 @@ public:
     bool m_bOptionsModified = false; // option values changed through the options dialog
     QString m_strVersionTag;         // as read in front of the XML text
     QString m_strXML;                // the XML text read or written
+
+    // The cache of loaded conversion tables, shared by every reference to the same table.
+    // The document owns the tables; references only point to them.
+    void AddConvTable(std::unique_ptr<CM030100_ConvTable> table);
+    // The first cached table with the reference's path; for an RDB reference also with its sheet,
+    // format, columns and first record, and only among RDB tables (and the other way round).
+    CM030100_ConvTable* FindConvTable(const CM030100_ConvTableFile& reference) const;
+    // Before a run: every table reference must have its table, whose file must still be there;
+    // tables whose file changed are read again. 0 when all passed, 1 after a message.
+    int CheckConvTables();
+    // Every table reference of the style sheet: the sort keys' in order, then the processed columns'.
+    std::vector<CM030100_ConvTableFile*> GetConvTableReferences() const;
+    const std::vector<std::unique_ptr<CM030100_ConvTable>>& GetConvTables() const { return m_aConvTable; }
 
 private:
     // The nine sections in file order: a section class plugs in by being the member named here.
@@ -75,5 +91,6 @@ private:
     static Section MakeSection(const char16_t* name, T& section);
     std::vector<Section> Sections() const;
     int Refuse();
+    std::vector<std::unique_ptr<CM030100_ConvTable>> m_aConvTable;
     void ResetSections();
 };

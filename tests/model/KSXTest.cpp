@@ -235,7 +235,7 @@ TEST_F(KSXTest, UnknownNodesAreSkippedAndMissingSectionsKeepDefaults)
     const CM010201_Order& order = *doc.m_pFileProcess->m_pFldFormat->m_aOrder[0];
     EXPECT_EQ(order.m_nKSX, 0);
     EXPECT_TRUE(order.m_aLayout.isEmpty());
-    EXPECT_FALSE(doc.m_pSortKeys->IsRead());
+    EXPECT_EQ(doc.m_pSortKeys->GetCount(), 0);
 
     const QString saved = m_app.Folder() + "saved.ksx";
     ASSERT_EQ(doc.Save(saved), 0);

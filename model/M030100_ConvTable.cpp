@@ -1,0 +1,317 @@
+#include "model/M030100_ConvTable.h"
+
+#include "core/Decryption.h"
+#include "core/FileUtility.h"
+#include "core/MessageAlert.h"
+#include "core/ReadExcelFile.h"
+#include "core/ReadSVFile2.h"
+#include "core/TextUtility.h"
+#include "core/TraceLog.h"
+#include "core/UiServices.h"
+#include "core/ZWTINI.h"
+#include "model/KSX.h"
+#include "model/M00_KSXElement.h"
+#include "model/M030100_ConvTableFile.h"
+#include "platform/TextEncoding.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+// The frame of the generated program: the value is split at each CR CR, func() runs on every
+// part, and the parts are joined again.
+const char16_t* const kScriptHead[] = {
+    u"$index = 0;",
+    u"$ret = \"\";",
+    u"if ($_ eq \"\")",
+    u"{",
+    u"@array = \"\";",
+    u"}",
+    u"else",
+    u"{",
+    u"@array = split(\"\\r\\r\" , $_ , -1 );",
+    u"}",
+    u"$num = @array;",
+    u"for( @array )",
+    u"{",
+    u"[ $_ = $array[$index] ];",
+    u"func();",
+    u"[ $index++ ];",
+    u"if( $index < $num )",
+    u"{",
+    u"$ret = $ret . $_ . \"\\r\\r\";",
+    u"}",
+    u"else",
+    u"{",
+    u"$ret = $ret . $_;",
+    u"}",
+    u"}",
+    u"[ $_ = $ret ];",
+    u"sub func",
+    u"{",
+};
+
+// Removes a work file when it goes out of scope, whatever the result.
+class CWorkFileGuard {
+public:
+    explicit CWorkFileGuard(const QString& path) : m_path(path) {}
+    ~CWorkFileGuard()
+    {
+        if (!m_path.isEmpty() && QFileInfo::exists(m_path))
+            QFile::remove(m_path);
+    }
+    CWorkFileGuard(const CWorkFileGuard&) = delete;
+    CWorkFileGuard& operator=(const CWorkFileGuard&) = delete;
+
+private:
+    QString m_path;
+};
+
+// Column 1 may start with "\#" so that a row can begin with "#". A column outside the record
+// gives an empty string.
+QString TextField(const CReadSVFile2& reader, int column)
+{
+    if (column < 1 || column > reader.GetFieldCount())
+        return QString();
+    QStringView value = reader.GetFieldView(column - 1);
+    if (column == 1 && value.startsWith(u"\\#"))
+        value = value.mid(1);
+    return value.toString();
+}
+
+QString UserFolder()
+{
+    const CZWTINI& ini = CM00_KSXElement::Settings();
+    return ini.MakeAbsolutePath(ini.GetUsrFolder());
+}
+
+QString FileNamePart(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+} // namespace
+
+CM030100_ConvTable::CM030100_ConvTable(const CM030100_ConvTableFile& reference, bool skipEncodingCheck)
+    : m_bSkipEncodingCheck(skipEncodingCheck)
+{
+    TakeValues(reference);
+}
+
+CM030100_ConvTable::~CM030100_ConvTable() = default;
+
+void CM030100_ConvTable::TakeValues(const CM030100_ConvTableFile& reference)
+{
+    m_strPath = reference.m_strFName;
+    m_strSheet = reference.m_strSheet;
+    m_nEncoding = reference.m_nEncoding;
+    m_nRdb = reference.m_nRdb;
+    m_nFormat = reference.m_nFormat;
+    m_nSearchField = reference.m_nSearchField;
+    m_nReplaceField = reference.m_nReplaceField;
+    m_nFirstRecord = reference.m_nFirstRecord;
+    m_strName = reference.m_strName;
+    m_strContents = reference.m_strContents;
+    m_strForm = reference.m_strForm;
+    m_strFolder = reference.m_strFolder;
+}
+
+bool CM030100_ConvTable::IsFileChanged()
+{
+    const QFileInfo info(QString(m_strPath).replace(u'\\', u'/'));
+    if (!info.isFile() || !info.isReadable())
+        return false;
+    QDateTime time = info.lastModified().toLocalTime();
+    time = time.addMSecs(-time.time().msec());
+    if (time == m_fileTime)
+        return false;
+    m_fileTime = time;
+    return true;
+}
+
+int CM030100_ConvTable::LoadData()
+{
+    ZWT_TRACE("CM030100_ConvTable::LoadData");
+    Rows rows;
+    const int result = m_nFormat == CM030100_ConvTableFile::kFormatExcel ? ReadExcelTable(rows) : ReadTextTable(rows);
+    if (result != 0) {
+        ZWT_TRACE_ERROR();
+        return 1;
+    }
+    for (auto& row : rows)
+        row->m_pParent = this;
+    m_aRecords = std::move(rows);
+    m_strScript = BuildScriptText(m_strForm, m_aRecords);
+    return 0;
+}
+
+int CM030100_ConvTable::CheckEncoding(const QString& workCopy) const
+{
+    // The plain bytes decide: an encrypted file says nothing about its text's encoding.
+    if (m_bSkipEncodingCheck || m_nEncoding == CTextEncoding::kAuto)
+        return 0;
+    const int detected = CTextEncoding::DetectFile(workCopy);
+    if (detected == m_nEncoding)
+        return 0;
+    CMessageAlert(nullptr, 298, 189, MessageType::kError, m_strPath, CTextEncoding::CodeName(detected));
+    return 1;
+}
+
+int CM030100_ConvTable::ReadTextTable(Rows& rows) const
+{
+    const bool pl = m_nRdb == 0 && m_strForm == CM030100_ConvTableFile::kFormPl;
+    const QString delimiter = pl ? QString() : m_nFormat == CM030100_ConvTableFile::kFormatTsv ? QStringLiteral("\t")
+                                                                                             : QStringLiteral(",");
+    const QString source = QString(m_strPath).replace(u'\\', u'/');
+    const QString workCopy = CDecryption::WorkCopyPath(UserFolder(), FileNamePart(source));
+    CWorkFileGuard guard(workCopy);
+    CDecryption decryption(source, workCopy, CM00_KSXElement::Settings().GetCryptFileCode());
+    if (decryption.DecryptFile() != 0) {
+        CMessageAlert(nullptr, 251, 250, MessageType::kError, m_strPath);
+        return 1;
+    }
+    if (CheckEncoding(workCopy) != 0)
+        return 1;
+
+    CReadSVFile2 reader(workCopy, m_nEncoding, delimiter);
+    if (reader.OpenFile() != 0 || reader.ReadFile() != 0)
+        return 1;
+    int counted = 0;
+    while (!reader.IsEndOfText()) {
+        if (reader.ReadRecord() != 0)
+            return 1;
+        const int count = reader.GetFieldCount();
+        if (count == 0)
+            continue;
+        QString search;
+        QString replace;
+        if (m_nRdb == 1) {
+            if (++counted < m_nFirstRecord)
+                continue;
+            search = TextField(reader, m_nSearchField);
+            replace = TextField(reader, m_nReplaceField);
+        } else {
+            if (reader.GetFieldView(0).startsWith(u'#'))
+                continue;
+            if (pl) {
+                search = TextField(reader, 1);
+            } else {
+                search = TextField(reader, m_nSearchField);
+                replace = TextField(reader, m_nReplaceField);
+            }
+        }
+        if (search.isEmpty())
+            continue;
+        rows.push_back(std::make_unique<CM030100_ConvTableRecord>(nullptr, search, replace));
+    }
+    return 0;
+}
+
+int CM030100_ConvTable::ReadExcelTable(Rows& rows) const
+{
+    const CZWTINI& ini = CM00_KSXElement::Settings();
+    const QString book = QString(m_strPath).replace(u'\\', u'/');
+    if (CheckFileReadable(book) != 0) {
+        CMessageAlert(nullptr, 247, 246, MessageType::kError, m_strPath);
+        return 1;
+    }
+    const QString workPath = CReadExcelFile::MakeWorkFilePath(ini.MakeAbsolutePath(ini.GetExcelFNameTsv()));
+    {
+        QFile probe(workPath);
+        if (!probe.open(QIODevice::WriteOnly)) {
+            CMessageAlert(nullptr, 276, 275, MessageType::kError, workPath);
+            return 1;
+        }
+    }
+    CWorkFileGuard guard(workPath);
+    CReadExcelFile reader(book, m_strSheet, workPath);
+    if (reader.ExportExcelSheet() != 0) {
+        if (!reader.IsSheetFound())
+            CMessageAlert(nullptr, 295, 294, MessageType::kError, m_strPath, m_strSheet);
+        return 1;
+    }
+    if (reader.OpenFile() != 0 || reader.ReadFile() != 0)
+        return 1;
+    // Line breaks inside cells become the style sheet's line-break text.
+    const QString lineBreak = ini.GetExcelReturn();
+    int counted = 0;
+    while (!reader.IsEndOfText()) {
+        if (reader.ReadRecord() != 0)
+            return 1;
+        const int count = reader.GetFieldCount();
+        if (count == 0 || ++counted < m_nFirstRecord)
+            continue;
+        auto cell = [&](int column) {
+            return column >= 1 && column <= count ? ReplaceLineBreaks(reader.GetField(column - 1), lineBreak) : QString();
+        };
+        rows.push_back(std::make_unique<CM030100_ConvTableRecord>(nullptr, cell(m_nSearchField), cell(m_nReplaceField)));
+    }
+    return 0;
+}
+
+QString CM030100_ConvTable::EscapeSlashes(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 4);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\\' && i + 1 < text.size()) {
+            out += c;
+            out += text[++i];
+        } else if (c == u'/') {
+            out += QStringLiteral("\\/");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString CM030100_ConvTable::BuildScriptText(const QString& form, const Rows& rows)
+{
+    const bool pl = form == CM030100_ConvTableFile::kFormPl;
+    if (!pl && form != CM030100_ConvTableFile::kFormStandard)
+        return QString();
+    QString script;
+    for (const char16_t* line : kScriptHead) {
+        script += QString::fromUtf16(line);
+        script += u'\n';
+    }
+    QStringList body;
+    for (const auto& row : rows) {
+        if (pl)
+            body.append(row->m_strSearch);
+        else
+            body.append(QStringLiteral("($_ =~ s/%1/%2/g)").arg(EscapeSlashes(row->m_strSearch), EscapeSlashes(row->m_strReplace)));
+    }
+    if (pl) {
+        // The closing brace on a line of its own: a comment at the end of the last line must not hide it.
+        script += body.join(u'\n');
+        script += u'\n';
+    } else {
+        script += body.join(QStringLiteral(" | "));
+    }
+    script += QStringLiteral("}\n");
+    return script;
+}
+
+int CM030100_ConvTable::Reload(CM030100_ConvTableFile& reference)
+{
+    ZWT_TRACE("CM030100_ConvTable::Reload");
+    // Read into a fresh table first, so a failure leaves these rows as they were.
+    CM030100_ConvTable fresh(reference, true);
+    if (fresh.LoadData() != 0) {
+        ResetFileTime();
+        ZWT_TRACE_ERROR();
+        return 1;
+    }
+    TakeValues(reference);
+    m_aRecords = std::move(fresh.m_aRecords);
+    for (auto& row : m_aRecords)
+        row->m_pParent = this;
+    m_strScript = fresh.m_strScript;
+    if (CKSX* document = reference.GetDocument())
+        for (CM030100_ConvTableFile* other : document->GetConvTableReferences())
+            if (other != &reference && other->m_pTable == this)
+                other->SetFromTable();
+    return 0;
+}
