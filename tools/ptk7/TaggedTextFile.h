@@ -11,8 +11,4 @@ public:
     static int Read(const QString& path, QString& text, QString& error);
     // The decoding alone; 0 on success.
     static int Decode(const QByteArray& bytes, QString& text, QString& error);
-
-private:
-    static int DecodeUtf16(const QByteArray& bytes, bool littleEndian, QString& text);
-    static int DecodeCp932(const QByteArray& bytes, QString& text);
 };
