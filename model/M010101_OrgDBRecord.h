@@ -1,0 +1,16 @@
+#pragma once
+// A record of an input file (kind 1).
+#include "model/M010101_DBRecord.h"
+
+class CM010101_Order;
+
+class CM010101_OrgDBRecord : public CM010101_DBRecord {
+public:
+    explicit CM010101_OrgDBRecord(CM010101_Order* owner) : CM010101_DBRecord(kOrgDB), m_pOwner(owner) {}
+    CM010101_OrgDBRecord(CM010101_Order* owner, const CM010101_FieldStore* store, std::size_t first, int count)
+        : CM010101_DBRecord(kOrgDB, store, first, count), m_pOwner(owner)
+    {
+    }
+
+    CM010101_Order* m_pOwner;
+};
