@@ -180,12 +180,6 @@ void CM0101_OrgDB::RebuildWorkOrder(const CM0102_FldFormat::OrderList& list)
         fld->CopyFromList(m_aWorkOrder);
 }
 
-void CM0101_OrgDB::MarkModified()
-{
-    if (m_pOwner && m_pOwner->m_pParent)
-        m_pOwner->m_pParent->m_bModified = true;
-}
-
 int CM0101_OrgDB::LoadOrgDB(int quiet)
 {
     ZWT_TRACE("CM0101_OrgDB::LoadOrgDB");

@@ -69,5 +69,4 @@ private:
     void CopyFldFormat();
     void RebuildWorkOrder(const CM0102_FldFormat::OrderList& list);
     int CheckChangedColumns(CM010101_Order& order);
-    void MarkModified();
 };
