@@ -4,10 +4,12 @@ CM010101_DBRecord::CM010101_DBRecord(int kind)
     : m_nKind(kind), m_pOwnStore(std::make_unique<CM010101_FieldStore>())
 {
     m_pStore = m_pOwnStore.get();
+    m_pOwnStore->BeginOwnRecord(m_span);
 }
 
-CM010101_DBRecord::CM010101_DBRecord(int kind, const CM010101_FieldStore* store, std::size_t first, int count)
-    : m_nKind(kind), m_pStore(store), m_nFirst(first), m_nFieldCount(count)
+CM010101_DBRecord::CM010101_DBRecord(int kind, const CM010101_FieldStore* store,
+                                     const CM010101_FieldStore::Span& span, int count)
+    : m_nKind(kind), m_pStore(store), m_span(span), m_nFieldCount(count)
 {
 }
 
@@ -18,12 +20,14 @@ void CM010101_DBRecord::AddField(const QString& value)
     if (!m_pOwnStore) {
         // A record built on a shared store takes its values along into a store of its own.
         auto own = std::make_unique<CM010101_FieldStore>();
+        CM010101_FieldStore::Span span;
+        own->BeginOwnRecord(span);
         for (int i = 0; i < m_nFieldCount; ++i)
-            own->AddValue(GetFieldView(i));
+            own->AppendValue(GetFieldView(i));
         m_pOwnStore = std::move(own);
         m_pStore = m_pOwnStore.get();
-        m_nFirst = 0;
+        m_span = span;
     }
-    if (m_pOwnStore->AddValue(value))
+    if (m_pOwnStore->AppendValue(value))
         ++m_nFieldCount;
 }

@@ -15,8 +15,8 @@ public:
 
     // A record with its own, empty store.
     explicit CM010101_DBRecord(int kind);
-    // A record whose values are `count` values of `store` from `first` on; the store outlives it.
-    CM010101_DBRecord(int kind, const CM010101_FieldStore* store, std::size_t first, int count);
+    // A record whose `count` values were added to `store` as `span`; the store outlives it.
+    CM010101_DBRecord(int kind, const CM010101_FieldStore* store, const CM010101_FieldStore::Span& span, int count);
     virtual ~CM010101_DBRecord();
     CM010101_DBRecord(const CM010101_DBRecord&) = delete;
     CM010101_DBRecord& operator=(const CM010101_DBRecord&) = delete;
@@ -27,7 +27,7 @@ public:
     {
         if (index < 0 || index >= m_nFieldCount)
             return {};
-        return m_pStore->View(m_nFirst + std::size_t(index));
+        return m_pStore->View(m_span, index);
     }
     QString GetValue(int index) const { return GetFieldView(index).toString(); }
     CM010101_OrgDBField GetField(int index) const { return CM010101_OrgDBField(this, GetFieldView(index)); }
@@ -42,6 +42,6 @@ public:
 private:
     const CM010101_FieldStore* m_pStore;
     std::unique_ptr<CM010101_FieldStore> m_pOwnStore;
-    std::size_t m_nFirst = 0;
+    CM010101_FieldStore::Span m_span;
     int m_nFieldCount = 0;
 };

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <type_traits>
 
 namespace {
 // A value holds a line break: it is stored with the line-break text instead.
@@ -185,10 +186,6 @@ int CM010101_Order::ReadDelimited()
     CReadSVFile2 reader(path, m_nEncoding, Delimiter());
     if (reader.OpenFile() != 0 || reader.ReadFile() != 0)
         return 1;
-    if (reader.GetFileTextView().size() > CM010101_FieldStore::kMaxSize) {
-        ZWT_LOG(1, QStringLiteral("CM010101_Order::LoadFile() file too large: %1 [ERROR]").arg(m_strFName));
-        return 1;
-    }
     return ReadRecords(reader, reader.GetFileText(), reader.GetLineCount());
 }
 
@@ -243,24 +240,32 @@ int CM010101_Order::ReadRecords(Reader& reader, const QString& sharedText, int l
     bool cutLater = false; // data records were built before the title set the column count
 
     // Appends one record's values to the store, cut or padded to `columns` (when 0 or more).
+    std::vector<QStringView> values;
+    QStringList changed; // values that differ from the reader's: kept alive until stored
     auto build = [&](int columns) -> std::unique_ptr<CM010101_OrgDBRecord> {
-        const std::size_t first = store.Count();
         const int have = reader.GetFieldCount();
         const int count = columns >= 0 ? columns : have;
-        for (int i = 0; i < count; ++i) {
-            bool ok;
-            if (i >= have) {
-                ok = store.AddSlice(0, 0);
+        values.assign(std::size_t(count), QStringView());
+        changed.clear();
+        for (int i = 0; i < std::min(count, have); ++i) {
+            const auto value = FieldView(reader, i);
+            const QStringView view(value);
+            if (HasLineBreak(view)) {
+                changed.append(ReplaceLineBreaks(view.toString(), lineBreak));
+                values[std::size_t(i)] = changed.constLast();
+            } else if constexpr (std::is_same_v<decltype(value), const QString>) {
+                changed.append(value);
+                values[std::size_t(i)] = changed.constLast();
             } else {
-                const auto value = FieldView(reader, i);
-                const QStringView view(value);
-                ok = HasLineBreak(view) ? store.AddValue(ReplaceLineBreaks(view.toString(), lineBreak))
-                                        : store.Add(view);
+                values[std::size_t(i)] = view;
             }
-            if (!ok)
-                return nullptr;
         }
-        return std::make_unique<CM010101_OrgDBRecord>(this, &store, first, count);
+        CM010101_FieldStore::Span span;
+        if (!store.AddRecord(values.data(), count, span)) {
+            ZWT_LOG(1, QStringLiteral("CM010101_Order::LoadFile() too much data: %1 [ERROR]").arg(m_strFName));
+            return nullptr;
+        }
+        return std::make_unique<CM010101_OrgDBRecord>(this, &store, span, count);
     };
 
     int number = 0;

@@ -215,13 +215,32 @@ TEST(DBRecordTest, OwnValuesAndLightFieldHandles)
     EXPECT_TRUE(sample.GetFieldView(3).isEmpty());
     EXPECT_TRUE(sample.GetFieldView(-1).isEmpty());
 
-    // A record on a shared store takes its values along when it gets one more.
-    CM010101_FieldStore store(QStringLiteral("abcdef"));
-    ASSERT_TRUE(store.AddSlice(1, 2));
-    ASSERT_TRUE(store.AddValue(u"zz"));
-    EXPECT_FALSE(store.AddSlice(5, 2));
-    CM010101_DBRecord shared(CM010101_DBRecord::kOrgDB, &store, 0, 2);
-    shared.AddField("q");
-    EXPECT_EQ(shared.GetValue(0) + shared.GetValue(1) + shared.GetValue(2), "bczzq");
-    EXPECT_EQ(store.Count(), 2u);
+    // Values in the text with small gaps stay slices; any other record is copied whole; a record
+    // on a shared store takes its values along when it gets one more.
+    const QString text = QStringLiteral("abc,\"de\",,f");
+    CM010101_FieldStore store(text);
+    const QString outside = QStringLiteral("zz");
+    const QStringView t(text);
+    const QList<QList<QStringView>> records = {
+        {t.mid(0, 3), t.mid(5, 2), t.mid(9, 0), t.mid(10, 1)},  // abc|de||f
+        {t.mid(10, 1), QStringView(outside), t.mid(0, 0)},     // f|zz|
+        {t.mid(5, 2), t.mid(0, 1)},                            // going back: copied
+        {},
+    };
+    const QList<QStringList> expected = {{"abc", "de", "", "f"}, {"f", "zz", ""}, {"de", "a"}, {}};
+    std::vector<std::unique_ptr<CM010101_DBRecord>> built;
+    for (const auto& values : records) {
+        CM010101_FieldStore::Span span;
+        ASSERT_TRUE(store.AddRecord(values.data(), int(values.size()), span));
+        built.push_back(std::make_unique<CM010101_DBRecord>(CM010101_DBRecord::kOrgDB, &store, span, int(values.size())));
+    }
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        QStringList got;
+        for (int f = 0; f < built[std::size_t(i)]->GetFieldCount(); ++f)
+            got << built[std::size_t(i)]->GetValue(f);
+        EXPECT_EQ(got, expected[i]);
+    }
+    built[1]->AddField("q");
+    EXPECT_EQ(built[1]->GetValue(0) + built[1]->GetValue(1) + built[1]->GetValue(3), "fzzq");
+    EXPECT_EQ(store.Count(), 9u);
 }
