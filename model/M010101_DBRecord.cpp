@@ -1,10 +1,10 @@
 #include "model/M010101_DBRecord.h"
 
-CM010101_DBRecord::CM010101_DBRecord(int kind)
-    : m_nKind(kind), m_pOwnStore(std::make_unique<CM010101_FieldStore>())
+CM010101_DBRecord::CM010101_DBRecord(int kind) : m_nKind(kind), m_bOwnStore(true)
 {
-    m_pStore = m_pOwnStore.get();
-    m_pOwnStore->BeginOwnRecord(m_span);
+    auto* own = new CM010101_FieldStore();
+    own->BeginOwnRecord(m_span);
+    m_pStore = own;
 }
 
 CM010101_DBRecord::CM010101_DBRecord(int kind, const CM010101_FieldStore* store,
@@ -13,21 +13,25 @@ CM010101_DBRecord::CM010101_DBRecord(int kind, const CM010101_FieldStore* store,
 {
 }
 
-CM010101_DBRecord::~CM010101_DBRecord() = default;
+CM010101_DBRecord::~CM010101_DBRecord()
+{
+    if (m_bOwnStore)
+        delete m_pStore;
+}
 
 void CM010101_DBRecord::AddField(const QString& value)
 {
-    if (!m_pOwnStore) {
+    if (!m_bOwnStore) {
         // A record built on a shared store takes its values along into a store of its own.
-        auto own = std::make_unique<CM010101_FieldStore>();
+        auto* own = new CM010101_FieldStore();
         CM010101_FieldStore::Span span;
         own->BeginOwnRecord(span);
         for (int i = 0; i < m_nFieldCount; ++i)
             own->AppendValue(GetFieldView(i));
-        m_pOwnStore = std::move(own);
-        m_pStore = m_pOwnStore.get();
+        m_pStore = own;
         m_span = span;
+        m_bOwnStore = true;
     }
-    if (m_pOwnStore->AppendValue(value))
+    if (const_cast<CM010101_FieldStore*>(m_pStore)->AppendValue(value))
         ++m_nFieldCount;
 }

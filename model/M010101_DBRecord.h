@@ -7,7 +7,6 @@
 
 #include <QString>
 #include <QStringView>
-#include <memory>
 
 class CM010101_DBRecord {
 public:
@@ -40,8 +39,8 @@ public:
     int m_nOutputRecCount = 0;
 
 private:
-    const CM010101_FieldStore* m_pStore;
-    std::unique_ptr<CM010101_FieldStore> m_pOwnStore;
+    const CM010101_FieldStore* m_pStore; // owned when m_bOwnStore
     CM010101_FieldStore::Span m_span;
     int m_nFieldCount = 0;
+    bool m_bOwnStore = false;
 };

@@ -76,6 +76,8 @@ bool CM010101_FieldStore::AppendValue(QStringView value)
 
 void CM010101_FieldStore::Squeeze()
 {
-    m_refs.shrink_to_fit();
+    // A shrink copies the whole array: only worth it when much of it is unused.
+    if (m_refs.capacity() - m_refs.size() > m_refs.size() / 4)
+        m_refs.shrink_to_fit();
     m_own.squeeze();
 }

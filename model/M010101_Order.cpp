@@ -91,9 +91,17 @@ QString CM010101_Order::GetLabel() const
     return QStringLiteral("%1：%2").arg(m_strFName, m_strSheet);
 }
 
+CM010101_OrgDBRecord& CM010101_Order::AddRecord()
+{
+    CM010101_OrgDBRecord& record = m_aRecordArena.emplace_back(this);
+    m_aRecords.push_back(&record);
+    return record;
+}
+
 void CM010101_Order::ClearRecords()
 {
     m_aRecords.clear();
+    m_aRecordArena.clear();
     m_pTitleRecord.reset();
     m_pStore.reset();
     m_nColumnCount = -1;
@@ -239,12 +247,12 @@ int CM010101_Order::ReadRecords(Reader& reader, const QString& sharedText, int l
     bool reserved = false;
     bool cutLater = false; // data records were built before the title set the column count
 
-    // Appends one record's values to the store, cut or padded to `columns` (when 0 or more).
+    // Adds one record's values to the store, cut or padded to `columns` (when 0 or more).
     std::vector<QStringView> values;
     QStringList changed; // values that differ from the reader's: kept alive until stored
-    auto build = [&](int columns) -> std::unique_ptr<CM010101_OrgDBRecord> {
+    auto build = [&](int columns, CM010101_FieldStore::Span& span, int& count) -> bool {
         const int have = reader.GetFieldCount();
-        const int count = columns >= 0 ? columns : have;
+        count = columns >= 0 ? columns : have;
         values.assign(std::size_t(count), QStringView());
         changed.clear();
         for (int i = 0; i < std::min(count, have); ++i) {
@@ -260,12 +268,11 @@ int CM010101_Order::ReadRecords(Reader& reader, const QString& sharedText, int l
                 values[std::size_t(i)] = view;
             }
         }
-        CM010101_FieldStore::Span span;
         if (!store.AddRecord(values.data(), count, span)) {
             ZWT_LOG(1, QStringLiteral("CM010101_Order::LoadFile() too much data: %1 [ERROR]").arg(m_strFName));
-            return nullptr;
+            return false;
         }
-        return std::make_unique<CM010101_OrgDBRecord>(this, &store, span, count);
+        return true;
     };
 
     int number = 0;
@@ -276,9 +283,11 @@ int CM010101_Order::ReadRecords(Reader& reader, const QString& sharedText, int l
             continue;
         ++number;
         if (m_nTitleRec > 0 && number == m_nTitleRec) {
-            m_pTitleRecord = build(-1);
-            if (!m_pTitleRecord)
+            CM010101_FieldStore::Span span;
+            int count = 0;
+            if (!build(-1, span, count))
                 return 1;
+            m_pTitleRecord = std::make_unique<CM010101_OrgDBRecord>(this, &store, span, count);
             m_nColumnCount = m_pTitleRecord->GetFieldCount();
             cutLater = !m_aRecords.empty();
         }
@@ -290,20 +299,21 @@ int CM010101_Order::ReadRecords(Reader& reader, const QString& sharedText, int l
             store.Reserve(store.Count() + std::size_t(lineCount) * std::size_t(m_nColumnCount));
             reserved = true;
         }
-        auto record = build(m_nColumnCount);
-        if (!record)
+        CM010101_FieldStore::Span span;
+        int count = 0;
+        if (!build(m_nColumnCount, span, count))
             return 1;
-        m_aRecords.push_back(std::move(record));
+        m_aRecords.push_back(&m_aRecordArena.emplace_back(this, &store, span, count));
     }
     if (cutLater) {
         // A title after the first data records: those records get the title's column count too.
-        for (auto& r : m_aRecords) {
+        for (CM010101_OrgDBRecord*& r : m_aRecords) {
             if (r->GetFieldCount() == m_nColumnCount)
                 continue;
-            auto fixed = std::make_unique<CM010101_OrgDBRecord>(this);
+            CM010101_OrgDBRecord& fixed = m_aRecordArena.emplace_back(this);
             for (int i = 0; i < m_nColumnCount; ++i)
-                fixed->AddField(r->GetValue(i));
-            r = std::move(fixed);
+                fixed.AddField(r->GetValue(i));
+            r = &fixed; // the old one stays in the arena until the file is read again
         }
     }
     store.Squeeze();

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -16,7 +17,9 @@ class CXmlElement;
 
 class CM010101_Order : public CM00_KSXElement {
 public:
-    using RecordList = std::vector<std::unique_ptr<CM010101_OrgDBRecord>>;
+    // The data records in file order. The file owns them; their addresses stay put until the
+    // file is read again.
+    using RecordList = std::vector<CM010101_OrgDBRecord*>;
     enum Format : short { kExcel = 0, kTab = 1, kComma = 2, kOther = 3 };
     enum LoadMode { kOpening = 0, kReloading = 1 };
 
@@ -45,6 +48,8 @@ public:
     const CM010101_OrgDBRecord* GetTitleRecord() const { return m_pTitleRecord.get(); }
     const RecordList& GetRecords() const { return m_aRecords; }
     int GetColumnCount() const { return m_nColumnCount; }
+    // Appends an empty data record with values of its own (AddField fills it).
+    CM010101_OrgDBRecord& AddRecord();
 
     // The names of the encoding codes 0 .. 6 as the style sheet writes them (empty: no name).
     static const QList<QString>& EncodingNames();
@@ -63,6 +68,7 @@ public:
     int m_nColumnCount = -1;
     std::unique_ptr<CM010101_OrgDBRecord> m_pTitleRecord;
     RecordList m_aRecords;
+    std::deque<CM010101_OrgDBRecord> m_aRecordArena; // owns the data records
     std::array<short, 6> m_aStamp{}; // year, month, day, hour, minute, second (local); all 0: never read
     bool m_bSkipEncodingCheck = false;
 

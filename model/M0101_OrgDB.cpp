@@ -143,8 +143,8 @@ std::vector<const CM010101_OrgDBRecord*> CM0101_OrgDB::GetAllRecords() const
     std::vector<const CM010101_OrgDBRecord*> all;
     all.reserve(n);
     for (const auto& order : m_aOrder)
-        for (const auto& r : order->GetRecords())
-            all.push_back(r.get());
+        for (const CM010101_OrgDBRecord* r : order->GetRecords())
+            all.push_back(r);
     return all;
 }
 

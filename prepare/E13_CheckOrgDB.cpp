@@ -93,7 +93,7 @@ int CE13_CheckOrgDB::CheckDelimiter()
     if (m_nTitleRec > 0)
         probe = m_pOrder->GetTitleRecord(); // a missing title is CheckTitleRecord's case
     else if (!m_pOrder->GetRecords().empty())
-        probe = m_pOrder->GetRecords().front().get();
+        probe = m_pOrder->GetRecords().front();
     return probe && probe->GetFieldCount() == 1 ? 1 : 0;
 }
 

@@ -110,12 +110,12 @@ TEST_F(OrderTest, ReadAgainOnlyAfterTheFileTimeChanged)
     ASSERT_TRUE(SetTime(path, first));
     CM010101_Order& order = Order(path, 1, 2);
     ASSERT_EQ(order.LoadFile(CM010101_Order::kOpening), 0);
-    const CM010101_OrgDBRecord* kept = order.GetRecords().front().get();
+    const CM010101_OrgDBRecord* kept = order.GetRecords().front();
 
     WriteSjis("db.csv", "k,v\r\n1,new\r\n");
     ASSERT_TRUE(SetTime(path, first));
     ASSERT_EQ(order.LoadFile(CM010101_Order::kReloading), 0);
-    ASSERT_EQ(order.GetRecords().front().get(), kept);
+    ASSERT_EQ(order.GetRecords().front(), kept);
     EXPECT_EQ(kept->GetValue(1), "old");
 
     ASSERT_TRUE(SetTime(path, first.addSecs(1)));

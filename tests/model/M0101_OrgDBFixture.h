@@ -63,7 +63,7 @@ protected:
     {
         QList<QStringList> rows;
         for (const auto& r : order.GetRecords())
-            rows << Values(r.get());
+            rows << Values(r);
         return rows;
     }
     QStringList Shown() const { return const_cast<CModelTestApp&>(m_app).Boxes().ShownTexts(); }

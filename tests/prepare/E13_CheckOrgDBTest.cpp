@@ -21,9 +21,9 @@ std::unique_ptr<CM010101_Order> MakeOrder(const std::optional<QStringList>& titl
             order->m_pTitleRecord->AddField(v);
     }
     for (const QStringList& row : rows) {
-        order->m_aRecords.push_back(std::make_unique<CM010101_OrgDBRecord>(order.get()));
+        CM010101_OrgDBRecord& record = order->AddRecord();
         for (const QString& v : row)
-            order->m_aRecords.back()->AddField(v);
+            record.AddField(v);
     }
     return order;
 }
