@@ -253,9 +253,12 @@ int CM0101_OrgDB::CheckOrderFile(CM010101_Order& order, int skipSameFormat)
                 if (CheckChangedColumns(order) != 0)
                     return 1;
             } else {
+                // Definitions already in the file's order stay the same objects.
+                const bool sameOrder = check.CheckSameFormat(fld->m_aOrder) == 0;
                 if (check.CheckFieldOrder() != 0)
                     return 1;
-                RebuildWorkOrder(check.GetOrders());
+                if (!sameOrder)
+                    RebuildWorkOrder(check.GetOrders());
             }
         }
     }
