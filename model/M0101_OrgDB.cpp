@@ -67,10 +67,10 @@ int CM0101_OrgDB::OpenKSX(const CXmlElement& node)
     return 0;
 }
 
-int CM0101_OrgDB::Save(CXmlElement& element) const
+int CM0101_OrgDB::Save(CXmlElement& element)
 {
     const QString name = FormatName(m_nFormat);
-    const_cast<CM0101_OrgDB*>(this)->m_strDelimiter = name.isEmpty() ? m_strDelimiter : name;
+    m_strDelimiter = name.isEmpty() ? m_strDelimiter : name;
     element.SetAttribute(QStringLiteral("format"), m_strDelimiter);
     element.SetAttribute(QStringLiteral("title_rec"), WriteInt(m_nTitleRec));
     element.SetAttribute(QStringLiteral("first_rec"), WriteInt(m_nFirstRec));

@@ -26,7 +26,8 @@ public:
 
     // Reads the element and its input files; does not read the files themselves.
     int OpenKSX(const CXmlElement& node);
-    int Save(CXmlElement& element) const;
+    // Writing also makes a named format's name its delimiter text.
+    int Save(CXmlElement& element);
 
     // Appends an input file with the element's format settings; its num is the new count.
     void AddOrder(const QString& path);

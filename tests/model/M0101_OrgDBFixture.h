@@ -67,13 +67,6 @@ protected:
         return rows;
     }
     QStringList Shown() const { return const_cast<CModelTestApp&>(m_app).Boxes().ShownTexts(); }
-    bool ShownContains(const QString& part) const
-    {
-        for (const QString& t : Shown())
-            if (t.contains(part))
-                return true;
-        return false;
-    }
 
     CModelTestApp m_app;
     CKSX m_doc;
