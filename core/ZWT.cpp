@@ -382,6 +382,12 @@ int CZWTApp::OpenKSX(const QString& path)
         }
         return 0;
     }
+    // ---- input databases: the "/i:" files replace the style sheet's own ----
+    if (m_pDocument->m_pFileProcess->m_pOrgDB->SetCommandLineParameter() != 0) {
+        ZWT_TRACE_ERROR();
+        return 1;
+    }
+    // ---- end of the input databases' part ----
     if (StepProgress())
         return 0;
     CE13_CheckFileExisting check;
@@ -406,14 +412,21 @@ int CZWTApp::OpenKSX(const QString& path)
     for (const char16_t* stage : kStages) {
         if (StepProgress())
             return 0;
-        if (stage == kStages[4]) { // the sort keys' conversion tables
+        if (!stage) {
+            // ---- input databases: read and check every file; a refused file fails an automatic run ----
+            if (m_pDocument->m_pFileProcess->m_pOrgDB->LoadOrgDB(0) != 0 && m_bAutoMode) {
+                ZWT_TRACE_ERROR();
+                return 1;
+            }
+            // ---- end of the input databases' part ----
+        } else if (stage == kStages[4]) { // the sort keys' conversion tables
             if (LoadSortTables() != 0) {
                 ZWT_TRACE_ERROR();
                 return 1;
             }
             if (IsProgressCancelled())
                 return 0;
-        } else if (stage) {
+        } else {
             SetProgress(QString::fromUtf16(stage), 0, 1, 1);
             if (StepSubProgress())
                 return 0;

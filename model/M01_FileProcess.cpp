@@ -1,6 +1,7 @@
 #include "model/M01_FileProcess.h"
 
 #include "core/TraceLog.h"
+#include "core/ZWTINI.h"
 #include "platform/XmlElement.h"
 
 namespace {
@@ -22,12 +23,15 @@ const Step kSteps[] = {
     {nullptr, u"excel"},
 };
 const QString kFldFormat = QStringLiteral("fld_format");
+const QString kOrgDB = QStringLiteral("org_db");
 } // namespace
 
-CM01_FileProcess::CM01_FileProcess(CKSX* owner) : m_pParent(owner), m_pFldFormat(std::make_unique<CM0102_FldFormat>(this))
+CM01_FileProcess::CM01_FileProcess(CKSX* owner)
+    : m_pParent(owner), m_pOrgDB(std::make_unique<CM0101_OrgDB>(this)),
+      m_pFldFormat(std::make_unique<CM0102_FldFormat>(this))
 {
     for (const Step& s : kSteps)
-        if (QStringView(s.name) != kFldFormat)
+        if (QStringView(s.name) != kFldFormat && QStringView(s.name) != kOrgDB)
             m_aKept.push_back(std::make_unique<CM00_PassThroughElement>(QString::fromUtf16(s.name)));
 }
 
@@ -46,6 +50,8 @@ int CM01_FileProcess::OpenKSX(const CXmlElement& node)
         int result = 0;
         if (child->Name() == kFldFormat)
             result = m_pFldFormat->OpenKSX(*child);
+        else if (child->Name() == kOrgDB)
+            result = m_pOrgDB->OpenKSX(*child);
         else if (CM00_PassThroughElement* kept = Kept(child->Name()))
             result = kept->OpenKSX(*child);
         if (result != 0) {
@@ -62,6 +68,11 @@ int CM01_FileProcess::Save(CXmlElement& element) const
         const QString name = QString::fromUtf16(s.name);
         if (s.comment)
             element.AppendComment(QString::fromUtf16(s.comment));
+        if (name == kOrgDB) {
+            if (m_pOrgDB->Save(element.AppendElement(name)) != 0)
+                return 1;
+            continue;
+        }
         if (name == kFldFormat) {
             if (m_pFldFormat->Save(element.AppendElement(name)) != 0)
                 return 1;
@@ -72,4 +83,12 @@ int CM01_FileProcess::Save(CXmlElement& element) const
             return 1;
     }
     return 0;
+}
+
+QString CM01_FileProcess::GetExcelReturn() const
+{
+    const CM00_PassThroughElement* excel = Kept(QStringLiteral("excel"));
+    if (excel && excel->GetRead() && excel->GetRead()->HasAttribute(QStringLiteral("return")))
+        return excel->GetRead()->Attribute(QStringLiteral("return"));
+    return Settings().GetExcelReturn();
 }

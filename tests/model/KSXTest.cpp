@@ -82,7 +82,7 @@ TEST_F(KSXTest, NewDocumentWritesTheFrameSectionsAndSettings)
     const QString f = m_app.Folder();
     const QString expectedTail = QStringLiteral(
         "\r\n\t<!--★★★ ファイル ★★★-->\r\n\t<file_process>"
-        "\r\n\t\t<!--★★ 入力ファイル ★★-->"
+        "\r\n\t\t<!--★★ 入力ファイル ★★-->\r\n\t\t<org_db format=\"csv\" title_rec=\"1\" first_rec=\"2\"/>"
         "\r\n\t\t<!--★ ＤＢフィールド定義、KSX での使用順序/不要、組版での使用順序/不要 ★-->\r\n\t\t<fld_format/>"
         "\r\n\t\t<!--★ サンプルＤＢ ★-->\r\n\t\t<!--★ サンプル文書作成 ★-->\r\n\t\t<!--★★ スタイル文自動生成 ★★-->"
         "\r\n\t\t<!--★★ サンプル作成条件 ★★--></file_process>"

@@ -1,0 +1,321 @@
+#include "model/M010101_Order.h"
+
+#include "core/FileUtility.h"
+#include "core/MessageAlert.h"
+#include "core/ReadExcelFile.h"
+#include "core/ReadSVFile2.h"
+#include "core/TextUtility.h"
+#include "core/TraceLog.h"
+#include "core/ZWT.h"
+#include "core/ZWTINI.h"
+#include "model/M01_FileProcess.h"
+#include "model/M0101_OrgDB.h"
+#include "platform/XmlElement.h"
+#include "prepare/E01_CheckExportFile.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <type_traits>
+
+namespace {
+// A value holds a line break: it is stored with the line-break text instead.
+bool HasLineBreak(QStringView v)
+{
+    for (QChar c : v)
+        if (c.unicode() == u'\r' || c.unicode() == u'\n')
+            return true;
+    return false;
+}
+
+QString ToFsPath(const QString& path)
+{
+    QString p = path;
+    return p.replace(u'\\', u'/');
+}
+} // namespace
+
+CM010101_Order::CM010101_Order(CM0101_OrgDB* owner) : m_pOwner(owner)
+{
+    if (owner) {
+        m_nFormat = owner->m_nFormat;
+        m_strDelimiter = owner->m_strDelimiter;
+        m_nTitleRec = owner->m_nTitleRec;
+        m_nFirstRec = owner->m_nFirstRec;
+    }
+}
+
+CM010101_Order::CM010101_Order(CM0101_OrgDB* owner, const QString& fname, const QString& sheet, short encoding,
+                               short format, const QString& delimiter, int titleRec, int firstRec,
+                               bool skipEncodingCheck)
+    : m_pOwner(owner), m_strFName(fname), m_strSheet(sheet), m_nEncoding(encoding), m_nFormat(format),
+      m_strDelimiter(delimiter), m_nTitleRec(titleRec), m_nFirstRec(firstRec), m_bSkipEncodingCheck(skipEncodingCheck)
+{
+}
+
+CM010101_Order::~CM010101_Order() { ClearRecords(); }
+
+const QList<QString>& CM010101_Order::EncodingNames()
+{
+    static const QList<QString> names = {QStringLiteral("自動選択"), QString(), QStringLiteral("シフトJIS"),
+                                         QStringLiteral("Unicode"),  QStringLiteral("UnicodeBE"),
+                                         QStringLiteral("UTF-8"),    QStringLiteral("UTF-8N")};
+    return names;
+}
+
+int CM010101_Order::OpenKSX(const CXmlElement& node)
+{
+    m_nNum = ReadInt(GetAttribute(node, QStringLiteral("num")));
+    m_strFName = GetAttribute(node, QStringLiteral("fname"));
+    m_strSheet = GetAttribute(node, QStringLiteral("sheet"));
+    const QString encoding = GetAttribute(node, QStringLiteral("encoding"));
+    if (!encoding.isEmpty())
+        ReadChoice(encoding, EncodingNames(), m_nEncoding);
+    return 0;
+}
+
+int CM010101_Order::Save(CXmlElement& element) const
+{
+    element.SetAttribute(QStringLiteral("num"), WriteInt(m_nNum));
+    element.SetAttribute(QStringLiteral("fname"), m_strFName);
+    element.SetAttribute(QStringLiteral("sheet"), m_strSheet);
+    element.SetAttribute(QStringLiteral("encoding"), WriteChoice(m_nEncoding, EncodingNames()));
+    return 0;
+}
+
+QString CM010101_Order::GetLabel() const
+{
+    if (m_strSheet.isEmpty())
+        return m_strFName;
+    return QStringLiteral("%1：%2").arg(m_strFName, m_strSheet);
+}
+
+CM010101_OrgDBRecord& CM010101_Order::AddRecord()
+{
+    CM010101_OrgDBRecord& record = m_aRecordArena.emplace_back(this);
+    m_aRecords.push_back(&record);
+    return record;
+}
+
+void CM010101_Order::ClearRecords()
+{
+    m_aRecords.clear();
+    m_aRecordArena.clear();
+    m_pTitleRecord.reset();
+    m_pStore.reset();
+    m_nColumnCount = -1;
+}
+
+QString CM010101_Order::Delimiter() const
+{
+    if (m_nFormat == kTab)
+        return QStringLiteral("\t");
+    if (m_nFormat == kComma)
+        return QStringLiteral(",");
+    return m_strDelimiter;
+}
+
+QString CM010101_Order::LineBreakText() const
+{
+    if (m_pOwner && m_pOwner->m_pOwner)
+        return m_pOwner->m_pOwner->GetExcelReturn();
+    return Settings().GetExcelReturn();
+}
+
+void CM010101_Order::ReportMissing(int mode) const
+{
+    if (IsExcel())
+        CMessageAlert(nullptr, mode == kOpening ? 269 : 334, mode == kOpening ? 268 : 333, MessageType::kError,
+                      m_strFName, m_strSheet);
+    else
+        CMessageAlert(nullptr, mode == kOpening ? 270 : 336, mode == kOpening ? 268 : 335, MessageType::kError,
+                      m_strFName);
+}
+
+bool CM010101_Order::TakeStamp()
+{
+    const QFileInfo info(ToFsPath(m_strFName));
+    const QDateTime t = info.lastModified();
+    if (!t.isValid())
+        return false;
+    const QDate d = t.date();
+    const QTime h = t.time();
+    const std::array<short, 6> now = {short(d.year()), short(d.month()),  short(d.day()),
+                                      short(h.hour()), short(h.minute()), short(h.second())};
+    const bool changed = now != m_aStamp;
+    m_aStamp = now;
+    return changed;
+}
+
+int CM010101_Order::LoadFile(int mode)
+{
+    ZWT_TRACE("CM010101_Order::LoadFile");
+    const QString path = ToFsPath(m_strFName);
+    if (m_strFName.isEmpty() || !FileExists(path) || !QFileInfo(path).isFile()) {
+        ZWT_TRACE_ERROR();
+        ReportMissing(mode);
+        return 1;
+    }
+    if (!TakeStamp())
+        return 0;
+
+    int result = IsExcel() ? ReadExcel(mode) : ReadDelimited();
+    if (result != 0) {
+        ZWT_TRACE_ERROR();
+        return 1;
+    }
+    for (std::size_t i = 0; i < m_aRecords.size(); ++i)
+        m_aRecords[i]->m_nDBRecNum = int(i + 1);
+    if (m_nTitleRec <= 0) {
+        m_pTitleRecord = std::make_unique<CM010101_OrgDBRecord>(this);
+        const int columns = m_aRecords.empty() ? 0 : m_aRecords.front()->GetFieldCount();
+        for (int i = 1; i <= columns; ++i)
+            m_pTitleRecord->AddField(QStringLiteral("列%1").arg(i, 3, 10, QLatin1Char('0')));
+    }
+
+    const QFileInfo info(path);
+    const QDateTime t = info.lastModified();
+    if (!t.isValid()) {
+        ZWT_TRACE_ERROR();
+        return 1;
+    }
+    m_nSizeKB = int(std::max<qint64>(1, info.size() / 1024));
+    m_strLastWrite = t.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    return 0;
+}
+
+int CM010101_Order::ReadDelimited()
+{
+    const QString path = ToFsPath(m_strFName);
+    if (!m_bSkipEncodingCheck && CheckFileEncoding(m_nEncoding, path) != 0)
+        return 1;
+    ClearRecords();
+    CReadSVFile2 reader(path, m_nEncoding, Delimiter());
+    if (reader.OpenFile() != 0 || reader.ReadFile() != 0)
+        return 1;
+    return ReadRecords(reader, reader.GetFileText(), reader.GetLineCount());
+}
+
+int CM010101_Order::ReadExcel(int mode)
+{
+    const QString path = ToFsPath(m_strFName);
+    if (CheckFileReadable(path) != 0) {
+        CMessageAlert(nullptr, 247, 246, MessageType::kError, m_strFName);
+        return 1;
+    }
+    ClearRecords();
+    const QString work = CReadExcelFile::MakeWorkFilePath(Settings().MakeAbsolutePath(Settings().GetExcelFNameTsv()));
+    CE01_CheckExportFile check;
+    if (check.CheckFile(work) != 0) {
+        QFile::remove(work);
+        return 1;
+    }
+    int result = 0;
+    {
+        CReadExcelFile reader(path, m_strSheet, work);
+        if (reader.ExportExcelSheet() != 0) {
+            if (!reader.IsSheetFound())
+                ReportMissing(mode);
+            result = 1;
+        } else if (reader.OpenFile() != 0 || reader.ReadFile() != 0) {
+            result = 1;
+        } else {
+            result = ReadRecords(reader, QString(), 0);
+        }
+    }
+    if (QFile::exists(work))
+        QFile::remove(work);
+    return result;
+}
+
+namespace {
+QStringView FieldView(const CReadSVFile2& r, int i) { return r.GetFieldView(i); }
+QString FieldView(const CReadExcelFile& r, int i) { return r.GetField(i); }
+} // namespace
+
+// One parse for both passes: the record numbered title_rec becomes the title record, those from
+// first_rec on the data records (a record may be both).
+template <typename Reader>
+int CM010101_Order::ReadRecords(Reader& reader, const QString& sharedText, int lineCount)
+{
+    m_pStore = std::make_unique<CM010101_FieldStore>(sharedText);
+    CM010101_FieldStore& store = *m_pStore;
+    const QString lineBreak = LineBreakText();
+    if (lineCount > 0)
+        m_aRecords.reserve(std::size_t(lineCount) + 1);
+    bool reserved = false;
+    bool cutLater = false; // data records were built before the title set the column count
+
+    // Adds one record's values to the store, cut or padded to `columns` (when 0 or more).
+    std::vector<QStringView> values;
+    QStringList changed; // values that differ from the reader's: kept alive until stored
+    auto build = [&](int columns, CM010101_FieldStore::Span& span, int& count) -> bool {
+        const int have = reader.GetFieldCount();
+        count = columns >= 0 ? columns : have;
+        values.assign(std::size_t(count), QStringView());
+        changed.clear();
+        for (int i = 0; i < std::min(count, have); ++i) {
+            const auto value = FieldView(reader, i);
+            const QStringView view(value);
+            if (HasLineBreak(view)) {
+                changed.append(ReplaceLineBreaks(view.toString(), lineBreak));
+                values[std::size_t(i)] = changed.constLast();
+            } else if constexpr (std::is_same_v<decltype(value), const QString>) {
+                changed.append(value);
+                values[std::size_t(i)] = changed.constLast();
+            } else {
+                values[std::size_t(i)] = view;
+            }
+        }
+        if (!store.AddRecord(values.data(), count, span)) {
+            ZWT_LOG(1, QStringLiteral("CM010101_Order::LoadFile() too much data: %1 [ERROR]").arg(m_strFName));
+            return false;
+        }
+        return true;
+    };
+
+    int number = 0;
+    while (!reader.IsEndOfText()) {
+        if (reader.ReadRecord() != 0)
+            return 1;
+        if (reader.GetFieldCount() == 0)
+            continue;
+        ++number;
+        if (m_nTitleRec > 0 && number == m_nTitleRec) {
+            CM010101_FieldStore::Span span;
+            int count = 0;
+            if (!build(-1, span, count))
+                return 1;
+            m_pTitleRecord = std::make_unique<CM010101_OrgDBRecord>(this, &store, span, count);
+            m_nColumnCount = m_pTitleRecord->GetFieldCount();
+            cutLater = !m_aRecords.empty();
+        }
+        if (number < m_nFirstRec)
+            continue;
+        if (m_nTitleRec <= 0 && number == m_nFirstRec)
+            m_nColumnCount = reader.GetFieldCount();
+        if (!reserved && m_nColumnCount >= 0 && lineCount > 0) {
+            store.Reserve(store.Count() + std::size_t(lineCount) * std::size_t(m_nColumnCount));
+            reserved = true;
+        }
+        CM010101_FieldStore::Span span;
+        int count = 0;
+        if (!build(m_nColumnCount, span, count))
+            return 1;
+        m_aRecords.push_back(&m_aRecordArena.emplace_back(this, &store, span, count));
+    }
+    if (cutLater) {
+        // A title after the first data records: those records get the title's column count too.
+        for (CM010101_OrgDBRecord*& r : m_aRecords) {
+            if (r->GetFieldCount() == m_nColumnCount)
+                continue;
+            CM010101_OrgDBRecord& fixed = m_aRecordArena.emplace_back(this);
+            for (int i = 0; i < m_nColumnCount; ++i)
+                fixed.AddField(r->GetValue(i));
+            r = &fixed; // the old one stays in the arena until the file is read again
+        }
+    }
+    store.Squeeze();
+    return 0;
+}

@@ -1,0 +1,290 @@
+#include "model/M0101_OrgDB.h"
+
+#include "core/MessageAlert.h"
+#include "core/TraceLog.h"
+#include "core/UiServices.h"
+#include "core/ZWT.h"
+#include "model/KSX.h"
+#include "model/M01_FileProcess.h"
+#include "platform/XmlElement.h"
+#include "prepare/E13_CheckOrgDB.h"
+
+#include <algorithm>
+
+namespace {
+const QString kLoadingText = QStringLiteral("オリジナルDBを読み込んでいます...");
+
+bool IsAuto()
+{
+    CZWTApp* app = CZWTApp::Instance();
+    return app && app->IsAutoMode();
+}
+} // namespace
+
+CM0101_OrgDB::CM0101_OrgDB(CM01_FileProcess* owner) : m_pOwner(owner) {}
+
+CM0101_OrgDB::~CM0101_OrgDB() = default;
+
+QString CM0101_OrgDB::FormatName(short format)
+{
+    switch (format) {
+    case CM010101_Order::kExcel:
+        return QStringLiteral("xls");
+    case CM010101_Order::kTab:
+        return QStringLiteral("tsv");
+    case CM010101_Order::kComma:
+        return QStringLiteral("csv");
+    default:
+        return QString();
+    }
+}
+
+int CM0101_OrgDB::OpenKSX(const CXmlElement& node)
+{
+    ZWT_TRACE("CM0101_OrgDB::OpenKSX");
+    m_strDelimiter = GetAttribute(node, QStringLiteral("format"));
+    if (m_strDelimiter == u"xls")
+        m_nFormat = CM010101_Order::kExcel;
+    else if (m_strDelimiter == u"tsv")
+        m_nFormat = CM010101_Order::kTab;
+    else if (m_strDelimiter == u"csv")
+        m_nFormat = CM010101_Order::kComma;
+    else
+        m_nFormat = CM010101_Order::kOther;
+    m_nTitleRec = ReadInt(GetAttribute(node, QStringLiteral("title_rec")));
+    m_nFirstRec = ReadInt(GetAttribute(node, QStringLiteral("first_rec")));
+    m_aOrder.clear();
+    for (const CXmlElement* child : node.Elements()) {
+        if (child->Name() != u"order")
+            continue;
+        m_aOrder.push_back(std::make_unique<CM010101_Order>(this));
+        if (m_aOrder.back()->OpenKSX(*child) != 0) {
+            ZWT_TRACE_ERROR();
+            return 1;
+        }
+    }
+    // The "/i:" files are applied once the whole style sheet is read (CZWTApp::OpenKSX).
+    return 0;
+}
+
+int CM0101_OrgDB::Save(CXmlElement& element)
+{
+    const QString name = FormatName(m_nFormat);
+    m_strDelimiter = name.isEmpty() ? m_strDelimiter : name;
+    element.SetAttribute(QStringLiteral("format"), m_strDelimiter);
+    element.SetAttribute(QStringLiteral("title_rec"), WriteInt(m_nTitleRec));
+    element.SetAttribute(QStringLiteral("first_rec"), WriteInt(m_nFirstRec));
+    for (const auto& order : m_aOrder)
+        if (order->Save(element.AppendElement(QStringLiteral("order"))) != 0)
+            return 1;
+    return 0;
+}
+
+void CM0101_OrgDB::AddOrder(const QString& path)
+{
+    m_aOrder.push_back(std::make_unique<CM010101_Order>(this, path, QString(), 0, m_nFormat, m_strDelimiter,
+                                                        m_nTitleRec, m_nFirstRec, false));
+    m_aOrder.back()->m_nNum = int(m_aOrder.size());
+}
+
+void CM0101_OrgDB::SetFromView(CM0101_OrgDB& view)
+{
+    m_nFormat = view.m_nFormat;
+    m_strDelimiter = view.m_strDelimiter;
+    m_nTitleRec = view.m_nTitleRec;
+    m_nFirstRec = view.m_nFirstRec;
+    // The view's list holds this element's own file objects plus those it added; it hands them
+    // over, and the own files it no longer lists are deleted with the old list.
+    OrderList taken;
+    for (auto& order : view.m_aOrder) {
+        auto own = std::find_if(m_aOrder.begin(), m_aOrder.end(), [&](const auto& o) { return o.get() == order.get(); });
+        if (own != m_aOrder.end()) {
+            order.release();
+            taken.push_back(std::move(*own));
+        } else {
+            taken.push_back(std::move(order));
+        }
+        taken.back()->m_pOwner = this;
+        taken.back()->m_nNum = int(taken.size());
+    }
+    view.m_aOrder.clear();
+    m_aOrder = std::move(taken);
+}
+
+int CM0101_OrgDB::SetCommandLineParameter()
+{
+    CZWTApp* app = CZWTApp::Instance();
+    if (!app || !app->IsAutoMode() || app->m_aInputFiles.isEmpty())
+        return 0;
+    const QStringList& files = app->m_aInputFiles;
+    if (files.size() > qsizetype(m_aOrder.size())) {
+        CMessageAlert(nullptr, 346, 345, MessageType::kError);
+        ZWT_LOG(1, QStringLiteral("CM0101_OrgDB::SetCommandLineParameter() [ERROR]"));
+        return 1;
+    }
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        m_aOrder[std::size_t(i)]->m_strFName = files[i];
+        m_aOrder[std::size_t(i)]->ClearStamp();
+    }
+    m_aOrder.resize(std::size_t(files.size()));
+    return 0;
+}
+
+CM0102_FldFormat* CM0101_OrgDB::GetFldFormat() const
+{
+    return m_pOwner ? m_pOwner->m_pFldFormat.get() : nullptr;
+}
+
+std::vector<const CM010101_OrgDBRecord*> CM0101_OrgDB::GetAllRecords() const
+{
+    std::size_t n = 0;
+    for (const auto& order : m_aOrder)
+        n += order->GetRecords().size();
+    std::vector<const CM010101_OrgDBRecord*> all;
+    all.reserve(n);
+    for (const auto& order : m_aOrder)
+        for (const CM010101_OrgDBRecord* r : order->GetRecords())
+            all.push_back(r);
+    return all;
+}
+
+void CM0101_OrgDB::CopyFldFormat()
+{
+    m_aWorkOrder.clear();
+    m_aUnusedOrder.clear();
+    m_aUsedOrder.clear();
+    if (const CM0102_FldFormat* fld = GetFldFormat())
+        for (const auto& o : fld->m_aOrder)
+            m_aWorkOrder.push_back(std::make_unique<CM010201_Order>(*o));
+}
+
+void CM0101_OrgDB::RebuildWorkOrder(const CM0102_FldFormat::OrderList& list)
+{
+    CM0102_FldFormat::OrderList copy;
+    for (const auto& o : list)
+        copy.push_back(std::make_unique<CM010201_Order>(*o));
+    m_aWorkOrder = std::move(copy);
+    for (std::size_t i = 0; i < m_aWorkOrder.size(); ++i)
+        m_aWorkOrder[i]->m_nNum = int(i + 1);
+    CM0102_FldFormat::Normalize(m_aWorkOrder);
+    m_aUnusedOrder.clear();
+    m_aUsedOrder.clear();
+    for (const auto& o : m_aWorkOrder) {
+        if (o->m_strName.isEmpty())
+            continue;
+        (o->m_nKSX > 0 ? m_aUsedOrder : m_aUnusedOrder).append(o.get());
+    }
+    std::stable_sort(m_aUsedOrder.begin(), m_aUsedOrder.end(),
+                     [](const CM010201_Order* a, const CM010201_Order* b) { return a->m_nKSX < b->m_nKSX; });
+    if (CM0102_FldFormat* fld = GetFldFormat())
+        fld->CopyFromList(m_aWorkOrder);
+}
+
+int CM0101_OrgDB::LoadOrgDB(int quiet)
+{
+    ZWT_TRACE("CM0101_OrgDB::LoadOrgDB");
+    CZWTApp* app = CZWTApp::Instance();
+    OrderList pending = std::move(m_aOrder);
+    m_aOrder.clear();
+    if (!quiet && app)
+        app->SetProgress(kLoadingText, 0, int(pending.size()), 1);
+    int result = 0;
+    for (auto& order : pending) {
+        if (order->LoadFile(CM010101_Order::kOpening) != 0) {
+            ZWT_LOG(1, QStringLiteral("CM0101_OrgDB::LoadOrgDB() %1 [ERROR]").arg(order->GetLabel()));
+            order.reset();
+            result = 1;
+        } else {
+            CopyFldFormat();
+            if (CheckOrderFile(*order, quiet) != 0) {
+                ZWT_LOG(1, QStringLiteral("CM0101_OrgDB::LoadOrgDB() %1 [ERROR]").arg(order->GetLabel()));
+                order.reset();
+                result = 1;
+            } else {
+                m_aOrder.push_back(std::move(order));
+            }
+        }
+        // Cancelling keeps the files read so far; the rest are deleted with the pending list.
+        if (!quiet && app && app->StepSubProgress())
+            break;
+    }
+    return result;
+}
+
+int CM0101_OrgDB::ReloadOrgDB()
+{
+    ZWT_TRACE("CM0101_OrgDB::ReloadOrgDB");
+    CZWTApp* app = CZWTApp::Instance();
+    if (app)
+        app->SetProgress(kLoadingText, 0, int(m_aOrder.size()), 1);
+    for (auto& order : m_aOrder) {
+        int result = order->LoadFile(CM010101_Order::kReloading);
+        if (result == 0) {
+            CopyFldFormat();
+            result = CheckOrderFile(*order, 0);
+        }
+        if (result != 0) {
+            order->ClearStamp();
+            ZWT_LOG(1, QStringLiteral("CM0101_OrgDB::ReloadOrgDB() %1 [ERROR]").arg(order->GetLabel()));
+            return 1;
+        }
+        if (app && app->StepSubProgress())
+            return 0;
+    }
+    return 0;
+}
+
+int CM0101_OrgDB::CheckOrderFile(CM010101_Order& order, int skipSameFormat)
+{
+    ZWT_TRACE("CM0101_OrgDB::CheckOrderFile");
+    const CM0102_FldFormat* fld = GetFldFormat();
+    CE13_CheckOrgDB check(&order, m_nTitleRec, this, fld);
+    if (check.CheckRecordExisting() != 0)
+        return 1;
+    if (check.CheckDelimiter() != 0) {
+        CMessageAlert(nullptr, 132, 131, MessageType::kError, order.GetLabel());
+        return 1;
+    }
+    if (m_nTitleRec > 0) {
+        if (check.CheckTitleRecord() != 0 || check.CheckTitleFieldName() != 0 || check.CheckSameFieldName() != 0)
+            return 1;
+        if (fld && !fld->m_aOrder.empty() && m_aOrder.empty()) {
+            if (check.CheckUsedField() != 0) {
+                if (CheckChangedColumns(order) != 0)
+                    return 1;
+            } else {
+                // Definitions already in the file's order stay the same objects.
+                const bool sameOrder = check.CheckSameFormat(fld->m_aOrder) == 0;
+                if (check.CheckFieldOrder() != 0)
+                    return 1;
+                if (!sameOrder)
+                    RebuildWorkOrder(check.GetOrders());
+            }
+        }
+    }
+    if (!skipSameFormat && fld && check.CheckSameFormat(fld->m_aOrder) != 0) {
+        CMessageAlert(nullptr, 348, 347, MessageType::kError, order.GetLabel());
+        return 1;
+    }
+    return 0;
+}
+
+// A used column is gone from the file: automatic mode refuses it; interactively the user may pair
+// old and new column names in the mapping dialog.
+int CM0101_OrgDB::CheckChangedColumns(CM010101_Order& order)
+{
+    if (IsAuto()) {
+        CMessageAlert(nullptr, 297, 135, MessageType::kError);
+        return 1;
+    }
+    CMessageAlert ask(nullptr, 136, 135, MessageType::kOkCancel);
+    if (ask.m_nResult != MessageAnswer::kOk)
+        return 1;
+    // The column-name mapping dialog and the renaming across the style sheet are not part of this
+    // program yet: the file is refused rather than taken with columns the style sheet cannot find.
+    ZWT_LOG(1, QStringLiteral("CM0101_OrgDB::CheckOrderFile() column mapping unavailable: %1 [ERROR]")
+                   .arg(order.GetLabel()));
+    m_aOldNames.clear();
+    m_aNewNames.clear();
+    return 1;
+}

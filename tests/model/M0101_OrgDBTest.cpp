@@ -1,0 +1,288 @@
+#include "core/StringTable.h"
+#include "core/UiServices.h"
+#include "model/M010101_Order.h"
+#include "tests/model/M0101_OrgDBFixture.h"
+
+#include <QDateTime>
+
+namespace {
+QString Filled(int id, const QString& x = QString(), const QString& y = QString())
+{
+    return CStringTable::Load(id).replace(QStringLiteral("XXXX"), x).replace(QStringLiteral("YYYY"), y);
+}
+
+QString OrgDBXml(int titleRec, const QStringList& paths, const QString& format = "csv")
+{
+    QString xml = QStringLiteral("<org_db format=\"%1\" title_rec=\"%2\" first_rec=\"%3\">")
+                      .arg(format)
+                      .arg(titleRec)
+                      .arg(titleRec > 0 ? 2 : 1);
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        xml += QStringLiteral("<order num=\"%1\" fname=\"%2\" sheet=\"\" encoding=\"自動選択\"/>")
+                   .arg(i + 1)
+                   .arg(paths[i].toHtmlEscaped());
+    return xml + QStringLiteral("</org_db>");
+}
+
+bool SetTime(const QString& path, const QDateTime& t)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadWrite) && f.setFileTime(t, QFileDevice::FileModificationTime);
+}
+} // namespace
+
+class OrgDBTest : public OrgDBFixture {
+protected:
+    QStringList Files()
+    {
+        QStringList files;
+        for (const auto& o : OrgDB().m_aOrder)
+            files << o->GetFName();
+        return files;
+    }
+};
+
+TEST_F(OrgDBTest, InputFilesInDifferentEncodingsLoadIntoTheWorkingOrder)
+{
+    const QString sjis = TestDataPath("orgdb/books_sjis.csv");
+    const QString utf16 = TestDataPath("orgdb/books_utf16.tsv");
+    // One element format for both files: the TAB file is named with its own reader settings.
+    ReadOrgDB(QStringLiteral("<org_db format=\"csv\" title_rec=\"1\" first_rec=\"2\">"
+                             "<order num=\"1\" fname=\"%1\" sheet=\"\" encoding=\"シフトJIS\"/>"
+                             "<order num=\"2\" fname=\"%2\" sheet=\"\" encoding=\"Unicode\"/></org_db>")
+                  .arg(sjis, utf16));
+    OrgDB().m_aOrder[1]->m_nFormat = CM010101_Order::kTab;
+    SetFields({{"書名", 1}, {"著者", 2}, {"価格", 0}});
+
+    EXPECT_EQ(OrgDB().LoadOrgDB(0), 0);
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join("|").toStdString();
+    ASSERT_EQ(Files(), QStringList({sjis, utf16}));
+    QList<QStringList> all;
+    QList<int> numbers;
+    for (const CM010101_OrgDBRecord* r : OrgDB().GetAllRecords()) {
+        all << Values(r);
+        numbers << r->m_nDBRecNum;
+    }
+    EXPECT_EQ(all, QList<QStringList>({{"吾輩は猫である", "夏目漱石", "500"},
+                                       {"坊っちゃん, 新版", "夏目 \"漱石\"", "450"},
+                                       {"羅生門", "芥川龍之介", "300"},
+                                       {"鼻", "芥川龍之介", "280"}}));
+    EXPECT_EQ(numbers, QList<int>({1, 2, 1, 2}));
+    EXPECT_EQ(FieldNames(), QStringList({"書名", "著者", "価格"}));
+}
+
+TEST_F(OrgDBTest, ElementReadsAndWritesItsSettingsAndFiles)
+{
+    ReadOrgDB("<org_db format=\";\" title_rec=\"0\" first_rec=\"3\"><!--c--><order num=\"1\" fname=\"a.txt\" "
+              "sheet=\"\" encoding=\"UTF-8N\"/><other/><order num=\"7\" fname=\"b.xls\" sheet=\"S\" encoding=\"?\"/>"
+              "</org_db>");
+    EXPECT_EQ(OrgDB().m_nFormat, CM010101_Order::kOther);
+    ASSERT_EQ(OrgDB().m_aOrder.size(), 2u);
+    EXPECT_EQ(OrgDB().m_aOrder[1]->m_nTitleRec, 0);
+    EXPECT_EQ(OrgDB().m_aOrder[1]->m_nFirstRec, 3);
+    EXPECT_EQ(OrgDB().m_aOrder[1]->m_strDelimiter, ";");
+
+    CXmlElement saved(QStringLiteral("org_db"));
+    ASSERT_EQ(OrgDB().Save(saved), 0);
+    using A = QList<CXmlElement::AttributePair>;
+    EXPECT_EQ(saved.Attributes(), A({{"format", ";"}, {"title_rec", "0"}, {"first_rec", "3"}}));
+    const auto orders = saved.Elements();
+    ASSERT_EQ(orders.size(), 2u);
+    EXPECT_EQ(orders[0]->Attributes(), A({{"num", "1"}, {"fname", "a.txt"}, {"sheet", ""}, {"encoding", "UTF-8N"}}));
+    EXPECT_EQ(orders[1]->Attributes(), A({{"num", "7"}, {"fname", "b.xls"}, {"sheet", "S"}, {"encoding", "自動選択"}}));
+
+    // A format with a name writes that name and keeps it as its delimiter text.
+    OrgDB().m_nFormat = CM010101_Order::kExcel;
+    CXmlElement excel(QStringLiteral("org_db"));
+    ASSERT_EQ(OrgDB().Save(excel), 0);
+    EXPECT_EQ(excel.Attribute("format"), "xls");
+    EXPECT_EQ(OrgDB().m_strDelimiter, "xls");
+
+    OrgDB().AddOrder("/x/new.csv");
+    EXPECT_EQ(OrgDB().m_aOrder.back()->m_nNum, 3);
+    EXPECT_EQ(OrgDB().m_aOrder.back()->m_nFormat, CM010101_Order::kExcel);
+}
+
+TEST_F(OrgDBTest, CommandLineFilesReplaceTheFirstInputFiles)
+{
+    ReadOrgDB(OrgDBXml(1, {"/a.csv", "/b.csv", "/c.csv"}));
+    m_app.m_aInputFiles = {"/x.csv", "/y.csv"};
+    EXPECT_EQ(OrgDB().SetCommandLineParameter(), 0);
+    EXPECT_EQ(Files(), QStringList({"/a.csv", "/b.csv", "/c.csv"})) << "interactive mode leaves the files";
+
+    m_app.SetAutoMode(true);
+    m_app.m_aInputFiles = {"/1.csv", "/2.csv", "/3.csv", "/4.csv"};
+    EXPECT_EQ(OrgDB().SetCommandLineParameter(), 1);
+    EXPECT_EQ(Shown().last(), Filled(346));
+    EXPECT_EQ(Files(), QStringList({"/a.csv", "/b.csv", "/c.csv"}));
+
+    m_app.m_aInputFiles = {"/x.csv", "/y.csv"};
+    EXPECT_EQ(OrgDB().SetCommandLineParameter(), 0);
+    EXPECT_EQ(Files(), QStringList({"/x.csv", "/y.csv"}));
+    EXPECT_EQ(OrgDB().m_aOrder[1]->m_nNum, 2);
+}
+
+TEST_F(OrgDBTest, EachRefusedFileGivesItsMessageAndLeavesTheList)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        int titleRec;
+        bool autoMode;
+        QList<int> answers;
+        int textId;
+        bool withLabel;
+        QString y;
+    };
+    const QList<Case> cases = {
+        {"empty", "", 1, false, {}, 235, false, ""},
+        {"blank lines only", "\r\n\r\n", 0, false, {}, 235, false, ""},
+        {"one column", "a\r\n1\r\n", 1, false, {}, 132, true, ""},
+        {"one column, no title", "1\r\n2\r\n", 0, false, {}, 132, true, ""},
+        {"title beyond the end", "a,b\r\n1,2\r\n", 5, false, {}, 233, false, ""},
+        {"no names", ",\r\n1,2\r\n", 1, false, {}, 225, false, ""},
+        {"same name", ",a,,b,a\r\n1,2,3,4,5\r\n", 1, false, {}, 227, true, "a"},
+        {"order changed, automatic", "b,a\r\n1,2\r\n", 1, true, {}, 296, false, ""},
+        {"order changed, No", "b,a\r\n1,2\r\n", 1, false, {MessageAnswer::kNo}, 134, false, ""},
+        {"used column gone, automatic", "x,b\r\n1,2\r\n", 1, true, {}, 297, false, ""},
+        {"used column gone, Cancel", "x,b\r\n1,2\r\n", 1, false, {MessageAnswer::kCancel}, 136, false, ""},
+        {"no title, other column count", "1,2,3\r\n", 0, false, {}, 348, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc.Clear();
+        m_doc.Init();
+        m_app.SetAutoMode(c.autoMode);
+        const QString path = WriteSjis("db.csv", c.text);
+        ReadOrgDB(OrgDBXml(c.titleRec, {path}));
+        SetFields(c.titleRec > 0 ? QList<QPair<QString, int>>{{"a", 1}, {"b", 0}}
+                                 : QList<QPair<QString, int>>{{"列001", 1}, {"列002", 0}});
+        m_app.Boxes().ScriptAnswers(c.answers);
+        const qsizetype before = Shown().size();
+
+        EXPECT_EQ(OrgDB().LoadOrgDB(0), 1);
+        EXPECT_TRUE(OrgDB().m_aOrder.empty());
+        ASSERT_EQ(Shown().size(), before + 1);
+        EXPECT_EQ(Shown().last(), Filled(c.textId, c.withLabel ? path : QString(), c.y));
+        EXPECT_EQ(FieldNames().size(), 2);
+    }
+}
+
+TEST_F(OrgDBTest, LaterFileWithAnotherLayoutIsDroppedFromTheStyleSheet)
+{
+    const QString good = WriteSjis("good.csv", "a,b\r\n1,2\r\n");
+    const QString wide = WriteSjis("wide.csv", "a,b,c\r\n1,2,3\r\n");
+    const QString also = WriteSjis("also.csv", "a,b\r\n3,4\r\n");
+    ReadOrgDB(OrgDBXml(1, {good, wide, also}));
+    SetFields({{"a", 1}, {"b", 2}});
+
+    EXPECT_EQ(OrgDB().LoadOrgDB(0), 1);
+    EXPECT_EQ(Shown(), QStringList({Filled(348, wide)}));
+    EXPECT_EQ(Files(), QStringList({good, also}));
+    CXmlElement saved(QStringLiteral("org_db"));
+    ASSERT_EQ(OrgDB().Save(saved), 0);
+    EXPECT_EQ(saved.Elements().size(), 2u);
+
+    // The conversion of parameter files reads quietly and takes another layout.
+    m_doc.Clear();
+    m_doc.Init();
+    ReadOrgDB(OrgDBXml(1, {good, wide}));
+    SetFields({{"a", 1}, {"b", 2}});
+    EXPECT_EQ(OrgDB().LoadOrgDB(1), 0);
+    EXPECT_EQ(Files(), QStringList({good, wide}));
+}
+
+TEST_F(OrgDBTest, AcceptedNewColumnOrderBecomesTheFieldDefinitions)
+{
+    const QString path = WriteSjis("db.csv", "c,b,a,d\r\n1,2,3,4\r\n");
+    ReadOrgDB(OrgDBXml(1, {path}));
+    SetFields({{"a", 1}, {"b", 0}, {"c", 2}});
+    Fields().m_aOrder[0]->m_aLayout = {2};
+    Fields().m_aOrder[1]->m_aLayout = {3};
+    Fields().m_aOrder[2]->m_aLayout = {1};
+    m_app.Boxes().ScriptAnswers({MessageAnswer::kYes});
+
+    EXPECT_EQ(OrgDB().LoadOrgDB(0), 0);
+    EXPECT_EQ(Shown(), QStringList({Filled(134)}));
+    ASSERT_EQ(FieldNames(), QStringList({"c", "b", "a", "d"}));
+    const auto& defs = Fields().m_aOrder;
+    EXPECT_EQ(defs[0]->m_nKSX, 2);
+    EXPECT_EQ(defs[0]->m_aLayout, QList<int>({1}));
+    EXPECT_EQ(defs[1]->m_nKSX, 0);
+    EXPECT_TRUE(defs[1]->m_aLayout.isEmpty());
+    EXPECT_EQ(defs[2]->m_nKSX, 1);
+    EXPECT_EQ(defs[2]->m_aLayout, QList<int>({2}));
+    for (std::size_t i = 0; i < defs.size(); ++i)
+        EXPECT_EQ(defs[i]->m_nNum, int(i + 1));
+    EXPECT_EQ(Files(), QStringList({path}));
+}
+
+TEST_F(OrgDBTest, ReloadReadsChangedFilesAndAFailureIsTriedAgain)
+{
+    const QString path = WriteSjis("db.csv", "a,b\r\n1,2\r\n");
+    const QDateTime t(QDate(2026, 5, 1), QTime(8, 0, 0));
+    ASSERT_TRUE(SetTime(path, t));
+    ReadOrgDB(OrgDBXml(1, {path}));
+    SetFields({{"a", 1}, {"b", 2}});
+    ASSERT_EQ(OrgDB().LoadOrgDB(0), 0);
+
+    WriteSjis("db.csv", "a,b,c\r\n1,2,3\r\n");
+    ASSERT_TRUE(SetTime(path, t));
+    EXPECT_EQ(OrgDB().ReloadOrgDB(), 0) << "same time: not read";
+    ASSERT_TRUE(SetTime(path, t.addSecs(60)));
+    EXPECT_EQ(OrgDB().ReloadOrgDB(), 1);
+    EXPECT_EQ(OrgDB().ReloadOrgDB(), 1) << "the failed file is read again";
+    EXPECT_EQ(Shown(), QStringList({Filled(348, path), Filled(348, path)}));
+    EXPECT_EQ(Files(), QStringList({path}));
+
+    WriteSjis("db.csv", "a,b\r\n5,6\r\n");
+    ASSERT_TRUE(SetTime(path, t.addSecs(60)));
+    EXPECT_EQ(OrgDB().ReloadOrgDB(), 0);
+    EXPECT_EQ(Values(OrgDB().GetAllRecords().front()), QStringList({"5", "6"}));
+
+    QFile::remove(path);
+    EXPECT_EQ(OrgDB().ReloadOrgDB(), 1);
+    EXPECT_EQ(Shown().last(), Filled(336, path));
+}
+
+TEST_F(OrgDBTest, CancelKeepsTheFilesReadBeforeIt)
+{
+    QStringList paths;
+    for (int i = 0; i < 3; ++i)
+        paths << WriteSjis(QStringLiteral("db%1.csv").arg(i), "a,b\r\n1,2\r\n");
+    ReadOrgDB(OrgDBXml(1, paths));
+    SetFields({{"a", 1}, {"b", 2}});
+    m_app.Boxes().CancelProgressAtPump(2);
+    m_app.ShowProgress("t", "x", 0, 12, 1);
+    EXPECT_EQ(OrgDB().LoadOrgDB(0), 0);
+    EXPECT_EQ(Files(), paths.mid(0, 2));
+    m_app.CloseProgress();
+}
+
+TEST_F(OrgDBTest, AutomaticOpenAppliesInputFilesAndFailsOnARefusedFile)
+{
+    const QString good = WriteSjis("good.csv", "a,b\r\n1,2\r\n");
+    const QString bad = WriteSjis("bad.csv", "a,b,c\r\n1,2,3\r\n");
+    const QString other = WriteSjis("other.csv", "a,b\r\n7,8\r\n");
+    ReadOrgDB(OrgDBXml(1, {good, bad}));
+    SetFields({{"a", 1}, {"b", 2}});
+    const QString ksx = m_app.Folder() + "job.ksx";
+    ASSERT_EQ(m_doc.Save(ksx), 0);
+
+    m_app.SetAutoMode(true);
+    m_app.m_strStatusFile = m_app.Folder() + "status.txt";
+    EXPECT_EQ(m_app.OpenKSX(ksx), 1);
+    const QByteArray status = ReadAllBytes(m_app.m_strStatusFile);
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(status.constData() + 2), status.size() / 2 - 1),
+              Filled(348, bad) + "\r\n");
+
+    m_app.m_aInputFiles = {other};
+    ASSERT_EQ(m_app.OpenKSX(ksx), 0);
+    const CM0101_OrgDB& opened = *m_app.GetDocument()->m_pFileProcess->m_pOrgDB;
+    ASSERT_EQ(opened.m_aOrder.size(), 1u);
+    EXPECT_EQ(opened.m_aOrder[0]->GetFName(), other);
+    EXPECT_EQ(Values(opened.GetAllRecords().front()), QStringList({"7", "8"}));
+
+    m_app.m_aInputFiles = {other, good, bad};
+    EXPECT_EQ(m_app.OpenKSX(ksx), 1);
+}
