@@ -426,6 +426,13 @@ int CZWTApp::OpenKSX(const QString& path)
             }
             if (IsProgressCancelled())
                 return 0;
+        } else if (stage == kStages[5]) { // the processed columns' conversion tables
+            if (LoadTextProcessTables() != 0) {
+                ZWT_TRACE_ERROR();
+                return 1;
+            }
+            if (IsProgressCancelled())
+                return 0;
         } else {
             SetProgress(QString::fromUtf16(stage), 0, 1, 1);
             if (StepSubProgress())
@@ -446,6 +453,21 @@ int CZWTApp::LoadSortTables()
     int failed = 0;
     for (const auto& key : keys.m_aField) {
         failed += key->LoadTables();
+        if (StepSubProgress())
+            break;
+    }
+    return failed > 0 && m_bAutoMode ? 1 : 0;
+}
+
+// The processed columns' conversion tables, after the sort keys' and like them: one step per
+// processed column; a table that fails stays in its column, and fails an automatic open.
+int CZWTApp::LoadTextProcessTables()
+{
+    CM04_TextProcess& process = *m_pDocument->m_pTextProcess;
+    SetProgress(QStringLiteral("列加工用変換テーブルを読み込んでいます..."), 0, process.GetCount(), 1);
+    int failed = 0;
+    for (const auto& field : process.m_aNewField) {
+        failed += field->m_pConversionTable->LoadTables();
         if (StepSubProgress())
             break;
     }

@@ -87,6 +87,7 @@ protected:
     int ParseAutoArguments(const QStringList& args, QString* badArgument);
     int EmptyStatusFile();
     int LoadSortTables();
+    int LoadTextProcessTables();
 
     std::unique_ptr<CZWTINI> m_pINI;
     std::unique_ptr<CUiServices> m_services;

@@ -64,7 +64,7 @@ void CKSX::Init()
     m_pFileProcess = std::make_unique<CM01_FileProcess>(this);
     m_pRecordSelection = std::make_unique<CM02_RecordSelection>(this);
     m_pSortKeys = std::make_unique<CM03_SortKeys>(this);
-    m_pTextProcess = std::make_unique<CM00_PassThroughElement>(QStringLiteral("text_process"));
+    m_pTextProcess = std::make_unique<CM04_TextProcess>(this);
     m_pProcedureFlow = std::make_unique<CM00_PassThroughElement>(QStringLiteral("procedure_flow"));
     m_pStyleDefinitions = std::make_unique<CM00_PassThroughElement>(QStringLiteral("style_definitions"));
     m_pIfDefinitions = std::make_unique<CM07_IfDefinitions>(this);
@@ -316,6 +316,10 @@ std::vector<CM030100_ConvTableFile*> CKSX::GetConvTableReferences() const
         for (const auto& key : m_pSortKeys->m_aField)
             for (const auto& table : key->m_aConversionTable)
                 references.push_back(table.get());
+    if (m_pTextProcess)
+        for (const auto& field : m_pTextProcess->m_aNewField)
+            for (const auto& file : field->m_pConversionTable->m_aFile)
+                references.push_back(file.get());
     return references;
 }
 

@@ -7,6 +7,7 @@
 #include "model/M02_RecordSelection.h"
 #include "model/M030100_ConvTable.h"
 #include "model/M03_SortKeys.h"
+#include "model/M04_TextProcess.h"
 #include "model/M07_IfDefinitions.h"
 #include "model/M09_Initial.h"
 
@@ -56,7 +57,7 @@ public:
     std::unique_ptr<CM01_FileProcess> m_pFileProcess;
     std::unique_ptr<CM02_RecordSelection> m_pRecordSelection;
     std::unique_ptr<CM03_SortKeys> m_pSortKeys;
-    std::unique_ptr<CM00_PassThroughElement> m_pTextProcess;
+    std::unique_ptr<CM04_TextProcess> m_pTextProcess;
     std::unique_ptr<CM00_PassThroughElement> m_pProcedureFlow;
     std::unique_ptr<CM00_PassThroughElement> m_pStyleDefinitions;
     std::unique_ptr<CM07_IfDefinitions> m_pIfDefinitions;

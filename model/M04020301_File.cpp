@@ -1,5 +1,10 @@
 #include "model/M04020301_File.h"
 
+#include "model/KSX.h"
+#include "model/M040203_ConversionTable.h"
+#include "model/M0402_NewField.h"
+#include "model/M04_TextProcess.h"
+
 CM04020301_File::CM04020301_File(CM040203_ConversionTable* owner) : m_pParent(owner) {}
 
 CM04020301_File::CM04020301_File(CM040203_ConversionTable* owner, const QString& path, short encoding)
@@ -7,7 +12,11 @@ CM04020301_File::CM04020301_File(CM040203_ConversionTable* owner, const QString&
 {
 }
 
-CM04020301_File::CM04020301_File(const CM04020301_File& other) : CM030100_ConvTableFile(other), m_pParent(other.m_pParent) {}
+CM04020301_File::CM04020301_File(const CM04020301_File& other) : CM030100_ConvTableFile(other), m_pParent(other.m_pParent)
+{
+    if (CKSX* document = GetDocument())
+        m_pTable = document->FindConvTable(*this);
+}
 
 CM04020301_File::~CM04020301_File() = default;
 
@@ -17,4 +26,11 @@ int CM04020301_File::Save(CXmlElement& element) const
 {
     SaveAttributes(element, true);
     return 0;
+}
+
+CKSX* CM04020301_File::GetDocument() const
+{
+    if (m_pParent && m_pParent->m_pParent && m_pParent->m_pParent->m_pParent && m_pParent->m_pParent->m_pParent->m_pParent)
+        return m_pParent->m_pParent->m_pParent->m_pParent;
+    return CM030100_ConvTableFile::GetDocument();
 }

@@ -15,6 +15,7 @@ public:
 
     int OpenKSX(const CXmlElement& node) override;
     int Save(CXmlElement& element) const override;
+    CKSX* GetDocument() const override;
 
     CM040203_ConversionTable* m_pParent;
 };
