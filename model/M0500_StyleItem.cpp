@@ -193,3 +193,12 @@ int CM0500_StyleItem::SaveChildren(CXmlElement& element, bool treeState) const
     }
     return 0;
 }
+
+CM0501_StyleBun* CM0500_StyleItem::AsStyleBun()
+{
+    return m_nType == kStyleBun ? static_cast<CM0501_StyleBun*>(this) : nullptr;
+}
+
+CM0502_Branch* CM0500_StyleItem::AsBranch() { return m_nType == kBranch ? static_cast<CM0502_Branch*>(this) : nullptr; }
+
+CM0503_If* CM0500_StyleItem::AsIf() { return m_nType == kIf ? static_cast<CM0503_If*>(this) : nullptr; }

@@ -9,6 +9,9 @@
 
 class CM05_ProcedureFlow;
 class CM0500_NodeRegistry;
+class CM0501_StyleBun;
+class CM0502_Branch;
+class CM0503_If;
 class CXmlElement;
 
 class CM0500_StyleItem : public CM00_KSXElement {
@@ -43,6 +46,13 @@ public:
     // True when node is this node or lies below it.
     bool Contains(const CM0500_StyleItem* node) const;
     short GetType() const { return m_nType; }
+    // The node as its class, or null when it is of another kind.
+    CM0501_StyleBun* AsStyleBun();
+    CM0502_Branch* AsBranch();
+    CM0503_If* AsIf();
+    const CM0501_StyleBun* AsStyleBun() const { return const_cast<CM0500_StyleItem*>(this)->AsStyleBun(); }
+    const CM0502_Branch* AsBranch() const { return const_cast<CM0500_StyleItem*>(this)->AsBranch(); }
+    const CM0503_If* AsIf() const { return const_cast<CM0500_StyleItem*>(this)->AsIf(); }
     CM0500_StyleItem* GetParent() const { return m_pParent; }
     const std::vector<CM0500_StyleItem*>& GetChildren() const { return m_aChildren; }
     // A number that names the node within its flow for as long as it lives (never reused), so

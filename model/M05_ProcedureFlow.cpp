@@ -291,6 +291,20 @@ void CM05_ProcedureFlow::CopyShortcutChildren(CM0500_StyleItem* copy, const CM05
     }
 }
 
+bool CM05_ProcedureFlow::MoveItem(CM0500_StyleItem* node, CM0500_StyleItem* target)
+{
+    if (!node || !target || node == this || !node->m_pParent || node->Contains(target))
+        return false;
+    CM0500_StyleItem* parent = target == this ? this : target->m_pParent;
+    if (!parent || !parent->CanHold(*node))
+        return false;
+    CM0500_StyleItem* oldParent = node->m_pParent;
+    if (node->m_nType == kStyleBun && oldParent->m_nType == kIf && oldParent->GetChildren().size() == 1)
+        NewStyleBun(oldParent, kAfter, node);
+    oldParent->RemoveChild(node);
+    return target == this ? parent->InsertFirst(node) : parent->InsertAfter(node, target);
+}
+
 void CM05_ProcedureFlow::GetContentsStyleBunList(CM0500_StyleItem* subtree, std::vector<CM0501_StyleBun*>& list) const
 {
     for (CM0500_StyleItem* child : subtree->GetChildren())

@@ -45,6 +45,41 @@ public:
     CM0503_If* InsertIf(CM0500_StyleItem* parent, Where where, CM0500_StyleItem* reference = nullptr);
     CM0502_Branch* InsertBranch(CM0500_StyleItem* parent, Where where, CM0500_StyleItem* reference = nullptr);
 
+    // The same under the names the callers know.
+    CM0501_StyleBun* InsertStyleBunBefore(CM0500_StyleItem* parent, CM0500_StyleItem* reference)
+    {
+        return InsertStyleBun(parent, kBefore, reference);
+    }
+    CM0501_StyleBun* InsertStyleBunAfter(CM0500_StyleItem* parent, CM0500_StyleItem* reference)
+    {
+        return InsertStyleBun(parent, kAfter, reference);
+    }
+    CM0501_StyleBun* InsertStyleBunFirst(CM0500_StyleItem* parent) { return InsertStyleBun(parent, kFirst); }
+    CM0503_If* InsertIfBefore(CM0500_StyleItem* parent, CM0500_StyleItem* reference)
+    {
+        return InsertIf(parent, kBefore, reference);
+    }
+    CM0503_If* InsertIfAfter(CM0500_StyleItem* parent, CM0500_StyleItem* reference)
+    {
+        return InsertIf(parent, kAfter, reference);
+    }
+    CM0503_If* InsertIfFirst(CM0500_StyleItem* parent) { return InsertIf(parent, kFirst); }
+    CM0502_Branch* InsertBranchBefore(CM0500_StyleItem* parent, CM0500_StyleItem* reference)
+    {
+        return InsertBranch(parent, kBefore, reference);
+    }
+    CM0502_Branch* InsertBranchAfter(CM0500_StyleItem* parent, CM0500_StyleItem* reference)
+    {
+        return InsertBranch(parent, kAfter, reference);
+    }
+    CM0502_Branch* InsertBranchFirst(CM0500_StyleItem* parent) { return InsertBranch(parent, kFirst); }
+
+    // Moves a node after the drop target, under the target's parent (dropped on the root: to
+    // the front of the flow). False, and nothing moved, without a target, when the target lies
+    // in the node's own subtree, or when the new parent may not hold the node. A statement that
+    // was its condition's only child leaves a new statement behind.
+    bool MoveItem(CM0500_StyleItem* node, CM0500_StyleItem* target);
+
     // Shortcuts, inserted after the reference (null appends): a statement sharing the source's
     // definition; a condition sharing it, with a shortcut of every child below; a branch
     // (without the source's comment) with a shortcut of every condition. Null, and nothing

@@ -373,3 +373,30 @@ TEST(ProcedureFlow, SavedFileReopensAndBinds)
     EXPECT_TRUE(QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), bytes.size() / 2 - 1)
                     .contains("<!--style_bun name=\"a- -b\" contents=\"5\"-->"));
 }
+
+TEST(ProcedureFlow, MovesRefuseWhatTheTargetCannotHold)
+{
+    FlowDoc d;
+    CM05_ProcedureFlow& flow = d.flow;
+    CM0501_StyleBun* top = flow.InsertStyleBunAfter(&flow, nullptr);
+    CM0503_If* condition = flow.InsertIfAfter(&flow, top);
+    CM0502_Branch* branch = flow.InsertBranchAfter(&flow, condition);
+    CM0503_If* branched = Child<CM0503_If>(*branch, 0);
+    CM0501_StyleBun* only = Child<CM0501_StyleBun>(*condition, 0);
+
+    EXPECT_FALSE(flow.MoveItem(top, nullptr));
+    EXPECT_FALSE(flow.MoveItem(top, branched));      // a statement next to a branch's condition
+    EXPECT_FALSE(flow.MoveItem(branch, Child<CM0501_StyleBun>(*branched, 0))); // into its own subtree
+    EXPECT_EQ(Types(flow), (QList<int> {Item::kStyleBun, Item::kIf, Item::kBranch}));
+
+    // The condition keeps a statement when its only one moves out.
+    ASSERT_TRUE(flow.MoveItem(only, top));
+    EXPECT_EQ(std::vector<Item*>(flow.GetChildren()), (std::vector<Item*> {top, only, condition, branch}));
+    EXPECT_EQ(only->GetParent(), &flow);
+    ASSERT_EQ(Types(*condition), (QList<int> {Item::kStyleBun}));
+    EXPECT_NE(Child<CM0501_StyleBun>(*condition, 0), only);
+    ASSERT_TRUE(flow.MoveItem(condition, &flow));
+    EXPECT_EQ(flow.GetChildren().front(), condition);
+    EXPECT_EQ(condition->AsIf(), condition);
+    EXPECT_EQ(condition->AsStyleBun(), nullptr);
+}
