@@ -128,6 +128,7 @@ void CKSX::ResolveLinks()
 
 void CKSX::DeleteUnusedDefinitions()
 {
+    m_pProcedureFlow->ResolveUnbound();
     m_pStyleDefinitions->DeleteUnusedStyleBun(*m_pProcedureFlow);
     m_pIfDefinitions->DeleteUnusedIf(*m_pProcedureFlow);
     m_pProcedureFlow->UpdateLinkIds();

@@ -424,6 +424,24 @@ void CM05_ProcedureFlow::ResolveAllIfs()
         });
 }
 
+void CM05_ProcedureFlow::ResolveUnbound()
+{
+    CM06_StyleDefinitions& styles = StyleDefinitions();
+    auto styleIndex = IndexDefinitions(styles);
+    auto styleClaims = ClaimedBy<CM0501_StyleBun, CM0602_StyleBun>(m_aStyleBun, nullptr);
+    for (const auto& node : m_aStyleBun)
+        if (!node->m_pLink)
+            Bind(*node, styleIndex, styleClaims, [&] { return styles.CreateStyleBun(); },
+                 [&](const CM0602_StyleBun& source) { return styles.CreateStyleBun(&source); });
+    CM07_IfDefinitions& ifs = IfDefinitions();
+    auto ifIndex = IndexDefinitions(ifs);
+    auto ifClaims = ClaimedBy<CM0503_If, CM0701_If>(m_aIf, nullptr);
+    for (const auto& node : m_aIf)
+        if (!node->m_pLink)
+            Bind(*node, ifIndex, ifClaims, [&] { return ifs.CreateIf(); },
+                 [&](const CM0701_If& source) { return ifs.AddIf(std::make_unique<CM0701_If>(&ifs, source, 0)); });
+}
+
 void CM05_ProcedureFlow::UpdateLinkIds()
 {
     auto refresh = [](auto& node) {

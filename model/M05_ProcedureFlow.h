@@ -112,6 +112,9 @@ public:
     void ResolveIfLink(CM0503_If& node);
     void ResolveAllStyleBuns();
     void ResolveAllIfs();
+    // Binds only the nodes that have no definition yet (added without one), so a clean-up
+    // never drops a definition such a node names by id.
+    void ResolveUnbound();
     // Copies the current ids of the bound definitions into the nodes (after a renumbering).
     void UpdateLinkIds();
 

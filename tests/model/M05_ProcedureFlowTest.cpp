@@ -304,13 +304,18 @@ TEST(ProcedureFlow, CleanUpRenumbersDefinitionsAndNodes)
                      "<style_bun contents=\"3\">z</style_bun></style_definitions>",
                      "<if_definitions><if contents=\"2\"/><if contents=\"9\"/></if_definitions>"),
               0);
+    // A node added by hand without its definition still keeps the one its id names.
+    CM0501_StyleBun* added = d.flow.AddStyleBun(std::make_unique<CM0501_StyleBun>(&d.flow, &d.flow));
+    d.flow.InsertAfter(added, nullptr);
+    added->m_nContents = 3;
     d.doc.DeleteUnusedDefinitions();
-    ASSERT_EQ(d.styles.GetStyleBunCount(), 1);
+    ASSERT_EQ(d.styles.GetStyleBunCount(), 2);
     EXPECT_EQ(d.styles.GetStyleBun(0)->GetText(), "y");
+    EXPECT_EQ(added->GetLink()->GetText(), "z");
     EXPECT_EQ(d.ifs.GetIfCount(), 1);
     EXPECT_EQ(d.SaveFlow(), "<procedure_flow><style_bun name=\"a\" contents=\"1\"></style_bun>"
                             "<if name=\"c\" contents=\"1\"><style_bun name=\"b\" linkto=\"1\"></style_bun></if>"
-                            "</procedure_flow>");
+                            "<style_bun name=\"\" contents=\"2\"></style_bun></procedure_flow>");
 }
 
 TEST(ProcedureFlow, CopiedNodesGetUniqueNames)
