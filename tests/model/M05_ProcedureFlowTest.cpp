@@ -261,9 +261,10 @@ TEST(ProcedureFlow, ConditionShortcutCopiesTheWholeStructure)
               Child<CM0501_StyleBun>(*Child<CM0503_If>(*branch, 0), 0)->GetLink());
     EXPECT_EQ(Child<CM0503_If>(*copy, 2)->GetLink(), inner->GetLink());
     EXPECT_EQ(d.styles.GetStyleBunCount(), definitions);
-    for (const auto& node : flow.GetIfRegistry())
+    for (const auto& node : flow.GetIfRegistry()) {
         if (copy->Contains(node.get()))
             EXPECT_TRUE(node->IsShortcut());
+    }
     // A shortcut may not be placed inside its own source.
     EXPECT_EQ(flow.CreateIfShortcut(inner, *source, nullptr), nullptr);
 }
