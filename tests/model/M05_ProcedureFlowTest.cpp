@@ -261,10 +261,8 @@ TEST(ProcedureFlow, ConditionShortcutCopiesTheWholeStructure)
               Child<CM0501_StyleBun>(*Child<CM0503_If>(*branch, 0), 0)->GetLink());
     EXPECT_EQ(Child<CM0503_If>(*copy, 2)->GetLink(), inner->GetLink());
     EXPECT_EQ(d.styles.GetStyleBunCount(), definitions);
-    for (const auto& node : flow.GetIfRegistry()) {
-        if (copy->Contains(node.get()))
-            EXPECT_TRUE(node->IsShortcut());
-    }
+    for (const auto& node : flow.GetIfRegistry())
+        EXPECT_TRUE(!copy->Contains(node.get()) || node->IsShortcut());
     // A shortcut may not be placed inside its own source.
     EXPECT_EQ(flow.CreateIfShortcut(inner, *source, nullptr), nullptr);
 }
