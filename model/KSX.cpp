@@ -65,8 +65,8 @@ void CKSX::Init()
     m_pRecordSelection = std::make_unique<CM02_RecordSelection>(this);
     m_pSortKeys = std::make_unique<CM03_SortKeys>(this);
     m_pTextProcess = std::make_unique<CM04_TextProcess>(this);
-    m_pProcedureFlow = std::make_unique<CM00_PassThroughElement>(QStringLiteral("procedure_flow"));
-    m_pStyleDefinitions = std::make_unique<CM00_PassThroughElement>(QStringLiteral("style_definitions"));
+    m_pProcedureFlow = std::make_unique<CM05_ProcedureFlow>(this);
+    m_pStyleDefinitions = std::make_unique<CM06_StyleDefinitions>(this);
     m_pIfDefinitions = std::make_unique<CM07_IfDefinitions>(this);
     m_pExecution = std::make_unique<CM00_PassThroughElement>(QStringLiteral("execution"));
     m_pInitial = std::make_unique<CM09_Initial>(this);
@@ -119,7 +119,22 @@ int CKSX::Open()
         ResetSections();
         return Refuse();
     }
+    ResolveLinks();
     return kOpened;
+}
+
+void CKSX::ResolveLinks()
+{
+    m_pProcedureFlow->ResolveAllStyleBuns();
+    m_pProcedureFlow->ResolveAllIfs();
+}
+
+void CKSX::DeleteUnusedDefinitions()
+{
+    m_pProcedureFlow->ResolveUnbound();
+    m_pStyleDefinitions->DeleteUnusedStyleBun(*m_pProcedureFlow);
+    m_pIfDefinitions->DeleteUnusedIf(*m_pProcedureFlow);
+    m_pProcedureFlow->UpdateLinkIds();
 }
 
 void CKSX::ResetSections()
@@ -247,6 +262,7 @@ int CKSX::Save(const QString& path, bool keepPath)
 {
     ZWT_TRACE("CKSX::Save");
     const QString target = keepPath ? m_strPathName : path;
+    DeleteUnusedDefinitions();
     std::unique_ptr<CXmlElement> root = BuildXml();
     int result = root ? 0 : 1;
     if (result == 0) {

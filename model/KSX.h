@@ -8,6 +8,8 @@
 #include "model/M030100_ConvTable.h"
 #include "model/M03_SortKeys.h"
 #include "model/M04_TextProcess.h"
+#include "model/M05_ProcedureFlow.h"
+#include "model/M06_StyleDefinitions.h"
 #include "model/M07_IfDefinitions.h"
 #include "model/M09_Initial.h"
 
@@ -47,6 +49,11 @@ public:
     int LoadFile2KSX();
     bool CheckVersion() const;
     int GetChildNode(const CXmlElement& root);
+    // Binds the flow's nodes to their definitions after a read.
+    void ResolveLinks();
+    // Before a save: drops the definitions no node uses, renumbers both definition sets 1..n and
+    // copies the new ids into the nodes.
+    void DeleteUnusedDefinitions();
     // The document as the element tree Save writes; null when a section fails.
     std::unique_ptr<CXmlElement> BuildXml() const;
     int SaveKSX2File(const QString& path) const;
@@ -58,8 +65,8 @@ public:
     std::unique_ptr<CM02_RecordSelection> m_pRecordSelection;
     std::unique_ptr<CM03_SortKeys> m_pSortKeys;
     std::unique_ptr<CM04_TextProcess> m_pTextProcess;
-    std::unique_ptr<CM00_PassThroughElement> m_pProcedureFlow;
-    std::unique_ptr<CM00_PassThroughElement> m_pStyleDefinitions;
+    std::unique_ptr<CM05_ProcedureFlow> m_pProcedureFlow;
+    std::unique_ptr<CM06_StyleDefinitions> m_pStyleDefinitions;
     std::unique_ptr<CM07_IfDefinitions> m_pIfDefinitions;
     std::unique_ptr<CM00_PassThroughElement> m_pExecution;
     std::unique_ptr<CM09_Initial> m_pInitial;
