@@ -3,9 +3,63 @@
 #include "platform/SheetCellText.h"
 
 #include <QFile>
+#include <QtEndian>
 #include <freexl.h>
 
 namespace {
+quint32 Le32(const uchar* p) { return qFromLittleEndian<quint32>(p); }
+
+// FreeXL converts each directory entry's name with the length the entry states, out of a
+// 64-byte buffer; a damaged entry stating more makes it read far past that buffer. Such a name
+// length is never valid, so the file is refused before FreeXL sees it. Anything else in the
+// directory is left to FreeXL to judge.
+bool DirectoryNamesFit(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 512)
+        return true;
+    const qint64 size = file.size();
+    const uchar* d = file.map(0, size);
+    if (!d)
+        return true;
+    const quint16 shift = qFromLittleEndian<quint16>(d + 30);
+    if (shift != 9 && shift != 12)
+        return true;
+    const qint64 sector = qint64(1) << shift;
+    const quint32 perSector = quint32(sector / 4);
+    const auto offsetOf = [&](quint32 s) { return (qint64(s) + 1) * sector; };
+    const auto inFile = [&](qint64 offset, qint64 length) { return offset >= 0 && offset + length <= size; };
+
+    // The allocation table's own sectors: 109 in the header, the rest in a chain of sectors.
+    const quint32 fatCount = Le32(d + 44);
+    QList<quint32> fat;
+    for (int i = 0; i < 109 && quint32(fat.size()) < fatCount; ++i)
+        fat << Le32(d + 76 + 4 * i);
+    quint32 more = Le32(d + 68);
+    for (qint64 guard = 0; more < 0xFFFFFFFA && quint32(fat.size()) < fatCount && guard <= size / sector; ++guard) {
+        if (!inFile(offsetOf(more), sector))
+            return true;
+        const uchar* p = d + offsetOf(more);
+        for (quint32 i = 0; i + 1 < perSector && quint32(fat.size()) < fatCount; ++i)
+            fat << Le32(p + 4 * i);
+        more = Le32(p + sector - 4);
+    }
+
+    quint32 s = Le32(d + 48);
+    for (qint64 guard = 0; s < 0xFFFFFFFA && guard <= size / sector; ++guard) {
+        if (!inFile(offsetOf(s), sector))
+            return true;
+        for (qint64 e = 0; e < sector; e += 128)
+            if (qFromLittleEndian<quint16>(d + offsetOf(s) + e + 64) > 64)
+                return false;
+        const quint32 index = s / perSector;
+        if (index >= quint32(fat.size()) || !inFile(offsetOf(fat[index]) + 4 * (s % perSector), 4))
+            return true;
+        s = Le32(d + offsetOf(fat[index]) + 4 * (s % perSector));
+    }
+    return true;
+}
+
 // "2024-01-05", "2024-01-05 13:05:00" or "13:05:00" in the locale's form.
 QString DateText(const char* text, unsigned char type, bool date1904)
 {
@@ -40,6 +94,8 @@ CXlsWorkbook::~CXlsWorkbook()
 
 int CXlsWorkbook::Load(const QString& path)
 {
+    if (!DirectoryNamesFit(path))
+        return Fail(QStringLiteral("not a readable legacy workbook (a damaged directory entry)"));
     const QByteArray name = QFile::encodeName(path);
     const int rc = freexl_open(name.constData(), &m_handle);
     if (rc != FREEXL_OK)

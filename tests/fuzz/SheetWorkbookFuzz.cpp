@@ -35,11 +35,6 @@ bool ReadBack(CReadExcelFile& reader, QList<QStringList>& records)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Legacy binary workbooks are parsed by the system's FreeXL, which over-reads its own stack
-    // buffer on some damaged files (inside its iconv call, beyond our reach); fuzzing it here would
-    // only find that again. Its wrapper is covered by the unit tests.
-    if (FuzzSupport::Bytes(data, size).startsWith("\xD0\xCF\x11\xE0"))
-        return 0;
     const QString path = FuzzSupport::WriteInput(QStringLiteral("fuzz_book"), FuzzSupport::Bytes(data, size));
     QString error;
     const std::unique_ptr<CSheetWorkbook> book = CSheetWorkbook::Open(path, &error);

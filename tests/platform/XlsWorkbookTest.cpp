@@ -2,6 +2,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 TEST(XlsWorkbook, ReadsNamesAndCellsOfALegacyWorkbook)
@@ -31,4 +32,25 @@ TEST(XlsWorkbook, ADamagedCompoundFileFails)
     QString error;
     EXPECT_FALSE(CSheetWorkbook::Open(path, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// A directory entry whose name length exceeds the 64 bytes a name may have is refused before the
+// legacy reader copies that many bytes out of its name buffer (found by fuzzing).
+TEST(XlsWorkbook, ADirectoryEntryWithAnOverlongNameFails)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long_name.xls");
+    const QByteArray sample = ReadAllBytes(TestDataPath("excel/sample.xls"));
+    ASSERT_GT(sample.size(), 1024);
+    const qint64 directory = (qFromLittleEndian<quint32>(sample.constData() + 48) + 1) * 512;
+    for (const quint16 length : {quint16(66), quint16(0xFFF5)}) {
+        for (const int entry : {0, 1}) {
+            QByteArray bytes = sample;
+            qToLittleEndian<quint16>(length, bytes.data() + directory + entry * 128 + 64);
+            ASSERT_TRUE(WriteAllBytes(path, bytes));
+            QString error;
+            EXPECT_FALSE(CSheetWorkbook::Open(path, &error)) << length << " in entry " << entry;
+            EXPECT_FALSE(error.isEmpty());
+        }
+    }
 }
