@@ -9,9 +9,14 @@
 #include <cstdlib>
 
 namespace {
-// Reachable until exit on purpose: torn down by the process, not by static destructors that
-// would race libFuzzer's own exit.
+// Reachable until exit; its folder is removed at a normal exit (a crash leaves it for a look).
 CTestHome* g_home = nullptr;
+
+void RemoveHome()
+{
+    delete g_home;
+    g_home = nullptr;
+}
 } // namespace
 
 void FuzzSupport::Init(int* argc, char*** argv)
@@ -22,6 +27,7 @@ void FuzzSupport::Init(int* argc, char*** argv)
     g_home = new CTestHome;
     if (!g_home->IsValid())
         std::abort();
+    std::atexit(RemoveHome);
     auto* app = new CZWTApp(g_home->Path());
     auto services = std::make_unique<CHeadlessServices>();
     services->SetQuiet(true);
