@@ -9,11 +9,11 @@
 namespace {
 quint32 Le32(const uchar* p) { return qFromLittleEndian<quint32>(p); }
 
-// FreeXL converts each directory entry's name with the length the entry states, out of a
-// 64-byte buffer; a damaged entry stating more makes it read far past that buffer. Such a name
-// length is never valid, so the file is refused before FreeXL sees it. Anything else in the
-// directory is left to FreeXL to judge.
-bool DirectoryNamesFit(const QString& path)
+// Damage that FreeXL mishandles, refused before it sees the file: it converts each directory
+// entry's name with the length the entry states, out of a 64-byte buffer, so a longer name makes
+// it read far past that buffer; and a header without allocation-table sectors makes it leak and
+// report success without a workbook. Neither is ever valid. Anything else is left to FreeXL.
+bool CompoundFileSound(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() < 512)
@@ -32,6 +32,8 @@ bool DirectoryNamesFit(const QString& path)
 
     // The allocation table's own sectors: 109 in the header, the rest in a chain of sectors.
     const quint32 fatCount = Le32(d + 44);
+    if (fatCount == 0)
+        return false;
     QList<quint32> fat;
     for (int i = 0; i < 109 && quint32(fat.size()) < fatCount; ++i)
         fat << Le32(d + 76 + 4 * i);
@@ -94,11 +96,11 @@ CXlsWorkbook::~CXlsWorkbook()
 
 int CXlsWorkbook::Load(const QString& path)
 {
-    if (!DirectoryNamesFit(path))
-        return Fail(QStringLiteral("not a readable legacy workbook (a damaged directory entry)"));
+    if (!CompoundFileSound(path))
+        return Fail(QStringLiteral("not a readable legacy workbook (a damaged header or directory)"));
     const QByteArray name = QFile::encodeName(path);
     const int rc = freexl_open(name.constData(), &m_handle);
-    if (rc != FREEXL_OK)
+    if (rc != FREEXL_OK || !m_handle)
         return Fail(QStringLiteral("not a readable legacy workbook (error %1)").arg(rc));
     unsigned int info = 0;
     if (freexl_get_info(m_handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)

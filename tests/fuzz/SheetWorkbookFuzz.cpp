@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (rc != 0 && i == 0)
             return 0;
     }
-    if (names.isEmpty() || hasNul || names.indexOf(names[0]) != 0)
+    if (names.isEmpty() || hasNul)
         return 0;
 
     const QString work = FuzzSupport::FilePath(QStringLiteral("fuzz_book_work.txt"));

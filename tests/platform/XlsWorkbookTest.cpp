@@ -34,23 +34,29 @@ TEST(XlsWorkbook, ADamagedCompoundFileFails)
     EXPECT_FALSE(error.isEmpty());
 }
 
-// A directory entry whose name length exceeds the 64 bytes a name may have is refused before the
-// legacy reader copies that many bytes out of its name buffer (found by fuzzing).
-TEST(XlsWorkbook, ADirectoryEntryWithAnOverlongNameFails)
+// Damage the legacy reader mishandles (found by fuzzing) fails cleanly: a directory entry whose
+// name length exceeds the 64 bytes a name may have (it over-read its name buffer), and a header
+// without allocation-table sectors (it leaked and reported success without a workbook).
+TEST(XlsWorkbook, AHeaderOrDirectoryEntryOutOfBoundsFails)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath("long_name.xls");
+    const QString path = dir.filePath("damaged.xls");
     const QByteArray sample = ReadAllBytes(TestDataPath("excel/sample.xls"));
     ASSERT_GT(sample.size(), 1024);
     const qint64 directory = (qFromLittleEndian<quint32>(sample.constData() + 48) + 1) * 512;
-    for (const quint16 length : {quint16(66), quint16(0xFFF5)}) {
-        for (const int entry : {0, 1}) {
-            QByteArray bytes = sample;
-            qToLittleEndian<quint16>(length, bytes.data() + directory + entry * 128 + 64);
-            ASSERT_TRUE(WriteAllBytes(path, bytes));
-            QString error;
-            EXPECT_FALSE(CSheetWorkbook::Open(path, &error)) << length << " in entry " << entry;
-            EXPECT_FALSE(error.isEmpty());
-        }
+    const struct {
+        qint64 offset;
+        quint16 value;
+    } damage[] = {
+        {directory + 64, 66}, {directory + 64, 0xFFF5}, {directory + 128 + 64, 0xFFF5}, // name lengths
+        {44, 0},                                                                         // FAT sectors
+    };
+    for (const auto& d : damage) {
+        QByteArray bytes = sample;
+        qToLittleEndian<quint16>(d.value, bytes.data() + d.offset);
+        ASSERT_TRUE(WriteAllBytes(path, bytes));
+        QString error;
+        EXPECT_FALSE(CSheetWorkbook::Open(path, &error)) << d.value << " at " << d.offset;
+        EXPECT_FALSE(error.isEmpty());
     }
 }
