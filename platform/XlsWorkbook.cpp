@@ -11,8 +11,9 @@ quint32 Le32(const uchar* p) { return qFromLittleEndian<quint32>(p); }
 
 // Damage that FreeXL mishandles, refused before it sees the file: it converts each directory
 // entry's name with the length the entry states, out of a 64-byte buffer, so a longer name makes
-// it read far past that buffer; and a header without allocation-table sectors makes it leak and
-// report success without a workbook. Neither is ever valid. Anything else is left to FreeXL.
+// it read far past that buffer; and an allocation table whose sectors are missing or lie outside
+// the file makes it leak, or report success without a workbook. None of this is ever valid.
+// Anything else is left to FreeXL.
 bool CompoundFileSound(const QString& path)
 {
     QFile file(path);
@@ -40,12 +41,17 @@ bool CompoundFileSound(const QString& path)
     quint32 more = Le32(d + 68);
     for (qint64 guard = 0; more < 0xFFFFFFFA && quint32(fat.size()) < fatCount && guard <= size / sector; ++guard) {
         if (!inFile(offsetOf(more), sector))
-            return true;
+            return false;
         const uchar* p = d + offsetOf(more);
         for (quint32 i = 0; i + 1 < perSector && quint32(fat.size()) < fatCount; ++i)
             fat << Le32(p + 4 * i);
         more = Le32(p + sector - 4);
     }
+    if (quint32(fat.size()) != fatCount)
+        return false;
+    for (const quint32 f : fat)
+        if (f >= 0xFFFFFFFA || !inFile(offsetOf(f), sector))
+            return false;
 
     quint32 s = Le32(d + 48);
     for (qint64 guard = 0; s < 0xFFFFFFFA && guard <= size / sector; ++guard) {

@@ -36,7 +36,8 @@ TEST(XlsWorkbook, ADamagedCompoundFileFails)
 
 // Damage the legacy reader mishandles (found by fuzzing) fails cleanly: a directory entry whose
 // name length exceeds the 64 bytes a name may have (it over-read its name buffer), and a header
-// without allocation-table sectors (it leaked and reported success without a workbook).
+// whose allocation-table sectors are missing or outside the file (it leaked, or reported success
+// without a workbook).
 TEST(XlsWorkbook, AHeaderOrDirectoryEntryOutOfBoundsFails)
 {
     QTemporaryDir dir;
@@ -49,7 +50,7 @@ TEST(XlsWorkbook, AHeaderOrDirectoryEntryOutOfBoundsFails)
         quint16 value;
     } damage[] = {
         {directory + 64, 66}, {directory + 64, 0xFFF5}, {directory + 128 + 64, 0xFFF5}, // name lengths
-        {44, 0},                                                                         // FAT sectors
+        {44, 0}, {44, 4}, {76, 0x7FFF},                                                  // FAT sectors
     };
     for (const auto& d : damage) {
         QByteArray bytes = sample;
