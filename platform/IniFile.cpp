@@ -41,7 +41,9 @@ int CIniFile::Load(const QString& path)
     QString text;
     if (bytes.startsWith("\xFF\xFE")) {
         m_encoding = Encoding::Utf16LE;
-        text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+        // Taken as it is: fromUtf16 would treat a leading U+FEFF or U+FFFE of the text as another
+        // byte-order mark and drop it or swap every unit.
+        text = QString(reinterpret_cast<const QChar*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
     } else if (bytes.startsWith("\xEF\xBB\xBF")) {
         m_encoding = Encoding::Utf8Bom;
         text = QString::fromUtf8(bytes.mid(3));

@@ -3,9 +3,71 @@
 #include "platform/SheetCellText.h"
 
 #include <QFile>
+#include <QtEndian>
 #include <freexl.h>
 
 namespace {
+quint32 Le32(const uchar* p) { return qFromLittleEndian<quint32>(p); }
+
+// Damage that FreeXL mishandles, refused before it sees the file: it converts each directory
+// entry's name with the length the entry states, out of a 64-byte buffer, so a longer name makes
+// it read far past that buffer; and an allocation table whose sectors are missing or lie outside
+// the file makes it leak, or report success without a workbook. None of this is ever valid.
+// Anything else is left to FreeXL.
+bool CompoundFileSound(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 512)
+        return true;
+    const qint64 size = file.size();
+    const uchar* d = file.map(0, size);
+    if (!d)
+        return true;
+    const quint16 shift = qFromLittleEndian<quint16>(d + 30);
+    if (shift != 9 && shift != 12)
+        return true;
+    const qint64 sector = qint64(1) << shift;
+    const quint32 perSector = quint32(sector / 4);
+    const auto offsetOf = [&](quint32 s) { return (qint64(s) + 1) * sector; };
+    const auto inFile = [&](qint64 offset, qint64 length) { return offset >= 0 && offset + length <= size; };
+
+    // The allocation table's own sectors: 109 in the header, the rest in a chain of sectors.
+    const quint32 fatCount = Le32(d + 44);
+    if (fatCount == 0)
+        return false;
+    QList<quint32> fat;
+    for (int i = 0; i < 109 && quint32(fat.size()) < fatCount; ++i)
+        fat << Le32(d + 76 + 4 * i);
+    quint32 more = Le32(d + 68);
+    for (qint64 guard = 0; more < 0xFFFFFFFA && quint32(fat.size()) < fatCount && guard <= size / sector; ++guard) {
+        if (!inFile(offsetOf(more), sector))
+            return false;
+        const uchar* p = d + offsetOf(more);
+        for (quint32 i = 0; i + 1 < perSector && quint32(fat.size()) < fatCount; ++i)
+            fat << Le32(p + 4 * i);
+        more = Le32(p + sector - 4);
+    }
+    if (quint32(fat.size()) != fatCount)
+        return false;
+    for (const quint32 f : fat)
+        if (f >= 0xFFFFFFFA || !inFile(offsetOf(f), sector))
+            return false;
+
+    quint32 s = Le32(d + 48);
+    for (qint64 guard = 0; s < 0xFFFFFFFA && guard <= size / sector; ++guard) {
+        if (!inFile(offsetOf(s), sector))
+            return true;
+        for (qint64 e = 0; e < sector; e += 128)
+            if (qFromLittleEndian<quint16>(d + offsetOf(s) + e + 64) > 64)
+                return false;
+        const quint32 index = s / perSector;
+        if (index >= quint32(fat.size()) || !inFile(offsetOf(fat[index]) + 4 * (s % perSector), 4))
+            return true;
+        s = Le32(d + offsetOf(fat[index]) + 4 * (s % perSector));
+    }
+    return true;
+}
+
 // "2024-01-05", "2024-01-05 13:05:00" or "13:05:00" in the locale's form.
 QString DateText(const char* text, unsigned char type, bool date1904)
 {
@@ -40,9 +102,11 @@ CXlsWorkbook::~CXlsWorkbook()
 
 int CXlsWorkbook::Load(const QString& path)
 {
+    if (!CompoundFileSound(path))
+        return Fail(QStringLiteral("not a readable legacy workbook (a damaged header or directory)"));
     const QByteArray name = QFile::encodeName(path);
     const int rc = freexl_open(name.constData(), &m_handle);
-    if (rc != FREEXL_OK)
+    if (rc != FREEXL_OK || !m_handle)
         return Fail(QStringLiteral("not a readable legacy workbook (error %1)").arg(rc));
     unsigned int info = 0;
     if (freexl_get_info(m_handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)

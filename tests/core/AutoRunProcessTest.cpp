@@ -39,6 +39,13 @@ QString StatusText(const QString& path)
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData() + 2), (b.size() - 2) / 2);
 }
 
+// A build without the widgets (the sanitizer build) has no executable to run.
+#define ZWT_SKIP_WITHOUT_EXECUTABLE()                                                     \
+    do {                                                                                 \
+        if (!ZWT_WITH_UI && !QFile::exists(QStringLiteral(ZWT_BUILD_DIR "/zwt")))        \
+            GTEST_SKIP() << "built without the executable";                              \
+    } while (0)
+
 QString LogText(const CTestHome& home)
 {
     const QString f = home.FilePath(QString::asprintf("usr/log/monthlog_%02d.txt", QDate::currentDate().month()));
@@ -49,6 +56,7 @@ QString LogText(const CTestHome& home)
 
 TEST(AutoRun, FailuresExit101WithTheirMessageInTheStatusFile)
 {
+    ZWT_SKIP_WITHOUT_EXECUTABLE();
     CTestHome home;
     const QString st = home.FilePath("st.txt");
 
@@ -72,6 +80,7 @@ TEST(AutoRun, FailuresExit101WithTheirMessageInTheStatusFile)
 
 TEST(AutoRun, AnOlderStatusIsEmptiedAndARunThatDoesNothingFails)
 {
+    ZWT_SKIP_WITHOUT_EXECUTABLE();
     CTestHome home;
     const QString st = home.FilePath("st.txt");
     ASSERT_TRUE(WriteAllBytes(st, CUtf16TextFile::Bom() + CUtf16TextFile::Encode(u"old\r\n")));
@@ -82,6 +91,7 @@ TEST(AutoRun, AnOlderStatusIsEmptiedAndARunThatDoesNothingFails)
 
 TEST(AutoRun, MissingSettingsFileExits101)
 {
+    ZWT_SKIP_WITHOUT_EXECUTABLE();
     CTestHome home;
     ASSERT_TRUE(QFile::remove(home.FilePath("zwt.ini")));
     const SRunResult run = RunZwt(home.Path(), {"/auto", "a.ksx"});

@@ -58,3 +58,27 @@ TEST(IniFile, MissingFileIsEmptyAndUnwritableFolderFails)
     ini.SetString("A", "b", "c");
     EXPECT_EQ(ini.Save("/nonexistent/zwt.ini"), 1);
 }
+
+// A UTF-16 profile whose text itself begins with U+FFFE or U+FEFF keeps it: neither is taken for a
+// second byte-order mark, and the file still reads back with its keys after a save.
+TEST(IniFile, Utf16TextStartingWithAMarkCharacterSurvivesASave)
+{
+    QTemporaryDir dir;
+    for (const char16_t first : {u'\uFFFE', u'\uFEFF'}) {
+        const QString text = QString(QChar(first)) + QStringLiteral("x\r\n[S]\r\nk=v\r\n");
+        QByteArray bytes("\xFF\xFE", 2);
+        bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        const QString path = dir.filePath("mark.ini");
+        ASSERT_TRUE(WriteAllBytes(path, bytes));
+        CIniFile ini;
+        ASSERT_EQ(ini.Load(path), 0);
+        EXPECT_EQ(ini.Text(), text);
+        EXPECT_EQ(ini.GetString("S", "k"), "v");
+        ini.SetString("S", "k", "w");
+        ASSERT_EQ(ini.Save(path), 0);
+        CIniFile again;
+        ASSERT_EQ(again.Load(path), 0);
+        EXPECT_EQ(again.GetString("S", "k"), "w") << int(first);
+        EXPECT_TRUE(again.Text().startsWith(QChar(first)));
+    }
+}

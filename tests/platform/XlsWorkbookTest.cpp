@@ -2,6 +2,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 TEST(XlsWorkbook, ReadsNamesAndCellsOfALegacyWorkbook)
@@ -31,4 +32,32 @@ TEST(XlsWorkbook, ADamagedCompoundFileFails)
     QString error;
     EXPECT_FALSE(CSheetWorkbook::Open(path, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// Damage the legacy reader mishandles (found by fuzzing) fails cleanly: a directory entry whose
+// name length exceeds the 64 bytes a name may have (it over-read its name buffer), and a header
+// whose allocation-table sectors are missing or outside the file (it leaked, or reported success
+// without a workbook).
+TEST(XlsWorkbook, AHeaderOrDirectoryEntryOutOfBoundsFails)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("damaged.xls");
+    const QByteArray sample = ReadAllBytes(TestDataPath("excel/sample.xls"));
+    ASSERT_GT(sample.size(), 1024);
+    const qint64 directory = (qFromLittleEndian<quint32>(sample.constData() + 48) + 1) * 512;
+    const struct {
+        qint64 offset;
+        quint16 value;
+    } damage[] = {
+        {directory + 64, 66}, {directory + 64, 0xFFF5}, {directory + 128 + 64, 0xFFF5}, // name lengths
+        {44, 0}, {44, 4}, {76, 0x7FFF},                                                  // FAT sectors
+    };
+    for (const auto& d : damage) {
+        QByteArray bytes = sample;
+        qToLittleEndian<quint16>(d.value, bytes.data() + d.offset);
+        ASSERT_TRUE(WriteAllBytes(path, bytes));
+        QString error;
+        EXPECT_FALSE(CSheetWorkbook::Open(path, &error)) << d.value << " at " << d.offset;
+        EXPECT_FALSE(error.isEmpty());
+    }
 }

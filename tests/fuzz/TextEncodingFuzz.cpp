@@ -1,0 +1,37 @@
+// Detection and strict decoding of any bytes in every code; valid UTF-8 must decode to itself.
+// Seeds: tests/data/decryption
+#include "platform/TextEncoding.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    FuzzSupport::Init(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArrayView bytes = FuzzSupport::Bytes(data, size);
+    const int detected = CTextEncoding::DetectBuffer(bytes);
+    if (!CTextEncoding::IsKnownCode(detected))
+        std::abort();
+    for (int code = 0; code <= 7; ++code) {
+        QString text;
+        const CTextEncoding::Result r = CTextEncoding::Decode(bytes, code, text);
+        if (!r.ok() && (!text.isEmpty() || r.offset < 0 || r.offset > qint64(size)))
+            std::abort();
+        if (r.ok() && code == CTextEncoding::kShiftJIS) {
+            QList<char32_t> unmappable;
+            CTextEncoding::EncodeShiftJIS(text, &unmappable);
+        }
+    }
+    const bool marked = bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    if (!marked && CTextEncoding::FindInvalidUtf8(bytes) < 0) {
+        QString text;
+        if (!CTextEncoding::Decode(bytes, CTextEncoding::kUtf8, text).ok() || text.toUtf8() != bytes)
+            std::abort();
+    }
+    return 0;
+}
