@@ -380,11 +380,42 @@ void CM05_CopyProcedureFlow::DropUnbound()
 
 // ---- adoption ----
 
+namespace {
+bool SameContent(const CM0602_StyleBun& a, const CM0602_StyleBun& b) { return a.GetText() == b.GetText(); }
+
+bool SameContent(const CM0701_If& a, const CM0701_If& b)
+{
+    CXmlElement left(kIf);
+    CXmlElement right(kIf);
+    return a.GetGroup()->Save(left) == 0 && b.GetGroup()->Save(right) == 0 && left == right;
+}
+
+// A pasted shortcut goes back to the document's node it was made from: an own node with the
+// same name whose definition has the same content.
+template <class TNode>
+void RebindShortcuts(const std::vector<std::unique_ptr<TNode>>& pasted, const std::vector<std::unique_ptr<TNode>>& registry)
+{
+    for (const auto& node : pasted) {
+        if (!node->IsShortcut() || !node->GetLink())
+            continue;
+        for (const auto& own : registry) {
+            if (own->m_nContents > 0 && own->GetLink() && own->m_strName == node->m_strName
+                && SameContent(*own->GetLink(), *node->GetLink())) {
+                node->SetLink(own->GetLink(), true);
+                break;
+            }
+        }
+    }
+}
+} // namespace
+
 void CM05_CopyProcedureFlow::Adopt()
 {
     ZWT_TRACE("CM05_CopyProcedureFlow::Adopt");
     if (m_bOwning)
         return;
+    RebindShortcuts(m_aStyleBun, m_pFlow->GetStyleBunRegistry());
+    RebindShortcuts(m_aIf, m_pFlow->GetIfRegistry());
     std::vector<CM0501_StyleBun*> statements;
     std::vector<CM0503_If*> conditions;
     for (auto& node : m_aStyleBun)

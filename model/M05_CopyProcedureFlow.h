@@ -47,7 +47,9 @@ public:
     int PasteText(const QString& text, CM0500_StyleItem* target);
 
     // Hands the pasted nodes to the flow and the pasted definitions to the definition sets,
-    // gives copied own nodes unique names and refreshes the nodes' ids. Only after a
+    // gives copied own nodes unique names and refreshes the nodes' ids. A pasted shortcut
+    // whose document has an own node of the same name and content becomes that node's
+    // shortcut; the definitions nobody uses then go with the next DeleteUnused clean-up. Only after a
     // successful paste; afterwards this object owns nothing.
     void Adopt();
     // Marks the paste as refused: destruction takes the top nodes out and deletes everything.

@@ -171,6 +171,20 @@ TEST_F(CopyProcedureFlow, RootCopyPastesFirstInOrderAndSameDocumentPasteRenamesO
     EXPECT_EQ(copy->m_strName, "Aのコピー");
     EXPECT_EQ(copy->m_nContents, 3);
     EXPECT_EQ(copy->GetLink()->GetText(), "text A");
+
+    // A pasted shortcut of A finds A again; a pasted own node keeps its own copy of the text.
+    auto* shortcutA = Child<Item>(*Child<Item>(source.flow, 2), 0);
+    source.styles.FindStyleBun(2)->SetText("text B changed later");
+    ASSERT_EQ(source.Helper().Copy(Child<Item>(source.flow, 2)), 0);
+    source.styles.FindStyleBun(2)->SetText("text B");
+    CM05_CopyProcedureFlow shortcuts = source.Helper();
+    ASSERT_EQ(shortcuts.Paste(&source.flow), 0);
+    shortcuts.Adopt();
+    auto* pasted = Child<Item>(source.flow, 0);
+    EXPECT_EQ(Child<CM0501_StyleBun>(*pasted, 0)->GetLink(), static_cast<CM0501_StyleBun*>(shortcutA)->GetLink());
+    EXPECT_EQ(Child<CM0501_StyleBun>(*pasted, 0)->m_nLinkTo, 1);
+    EXPECT_EQ(Child<CM0501_StyleBun>(*pasted, 1)->GetLink()->GetText(), "text B changed later");
+    EXPECT_FALSE(Child<CM0501_StyleBun>(*pasted, 1)->IsShortcut());
 }
 
 TEST_F(CopyProcedureFlow, FailedOrRefusedPasteLeavesTheDocumentAsItWas)
