@@ -70,6 +70,7 @@ void CKSX::Init()
     m_pIfDefinitions = std::make_unique<CM07_IfDefinitions>(this);
     m_pExecution = std::make_unique<CM00_PassThroughElement>(QStringLiteral("execution"));
     m_pInitial = std::make_unique<CM09_Initial>(this);
+    m_pUndoProcedureFlow = std::make_unique<CM05_UndoProcedureFlow>(this);
     m_aConvTable.clear();
     m_bModified = false;
     m_bOptionsModified = false;
@@ -88,6 +89,7 @@ void CKSX::Clear()
     m_pIfDefinitions.reset();
     m_pExecution.reset();
     m_pInitial.reset();
+    m_pUndoProcedureFlow.reset();
     m_aConvTable.clear();
 }
 

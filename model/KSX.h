@@ -9,6 +9,7 @@
 #include "model/M03_SortKeys.h"
 #include "model/M04_TextProcess.h"
 #include "model/M05_ProcedureFlow.h"
+#include "model/M05_UndoProcedureFlow.h"
 #include "model/M06_StyleDefinitions.h"
 #include "model/M07_IfDefinitions.h"
 #include "model/M09_Initial.h"
@@ -70,6 +71,8 @@ public:
     std::unique_ptr<CM07_IfDefinitions> m_pIfDefinitions;
     std::unique_ptr<CM00_PassThroughElement> m_pExecution;
     std::unique_ptr<CM09_Initial> m_pInitial;
+    // One level of undo for the flow and its definitions; emptied whenever the sections are.
+    std::unique_ptr<CM05_UndoProcedureFlow> m_pUndoProcedureFlow;
     bool m_bModified = false;        // content edited
     bool m_bOptionsModified = false; // option values changed through the options dialog
     QString m_strVersionTag;         // as read in front of the XML text
