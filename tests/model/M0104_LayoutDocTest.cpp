@@ -1,6 +1,8 @@
 #include "core/StringTable.h"
 #include "model/KSX.h"
 #include "model/M01_FileProcess.h"
+#include "model/M0804_TemplateDoc.h"
+#include "model/M0804_TestTemplateDoc.h"
 #include "platform/XmlReader.h"
 #include "tests/core/PtkTestHome.h"
 #include "tests/model/ModelTestApp.h"
@@ -50,6 +52,31 @@ TEST_F(LayoutDocTest, LoadingKeepsTheChosenSectionAmongTheNames)
         EXPECT_EQ(doc.GetSectionNames(), c.names) << c.xml;
         EXPECT_EQ(int(doc.m_aSection.size()), int(c.names.size()));
     }
+}
+
+TEST_F(LayoutDocTest, TemplatesWriteEveryNameTheyRead)
+{
+    struct Case {
+        const char* xml;
+        QStringList names;
+    } cases[] = {
+        {"<template_doc section=\"B\"><section name=\"A\"/><section name=\"C\"/></template_doc>", {"A", "C", "B"}},
+        {"<template_doc/>", {""}},
+    };
+    for (const Case& c : cases) {
+        CM0804_TemplateDoc doc(nullptr, nullptr);
+        ASSERT_EQ(doc.OpenKSX(*CXmlReader::Parse(QString::fromUtf8(c.xml))), 0);
+        CXmlElement saved("template_doc");
+        ASSERT_EQ(doc.Save(saved), 0);
+        QStringList written;
+        for (const CXmlElement* s : saved.Elements())
+            written << s->Attribute("name");
+        EXPECT_EQ(written, c.names) << c.xml;
+    }
+    CM0804_TestTemplateDoc test(nullptr, nullptr);
+    test.SetFromView({m_home.FilePath("none.ptk"), "", {}});
+    EXPECT_EQ(test.RefreshSections(), 1);
+    EXPECT_EQ(Shown().last(), Filled(330, m_home.FilePath("none.ptk")));
 }
 
 TEST_F(LayoutDocTest, SectionsAreAskedAgainOnlyAfterTheFileTimeChanged)
