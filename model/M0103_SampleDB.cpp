@@ -1,6 +1,5 @@
 #include "model/M0103_SampleDB.h"
 
-#include "core/FileUtility.h"
 #include "core/MessageAlert.h"
 #include "core/ReadSVFile2.h"
 #include "core/TraceLog.h"
