@@ -419,6 +419,16 @@ int CZWTApp::OpenKSX(const QString& path)
                 return 1;
             }
             // ---- end of the input databases' part ----
+        } else if (stage == kStages[1]) {
+            // ---- sample database: a named file replaces the stored sample records; a bad file
+            // was reported and leaves them as they were, the opening goes on ----
+            SetProgress(QString::fromUtf16(stage), 0, 1, 1);
+            CM0103_SampleDB& sampleDB = *m_pDocument->m_pFileProcess->m_pSampleDB;
+            if (!sampleDB.GetFName().isEmpty())
+                sampleDB.CvtSampleDBFile2KSX();
+            if (StepSubProgress())
+                return 0;
+            // ---- end of the sample database's part ----
         } else if (stage == kStages[4]) { // the sort keys' conversion tables
             if (LoadSortTables() != 0) {
                 ZWT_TRACE_ERROR();

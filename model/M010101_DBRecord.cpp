@@ -35,3 +35,16 @@ void CM010101_DBRecord::AddField(const QString& value)
     if (const_cast<CM010101_FieldStore*>(m_pStore)->AppendValue(value))
         ++m_nFieldCount;
 }
+
+void CM010101_DBRecord::RemoveAllFields()
+{
+    auto* own = new CM010101_FieldStore();
+    CM010101_FieldStore::Span span;
+    own->BeginOwnRecord(span);
+    if (m_bOwnStore)
+        delete m_pStore;
+    m_pStore = own;
+    m_span = span;
+    m_bOwnStore = true;
+    m_nFieldCount = 0;
+}

@@ -32,6 +32,8 @@ public:
     CM010101_OrgDBField GetField(int index) const { return CM010101_OrgDBField(this, GetFieldView(index)); }
     // Appends a value (the record then keeps its values in a store of its own).
     void AddField(const QString& value);
+    // Drops every value (the record then keeps an empty store of its own).
+    void RemoveAllFields();
 
     int m_nKind;
     int m_nDBRecNum = 0;      // 1-based among the data records of its file

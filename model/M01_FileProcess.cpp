@@ -1,15 +1,16 @@
 #include "model/M01_FileProcess.h"
 
 #include "core/TraceLog.h"
-#include "core/ZWTINI.h"
 #include "platform/XmlElement.h"
 
+#include <functional>
+
 namespace {
+// The children in the order they are written, each after its comment (null: none).
 struct Step {
-    const char16_t* comment; // null: none
+    const char16_t* comment;
     const char16_t* name;
 };
-// The children in the order they are written, each after its comment.
 const Step kSteps[] = {
     {u"★★ 入力ファイル ★★", u"org_db"},
     {u"★ ＤＢフィールド定義、KSX での使用順序/不要、組版での使用順序/不要 ★", u"fld_format"},
@@ -22,39 +23,43 @@ const Step kSteps[] = {
     {nullptr, u"ave"},
     {nullptr, u"excel"},
 };
-const QString kFldFormat = QStringLiteral("fld_format");
-const QString kOrgDB = QStringLiteral("org_db");
 } // namespace
 
 CM01_FileProcess::CM01_FileProcess(CKSX* owner)
     : m_pParent(owner), m_pOrgDB(std::make_unique<CM0101_OrgDB>(this)),
-      m_pFldFormat(std::make_unique<CM0102_FldFormat>(this))
+      m_pFldFormat(std::make_unique<CM0102_FldFormat>(this)), m_pSampleDB(std::make_unique<CM0103_SampleDB>(this)),
+      m_pSampleDoc(std::make_unique<CM0104_SampleDoc>(this, owner)),
+      m_pKSXAutoDoc(std::make_unique<CM0104_KSXAutoDoc>(this, owner)),
+      m_pSampleRecord(std::make_unique<CM0105_SampleRecord>(this)),
+      m_pLayoutFile(std::make_unique<CM0106_LayoutFile>(this)), m_pInField(std::make_unique<CM0107_InField>(this)),
+      m_pAve(std::make_unique<CM0108_Ave>(this)), m_pExcel(std::make_unique<CM0109_Excel>(this))
 {
-    for (const Step& s : kSteps)
-        if (QStringView(s.name) != kFldFormat && QStringView(s.name) != kOrgDB)
-            m_aKept.push_back(std::make_unique<CM00_PassThroughElement>(QString::fromUtf16(s.name)));
 }
 
-CM00_PassThroughElement* CM01_FileProcess::Kept(const QString& name) const
+namespace {
+// Calls `f` with the load or save of the child named `name`, in the order of kSteps.
+template <typename Section, typename F>
+int WithChild(Section& s, QStringView name, F&& f)
 {
-    for (const auto& k : m_aKept)
-        if (k->GetName() == name)
-            return k.get();
-    return nullptr;
+    if (name == u"org_db") return f(*s.m_pOrgDB);
+    if (name == u"fld_format") return f(*s.m_pFldFormat);
+    if (name == u"sample_db") return f(*s.m_pSampleDB);
+    if (name == u"sample_doc") return f(*s.m_pSampleDoc);
+    if (name == u"ksx_auto_doc") return f(*s.m_pKSXAutoDoc);
+    if (name == u"sample_record") return f(*s.m_pSampleRecord);
+    if (name == u"layout_file") return f(*s.m_pLayoutFile);
+    if (name == u"in_field") return f(*s.m_pInField);
+    if (name == u"ave") return f(*s.m_pAve);
+    if (name == u"excel") return f(*s.m_pExcel);
+    return 0; // other elements (a later version's) are skipped
 }
+} // namespace
 
 int CM01_FileProcess::OpenKSX(const CXmlElement& node)
 {
     ZWT_TRACE("CM01_FileProcess::OpenKSX");
     for (const CXmlElement* child : node.Elements()) {
-        int result = 0;
-        if (child->Name() == kFldFormat)
-            result = m_pFldFormat->OpenKSX(*child);
-        else if (child->Name() == kOrgDB)
-            result = m_pOrgDB->OpenKSX(*child);
-        else if (CM00_PassThroughElement* kept = Kept(child->Name()))
-            result = kept->OpenKSX(*child);
-        if (result != 0) {
+        if (WithChild(*this, child->Name(), [&](auto& c) { return c.OpenKSX(*child); }) != 0) {
             ZWT_TRACE_ERROR();
             return 1;
         }
@@ -68,27 +73,9 @@ int CM01_FileProcess::Save(CXmlElement& element) const
         const QString name = QString::fromUtf16(s.name);
         if (s.comment)
             element.AppendComment(QString::fromUtf16(s.comment));
-        if (name == kOrgDB) {
-            if (m_pOrgDB->Save(element.AppendElement(name)) != 0)
-                return 1;
-            continue;
-        }
-        if (name == kFldFormat) {
-            if (m_pFldFormat->Save(element.AppendElement(name)) != 0)
-                return 1;
-            continue;
-        }
-        const CM00_PassThroughElement* kept = Kept(name);
-        if (kept->IsRead() && kept->Save(element.AppendElement(name)) != 0)
+        CXmlElement& child = element.AppendElement(name);
+        if (WithChild(*this, name, [&](auto& c) { return c.Save(child); }) != 0)
             return 1;
     }
     return 0;
-}
-
-QString CM01_FileProcess::GetExcelReturn() const
-{
-    const CM00_PassThroughElement* excel = Kept(QStringLiteral("excel"));
-    if (excel && excel->GetRead() && excel->GetRead()->HasAttribute(QStringLiteral("return")))
-        return excel->GetRead()->Attribute(QStringLiteral("return"));
-    return Settings().GetExcelReturn();
 }
