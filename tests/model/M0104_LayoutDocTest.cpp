@@ -28,7 +28,9 @@ protected:
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileModificationTime));
+        // A fixed base, so two calls with the same offset give the same time even across a second.
+        static const QDateTime base = QDateTime::currentDateTime();
+        ASSERT_TRUE(f.setFileTime(base.addSecs(-secondsAgo), QFileDevice::FileModificationTime));
     }
 
     CPtkTestHome m_home;

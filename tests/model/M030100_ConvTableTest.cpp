@@ -77,7 +77,9 @@ protected:
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(secondsLater), QFileDevice::FileModificationTime));
+        // A fixed base, so two calls with the same offset give the same time even across a second.
+        static const QDateTime base = QDateTime::currentDateTime();
+        ASSERT_TRUE(f.setFileTime(base.addSecs(secondsLater), QFileDevice::FileModificationTime));
     }
     QStringList Shown() const { return const_cast<CModelTestApp&>(m_app).Boxes().ShownTexts(); }
 
