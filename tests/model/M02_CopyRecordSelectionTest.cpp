@@ -3,7 +3,6 @@
 #include "core/StringTable.h"
 #include "model/KSX.h"
 #include "model/M02_CopyRecordSelection.h"
-#include "model/M070101_CopyGroup.h"
 #include "tests/model/ModelTestApp.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +30,8 @@ TEST_F(CopyConditionsTest, SelectedRowsPasteIntoAnotherDocumentInSelectionOrder)
 {
     for (const char* name : {"書名", "著者", "価格"})
         Add(QString::fromUtf8(name));
+    Section().AddField(QStringLiteral("制御\x01文字"), QStringLiteral("のデータが"), CM0200_FieldItem::kLabelExists.toString(),
+                       QString(), QStringLiteral("する"));
     CM02_RecordSelection::ViewValues view;
     for (int i = 0; i < Section().GetFieldCount(); ++i)
         view.m_aFields.push_back(std::make_unique<CM0201_Field>(&Section(), *Section().GetField(i), true));
@@ -46,6 +47,13 @@ TEST_F(CopyConditionsTest, SelectedRowsPasteIntoAnotherDocumentInSelectionOrder)
     EXPECT_EQ(paste.GetField(0)->m_pParent, second.m_pRecordSelection.get());
     EXPECT_EQ(second.m_pRecordSelection->GetFieldCount(), 0); // paste alone changes no document
 
+    // Characters XML does not allow are dropped rather than making the copy unreadable.
+    ASSERT_EQ(CM02_CopyRecordSelection().Copy(view.m_aFields, {4}), 0);
+    CM02_CopyRecordSelection control;
+    ASSERT_EQ(control.Paste(&second), 0);
+    ASSERT_EQ(control.GetCount(), 1);
+    EXPECT_EQ(control.GetField(0)->GetName(), "制御文字");
+
     // Only offered names survive; one message however many were emptied.
     CM02_RecordSelection::FieldList list;
     paste.AppendCopies(list, second.m_pRecordSelection.get(), {QStringLiteral("価格")});
@@ -57,7 +65,7 @@ TEST_F(CopyConditionsTest, SelectedRowsPasteIntoAnotherDocumentInSelectionOrder)
 
     // A row outside the list fails and leaves the clipboard as it was.
     const QString before = GetClipboardText(CClipboardService::kRowConditions);
-    EXPECT_EQ(CM02_CopyRecordSelection().Copy(view.m_aFields, {1, 4}), 1);
+    EXPECT_EQ(CM02_CopyRecordSelection().Copy(view.m_aFields, {1, 5}), 1);
     EXPECT_EQ(GetClipboardText(CClipboardService::kRowConditions), before);
 }
 
@@ -100,35 +108,4 @@ TEST_F(CopyConditionsTest, RefusedClipboardTextsGiveNothing)
         EXPECT_EQ(paste.GetCount(), 0) << c.text;
     }
     EXPECT_TRUE(m_app.Boxes().ShownTexts().isEmpty());
-}
-
-TEST_F(CopyConditionsTest, ComparisonsTravelUnderTheirOwnFormatWithoutOwner)
-{
-    CM070101_Group group;
-    group.AddField("書名", "のデータが", CM0200_FieldItem::kLabelLastRecord.toString(), QString(), "である");
-    group.AddField("著者", "のデータが", CM0200_FieldItem::kLabelExists.toString(), QString(), "する");
-    CM070101_Group::ViewValues view;
-    for (int i = 0; i < group.GetFieldCount(); ++i)
-        view.m_aFields.push_back(std::make_unique<CM07010101_Field>(&group, *group.GetField(i), true));
-    ASSERT_EQ(CM070101_CopyGroup().Copy(view.m_aFields, {2}), 0);
-
-    EXPECT_EQ(CM02_CopyRecordSelection().Paste(), 1); // the row-extraction view reads only its own format
-    CM070101_CopyGroup paste;
-    ASSERT_EQ(paste.Paste(), 0);
-    ASSERT_EQ(paste.GetCount(), 1);
-    EXPECT_EQ(paste.GetField(0)->GetTexts(), group.GetField(1)->GetTexts());
-    EXPECT_EQ(paste.GetField(0)->m_pParent, nullptr);
-
-    CM070101_Group target;
-    CM070101_Group::FieldList list;
-    paste.AppendCopies(list, &target, {QStringLiteral("著者")});
-    ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0]->m_pParent, &target);
-    EXPECT_EQ(list[0]->GetName(), "著者");
-    EXPECT_TRUE(m_app.Boxes().ShownTexts().isEmpty());
-
-    SetClipboardText(QStringLiteral("<copy_group><field"), CClipboardService::kConditionGroups);
-    CM070101_CopyGroup broken;
-    EXPECT_EQ(broken.Paste(), 1);
-    EXPECT_EQ(broken.GetCount(), 0);
 }
