@@ -1,6 +1,9 @@
 #include "model/M0808_OutputTable.h"
 
+#include "core/ZWTINI.h"
+#include "model/KSX.h"
 #include "model/M08_Encoding.h"
+#include "model/M08_Execution.h"
 #include "platform/XmlElement.h"
 
 int CM0808_OutputTable::OpenKSX(const CXmlElement& node)
@@ -62,4 +65,33 @@ CM080801_Field* CM0808_OutputTable::FindField(const QString& name) const
         if (field->m_strName == name)
             return field.get();
     return nullptr;
+}
+
+void CM0808_OutputTable::UpdateFieldList()
+{
+    const auto* execution = static_cast<const CM08_Execution*>(m_pParent);
+    const CKSX* doc = execution ? execution->m_pParent : nullptr;
+    QStringList names;
+    if (doc)
+        for (const auto& order : doc->m_pFileProcess->m_pFldFormat->m_aOrder)
+            if (order->m_nKSX >= 1)
+                names.append(order->m_strName);
+    const CZWTINI& ini = Settings();
+    names << ini.GetSysFldIntermediateNameDbFileNo() << ini.GetSysFldIntermediateNameDbRecNo()
+          << ini.GetSysFldIntermediateNameDbEndRecNo() << ini.GetSysFldIntermediateNameOutRecNo()
+          << ini.GetSysFldIntermediateNameOutEndRecNo();
+    if (doc)
+        for (int i = 0; i < doc->m_pTextProcess->GetCount(); ++i)
+            names.append(doc->m_pTextProcess->GetNewField(i)->GetName());
+    UpdateFieldList(names);
+}
+
+void CM0808_OutputTable::UpdateFieldList(const QStringList& names)
+{
+    std::vector<std::unique_ptr<CM080801_Field>> fields;
+    for (const QString& name : names) {
+        const CM080801_Field* old = FindField(name);
+        fields.push_back(old ? std::make_unique<CM080801_Field>(*old) : std::make_unique<CM080801_Field>(this, name));
+    }
+    m_aField = std::move(fields);
 }

@@ -5,6 +5,7 @@
 #include "model/M080801_Field.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,10 @@ public:
     void SetFromView(const OutputTableViewValues& values);
     void RemoveAllFields() { m_aField.clear(); }
     CM080801_Field* FindField(const QString& name) const;
+    // Rebuilds the column list from the style sheet's used columns, the record-number columns and
+    // the processed columns; entries of names still present keep their choices.
+    void UpdateFieldList();
+    void UpdateFieldList(const QStringList& names);
 
     CM00_KSXElement* m_pParent;
     short m_nOutput = 0;

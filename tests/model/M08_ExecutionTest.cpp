@@ -97,3 +97,25 @@ TEST(ExecutionSection, CommandLineOutputsReplaceTheStoredOnes)
         EXPECT_EQ(ex.m_pOutputTable->m_nOpen, c.tableOpen) << c.what;
     }
 }
+
+TEST(ExecutionSection, ColumnListFollowsTheColumnsAndKeepsChoices)
+{
+    CM0808_OutputTable table(nullptr);
+    table.UpdateFieldList({"a", "b"});
+    table.m_aField[1]->m_nOutput = 0;
+    table.m_aField[1]->m_strModName = "X";
+    table.m_aField.push_back(std::make_unique<CM080801_Field>(&table, "b")); // a second "b": not copied
+    table.UpdateFieldList({"b", "c"});
+    ASSERT_EQ(table.m_aField.size(), 2u);
+    EXPECT_EQ(table.m_aField[0]->m_strName, "b");
+    EXPECT_EQ(table.m_aField[0]->m_nOutput, 0);
+    EXPECT_EQ(table.m_aField[0]->m_strModName, "X");
+    EXPECT_EQ(table.m_aField[1]->m_strName, "c");
+    EXPECT_EQ(table.m_aField[1]->m_nOutput, 1);
+    EXPECT_EQ(table.m_aField[1]->m_strModName, "c");
+
+    CM08_Execution ex(nullptr); // no document: only the five record-number columns
+    ex.m_pOutputTable->UpdateFieldList();
+    ASSERT_EQ(ex.m_pOutputTable->m_aField.size(), 5u);
+    EXPECT_EQ(ex.m_pOutputTable->m_aField[0]->m_strName, QStringLiteral("!#ＤＢファイル番号"));
+}
