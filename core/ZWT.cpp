@@ -47,6 +47,23 @@ CZWTApp::CZWTApp(const QString& programFolder)
     : m_pINI(std::make_unique<CZWTINI>(programFolder)), m_services(std::make_unique<CHeadlessServices>())
 {
     g_app = this;
+    // The run settings come from the open style sheet's input files and execution section.
+    m_runParameterSource = [this](SAutoRunParameters& p) {
+        const CKSX* doc = m_pDocument.get();
+        if (!doc)
+            return 1;
+        const CM08_Execution& ex = *doc->m_pExecution;
+        p.nInputFiles = int(doc->m_pFileProcess->m_pOrgDB->m_aOrder.size());
+        p.bOutputTable = ex.m_pOutputTable->m_nOutput != 0;
+        p.strOutputTableFile = ex.m_pOutputTable->m_strFName;
+        p.bOutputText = ex.m_pOutputText->m_nOutput != 0;
+        p.strOutputTextFile = ex.m_pOutputText->m_strFName;
+        p.bOutputDoc = ex.m_pOutputDoc->m_nOutput != 0;
+        p.strOutputDocFile = ex.m_pOutputDoc->m_strFName;
+        p.strTemplateFile = ex.m_pTemplateDoc->GetFName();
+        p.strTemplateSection = ex.m_pTemplateDoc->GetSection();
+        return 0;
+    };
 }
 
 CZWTApp::~CZWTApp()

@@ -68,7 +68,7 @@ void CKSX::Init()
     m_pProcedureFlow = std::make_unique<CM05_ProcedureFlow>(this);
     m_pStyleDefinitions = std::make_unique<CM06_StyleDefinitions>(this);
     m_pIfDefinitions = std::make_unique<CM07_IfDefinitions>(this);
-    m_pExecution = std::make_unique<CM00_PassThroughElement>(QStringLiteral("execution"));
+    m_pExecution = std::make_unique<CM08_Execution>(this);
     m_pInitial = std::make_unique<CM09_Initial>(this);
     m_pUndoProcedureFlow = std::make_unique<CM05_UndoProcedureFlow>(this);
     m_aConvTable.clear();

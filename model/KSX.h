@@ -3,6 +3,7 @@
 // style sheet file (FF FE, the version tag "<2.0>", then the XML text in UTF-16LE).
 // Sections whose classes are not built yet are held as read and written back unchanged.
 #include "model/M00_PassThroughElement.h"
+#include "model/M08_Execution.h"
 #include "model/M01_FileProcess.h"
 #include "model/M02_RecordSelection.h"
 #include "model/M030100_ConvTable.h"
@@ -69,7 +70,7 @@ public:
     std::unique_ptr<CM05_ProcedureFlow> m_pProcedureFlow;
     std::unique_ptr<CM06_StyleDefinitions> m_pStyleDefinitions;
     std::unique_ptr<CM07_IfDefinitions> m_pIfDefinitions;
-    std::unique_ptr<CM00_PassThroughElement> m_pExecution;
+    std::unique_ptr<CM08_Execution> m_pExecution;
     std::unique_ptr<CM09_Initial> m_pInitial;
     // One level of undo for the flow and its definitions; emptied whenever the sections are.
     std::unique_ptr<CM05_UndoProcedureFlow> m_pUndoProcedureFlow;

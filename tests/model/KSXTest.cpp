@@ -102,7 +102,24 @@ TEST_F(KSXTest, NewDocumentWritesTheFrameSectionsAndSettings)
         "\r\n\t\t<!--★ スタイル名の命名ルール ★-->\r\n\t\t<copy suffix=\"のコピー\"/>\r\n\t\t<!--★ スタイル文の内容 ★-->"
         "\r\n\t\t<!--★ フィールド名は ＜C xF=”フィールド名” /＞ に変換。タグ（field_xml_comment）参照 ★--></style_definitions>"
         "\r\n\t<!--★★★ 条件設定 ★★★-->\r\n\t<if_definitions/>"
-        "\r\n\t<!--★★★ テスト実行・一括実行 ★★★-->\r\n\t<execution/>"
+        "\r\n\t<!--★★★ テスト実行・一括実行 ★★★-->\r\n\t<execution>"
+        "\r\n\t\t<!--★ サンプルＤＢ ★-->\r\n\t\t<sample_db input=\"yes\"/>"
+        "\r\n\t\t<!--★★ オリジナルＤＢ ★★-->\r\n\t\t<org_db num=\"0\"/>"
+        "\r\n\t\t<!--★ サンプルレコード ★-->\r\n\t\t<sample_record ave=\"yes\" min=\"yes\" max=\"yes\" num=\"\"/>"
+        "\r\n\t\t<!--★ 使用するテンプレート ★-->\r\n\t\t<test_template_doc fname=\"\" section=\"\"/>"
+        "\r\n\t\t<template_doc fname=\"\" section=\"\"/>"
+        "\r\n\t\t<!--★ 表形式テキスト（成果物） ★-->"
+        "\r\n\t\t<output_table output=\"no\" fname=\"\" encoding=\"Unicode\" format=\"csv\" field_mod=\"no\" open=\"no\"/>"
+        "\r\n\t\t<!--★ タグ付きテキスト（成果物） ★-->"
+        "\r\n\t\t<test_output_text fname=\"%1usr/work/テスト用tag付き.txt\" encoding=\"Unicode\" open=\"no\"/>"
+        "\r\n\t\t<output_text output=\"no\" fname=\"\" encoding=\"Unicode\" open=\"no\"/>"
+        "\r\n\t\t<!--★ 文書ファイル（成果物） ★-->"
+        "\r\n\t\t<test_output_doc output=\"no\" fname=\"%1usr/work/プレビュー.ptk\" open=\"no\"/>"
+        "\r\n\t\t<output_doc output=\"no\" fname=\"\" open=\"no\"/>"
+        "\r\n\t\t<!--★ 中間ファイル ★-->"
+        "\r\n\t\t<intermediate process=\"record_selection\" output=\"yes\" fname=\"%1usr/work/行抽出後.tsv\" encoding=\"Unicode\"/>"
+        "\r\n\t\t<intermediate process=\"sort_file\" output=\"yes\" fname=\"%1usr/work/ソート後.tsv\" encoding=\"Unicode\"/>"
+        "\r\n\t\t<intermediate process=\"string_conversion\" output=\"yes\" fname=\"%1usr/work/列加工後.tsv\" encoding=\"Unicode\"/></execution>"
         "\r\n\t<!--★ システム初期値 ★-->\r\n\t<initial>"
         "\r\n\t\t<!--★ 使用フォルダ ★-->\r\n\t\t<folder_definition>"
         "\r\n\t\t\t<sys_folder dname=\"%1sys\"/>\r\n\t\t\t<usr_folder dname=\"%1usr\"/>"
@@ -162,7 +179,7 @@ TEST_F(KSXTest, BadFilesAreRefusedAndLoadNothing)
         EXPECT_TRUE(shown[0].startsWith(c.box)) << c.what << ": " << shown[0].toStdString();
         EXPECT_TRUE(doc.m_pFileProcess->m_pFldFormat->m_aOrder.empty()) << c.what;
         EXPECT_EQ(doc.m_pInitial->m_MaxLength.GetStyleName(), 50) << c.what;
-        EXPECT_FALSE(doc.m_pExecution->IsRead()) << c.what;
+        EXPECT_TRUE(doc.m_pExecution->m_pOutputTable->m_strFName.isEmpty()) << c.what;
     }
 }
 

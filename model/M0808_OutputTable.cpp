@@ -1,0 +1,97 @@
+#include "model/M0808_OutputTable.h"
+
+#include "core/ZWTINI.h"
+#include "model/KSX.h"
+#include "model/M08_Encoding.h"
+#include "model/M08_Execution.h"
+#include "platform/XmlElement.h"
+
+int CM0808_OutputTable::OpenKSX(const CXmlElement& node)
+{
+    ReadFlag(GetAttribute(node, QStringLiteral("output")), m_nOutput);
+    m_strFName = GetAttribute(node, QStringLiteral("fname"));
+    M08_Encoding::Read(GetAttribute(node, QStringLiteral("encoding")), m_nEncoding, false);
+    m_strFormat = GetAttribute(node, QStringLiteral("format"));
+    if (m_strFormat == u"tsv")
+        m_nFormat = 0;
+    else if (m_strFormat == u"csv")
+        m_nFormat = 1;
+    ReadFlag(GetAttribute(node, QStringLiteral("field_mod")), m_nFieldMod);
+    ReadFlag(GetAttribute(node, QStringLiteral("open")), m_nOpen);
+    for (const CXmlElement* child : node.Elements()) {
+        if (child->Name() != u"field")
+            continue;
+        m_aField.push_back(std::make_unique<CM080801_Field>(this));
+        if (m_aField.back()->OpenKSX(*child) != 0)
+            return 1;
+    }
+    return 0;
+}
+
+int CM0808_OutputTable::Save(CXmlElement& element) const
+{
+    // The stored word follows the code; an unknown code keeps the word as read.
+    QString format = m_strFormat;
+    if (m_nFormat == 0)
+        format = QStringLiteral("tsv");
+    else if (m_nFormat == 1)
+        format = QStringLiteral("csv");
+    element.SetAttribute(QStringLiteral("output"), WriteFlag(m_nOutput));
+    element.SetAttribute(QStringLiteral("fname"), m_strFName);
+    element.SetAttribute(QStringLiteral("encoding"), M08_Encoding::Write(m_nEncoding));
+    element.SetAttribute(QStringLiteral("format"), format);
+    element.SetAttribute(QStringLiteral("field_mod"), WriteFlag(m_nFieldMod));
+    element.SetAttribute(QStringLiteral("open"), WriteFlag(m_nOpen));
+    for (const auto& field : m_aField)
+        if (field->Save(element.AppendElement(QStringLiteral("field"))) != 0)
+            return 1;
+    return 0;
+}
+
+void CM0808_OutputTable::SetFromView(const OutputTableViewValues& v)
+{
+    m_nOutput = v.output;
+    m_strFName = v.fname;
+    m_nEncoding = v.encoding;
+    m_nFormat = v.format;
+    m_strFormat = v.formatText;
+    m_nFieldMod = v.fieldMod;
+    m_nOpen = v.open;
+}
+
+CM080801_Field* CM0808_OutputTable::FindField(const QString& name) const
+{
+    for (const auto& field : m_aField)
+        if (field->m_strName == name)
+            return field.get();
+    return nullptr;
+}
+
+void CM0808_OutputTable::UpdateFieldList()
+{
+    const auto* execution = static_cast<const CM08_Execution*>(m_pParent);
+    const CKSX* doc = execution ? execution->m_pParent : nullptr;
+    QStringList names;
+    if (doc)
+        for (const auto& order : doc->m_pFileProcess->m_pFldFormat->m_aOrder)
+            if (order->m_nKSX >= 1)
+                names.append(order->m_strName);
+    const CZWTINI& ini = Settings();
+    names << ini.GetSysFldIntermediateNameDbFileNo() << ini.GetSysFldIntermediateNameDbRecNo()
+          << ini.GetSysFldIntermediateNameDbEndRecNo() << ini.GetSysFldIntermediateNameOutRecNo()
+          << ini.GetSysFldIntermediateNameOutEndRecNo();
+    if (doc)
+        for (int i = 0; i < doc->m_pTextProcess->GetCount(); ++i)
+            names.append(doc->m_pTextProcess->GetNewField(i)->GetName());
+    UpdateFieldList(names);
+}
+
+void CM0808_OutputTable::UpdateFieldList(const QStringList& names)
+{
+    std::vector<std::unique_ptr<CM080801_Field>> fields;
+    for (const QString& name : names) {
+        const CM080801_Field* old = FindField(name);
+        fields.push_back(old ? std::make_unique<CM080801_Field>(*old) : std::make_unique<CM080801_Field>(this, name));
+    }
+    m_aField = std::move(fields);
+}

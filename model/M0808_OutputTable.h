@@ -1,0 +1,46 @@
+#pragma once
+// Element "output_table" of the execution section: the plain table a batch run may write, and
+// its column list (which columns, under which headers).
+#include "model/M00_KSXElement.h"
+#include "model/M080801_Field.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class CXmlElement;
+
+struct OutputTableViewValues {
+    short output = 0;
+    QString fname;
+    short encoding = 3;
+    short format = 1;
+    QString formatText;
+    short fieldMod = 0;
+    short open = 0;
+};
+
+class CM0808_OutputTable : public CM00_KSXElement {
+public:
+    explicit CM0808_OutputTable(CM00_KSXElement* parent) : m_pParent(parent) {}
+    int OpenKSX(const CXmlElement& node);
+    int Save(CXmlElement& element) const;
+    void SetFromView(const OutputTableViewValues& values);
+    void RemoveAllFields() { m_aField.clear(); }
+    CM080801_Field* FindField(const QString& name) const;
+    // Rebuilds the column list from the style sheet's used columns, the record-number columns and
+    // the processed columns; entries of names still present keep their choices.
+    void UpdateFieldList();
+    void UpdateFieldList(const QStringList& names);
+
+    CM00_KSXElement* m_pParent;
+    short m_nOutput = 0;
+    QString m_strFName;
+    short m_nEncoding = 3;
+    short m_nFormat = 1; // 1 comma-, 0 tab-separated
+    QString m_strFormat = QStringLiteral("csv");
+    short m_nFieldMod = 0;
+    short m_nOpen = 0;
+    std::vector<std::unique_ptr<CM080801_Field>> m_aField;
+};

@@ -1,0 +1,121 @@
+#include "model/M08_Execution.h"
+#include "platform/XmlElement.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+CXmlElement Element(const QString& name, const QList<std::pair<QString, QString>>& attributes)
+{
+    CXmlElement e(name);
+    for (const auto& [key, value] : attributes)
+        e.SetAttribute(key, value);
+    return e;
+}
+} // namespace
+
+TEST(ExecutionSection, ReadingRulesOfTheSmallElements)
+{
+    CM08_Execution ex(nullptr);
+    CXmlElement node(QStringLiteral("execution"));
+    node.AppendElement(Element("sample_db", {{"input", "maybe"}}));
+    node.AppendElement(Element("org_db", {{"num", "12ab"}}));
+    node.AppendElement(Element("output_text", {{"fname", "/o/t.txt"}}));                 // no flag, a file: on
+    node.AppendElement(Element("intermediate", {{"process", "sort_file"}, {"fname", "/s"}, {"output", "no"}}));
+    node.AppendElement(Element("intermediate", {{"process", "other"}, {"fname", "/x"}}));
+    node.AppendElement(Element("newer_element", {{"fname", "/x"}}));
+    node.AppendElement(Element("output_table", {{"format", "TSV"}}));
+    CXmlElement& doc = node.AppendElement(Element("template_doc", {{"section", "B"}}));
+    doc.AppendElement(Element("section", {{"name", "A"}}));
+    doc.AppendElement(Element("section", {{"name", "C"}}));
+    ASSERT_EQ(ex.OpenKSX(node), 0);
+
+    EXPECT_EQ(ex.m_pSampleDB->m_nInput, 1);
+    EXPECT_EQ(ex.m_pOrgDB->m_nNum, 12);
+    EXPECT_EQ(ex.m_pOutputText->m_nOutput, 1);
+    EXPECT_EQ(ex.m_aIntermediate[1]->m_strFName, "/s");
+    EXPECT_EQ(ex.m_aIntermediate[1]->m_nOutput, 0);
+    EXPECT_NE(ex.m_aIntermediate[0]->m_strFName, "/x");
+    EXPECT_NE(ex.m_aIntermediate[2]->m_strFName, "/x");
+    EXPECT_EQ(ex.m_pOutputTable->m_nFormat, 1);
+    EXPECT_EQ(ex.m_pTemplateDoc->GetSectionNames(), (QStringList {"A", "C", "B"}));
+
+    CXmlElement saved(QStringLiteral("execution"));
+    ASSERT_EQ(ex.Save(saved), 0);
+    const CXmlElement* table = saved.FirstElement(QStringLiteral("output_table"));
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->Attribute(QStringLiteral("format")), "csv");
+    EXPECT_EQ(saved.FirstElement(QStringLiteral("template_doc"))->Elements().size(), 3u);
+    EXPECT_EQ(saved.Elements().size(), 13u);
+}
+
+TEST(ExecutionSection, OutputTextWithoutFlagOrFileStaysOff)
+{
+    CM08_Execution ex(nullptr);
+    CXmlElement node(QStringLiteral("execution"));
+    node.AppendElement(Element("output_text", {{"fname", ""}}));
+    ASSERT_EQ(ex.OpenKSX(node), 0);
+    EXPECT_EQ(ex.m_pOutputText->m_nOutput, 0);
+}
+
+TEST(ExecutionSection, CommandLineOutputsReplaceTheStoredOnes)
+{
+    struct Case {
+        const char* what;
+        ExecutionOverrides overrides;
+        short textOutput;
+        QString textName;
+        short docOutput;
+        QString docName;
+        short textOpen;
+        short tableOutput;
+        QString tableName;
+        short tableOpen;
+    };
+    const Case cases[] = {
+        {"interactive keeps everything", {false, "/r/a.ptk", "/r/t.csv"}, 1, "/s/t.txt", 1, "/s/d.ptk", 1, 0, "/s/tab.csv", 1},
+        {"document output", {true, "/r/a.ptk", ""}, 1, "/s/t.txt", 1, "/r/a.ptk", 0, 0, "/s/tab.csv", 1},
+        {"capital extension is text", {true, "/r/a.PTK", ""}, 1, "/r/a.PTK", 0, "/s/d.ptk", 0, 0, "/s/tab.csv", 1},
+        {"no dot is text", {true, "/r.x/out", ""}, 1, "/r.x/out", 0, "/s/d.ptk", 0, 0, "/s/tab.csv", 1},
+        {"table only", {true, "", "/r/t.csv"}, 1, "/s/t.txt", 1, "/s/d.ptk", 1, 1, "/r/t.csv", 0},
+    };
+    for (const Case& c : cases) {
+        CM08_Execution ex(nullptr);
+        ex.m_pOutputText->SetFromView(1, "/s/t.txt", 3, 1);
+        ex.m_pOutputDoc->SetFromView(1, "/s/d.ptk", 1);
+        ex.m_pOutputTable->m_strFName = "/s/tab.csv";
+        ex.m_pOutputTable->m_nOpen = 1;
+        ex.ApplyOverrides(c.overrides);
+        EXPECT_EQ(ex.m_pOutputText->m_nOutput, c.textOutput) << c.what;
+        EXPECT_EQ(ex.m_pOutputText->m_strFName, c.textName) << c.what;
+        EXPECT_EQ(ex.m_pOutputDoc->m_nOutput, c.docOutput) << c.what;
+        EXPECT_EQ(ex.m_pOutputDoc->m_strFName, c.docName) << c.what;
+        EXPECT_EQ(ex.m_pOutputText->m_nOpen, c.textOpen) << c.what;
+        EXPECT_EQ(ex.m_pOutputDoc->m_nOpen, c.textOpen) << c.what;
+        EXPECT_EQ(ex.m_pOutputTable->m_nOutput, c.tableOutput) << c.what;
+        EXPECT_EQ(ex.m_pOutputTable->m_strFName, c.tableName) << c.what;
+        EXPECT_EQ(ex.m_pOutputTable->m_nOpen, c.tableOpen) << c.what;
+    }
+}
+
+TEST(ExecutionSection, ColumnListFollowsTheColumnsAndKeepsChoices)
+{
+    CM0808_OutputTable table(nullptr);
+    table.UpdateFieldList({"a", "b"});
+    table.m_aField[1]->m_nOutput = 0;
+    table.m_aField[1]->m_strModName = "X";
+    table.m_aField.push_back(std::make_unique<CM080801_Field>(&table, "b")); // a second "b": not copied
+    table.UpdateFieldList({"b", "c"});
+    ASSERT_EQ(table.m_aField.size(), 2u);
+    EXPECT_EQ(table.m_aField[0]->m_strName, "b");
+    EXPECT_EQ(table.m_aField[0]->m_nOutput, 0);
+    EXPECT_EQ(table.m_aField[0]->m_strModName, "X");
+    EXPECT_EQ(table.m_aField[1]->m_strName, "c");
+    EXPECT_EQ(table.m_aField[1]->m_nOutput, 1);
+    EXPECT_EQ(table.m_aField[1]->m_strModName, "c");
+
+    CM08_Execution ex(nullptr); // no document: only the five record-number columns
+    ex.m_pOutputTable->UpdateFieldList();
+    ASSERT_EQ(ex.m_pOutputTable->m_aField.size(), 5u);
+    EXPECT_EQ(ex.m_pOutputTable->m_aField[0]->m_strName, QStringLiteral("!#ＤＢファイル番号"));
+}
