@@ -399,12 +399,14 @@ int CZWTApp::OpenKSX(const QString& path)
         }
         return 0;
     }
-    // ---- input databases: the "/i:" files replace the style sheet's own ----
+    // ---- the command line's files replace the style sheet's own, once the whole file is read,
+    // whether or not it has an "execution" element ----
     if (m_pDocument->m_pFileProcess->m_pOrgDB->SetCommandLineParameter() != 0) {
         ZWT_TRACE_ERROR();
         return 1;
     }
-    // ---- end of the input databases' part ----
+    m_pDocument->m_pExecution->SetCommandLineParameter();
+    // ---- end of the command line's part ----
     if (StepProgress())
         return 0;
     CE13_CheckFileExisting check;

@@ -73,7 +73,6 @@ int CM08_Execution::OpenKSX(const CXmlElement& node)
             return 1;
         }
     }
-    SetCommandLineParameter();
     return 0;
 }
 

@@ -2,6 +2,7 @@
 #include "core/ZWT.h"
 #include "model/KSX.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -36,4 +37,41 @@ TEST(AutoRunSettings, OpenedStyleSheetFeedsTheParameterCheck)
     const qsizetype before = shown->ShownTexts().size();
     EXPECT_EQ(app.CheckAutoParameter(), 1);
     EXPECT_GT(shown->ShownTexts().size(), before);
+}
+
+// The command line's outputs apply after the whole file is read, also when it has no "execution".
+TEST(AutoRunSettings, OutputsApplyWithoutAnExecutionElement)
+{
+    QTemporaryDir dir;
+    CZWTApp app{dir.path()};
+    auto services = std::make_unique<CHeadlessServices>();
+    services->SetQuiet(true);
+    app.SetServices(std::move(services));
+    const QString job = dir.filePath("job.ksx");
+    {
+        CKSX fresh;
+        ASSERT_EQ(fresh.Save(job), 0);
+    }
+    QFile f(job);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    f.close();
+    QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    const qsizetype from = text.indexOf(QStringLiteral("<execution"));
+    const qsizetype to = text.indexOf(QStringLiteral("</execution>"));
+    ASSERT_GT(from, 0);
+    ASSERT_GT(to, from);
+    text.remove(from, to + int(QStringLiteral("</execution>").size()) - from);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes.left(2));
+    f.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    f.close();
+
+    app.SetAutoMode(true);
+    app.m_strTableFile = dir.filePath("table.csv");
+    ASSERT_EQ(app.OpenKSX(job), 0);
+    ASSERT_TRUE(app.GetDocument());
+    const CM08_Execution& ex = *app.GetDocument()->m_pExecution;
+    EXPECT_EQ(ex.m_pOutputTable->m_strFName, app.m_strTableFile);
+    EXPECT_EQ(ex.m_pOutputTable->m_nOutput, 1);
 }
