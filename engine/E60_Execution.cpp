@@ -4,8 +4,8 @@
 #include "core/TraceLog.h"
 #include "core/UiServices.h"
 
-CE60_Execution::CE60_Execution(int testFlag, const QList<CM010101_DBRecord*>* records)
-    : m_nTestFlag(testFlag), m_pRecords(records)
+CE60_Execution::CE60_Execution(int testFlag, CE11_UseRecord* useRecord)
+    : m_cTestFlag(static_cast<unsigned char>(testFlag)), m_pUseRecord(useRecord)
 {
 }
 

@@ -1,18 +1,80 @@
 #pragma once
-// One run (batch or test) on the current document.
-#include <QList>
+// One run of the current document: a test run (flag 1) or a batch run (flag 0). The steps of a
+// run read the public members below directly; the driver owns the step objects and the processed
+// records and deletes them with itself.
+#include <vector>
 
-class CM010101_DBRecord;
+class CE11_UseRecord;
+class CE62_SelectRecord;
+class CE63_SortRecord;
+class CE64_ConvertField;
+class CE64_NewDataRecord;
+class CE65_CreateOutDateCheckFile;
+class CE65_StyleProc;
+class CE66_CreateDocFile;
+class CM0101_OrgDB;
+class CM0102_FldFormat;
+class CM0103_SampleDB;
+class CM0103_SampleDBRecord;
+class CM010101_OrgDBRecord;
+class CM08_Execution;
 
 class CE60_Execution {
 public:
-    // testFlag: 0 batch run, 1 test run; records: the records picked for a test run (none for a batch run).
-    explicit CE60_Execution(int testFlag, const QList<CM010101_DBRecord*>* records = nullptr);
+    using RecordList = std::vector<CM010101_OrgDBRecord*>;
+    using NewRecordList = std::vector<CE64_NewDataRecord*>;
+
+    // testFlag: 0 batch run, 1 test run; useRecord: the records picked for a test run (not owned,
+    // null in a batch run).
+    explicit CE60_Execution(int testFlag, CE11_UseRecord* useRecord = nullptr);
     virtual ~CE60_Execution();
-    // 0 on success or cancel, nonzero on failure after its own messages and "[ERROR]" lines.
+    CE60_Execution(const CE60_Execution&) = delete;
+    CE60_Execution& operator=(const CE60_Execution&) = delete;
+
+    // 0 when the run finished or was cancelled, nonzero when a step failed.
     int ExecProc();
 
+    unsigned char m_cTestFlag;
+    CE11_UseRecord* m_pUseRecord;
+
+    // Of the current document, not owned.
+    CM0101_OrgDB* m_pOrgDB = nullptr;
+    CM0102_FldFormat* m_pFldFormat = nullptr;
+    CM0103_SampleDB* m_pSampleDB = nullptr;
+    CM08_Execution* m_pExecution = nullptr;
+
+    // The records of the run in output order; the rows belong to their input files.
+    RecordList m_aRecords;
+
+    // Processed sample records (minimum, average, maximum) and one processed record per entry of
+    // m_aRecords, in the same order; owned, filled by column processing.
+    CE64_NewDataRecord* m_pNewMinRecord = nullptr;
+    CE64_NewDataRecord* m_pNewAveRecord = nullptr;
+    CE64_NewDataRecord* m_pNewMaxRecord = nullptr;
+    NewRecordList m_aNewRecords;
+
+    // Sample rows of a test run (not owned); null in a batch run and for samples not used.
+    CM0103_SampleDBRecord* m_pSampleTitleRecord = nullptr;
+    CM0103_SampleDBRecord* m_pSampleMinRecord = nullptr;
+    CM0103_SampleDBRecord* m_pSampleAveRecord = nullptr;
+    CM0103_SampleDBRecord* m_pSampleMaxRecord = nullptr;
+
+    // Step objects, owned; null until their step creates them.
+    CE62_SelectRecord* m_pSelectRecord = nullptr;
+    CE63_SortRecord* m_pSortRecord = nullptr;
+    CE64_ConvertField* m_pConvertField = nullptr;
+    CE65_StyleProc* m_pStyleProc = nullptr;
+    CE66_CreateDocFile* m_pCreateDocFile = nullptr;
+    CE65_CreateOutDateCheckFile* m_pOutDataCheckFile = nullptr;
+
 private:
-    int m_nTestFlag;
-    const QList<CM010101_DBRecord*>* m_pRecords;
+    int GetUseRecord();
+    int InputDB();
+    int SelectRecord();
+    int SortRecord();
+    int ConvertField();
+    int OutputTable();
+    int StyleProc();
+    int CreateOutDataCheck();
+    int CreateDocFile();
 };

@@ -1,0 +1,28 @@
+#pragma once
+// The processed record of one row: one processed field per processed column of the style sheet,
+// field i for processed column i.
+#include <QString>
+#include <vector>
+
+class CE64_NewDataField;
+class CM010101_OrgDBRecord;
+class CM0103_SampleDBRecord;
+
+class CE64_NewDataRecord {
+public:
+    explicit CE64_NewDataRecord(CM010101_OrgDBRecord* record);
+    explicit CE64_NewDataRecord(CM0103_SampleDBRecord* sample);
+    virtual ~CE64_NewDataRecord();
+    CE64_NewDataRecord(const CE64_NewDataRecord&) = delete;
+    CE64_NewDataRecord& operator=(const CE64_NewDataRecord&) = delete;
+
+    // Creates the field of processed column `index` (called for 0, 1, 2, ... in order); 0 or 1.
+    int CreateNewField(int index);
+    // The processed value of field `index`; empty outside the fields.
+    QString GetFieldValue(int index) const;
+    int GetFieldCount() const { return static_cast<int>(m_aFields.size()); }
+
+    CM010101_OrgDBRecord* m_pOrgRecord = nullptr;
+    CM0103_SampleDBRecord* m_pSampleRecord = nullptr;
+    std::vector<CE64_NewDataField*> m_aFields; // owned
+};
