@@ -1,7 +1,7 @@
 // Loads a generated Shift-JIS input database through the style sheet's input-database element
 // (read, convert, parse, records, checks) and reports the time and the peak memory.
 // Usage: bench_orgdb [records=300000] [keep-file-path]
-#include "core/ZWT.h"
+#include "BenchSupport.h"
 #include "model/KSX.h"
 #include "model/M0101_OrgDB.h"
 #include "platform/TextEncoding.h"
@@ -9,9 +9,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
-
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,12 +16,6 @@
 namespace {
 constexpr int kColumns = 20;
 
-long PeakKB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss; // kilobytes on Linux
-}
 
 // A title line and `records` lines of 20 columns: numbers, codes, dates, Japanese names and
 // addresses, a quoted value with a comma now and then.
@@ -75,13 +66,10 @@ bool Generate(const QString& path, qint64 records)
 int main(int argc, char** argv)
 {
     const qint64 records = argc > 1 ? std::atoll(argv[1]) : 300000;
-    QTemporaryDir home;
-    if (!home.isValid() || !QDir(home.path()).mkpath(QStringLiteral("usr/work"))) {
-        std::fprintf(stderr, "cannot create a temporary installation\n");
+    CBenchHome home;
+    if (!home.Create())
         return 1;
-    }
-    CZWTApp app(home.path());
-    const QString path = argc > 2 ? QString::fromLocal8Bit(argv[2]) : home.filePath(QStringLiteral("db.csv"));
+    const QString path = argc > 2 ? QString::fromLocal8Bit(argv[2]) : home.FilePath(QStringLiteral("db.csv"));
     if (!Generate(path, records)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         return 1;

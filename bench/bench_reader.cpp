@@ -1,14 +1,13 @@
 // Reads a generated Shift-JIS comma-separated file through the delimited text reader and reports
 // records per second. Usage: bench_reader [megabytes=100] [keep-file-path]
+#include "BenchSupport.h"
 #include "core/ReadSVFile2.h"
-#include "core/ZWT.h"
 #include "platform/TextEncoding.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -61,13 +60,10 @@ bool Generate(const QString& path, qint64 bytesWanted, qint64& records)
 int main(int argc, char** argv)
 {
     const qint64 megabytes = argc > 1 ? std::atoll(argv[1]) : 100;
-    QTemporaryDir home;
-    if (!home.isValid() || !QDir(home.path()).mkpath(QStringLiteral("usr/work"))) {
-        std::fprintf(stderr, "cannot create a temporary installation\n");
+    CBenchHome home;
+    if (!home.Create())
         return 1;
-    }
-    CZWTApp app(home.path());
-    const QString path = argc > 2 ? QString::fromLocal8Bit(argv[2]) : home.filePath(QStringLiteral("db.csv"));
+    const QString path = argc > 2 ? QString::fromLocal8Bit(argv[2]) : home.FilePath(QStringLiteral("db.csv"));
 
     qint64 generated = 0;
     if (!Generate(path, megabytes << 20, generated)) {

@@ -24,6 +24,12 @@ enum : int { kPropVisible = 1, kPropAlerts = 2, kDocuments = 6, kQuit = 12, kDoc
              kDocSections = 4, kSecCount = 4, kSecFirst = 8, kSecNext = 9 };
 
 bool ProcessAlive(qint64 pid) { return pid > 0 && ::kill(pid_t(pid), 0) == 0; }
+
+bool Quit(CPtkAutomationClient& app)
+{
+    QVariant none;
+    return app.Invoke(kApp, kQuit, Kind::Call, {}, none);
+}
 } // namespace
 
 CK7CommandProc::CK7CommandProc(const QString& docPath) : m_strDocPath(docPath) {}
@@ -110,8 +116,7 @@ int CK7CommandProc::CheckOpenDocuments()
             ZWT_TRACE_ERROR();
             return 1;
         }
-        QVariant none;
-        if (!app.Invoke(kApp, kQuit, Kind::Call, {}, none)) {
+        if (!Quit(app)) {
             ZWT_TRACE_ERROR();
             return 1;
         }
@@ -163,7 +168,7 @@ int CK7CommandProc::GetSectionList()
                 if (i + 1 < count && !app.Invoke(sections, kSecNext, Kind::Call, {name.toString()}, name))
                     return fail();
             }
-            return app.Invoke(kApp, kQuit, Kind::Call, {}, none) || fail();
+            return Quit(app) || fail();
         };
         if (!list()) {
             ZWT_TRACE_ERROR();
@@ -193,8 +198,7 @@ int CK7CommandProc::QuitApplication()
             return 1;
         }
     }
-    QVariant none;
-    if (!app.Invoke(kApp, kQuit, Kind::Call, {}, none)) {
+    if (!Quit(app)) {
         ZWT_TRACE_ERROR();
         return 1;
     }

@@ -1,17 +1,14 @@
 #include "model/M01_FileProcess.h"
 
 #include "core/TraceLog.h"
+#include "model/M00_SectionChildren.h"
 #include "platform/XmlElement.h"
 
 #include <functional>
 
 namespace {
 // The children in the order they are written, each after its comment (null: none).
-struct Step {
-    const char16_t* comment;
-    const char16_t* name;
-};
-const Step kSteps[] = {
+const CM00_SectionChild kSteps[] = {
     {u"★★ 入力ファイル ★★", u"org_db"},
     {u"★ ＤＢフィールド定義、KSX での使用順序/不要、組版での使用順序/不要 ★", u"fld_format"},
     {u"★ サンプルＤＢ ★", u"sample_db"},
@@ -58,24 +55,14 @@ int WithChild(Section& s, QStringView name, F&& f)
 int CM01_FileProcess::OpenKSX(const CXmlElement& node)
 {
     ZWT_TRACE("CM01_FileProcess::OpenKSX");
-    for (const CXmlElement* child : node.Elements()) {
-        if (WithChild(*this, child->Name(), [&](auto& c) { return c.OpenKSX(*child); }) != 0) {
-            ZWT_TRACE_ERROR();
-            return 1;
-        }
+    if (OpenSectionChildren(node, [this](QStringView name, auto&& f) { return WithChild(*this, name, f); }) != 0) {
+        ZWT_TRACE_ERROR();
+        return 1;
     }
     return 0;
 }
 
 int CM01_FileProcess::Save(CXmlElement& element) const
 {
-    for (const Step& s : kSteps) {
-        const QString name = QString::fromUtf16(s.name);
-        if (s.comment)
-            element.AppendComment(QString::fromUtf16(s.comment));
-        CXmlElement& child = element.AppendElement(name);
-        if (WithChild(*this, name, [&](auto& c) { return c.Save(child); }) != 0)
-            return 1;
-    }
-    return 0;
+    return SaveSectionChildren(element, kSteps, [this](QStringView name, auto&& f) { return WithChild(*this, name, f); });
 }

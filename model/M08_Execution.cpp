@@ -1,6 +1,7 @@
 #include "model/M08_Execution.h"
 
 #include "core/TraceLog.h"
+#include "model/M00_SectionChildren.h"
 #include "core/ZWT.h"
 #include "platform/XmlElement.h"
 
@@ -8,11 +9,7 @@
 
 namespace {
 // The children in the order they are written, each after its comment (null: none).
-struct Step {
-    const char16_t* comment;
-    const char16_t* name;
-};
-const Step kSteps[] = {
+const CM00_SectionChild kSteps[] = {
     {u"★ サンプルＤＢ ★", u"sample_db"},
     {u"★★ オリジナルＤＢ ★★", u"org_db"},
     {u"★ サンプルレコード ★", u"sample_record"},
@@ -67,25 +64,17 @@ CM08_Execution::CM08_Execution(CKSX* owner)
 int CM08_Execution::OpenKSX(const CXmlElement& node)
 {
     ZWT_TRACE("CM08_Execution::OpenKSX");
-    for (const CXmlElement* child : node.Elements()) {
-        if (WithChild(*this, child->Name(), [&](auto& c) { return c.OpenKSX(*child); }) != 0) {
-            ZWT_TRACE_ERROR();
-            return 1;
-        }
+    if (OpenSectionChildren(node, [this](QStringView name, auto&& f) { return WithChild(*this, name, f); }) != 0) {
+        ZWT_TRACE_ERROR();
+        return 1;
     }
     return 0;
 }
 
 int CM08_Execution::Save(CXmlElement& element) const
 {
-    for (const Step& s : kSteps) {
-        const QString name = QString::fromUtf16(s.name);
-        if (s.comment)
-            element.AppendComment(QString::fromUtf16(s.comment));
-        CXmlElement& child = element.AppendElement(name);
-        if (WithChild(*this, name, [&](auto& c) { return c.Save(child); }) != 0)
-            return 1;
-    }
+    if (SaveSectionChildren(element, kSteps, [this](QStringView name, auto&& f) { return WithChild(*this, name, f); }) != 0)
+        return 1;
     element.AppendComment(QStringLiteral("★ 中間ファイル ★"));
     for (const auto& entry : m_aIntermediate)
         if (entry->Save(element.AppendElement(QStringLiteral("intermediate"))) != 0)
