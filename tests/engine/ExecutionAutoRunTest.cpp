@@ -51,7 +51,7 @@ TEST(ExecutionAutoRun, BatchRunCompletesWithExit100AndItsMilestones)
     const qsizetype end = log.indexOf(QStringLiteral("★★★ 一括実行正常終了 ★★★"));
     EXPECT_GE(start, 0);
     EXPECT_GT(end, start);
-    EXPECT_FALSE(log.contains("[ERROR]"));
+    EXPECT_FALSE(log.contains("[ERROR]")) << qPrintable(log);
 }
 
 TEST(ExecutionAutoRun, RunsThatCannotWriteOrHaveNoOutputExit101)

@@ -30,6 +30,10 @@ CTestHome::CTestHome()
     QFile::copy(build + "/zwt.ini", m_dir.path() + "/zwt.ini");
     for (const char* sub : {"sys", "usr"})
         CopyTree(build + "/" + sub, m_dir.path() + "/" + sub);
+    // The build's own trace log holds lines of earlier runs; each home starts with an empty one.
+    QDir log(m_dir.path() + "/usr/log");
+    log.removeRecursively();
+    log.mkpath(QStringLiteral("."));
     qputenv("ZWT_HOME", QFile::encodeName(m_dir.path()));
 }
 
