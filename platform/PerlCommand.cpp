@@ -26,8 +26,8 @@ utf8::decode($zwt_script) or die "script is not UTF-8\n";
 utf8::decode($_) or die "text is not UTF-8\n";
 {
     local $@;
-    my $zwt_ok = eval "no strict; no warnings;\n#line 1 \"script\"\n" . $zwt_script . "\n;1;";
-    if (!$zwt_ok) { my $e = $@; $e = "script failed\n" if !defined($e) || $e eq ''; print STDERR $e; exit 2; }
+    eval "no strict; no warnings;\n#line 1 \"script\"\n" . $zwt_script;
+    if ($@ ne '') { print STDERR $@; exit 2; }
 }
 $_ = '' unless defined $_;
 utf8::encode($_);

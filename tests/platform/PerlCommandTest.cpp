@@ -37,6 +37,8 @@ TEST(PerlCommand, ConvertsWithCharacterSemanticsAndKeepsPiecesApart)
         // A script that prints leaves the result alone.
         {QStringLiteral("print \"noise\"; $_ = uc $_;"), QStringLiteral("abc"), QStringLiteral("ABC")},
         {QStringLiteral("undef $_;"), QStringLiteral("abc"), QString()},
+        {QStringLiteral("$_ = \"x\";\n__END__\nnot code"), QStringLiteral("abc"), QStringLiteral("x")},
+        {QStringLiteral(""), QStringLiteral("abc"), QStringLiteral("abc")},
     };
     for (const Case& c : cases) {
         CPerlCommand perl;
