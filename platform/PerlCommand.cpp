@@ -1,8 +1,11 @@
 #include "platform/PerlCommand.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace {
 
@@ -73,8 +76,22 @@ int CPerlCommand::Exec(int entryPoint, const QString& text, QString& result, con
     perl.closeWriteChannel();
     input.clear();
 
-    const int limit = m_nTimeLimitMs > 0 ? m_nTimeLimitMs : -1;
-    if (!perl.waitForFinished(limit)) {
+    QElapsedTimer clock;
+    clock.start();
+    bool finished = false;
+    for (;;) {
+        const qint64 left = m_nTimeLimitMs > 0 ? m_nTimeLimitMs - clock.elapsed() : 100;
+        if (left <= 0)
+            break;
+        finished = perl.waitForFinished(int(std::min<qint64>(left, m_pump ? 100 : left)));
+        if (finished || perl.state() == QProcess::NotRunning) {
+            finished = true;
+            break;
+        }
+        if (m_pump)
+            m_pump();
+    }
+    if (!finished) {
         perl.kill();
         perl.waitForFinished(-1);
         m_strError = QStringLiteral("entry point %1: the script did not end within %2 seconds")

@@ -83,6 +83,18 @@ TEST(PerlCommand, AScriptThatLoopsIsStoppedAtTheTimeLimit)
     EXPECT_TRUE(perl.ErrorText().contains(QStringLiteral("did not end"))) << perl.ErrorText().toStdString();
 }
 
+TEST(PerlCommand, TheCallerIsPumpedWhileAScriptRuns)
+{
+    CPerlCommand perl;
+    int pumped = 0;
+    perl.SetPump([&pumped] { ++pumped; });
+    QString result;
+    ASSERT_EQ(perl.Exec1(QStringLiteral("a"), result, QStringLiteral("select(undef, undef, undef, 0.45); $_ .= 'b';")), 0)
+        << perl.ErrorText().toStdString();
+    EXPECT_EQ(result, "ab");
+    EXPECT_GE(pumped, 2);
+}
+
 TEST(PerlCommand, LargeTextsPassBothWaysWithoutBlocking)
 {
     QString text;
