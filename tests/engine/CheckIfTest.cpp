@@ -338,3 +338,23 @@ TEST_F(CheckIfRecordTest, RowExtractionLooksNoProcessedColumnUp)
 }
 
 } // namespace
+
+namespace {
+
+// First characters are cut by characters: a surrogate pair is never split, so two kanji outside
+// the basic plane that share their first code unit still differ.
+TEST(CheckIfPrefixTest, APairOfSurrogatesIsOneCharacter)
+{
+    CConditionTestDocument doc({QStringLiteral("v")});
+    doc.AddFile({{QString::fromUtf16(u"𠮷野")}, {QString::fromUtf16(u"𠮸田")}, {QString::fromUtf16(u"𠮸")}});
+    std::vector<CM010101_OrgDBRecord*> records = doc.AllRecords();
+    CM02_RecordSelection& selection = *doc.m_pDoc->m_pRecordSelection;
+    selection.AddField(QStringLiteral("v"), QStringLiteral("の先頭文字が"), QStringLiteral("【前レコードの文字】"), QString(),
+                       QStringLiteral("と等しい"));
+    CE62_SelectRecord select(records);
+    select.ExecProc();
+    ASSERT_EQ(select.m_aSelectRecords.size(), 1u);
+    EXPECT_EQ(select.m_aSelectRecords[0], records[2]);
+}
+
+} // namespace
