@@ -79,7 +79,7 @@ TEST(CheckIfTest, StringToNumberReadsTheLeadingDecimalNumber)
         {u"12", 12},        {u"12abc", 12},   {u"1.0", 1},         {u"", 0},          {u"abc", 0},
         {u"１２", 0},       {u" \t-3.5e2x", -350}, {u"+.5", 0.5},  {u"5.", 5},        {u".", 0},
         {u"-", 0},          {u"1e", 1},       {u"1e+", 1},         {u"2E-1", 0.2},    {u"0x1A", 0},
-        {u"inf", 0},        {u"nan", 0},      {u"1e-999", 0},      {u"00012.50", 12.5}, {u"1,000", 1},
+        {u"inf", 0},        {u"nan", 0},      {u"\u300012", 12},   {u"\u00A012", 0},      {u"1e-999", 0},      {u"00012.50", 12.5}, {u"1,000", 1},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(CE65_CheckIf::StringToNumber(QString::fromUtf16(c.text)), c.expected) << QString::fromUtf16(c.text);
