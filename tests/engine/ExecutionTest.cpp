@@ -4,7 +4,12 @@
 #include "engine/E60_Execution.h"
 #include "engine/E64_NewDataRecord.h"
 #include "model/KSX.h"
+#include "model/M0804_TemplateDoc.h"
+#include "model/M0804_TestTemplateDoc.h"
+#include "model/M0806_OutputDoc.h"
+#include "model/M0806_TestOutputDoc.h"
 #include "prepare/E11_UseRecord.h"
+#include "tests/core/PtkTestHome.h"
 #include "tests/engine/ExecutionFixture.h"
 #include "tests/model/ModelTestApp.h"
 
@@ -17,14 +22,28 @@ const char* const kSteps[] = {"GetUseRecord", "InputDB", "SelectRecord", "SortRe
                               "OutputTable", "StyleProc", "CreateOutDataCheck", "CreateDocFile"};
 
 struct ExecutionFixture : ::testing::Test {
+    CPtkTestHome ptk; // the layout stand-in for runs with a document
     CModelTestApp app;
     int logNo = 0;
 
     void SetUp() override
     {
         ASSERT_TRUE(QDir(app.Folder()).mkpath("usr/work"));
+        ASSERT_TRUE(QDir(app.Folder()).mkpath("usr/log"));
+        ASSERT_TRUE(QFile::link(QStringLiteral(ZWT_BUILD_DIR "/ptk7"), app.Folder() + "ptk7"));
         ASSERT_EQ(app.OpenKSX(exectest::WriteJob(app.Folder(), exectest::ExecutionXml(app.Folder()))), 0);
         ASSERT_TRUE(app.Boxes().ShownTexts().isEmpty());
+        const QString templ = ptk.MakeDocument("template.ptk", {"本文"});
+        ASSERT_FALSE(templ.isEmpty());
+        for (CM0104_LayoutDoc* t : {static_cast<CM0104_LayoutDoc*>(Ex().m_pTestTemplateDoc.get()),
+                                    static_cast<CM0104_LayoutDoc*>(Ex().m_pTemplateDoc.get())}) {
+            t->m_strFName = templ;
+            t->m_strSection = "本文";
+        }
+        for (CM0806_OutputDoc* d : {static_cast<CM0806_OutputDoc*>(Ex().m_pTestOutputDoc.get()), Ex().m_pOutputDoc.get()}) {
+            d->m_strFName = app.Folder() + "out.ptk";
+            d->m_nOpen = 0;
+        }
     }
     void TearDown() override { CTraceLog::Configure(QString(), 1); }
 
