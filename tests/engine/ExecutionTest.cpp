@@ -30,7 +30,13 @@ struct ExecutionFixture : ::testing::Test {
     {
         ASSERT_TRUE(QDir(app.Folder()).mkpath("usr/work"));
         ASSERT_TRUE(QDir(app.Folder()).mkpath("usr/log"));
+        app.GetINI()->ReadINI(); // paths of the settings resolve against the program folder
         ASSERT_TRUE(QFile::link(QStringLiteral(ZWT_BUILD_DIR "/ptk7"), app.Folder() + "ptk7"));
+        // The control scripts the document step starts.
+        ASSERT_TRUE(QDir(app.Folder()).mkpath("sys/ext_exe"));
+        const QDir scripts(QStringLiteral(ZWT_BUILD_DIR "/sys/ext_exe"));
+        for (const QString& name : scripts.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(scripts.filePath(name), app.Folder() + "sys/ext_exe/" + name));
         ASSERT_EQ(app.OpenKSX(exectest::WriteJob(app.Folder(), exectest::ExecutionXml(app.Folder()))), 0);
         ASSERT_TRUE(app.Boxes().ShownTexts().isEmpty());
         const QString templ = ptk.MakeDocument("template.ptk", {"本文"});
@@ -131,7 +137,7 @@ TEST_F(ExecutionFixture, StepsAndMainBarFollowTheOutputs)
         app.ShowProgress("run", "text", 0, c.steps + 3, 1); // room to see an extra step
         {
             CE60_Execution run(c.test);
-            EXPECT_EQ(run.ExecProc(), 0) << i;
+            EXPECT_EQ(run.ExecProc(), 0) << i << qPrintable(app.Boxes().ShownTexts().join("|"));
             EXPECT_EQ(app.GetProgress()->Position(), c.steps) << i;
             ExpectParallel(run);
             if (c.test == 0)
@@ -140,7 +146,8 @@ TEST_F(ExecutionFixture, StepsAndMainBarFollowTheOutputs)
                 EXPECT_TRUE(run.m_aRecords.empty()) << i; // no samples, no records picked
         }
         EXPECT_FALSE(app.CloseProgress());
-        EXPECT_EQ(Ran(Log()), c.ran) << i;
+        const QString runLog = Log();
+        EXPECT_EQ(Ran(runLog), c.ran) << i << qPrintable(runLog);
     }
     EXPECT_TRUE(app.Boxes().ShownTexts().isEmpty());
 }
