@@ -23,7 +23,8 @@ public:
     // False (after a line on standard error) when the folder cannot be made.
     bool Create()
     {
-        if (!m_dir.isValid() || !QDir(m_dir.path()).mkpath(QStringLiteral("usr/work"))) {
+        if (!m_dir.isValid() || !QDir(m_dir.path()).mkpath(QStringLiteral("usr/work"))
+            || !QDir(m_dir.path()).mkpath(QStringLiteral("usr/log"))) {
             std::fprintf(stderr, "cannot create a temporary installation\n");
             return false;
         }
@@ -31,6 +32,7 @@ public:
         return true;
     }
     QString FilePath(const QString& name) const { return m_dir.filePath(name); }
+    CZWTApp& App() { return *m_pApp; }
 
 private:
     QTemporaryDir m_dir;

@@ -2,6 +2,7 @@
 // column, one converted by an in-program table (longest match) and one converted by a Perl table
 // script. Each column is timed on its own, then all three together.
 // Usage: bench_convert [records=300000]
+#include "BenchSupport.h"
 #include "core/ZWT.h"
 #include "engine/E60_Execution.h"
 #include "engine/E64_ConvertField.h"
@@ -102,12 +103,10 @@ double Run(CKSX& doc, std::vector<std::unique_ptr<CM0402_NewField>>& columns, co
 int main(int argc, char** argv)
 {
     const int count = argc > 1 ? std::atoi(argv[1]) : 300000;
-    QTemporaryDir home;
-    if (!home.isValid() || !QDir(home.path()).mkpath(QStringLiteral("usr/work"))) {
-        std::fprintf(stderr, "cannot create a temporary installation\n");
+    CBenchHome home;
+    if (!home.Create())
         return 1;
-    }
-    CZWTApp app(home.path());
+    CZWTApp& app = home.App();
     app.ResetDocument();
     CKSX& doc = *app.GetDocument();
     CM0102_FldFormat& fields = *doc.m_pFileProcess->m_pFldFormat;

@@ -1,6 +1,7 @@
 // Row selection and sorting of a large record list: two row-extraction conditions, then two sort
 // keys, the first through a conversion table (in-program lookup), the second descending.
 // Usage: bench_sort [records=300000]
+#include "BenchSupport.h"
 #include "core/ZWT.h"
 #include "engine/E62_SelectRecord.h"
 #include "engine/E63_SortRecord.h"
@@ -118,12 +119,10 @@ bool IsAscending(const CE63_SortRecord& sort)
 int main(int argc, char** argv)
 {
     const int records = argc > 1 ? std::atoi(argv[1]) : 300000;
-    QTemporaryDir home;
-    if (!home.isValid() || !QDir(home.path()).mkpath(QStringLiteral("usr/work"))) {
-        std::fprintf(stderr, "cannot create a temporary installation\n");
+    CBenchHome home;
+    if (!home.Create())
         return 1;
-    }
-    CZWTApp app(home.path());
+    CZWTApp& app = home.App();
     app.ResetDocument();
     CKSX& doc = *app.GetDocument();
     std::unique_ptr<CM030100_ConvTable> table;

@@ -1,6 +1,7 @@
 // Style processing of a batch run: 300,000 records (by default) through a flow of a branch with
 // three conditions and five statements, written as Shift-JIS tagged text, followed by the output
 // data check sheet. Prints the time of each step and the peak memory (getrusage).
+#include "BenchSupport.h"
 #include "core/HeadlessServices.h"
 #include "core/ZWT.h"
 #include "engine/E60_Execution.h"
@@ -27,18 +28,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
-long PeakKB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 QString Tag(const QString& name) { return QStringLiteral("<C xF=\"%1\"/>").arg(name); }
 
 void SetStatement(CM0500_StyleItem* node, const QString& text, const QString& name)
@@ -53,9 +45,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication qapp(argc, argv);
     const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 300000;
-    QTemporaryDir dir;
-    QDir().mkpath(dir.path() + "/usr/log");
-    CZWTApp app(dir.path() + u'/');
+    CBenchHome home;
+    if (!home.Create())
+        return 1;
+    CZWTApp& app = home.App();
     auto services = std::make_unique<CHeadlessServices>();
     services->SetQuiet(true);
     app.SetServices(std::move(services));
@@ -67,7 +60,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < columns.size(); ++i)
         fld->m_aOrder.push_back(std::make_unique<CM010201_Order>(fld, columns[i], i + 1));
     CM0101_OrgDB* orgDB = doc->m_pFileProcess->m_pOrgDB.get();
-    orgDB->AddOrder(dir.path() + "/in.txt");
+    orgDB->AddOrder(home.FilePath("in.txt"));
     CM010101_Order* file = orgDB->m_aOrder.back().get();
     const QStringList kinds = {"A", "B", "C", "D"};
     for (int i = 0; i < count; ++i) {
@@ -99,7 +92,7 @@ int main(int argc, char** argv)
 
     CM0805_OutputText* out = doc->m_pExecution->m_pOutputText.get();
     out->m_nOutput = 1;
-    out->m_strFName = dir.path() + "/out.txt";
+    out->m_strFName = home.FilePath("out.txt");
     out->m_nEncoding = 2;
 
     CE60_Execution exec(0);

@@ -4,33 +4,9 @@
 
 #include <QDate>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
 namespace {
-struct SRunResult {
-    int exitCode = -1;
-    QByteArray err;
-};
-
-SRunResult RunZwt(const QString& workDir, const QStringList& args)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(name);
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(workDir);
-    p.start(QStringLiteral(ZWT_BUILD_DIR "/zwt"), args);
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished();
-        return {};
-    }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2, p.readAllStandardError()};
-}
-
 QString StatusText(const QString& path)
 {
     const QByteArray b = ReadAllBytes(path);

@@ -3,28 +3,9 @@
 #include "tests/engine/ExecutionFixture.h"
 
 #include <QDate>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
 namespace {
-int RunZwt(const QString& workDir, const QStringList& args)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(name);
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(workDir);
-    p.start(QStringLiteral(ZWT_BUILD_DIR "/zwt"), args);
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return -1;
-    }
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-}
-
 QString Utf16Text(const QString& path)
 {
     const QByteArray b = ReadAllBytes(path);
@@ -44,7 +25,7 @@ TEST(ExecutionAutoRun, BatchRunCompletesWithExit100AndItsMilestones)
     CTestHome home;
     const QString folder = home.Path();
     exectest::WriteJob(folder, exectest::ExecutionXml(folder, true));
-    EXPECT_EQ(RunZwt(folder, {"/auto", "job.ksx", "/s:st.txt"}), 100);
+    EXPECT_EQ(RunZwt(folder, {"/auto", "job.ksx", "/s:st.txt"}).exitCode, 100);
     EXPECT_TRUE(Utf16Text(folder + "st.txt").isEmpty());
     const QString log = LogText(home);
     const qsizetype start = log.indexOf(QStringLiteral("★★★ 一括実行開始 ★★★"));
@@ -63,12 +44,12 @@ TEST(ExecutionAutoRun, RunsThatCannotWriteOrHaveNoOutputExit101)
 
     // Every output off: the parameter check refuses a run that would make nothing.
     exectest::WriteJob(folder, exectest::ExecutionXml(folder, false));
-    EXPECT_EQ(RunZwt(folder, {"/auto", "job.ksx", "/s:st.txt"}), 101);
+    EXPECT_EQ(RunZwt(folder, {"/auto", "job.ksx", "/s:st.txt"}).exitCode, 101);
     EXPECT_EQ(Utf16Text(folder + "st.txt"), CStringTable::Load(384) + "\r\n");
 
     // The tagged text in a missing folder: the pre-run check stops the run before it starts.
     exectest::WriteJob(folder, exectest::ExecutionXml(folder, true));
-    EXPECT_EQ(RunZwt(folder, {"/auto", "job.ksx", "/o:" + folder + "missing/out.txt", "/s:st.txt"}), 101);
+    EXPECT_EQ(RunZwt(folder, {"/auto", "job.ksx", "/o:" + folder + "missing/out.txt", "/s:st.txt"}).exitCode, 101);
     EXPECT_EQ(Utf16Text(folder + "st.txt"), CStringTable::Load(276).replace("XXXX", folder + "missing/out.txt") + "\r\n");
     EXPECT_FALSE(LogText(home).contains(QStringLiteral("★★★ 一括実行開始 ★★★")));
     EXPECT_FALSE(QFile::exists(folder + "missing"));

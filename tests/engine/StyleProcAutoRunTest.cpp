@@ -1,8 +1,6 @@
 // A batch run of the built executable writes the tagged text of a real style sheet.
 #include "tests/engine/ExecutionFixture.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,23 +49,6 @@ QString WriteStyledJob(const QString& folder, const QString& encoding)
     return path;
 }
 
-int RunZwt(const QString& workDir, const QStringList& args)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(name);
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(workDir);
-    p.start(QStringLiteral(ZWT_BUILD_DIR "/zwt"), args);
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return -1;
-    }
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-}
-
 const QString kExpected = QString::fromUtf16(u"1/5 r1-1\r\n［先頭］1\r\nr1-1;"
                                              u"2/5 r1-2\r\nr1-2;"
                                              u"3/5 r1-3\r\nr1-3;"
@@ -82,7 +63,7 @@ TEST(StyleProcAutoRun, ABatchRunWritesTheTaggedTextAndTheCheckSheet)
     CTestHome home;
     const QString folder = home.Path();
     WriteStyledJob(folder, "Unicode");
-    ASSERT_EQ(RunZwt(folder, {"/auto", "job.ksx", "/o:" + folder + "out.txt", "/s:st.txt"}), 100)
+    ASSERT_EQ(RunZwt(folder, {"/auto", "job.ksx", "/o:" + folder + "out.txt", "/s:st.txt"}).exitCode, 100)
         << Utf16(folder + "st.txt").toStdString();
     EXPECT_EQ(Utf16(folder + "out.txt"), kExpected);
     EXPECT_FALSE(QFile::exists(folder + "stored.txt"));
@@ -101,7 +82,7 @@ TEST(StyleProcAutoRun, ShiftJisTaggedText)
     CTestHome home;
     const QString folder = home.Path();
     WriteStyledJob(folder, "シフトJIS");
-    ASSERT_EQ(RunZwt(folder, {"/auto", "job.ksx", "/s:st.txt"}), 100) << Utf16(folder + "st.txt").toStdString();
+    ASSERT_EQ(RunZwt(folder, {"/auto", "job.ksx", "/s:st.txt"}).exitCode, 100) << Utf16(folder + "st.txt").toStdString();
     const QByteArray bytes = ReadAllBytes(folder + "stored.txt");
     EXPECT_TRUE(bytes.startsWith("1/5 r1-1\r\n\x81\x6D\x90\xE6\x93\xAA\x81\x6E" "1\r\n")) << bytes.toStdString();
     EXPECT_TRUE(bytes.endsWith("5/5 r2-2\r\nr2-2;"));

@@ -4,6 +4,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 namespace {
 void CopyTree(const QString& from, const QString& to)
@@ -66,3 +68,20 @@ bool WriteAllBytes(const QString& path, const QByteArray& bytes)
 }
 
 QString TestDataPath(const QString& relative) { return QStringLiteral(ZWT_TEST_DATA) + "/" + relative; }
+
+SRunResult RunZwt(const QString& workDir, const QStringList& args, int timeoutMs)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(name);
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(workDir);
+    p.start(QStringLiteral(ZWT_BUILD_DIR "/zwt"), args);
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return {};
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2, p.readAllStandardError()};
+}

@@ -1,6 +1,7 @@
 #pragma once
 // A throw-away installation folder (zwt.ini, sys, usr) for tests that need one.
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <ostream>
 
@@ -23,6 +24,14 @@ private:
 QByteArray ReadAllBytes(const QString& path);
 bool WriteAllBytes(const QString& path, const QByteArray& bytes);
 QString TestDataPath(const QString& relative);
+
+// Runs the built `zwt` in `workDir` without a display. exitCode is -1 when it did not finish
+// within the time, -2 when it crashed.
+struct SRunResult {
+    int exitCode = -1;
+    QByteArray err;
+};
+SRunResult RunZwt(const QString& workDir, const QStringList& args, int timeoutMs = 60000);
 
 // Readable gtest output for Qt strings.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
