@@ -52,7 +52,10 @@ int CE63_CreateSortRecordFile::ExecProc()
     ZWT_TRACE("CE63_CreateSortRecordFile::ExecProc");
     if (m_pIntermediate == nullptr || m_pIntermediate->m_nOutput != 1)
         return 0;
-    return ExportSortRecordFile(m_pIntermediate->m_strFName);
+    const int result = ExportSortRecordFile(m_pIntermediate->m_strFName);
+    if (result != 0)
+        ZWT_TRACE_ERROR();
+    return result;
 }
 
 int CE63_CreateSortRecordFile::ExecUnitTest()
@@ -60,7 +63,10 @@ int CE63_CreateSortRecordFile::ExecUnitTest()
     ZWT_TRACE("CE63_CreateSortRecordFile::ExecUnitTest");
     CZWTApp* app = CZWTApp::Instance();
     const QString fname = app ? app->GetINI()->GetRawText(CZWTINI::kExeShowFilesSortedRecFname2) : QString();
-    return ExportSortRecordFile(fname);
+    const int result = ExportSortRecordFile(fname);
+    if (result != 0)
+        ZWT_TRACE_ERROR();
+    return result;
 }
 
 int CE63_CreateSortRecordFile::GetKeyCount(const CE63_SortRecord* sortRecord)
