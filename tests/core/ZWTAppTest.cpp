@@ -131,11 +131,12 @@ TEST_F(AppFixture, RunParametersAreCheckedInOrder)
 
 TEST_F(AppFixture, BatchRunOfAnEmptyStyleSheetSucceedsWithoutAMessage)
 {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("usr/work")); // the intermediate files a new style sheet writes
     app.ResetDocument();
     app.SetAutoMode(true);
     app.m_strStatusFile = Path("st.txt");
     CE60_Execution execution(0);
-    EXPECT_EQ(execution.ExecProc(), 0);
+    EXPECT_EQ(execution.ExecProc(), 0) << qPrintable(services->ShownTexts().join("|"));
     EXPECT_TRUE(execution.m_aRecords.empty());
     EXPECT_TRUE(services->ShownTexts().isEmpty());
     EXPECT_FALSE(QFile::exists(Path("st.txt")));

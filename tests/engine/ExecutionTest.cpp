@@ -46,6 +46,7 @@ struct ExecutionFixture : ::testing::Test {
             t->m_strFName = templ;
             t->m_strSection = "本文";
         }
+        Ex().m_pOutputTable->m_strFName = app.Folder() + "table.csv";
         for (CM0806_OutputDoc* d : {static_cast<CM0806_OutputDoc*>(Ex().m_pTestOutputDoc.get()), Ex().m_pOutputDoc.get()}) {
             d->m_strFName = app.Folder() + "out.ptk";
             d->m_nOpen = 0;
