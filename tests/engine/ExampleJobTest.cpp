@@ -33,6 +33,13 @@
 namespace {
 const QString kExamples = QStringLiteral(ZWT_SOURCE_DIR "/examples");
 
+// The program version goes into a saved style sheet; the example carries "1.0".
+class CExampleApp : public CZWTApp {
+public:
+    using CZWTApp::CZWTApp;
+    void SetVersion(const QString& version) { m_strVersion = version; }
+};
+
 class ExampleJobTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -62,7 +69,7 @@ protected:
     }
 
     CTestHome home;
-    CZWTApp app{home.Path()};
+    CExampleApp app{home.Path()};
     CHeadlessServices* services = nullptr;
 };
 
@@ -155,4 +162,25 @@ TEST_F(ExampleJobTest, OpensInAutomaticModeWithEveryDatabaseAndTableAndNoMessage
         EXPECT_EQ(file->m_nOutput, 1);
         EXPECT_TRUE(file->m_strFName.startsWith(home.FilePath("usr/work/"))) << file->m_strFName.toStdString();
     }
+}
+
+// The example is written the way the program writes a style sheet: saving it again changes
+// nothing but the program version.
+TEST_F(ExampleJobTest, SavingItAgainGivesTheSameBytes)
+{
+    app.SetVersion(QStringLiteral("1.0"));
+    const QString path = WriteStyleSheet();
+    ASSERT_EQ(app.OpenKSX(path), 0);
+    const QString saved = home.FilePath("usr/work/saved.ksx");
+    ASSERT_EQ(app.GetDocument()->Save(saved), 0);
+    const QByteArray before = ReadAllBytes(path);
+    const QByteArray after = ReadAllBytes(saved);
+    const auto text = [](const QByteArray& b) {
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData()), b.size() / 2).split("\r\n");
+    };
+    const QStringList want = text(before);
+    const QStringList got = text(after);
+    for (qsizetype i = 0; i < std::min(want.size(), got.size()); ++i)
+        ASSERT_EQ(got[i], want[i]) << "line " << i + 1;
+    EXPECT_EQ(after, before);
 }
