@@ -231,8 +231,10 @@ int CZWTApp::ExecZWT_Execution()
         result = check.CheckExecution();
     }
     if (result == 0) {
+        ZWT_LOG(1, QStringLiteral("★★★ 一括実行開始 ★★★"));
         CE60_Execution execution(0);
         result = execution.ExecProc();
+        ZWT_LOG(1, result == 0 ? QStringLiteral("★★★ 一括実行正常終了 ★★★") : QStringLiteral("★★★ 一括実行異常終了 ★★★"));
     }
     if (result != 0)
         ZWT_TRACE_ERROR();

@@ -1,23 +1,344 @@
 #include "engine/E60_Execution.h"
 
+#include "core/FileUtility.h"
 #include "core/MessageAlert.h"
 #include "core/TraceLog.h"
 #include "core/UiServices.h"
+#include "core/ZWT.h"
+#include "engine/E61_InputDB.h"
+#include "engine/E62_CreateSelectRecordFile.h"
+#include "engine/E62_SelectRecord.h"
+#include "engine/E63_CreateSortRecordFile.h"
+#include "engine/E63_SortRecord.h"
+#include "engine/E64_ConvertField.h"
+#include "engine/E64_CreateConvertFieldFile.h"
+#include "engine/E64_NewDataRecord.h"
+#include "engine/E65_CreateOutDateCheckFile.h"
+#include "engine/E65_StyleProc.h"
+#include "engine/E66_CreateDocFile.h"
+#include "engine/E67_OutputTable.h"
+#include "model/KSX.h"
+#include "prepare/E01_CheckExportFile.h"
+#include "prepare/E11_UseRecord.h"
+
+#include <utility>
+
+namespace {
+CKSX* CurrentDocument()
+{
+    CZWTApp* app = CZWTApp::Instance();
+    return app ? app->GetDocument() : nullptr;
+}
+
+bool IsOn(short flag) { return flag == 1; }
+} // namespace
 
 CE60_Execution::CE60_Execution(int testFlag, CE11_UseRecord* useRecord)
     : m_cTestFlag(static_cast<unsigned char>(testFlag)), m_pUseRecord(useRecord)
 {
+    if (CKSX* doc = CurrentDocument()) {
+        if (doc->m_pFileProcess) {
+            m_pOrgDB = doc->m_pFileProcess->m_pOrgDB.get();
+            m_pFldFormat = doc->m_pFileProcess->m_pFldFormat.get();
+            m_pSampleDB = doc->m_pFileProcess->m_pSampleDB.get();
+        }
+        m_pExecution = doc->m_pExecution.get();
+    }
 }
 
-CE60_Execution::~CE60_Execution() = default;
+CE60_Execution::~CE60_Execution()
+{
+    delete m_pSelectRecord;
+    delete m_pSortRecord;
+    delete m_pConvertField;
+    delete m_pStyleProc;
+    delete m_pOutDataCheckFile;
+    delete m_pCreateDocFile;
+    DeleteProcessedRecords();
+}
+
+int CE60_Execution::GetProgressStepCount(int testFlag, const CM08_Execution& execution)
+{
+    if (testFlag != 0)
+        return IsOn(execution.m_pTestOutputDoc->m_nOutput) ? 5 : 4;
+    const bool table = IsOn(execution.m_pOutputTable->m_nOutput);
+    const bool text = IsOn(execution.m_pOutputText->m_nOutput);
+    const bool doc = IsOn(execution.m_pOutputDoc->m_nOutput);
+    return 6 + (table ? 1 : 0) + (text || doc ? 2 : 0) + (doc ? 1 : 0);
+}
+
+bool CE60_Execution::IsTableOn() const { return IsOn(m_pExecution->m_pOutputTable->m_nOutput); }
+bool CE60_Execution::IsTextOn() const { return IsOn(m_pExecution->m_pOutputText->m_nOutput); }
+bool CE60_Execution::IsDocOn() const { return IsOn(m_pExecution->m_pOutputDoc->m_nOutput); }
+bool CE60_Execution::IsTestDocOn() const { return IsOn(m_pExecution->m_pTestOutputDoc->m_nOutput); }
+
+bool CE60_Execution::Step()
+{
+    CZWTApp* app = CZWTApp::Instance();
+    return app && app->StepProgress();
+}
+
+bool CE60_Execution::IsCancelled()
+{
+    CZWTApp* app = CZWTApp::Instance();
+    return app && app->IsProgressCancelled();
+}
 
 int CE60_Execution::ExecProc()
 {
     ZWT_TRACE("CE60_Execution::ExecProc");
-    // The generation engine is not part of this build yet: a run that cannot produce anything
-    // must not be reported as a success.
-    ZWT_LOG(1, QStringLiteral("CE60_Execution::ExecProc() 一括処理エンジンが組み込まれていません"));
-    CMessageAlert alert(nullptr, 1006, 277, MessageType::kError);
-    ZWT_TRACE_ERROR();
-    return 1;
+    CKSX* doc = CurrentDocument();
+    if (!doc || !m_pOrgDB || !m_pExecution || !m_pSampleDB) {
+        ZWT_TRACE_ERROR();
+        return 1;
+    }
+    const bool test = m_cTestFlag != 0;
+    // Runs one step; a failure ends the run with the step's result, a cancel ends it with 0.
+    int result = 0;
+    auto run = [&](auto step, bool stepBar) {
+        result = step();
+        if (result != 0)
+            return false;
+        return !(stepBar && Step());
+    };
+    auto failed = [&] {
+        if (result == 0)
+            return 0; // cancelled
+        ZWT_TRACE_ERROR();
+        return result;
+    };
+
+    if (!run([&] { return m_pOrgDB->ReloadOrgDB(); }, true))
+        return failed();
+    if (!run([&] { return doc->CheckConvTables(); }, false))
+        return failed();
+    if (!run([&] { return GetUseRecord(); }, true))
+        return failed();
+    if (!test) {
+        if (!run([&] { return InputDB(); }, true) || !run([&] { return SelectRecord(); }, true) ||
+            !run([&] { return SortRecord(); }, true))
+            return failed();
+    }
+    if (!run([&] { return ConvertField(); }, true))
+        return failed();
+    if (!test && IsTableOn() && !run([&] { return OutputTable(); }, true))
+        return failed();
+    const bool styled = test || IsTextOn() || IsDocOn();
+    if (styled && !run([&] { return StyleProc(); }, true))
+        return failed();
+    if (!test && styled && !run([&] { return CreateOutDataCheck(); }, true))
+        return failed();
+    if ((test || IsDocOn()) && !run([&] { return CreateDocFile(); }, !test || IsTestDocOn()))
+        return failed();
+    OpenResults();
+    return 0;
+}
+
+void CE60_Execution::AppendAllRecords(RecordList& list) const
+{
+    size_t total = list.size();
+    for (const auto& order : m_pOrgDB->m_aOrder)
+        total += order->GetRecords().size();
+    list.reserve(total);
+    for (const auto& order : m_pOrgDB->m_aOrder)
+        list.insert(list.end(), order->GetRecords().begin(), order->GetRecords().end());
+}
+
+int CE60_Execution::GetUseRecord()
+{
+    ZWT_TRACE("CE60_Execution::GetUseRecord");
+    m_aRecords.clear();
+    m_pSampleTitleRecord = m_pSampleMinRecord = m_pSampleAveRecord = m_pSampleMaxRecord = nullptr;
+    if (m_cTestFlag == 0) {
+        AppendAllRecords(m_aRecords);
+        return 0;
+    }
+    if (IsOn(m_pExecution->m_pSampleDB->m_nInput)) {
+        if (m_pSampleDB->CvtKSX2SampleDB() != 0) {
+            ZWT_TRACE_ERROR();
+            return 1;
+        }
+        const CM0803_SampleRecord& use = *m_pExecution->m_pSampleRecord;
+        m_pSampleTitleRecord = &m_pSampleDB->m_title;
+        if (IsOn(use.GetMin()))
+            m_pSampleMinRecord = &m_pSampleDB->m_min;
+        if (IsOn(use.GetAve()))
+            m_pSampleAveRecord = &m_pSampleDB->m_ave;
+        if (IsOn(use.GetMax()))
+            m_pSampleMaxRecord = &m_pSampleDB->m_max;
+    }
+    if (TakeUseRecords() != 0) {
+        ZWT_TRACE_ERROR();
+        return 1;
+    }
+    return 0;
+}
+
+int CE60_Execution::TakeUseRecords()
+{
+    if (!m_pUseRecord)
+        return 0;
+    // The ranges were worked out before the input files were read again; a file that changed
+    // size since would move them onto other records, so they are worked out once more.
+    m_pUseRecord->m_pOrgDB = m_pOrgDB;
+    RecordList all;
+    AppendAllRecords(all);
+    bool valid = m_pUseRecord->CheckFormat() == 0;
+    for (int k = 0; valid && k < m_pUseRecord->GetCount(); ++k)
+        valid = m_pUseRecord->GetFirstIndex(k) >= 0 && m_pUseRecord->GetFirstIndex(k) <= m_pUseRecord->GetLastIndex(k) &&
+                m_pUseRecord->GetLastIndex(k) < int(all.size());
+    if (!valid) {
+        CMessageAlert alert(nullptr, 219, 218, MessageType::kError);
+        return 1;
+    }
+    for (int k = 0; k < m_pUseRecord->GetCount(); ++k)
+        m_aRecords.insert(m_aRecords.end(), all.begin() + m_pUseRecord->GetFirstIndex(k),
+                          all.begin() + m_pUseRecord->GetLastIndex(k) + 1);
+    return 0;
+}
+
+int CE60_Execution::InputDB()
+{
+    ZWT_TRACE("CE60_Execution::InputDB");
+    CE61_InputDB input(this);
+    const int result = input.ExecProc();
+    if (result != 0)
+        ZWT_TRACE_ERROR();
+    return result;
+}
+
+int CE60_Execution::SelectRecord()
+{
+    ZWT_TRACE("CE60_Execution::SelectRecord");
+    delete m_pSelectRecord;
+    m_pSelectRecord = new CE62_SelectRecord(this);
+    int result = m_pSelectRecord->ExecProc();
+    if (result == 0 && !IsCancelled()) {
+        CE62_CreateSelectRecordFile file(m_pSelectRecord);
+        result = file.ExecProc();
+        if (result == 0)
+            m_aRecords = m_pSelectRecord->m_aSelectRecords;
+    }
+    if (result != 0)
+        ZWT_TRACE_ERROR();
+    return result;
+}
+
+int CE60_Execution::SortRecord()
+{
+    ZWT_TRACE("CE60_Execution::SortRecord");
+    delete m_pSortRecord;
+    m_pSortRecord = new CE63_SortRecord(m_pSelectRecord);
+    int result = m_pSortRecord->ExecProc();
+    if (result == 0 && !IsCancelled()) {
+        CE63_CreateSortRecordFile file(m_pSelectRecord, m_pSortRecord);
+        result = file.ExecProc();
+        if (result == 0)
+            m_aRecords = m_pSortRecord->m_aSortRecords;
+    }
+    if (result != 0)
+        ZWT_TRACE_ERROR();
+    return result;
+}
+
+void CE60_Execution::TakeProcessedRecords()
+{
+    DeleteProcessedRecords();
+    m_pNewMinRecord = std::exchange(m_pConvertField->m_pNewMinRecord, nullptr);
+    m_pNewAveRecord = std::exchange(m_pConvertField->m_pNewAveRecord, nullptr);
+    m_pNewMaxRecord = std::exchange(m_pConvertField->m_pNewMaxRecord, nullptr);
+    m_aNewRecords = std::move(m_pConvertField->m_aNewRecords);
+    m_pConvertField->m_aNewRecords.clear();
+}
+
+void CE60_Execution::DeleteProcessedRecords()
+{
+    delete std::exchange(m_pNewMinRecord, nullptr);
+    delete std::exchange(m_pNewAveRecord, nullptr);
+    delete std::exchange(m_pNewMaxRecord, nullptr);
+    for (CE64_NewDataRecord* record : m_aNewRecords)
+        delete record;
+    m_aNewRecords.clear();
+}
+
+int CE60_Execution::ConvertField()
+{
+    ZWT_TRACE("CE60_Execution::ConvertField");
+    delete m_pConvertField;
+    m_pConvertField = new CE64_ConvertField(this);
+    int result = m_pConvertField->ExecProc();
+    if (result == 0) {
+        // The step hands its records over even when cancelled; only the driver frees them.
+        TakeProcessedRecords();
+        if (IsCancelled()) {
+            DeleteProcessedRecords();
+        } else {
+            CE64_CreateConvertFieldFile file(this, m_pSortRecord);
+            result = file.ExecProc();
+        }
+    }
+    if (result != 0)
+        ZWT_TRACE_ERROR();
+    return result;
+}
+
+int CE60_Execution::OutputTable()
+{
+    ZWT_TRACE("CE60_Execution::OutputTable");
+    CE67_OutputTable table(this);
+    const int result = table.ExecProc();
+    if (result != 0)
+        ZWT_TRACE_ERROR();
+    return result;
+}
+
+int CE60_Execution::StyleProc()
+{
+    ZWT_TRACE("CE60_Execution::StyleProc");
+    // Style processing registers every output record in the check sheet as it goes.
+    delete m_pOutDataCheckFile;
+    m_pOutDataCheckFile = new CE65_CreateOutDateCheckFile(this);
+    delete m_pStyleProc;
+    m_pStyleProc = new CE65_StyleProc(this);
+    const int result = m_pStyleProc->ExecProc();
+    if (result != 0)
+        ZWT_TRACE_ERROR();
+    return result;
+}
+
+int CE60_Execution::CreateOutDataCheck()
+{
+    ZWT_TRACE("CE60_Execution::CreateOutDataCheck");
+    const int result = m_pOutDataCheckFile ? m_pOutDataCheckFile->ExecProc() : 1;
+    if (result != 0)
+        ZWT_TRACE_ERROR();
+    return result;
+}
+
+int CE60_Execution::CreateDocFile()
+{
+    ZWT_TRACE("CE60_Execution::CreateDocFile");
+    delete m_pCreateDocFile;
+    m_pCreateDocFile = new CE66_CreateDocFile(this);
+    const int result = m_pCreateDocFile->ExecProc();
+    if (result != 0)
+        ZWT_TRACE_ERROR();
+    return result;
+}
+
+void CE60_Execution::OpenResults() const
+{
+    // Best effort: without a program that can show a result the run still succeeded, and the
+    // helper has logged why nothing opened.
+    auto open = [](const QString& fname) { OpenWithAssociatedProgram(CE01_CheckExportFile::ResolvePath(fname)); };
+    const CM08_Execution& ex = *m_pExecution;
+    if (m_cTestFlag != 0) {
+        if (IsOn(ex.m_pTestOutputText->m_nOpen))
+            open(ex.m_pTestOutputText->m_strFName);
+        return;
+    }
+    if (IsOn(ex.m_pOutputText->m_nOutput) && IsOn(ex.m_pOutputText->m_nOpen))
+        open(ex.m_pOutputText->m_strFName);
+    if (IsOn(ex.m_pOutputTable->m_nOutput) && IsOn(ex.m_pOutputTable->m_nOpen))
+        open(ex.m_pOutputTable->m_strFName);
 }

@@ -34,6 +34,11 @@ public:
     // 0 when the run finished or was cancelled, nonzero when a step failed.
     int ExecProc();
 
+    // The main-bar steps a complete run takes, for the progress window's range: a test run 4 (5
+    // with a test document), a batch run 6, +1 with the table, +2 with tagged text or a
+    // document, +1 more with a document.
+    static int GetProgressStepCount(int testFlag, const CM08_Execution& execution);
+
     unsigned char m_cTestFlag;
     CE11_UseRecord* m_pUseRecord;
 
@@ -68,6 +73,20 @@ public:
     CE65_CreateOutDateCheckFile* m_pOutDataCheckFile = nullptr;
 
 private:
+    // The driver's own share of the run: which optional steps run.
+    bool IsTableOn() const;
+    bool IsTextOn() const;
+    bool IsDocOn() const;
+    bool IsTestDocOn() const;
+    // Steps the main bar; true when the user cancelled.
+    static bool Step();
+    static bool IsCancelled();
+    void AppendAllRecords(RecordList& list) const;
+    int TakeUseRecords();
+    void TakeProcessedRecords();
+    void DeleteProcessedRecords();
+    void OpenResults() const;
+
     int GetUseRecord();
     int InputDB();
     int SelectRecord();

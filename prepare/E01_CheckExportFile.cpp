@@ -3,17 +3,112 @@
 #include "core/MessageAlert.h"
 #include "core/TraceLog.h"
 #include "core/UiServices.h"
+#include "core/ZWT.h"
+#include "model/KSX.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+namespace {
+// True when the file can be written; nothing on disk changes.
+bool IsWritable(const QString& path)
+{
+    if (QFileInfo(path).isDir())
+        return false;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly))
+        return true;
+    if (file.exists())
+        return false;
+    // Created exclusively, so only a file this check made is removed again.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    file.close();
+    file.remove();
+    return true;
+}
+
+bool IsOn(short flag) { return flag == 1; }
+
+const CM0807_Intermediate* FindIntermediate(const CM08_Execution& execution, short kind)
+{
+    for (const auto& entry : execution.m_aIntermediate)
+        if (entry->m_nKind == kind)
+            return entry.get();
+    return nullptr;
+}
+} // namespace
+
+CKSX* CE01_CheckExportFile::Document()
+{
+    CZWTApp* app = CZWTApp::Instance();
+    return app ? app->GetDocument() : nullptr;
+}
+
+const CZWTINI* CE01_CheckExportFile::Settings()
+{
+    CZWTApp* app = CZWTApp::Instance();
+    return app ? app->GetINI() : nullptr;
+}
+
+QString CE01_CheckExportFile::ResolvePath(const QString& path)
+{
+    QString p = path;
+    p.replace(u'\\', u'/');
+    const CZWTINI* ini = Settings();
+    return ini ? ini->MakeAbsolutePath(p) : p;
+}
 
 int CE01_CheckExportFile::CheckFile(const QString& path)
 {
     ZWT_TRACE("CE01_CheckExportFile::CheckFile");
     if (path.isEmpty())
         return 0;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        CMessageAlert alert(nullptr, 276, 275, MessageType::kError, path);
+    const QString fsPath = ResolvePath(path);
+    if (!IsWritable(fsPath)) {
+        CMessageAlert alert(nullptr, 276, 275, MessageType::kError, fsPath);
+        ZWT_TRACE_ERROR();
+        return 1;
+    }
+    return 0;
+}
+
+int CE01_CheckExportFile::CheckCreateSample()
+{
+    ZWT_TRACE("CE01_CheckExportFile::CheckCreateSample");
+    const CKSX* doc = Document();
+    const CZWTINI* ini = Settings();
+    if ((doc && doc->m_pInitial &&
+         (CheckFile(doc->m_pInitial->m_SampleText.GetValue()) != 0 ||
+          CheckFile(doc->m_pInitial->m_FrequencyTable.GetValue()) != 0)) ||
+        (ini && CheckFile(ini->GetSampleLogFName()) != 0)) {
+        ZWT_TRACE_ERROR();
+        return 1;
+    }
+    return 0;
+}
+
+int CE01_CheckExportFile::CheckAutoCreateKSX()
+{
+    ZWT_TRACE("CE01_CheckExportFile::CheckAutoCreateKSX");
+    const CZWTINI* ini = Settings();
+    if (ini && CheckFile(ini->GetK7ExportTextFName()) != 0) {
+        ZWT_TRACE_ERROR();
+        return 1;
+    }
+    return 0;
+}
+
+int CE01_CheckExportFile::CheckTestExecution()
+{
+    ZWT_TRACE("CE01_CheckExportFile::CheckTestExecution");
+    const CKSX* doc = Document();
+    if (!doc || !doc->m_pExecution)
+        return 0;
+    const CM08_Execution& ex = *doc->m_pExecution;
+    const CM0807_Intermediate* columns = FindIntermediate(ex, 2);
+    if ((columns && IsOn(columns->m_nOutput) && CheckFile(columns->m_strFName) != 0) ||
+        CheckFile(ex.m_pTestOutputText->m_strFName) != 0) {
         ZWT_TRACE_ERROR();
         return 1;
     }
@@ -23,6 +118,53 @@ int CE01_CheckExportFile::CheckFile(const QString& path)
 int CE01_CheckExportFile::CheckExecution()
 {
     ZWT_TRACE("CE01_CheckExportFile::CheckExecution");
-    // The run settings that name the outputs come with the execution section of the style sheet.
+    const CKSX* doc = Document();
+    const CZWTINI* ini = Settings();
+    if (!doc || !doc->m_pExecution || !ini)
+        return 0;
+    const CM08_Execution& ex = *doc->m_pExecution;
+    auto fail = [&] {
+        ZWT_TRACE_ERROR();
+        return 1;
+    };
+    for (short kind = 0; kind < 3; ++kind) {
+        const CM0807_Intermediate* entry = FindIntermediate(ex, kind);
+        if (entry && IsOn(entry->m_nOutput) && CheckFile(entry->m_strFName) != 0)
+            return fail();
+    }
+    if (IsOn(ex.m_pOutputTable->m_nOutput) && CheckFile(ex.m_pOutputTable->m_strFName) != 0)
+        return fail();
+    const QString text = IsOn(ex.m_pOutputText->m_nOutput) ? ex.m_pOutputText->m_strFName : ini->GetOutputTextFName();
+    if (CheckFile(text) != 0)
+        return fail();
+    CZWTApp* app = CZWTApp::Instance();
+    if (app && app->IsAutoMode() && IsOn(ex.m_pOutputDoc->m_nOutput) && CheckFile(ex.m_pOutputDoc->m_strFName) != 0)
+        return fail();
+    if (CheckFile(ini->GetCheckUpFName()) != 0)
+        return fail();
+    return 0;
+}
+
+int CE01_CheckExportFile::CheckConvertRTG2KSX()
+{
+    ZWT_TRACE("CE01_CheckExportFile::CheckConvertRTG2KSX");
+    const CKSX* doc = Document();
+    const CZWTINI* ini = Settings();
+    if ((doc && doc->m_pInitial && CheckFile(doc->m_pInitial->m_RTG.GetValue()) != 0) ||
+        (ini && CheckFile(ini->GetRtgFNameKsx()) != 0)) {
+        ZWT_TRACE_ERROR();
+        return 1;
+    }
+    return 0;
+}
+
+int CE01_CheckExportFile::CheckBackup()
+{
+    ZWT_TRACE("CE01_CheckExportFile::CheckBackup");
+    const CZWTINI* ini = Settings();
+    if (ini && CheckFile(ini->GetBackUpFName()) != 0) {
+        ZWT_TRACE_ERROR();
+        return 1;
+    }
     return 0;
 }

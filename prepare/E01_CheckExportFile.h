@@ -1,12 +1,34 @@
 #pragma once
-// Checks, before a run, that the files the run will write can be created.
+// Before a command writes files: every file it is going to write must be writable, so that a
+// read-only folder, a missing folder or a directory in the way is reported before any work is
+// done. Each check tests its command's files in a fixed order and stops at the first that fails.
 #include <QString>
+
+class CKSX;
+class CZWTINI;
 
 class CE01_CheckExportFile {
 public:
-    // An empty path passes; otherwise the file is created (an old one truncated) and closed.
-    // A file that cannot be created shows message 276 with the path and gives 1.
+    CE01_CheckExportFile() = default;
+    virtual ~CE01_CheckExportFile() = default;
+
+    // An empty path passes. Otherwise the file must be writable: an existing file is opened for
+    // writing without being truncated, a missing one is created and removed again, so the check
+    // leaves the disk as it was. A file that fails shows message 276 with its path and gives 1.
     int CheckFile(const QString& path);
-    // Every output of the coming batch run; 0 when all can be written.
-    int CheckExecution();
+
+    int CheckCreateSample();    // sample text, distribution table, sample log
+    int CheckAutoCreateKSX();   // tagged text exported for the automatic style statements
+    int CheckTestExecution();   // column-processing intermediate file (if on), test tagged text
+    int CheckExecution();       // every output of a batch run (the document only in automatic mode)
+    int CheckConvertRTG2KSX();  // RTG result log, converted style sheet
+    int CheckBackup();          // file collection result log
+
+    // A file name of a setting as a path to open: "\" separators become "/", and a relative name
+    // is taken from the program folder.
+    static QString ResolvePath(const QString& path);
+
+private:
+    static CKSX* Document();
+    static const CZWTINI* Settings();
 };

@@ -129,13 +129,16 @@ TEST_F(AppFixture, RunParametersAreCheckedInOrder)
     EXPECT_EQ(app.CheckAutoParameter(), 0);
 }
 
-TEST_F(AppFixture, BatchRunWithoutTheEngineFailsWithAMessage)
+TEST_F(AppFixture, BatchRunOfAnEmptyStyleSheetSucceedsWithoutAMessage)
 {
+    app.ResetDocument();
     app.SetAutoMode(true);
     app.m_strStatusFile = Path("st.txt");
     CE60_Execution execution(0);
-    EXPECT_NE(execution.ExecProc(), 0);
-    EXPECT_EQ(ReadAllBytes(Path("st.txt")), StatusBytes(Message(1006)));
+    EXPECT_EQ(execution.ExecProc(), 0);
+    EXPECT_TRUE(execution.m_aRecords.empty());
+    EXPECT_TRUE(services->ShownTexts().isEmpty());
+    EXPECT_FALSE(QFile::exists(Path("st.txt")));
 }
 
 TEST_F(AppFixture, ProgressStepsClampAndKeepTheFirstWindow)
@@ -262,7 +265,7 @@ TEST(RecentFileList, KeepsFiveNewestFirstAndPersists)
 TEST(StringTable, HoldsTheStartUpAndRunMessages)
 {
     for (int id : {238, 239, 275, 276, 277, 353, 354, 355, 356, 357, 358, 359, 360, 361, 362, 363, 364, 365, 366,
-                   373, 374, 383, 384, 1001, 1002, 1004, 1006})
+                   373, 374, 383, 384, 1001, 1002, 1004})
         EXPECT_FALSE(CStringTable::Load(id).isEmpty()) << id;
     EXPECT_EQ(CStringTable::Load(365), QStringLiteral("ZWT 実行パラメータエラー"));
     // A literal backslash survives the table's escapes.

@@ -1,0 +1,254 @@
+#include "core/HeadlessProgress.h"
+#include "core/StringTable.h"
+#include "core/TraceLog.h"
+#include "engine/E60_Execution.h"
+#include "engine/E64_NewDataRecord.h"
+#include "model/KSX.h"
+#include "prepare/E11_UseRecord.h"
+#include "tests/engine/ExecutionFixture.h"
+#include "tests/model/ModelTestApp.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+namespace {
+// The steps whose trace lines tell which parts of a run ran.
+const char* const kSteps[] = {"GetUseRecord", "InputDB", "SelectRecord", "SortRecord", "ConvertField",
+                              "OutputTable", "StyleProc", "CreateOutDataCheck", "CreateDocFile"};
+
+struct ExecutionFixture : ::testing::Test {
+    CModelTestApp app;
+    int logNo = 0;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir(app.Folder()).mkpath("usr/work"));
+        ASSERT_EQ(app.OpenKSX(exectest::WriteJob(app.Folder(), exectest::ExecutionXml(app.Folder()))), 0);
+        ASSERT_TRUE(app.Boxes().ShownTexts().isEmpty());
+    }
+    void TearDown() override { CTraceLog::Configure(QString(), 1); }
+
+    CKSX& Doc() { return *app.GetDocument(); }
+    CM08_Execution& Ex() { return *Doc().m_pExecution; }
+    void SetOutputs(bool table, bool text, bool doc)
+    {
+        Ex().m_pOutputTable->m_nOutput = table;
+        Ex().m_pOutputText->m_nOutput = text;
+        Ex().m_pOutputDoc->m_nOutput = doc;
+    }
+    // A fresh trace log at the level that has every step's lines.
+    void StartLog()
+    {
+        CTraceLog::Configure(app.Folder() + QString::asprintf("log%d_%%02d.txt", ++logNo), 3);
+    }
+    QString Log()
+    {
+        CTraceLog::Close();
+        const QByteArray b = ReadAllBytes(app.Folder() + QString::asprintf("log%d_%02d.txt", logNo, QDate::currentDate().month()));
+        return b.size() < 2 ? QString() : QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData() + 2), (b.size() - 2) / 2);
+    }
+    static QStringList Ran(const QString& log)
+    {
+        QStringList ran;
+        for (const char* step : kSteps)
+            if (log.contains(QStringLiteral("CE60_Execution::%1() [START]").arg(step)))
+                ran << step;
+        return ran;
+    }
+    static QStringList Names(const CE60_Execution::RecordList& records)
+    {
+        QStringList names;
+        for (const CM010101_OrgDBRecord* r : records)
+            names << r->GetValue(1);
+        return names;
+    }
+    static void ExpectParallel(const CE60_Execution& run)
+    {
+        ASSERT_EQ(run.m_aNewRecords.size(), run.m_aRecords.size());
+        for (size_t i = 0; i < run.m_aRecords.size(); ++i)
+            EXPECT_EQ(run.m_aNewRecords[i]->m_pOrgRecord, run.m_aRecords[i]) << i;
+    }
+    void FillSamples()
+    {
+        CM0103_SampleDB& s = *Doc().m_pFileProcess->m_pSampleDB;
+        for (CM0103_Record* r : {&s.m_minRecord, &s.m_aveRecord, &s.m_maxRecord}) {
+            r->Clear();
+            r->AddField("id", "0");
+            r->AddField("name", "sample");
+        }
+    }
+};
+} // namespace
+
+TEST_F(ExecutionFixture, StepsAndMainBarFollowTheOutputs)
+{
+    const struct {
+        int test;
+        bool table, text, doc, testDoc;
+        int steps;
+        QStringList ran;
+    } cases[] = {
+        {0, false, false, false, false, 6, {"GetUseRecord", "InputDB", "SelectRecord", "SortRecord", "ConvertField"}},
+        {0, true, false, false, false, 7, {"GetUseRecord", "InputDB", "SelectRecord", "SortRecord", "ConvertField", "OutputTable"}},
+        {0, false, true, false, false, 8,
+         {"GetUseRecord", "InputDB", "SelectRecord", "SortRecord", "ConvertField", "StyleProc", "CreateOutDataCheck"}},
+        {0, false, false, true, false, 9,
+         {"GetUseRecord", "InputDB", "SelectRecord", "SortRecord", "ConvertField", "StyleProc", "CreateOutDataCheck",
+          "CreateDocFile"}},
+        {0, true, true, true, true, 10,
+         {"GetUseRecord", "InputDB", "SelectRecord", "SortRecord", "ConvertField", "OutputTable", "StyleProc",
+          "CreateOutDataCheck", "CreateDocFile"}},
+        // A test run never selects, sorts, writes the table or the check sheet; its document step
+        // always runs and steps the bar only with a test document.
+        {1, true, true, true, false, 4, {"GetUseRecord", "ConvertField", "StyleProc", "CreateDocFile"}},
+        {1, false, false, false, true, 5, {"GetUseRecord", "ConvertField", "StyleProc", "CreateDocFile"}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SetOutputs(c.table, c.text, c.doc);
+        Ex().m_pTestOutputDoc->m_nOutput = c.testDoc;
+        ASSERT_EQ(CE60_Execution::GetProgressStepCount(c.test, Ex()), c.steps) << i;
+        StartLog();
+        app.ShowProgress("run", "text", 0, c.steps + 3, 1); // room to see an extra step
+        {
+            CE60_Execution run(c.test);
+            EXPECT_EQ(run.ExecProc(), 0) << i;
+            EXPECT_EQ(app.GetProgress()->Position(), c.steps) << i;
+            ExpectParallel(run);
+            if (c.test == 0)
+                EXPECT_EQ(Names(run.m_aRecords), QStringList({"r1-1", "r1-2", "r1-3", "r2-1", "r2-2"})) << i;
+            else
+                EXPECT_TRUE(run.m_aRecords.empty()) << i; // no samples, no records picked
+        }
+        EXPECT_FALSE(app.CloseProgress());
+        EXPECT_EQ(Ran(Log()), c.ran) << i;
+    }
+    EXPECT_TRUE(app.Boxes().ShownTexts().isEmpty());
+}
+
+TEST_F(ExecutionFixture, CancelAtAnyPumpEndsTheRunWithoutErrorOrResults)
+{
+    SetOutputs(true, true, true);
+    Ex().m_pOutputText->m_nOpen = 1;
+    const QByteArray display = qgetenv("DISPLAY"), wayland = qgetenv("WAYLAND_DISPLAY");
+    qunsetenv("DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
+    const int steps = CE60_Execution::GetProgressStepCount(0, Ex());
+
+    // A full run: every step, then the tagged text is offered to a program (none here).
+    app.ShowProgress("run", "text", 0, steps, 1);
+    int pumps = 0;
+    StartLog();
+    {
+        CE60_Execution run(0);
+        EXPECT_EQ(run.ExecProc(), 0);
+        pumps = static_cast<CHeadlessProgress*>(app.GetProgress())->Pumps();
+    }
+    app.CloseProgress();
+    const QString fullLog = Log();
+    EXPECT_TRUE(fullLog.contains("OpenWithAssociatedProgram: no program could open " + app.Folder() + "out.txt"));
+    ASSERT_GE(pumps, steps);
+
+    for (int n = 1; n <= pumps; ++n) {
+        app.Boxes().CancelProgressAtPump(n);
+        app.ShowProgress("run", "text", 0, steps, 1);
+        StartLog();
+        {
+            CE60_Execution run(0);
+            EXPECT_EQ(run.ExecProc(), 0) << n;
+            EXPECT_LT(app.GetProgress()->Position(), steps) << n;
+            if (!run.m_aNewRecords.empty())
+                ExpectParallel(run);
+        }
+        EXPECT_TRUE(app.CloseProgress()) << n;
+        const QString log = Log();
+        EXPECT_FALSE(log.contains("[ERROR]")) << n;
+        EXPECT_FALSE(log.contains("OpenWithAssociatedProgram")) << n;
+    }
+    if (!display.isEmpty())
+        qputenv("DISPLAY", display);
+    if (!wayland.isEmpty())
+        qputenv("WAYLAND_DISPLAY", wayland);
+}
+
+TEST_F(ExecutionFixture, TestRunUsesTheChosenSamplesAndRecordsInTheirOrder)
+{
+    FillSamples();
+    Ex().m_pSampleDB->m_nInput = 1;
+    Ex().m_pSampleRecord->SetFromView(1, 0, 1, QString()); // ave, not min, max
+    CE11_UseRecord use("3,1-2/2,3");
+    ASSERT_EQ(use.CheckFormat(), 0);
+    CE60_Execution run(1, &use);
+    ASSERT_EQ(run.ExecProc(), 0);
+    EXPECT_EQ(Names(run.m_aRecords), QStringList({"r1-3", "r2-1", "r2-2", "r1-3"}));
+    ExpectParallel(run);
+    EXPECT_NE(run.m_pSampleTitleRecord, nullptr);
+    EXPECT_EQ(run.m_pSampleMinRecord, nullptr);
+    ASSERT_NE(run.m_pSampleAveRecord, nullptr);
+    EXPECT_EQ(run.m_pSampleAveRecord->GetValue(1), "sample");
+    EXPECT_NE(run.m_pSampleMaxRecord, nullptr);
+    EXPECT_EQ(run.m_pNewMinRecord, nullptr);
+    EXPECT_NE(run.m_pNewAveRecord, nullptr);
+    EXPECT_NE(run.m_pNewMaxRecord, nullptr);
+}
+
+TEST_F(ExecutionFixture, TestRunRejectsBadChoicesAndBrokenSamples)
+{
+    // A malformed choice never reaches the records.
+    CE11_UseRecord bad("1,x");
+    {
+        CE60_Execution run(1, &bad);
+        EXPECT_NE(run.ExecProc(), 0);
+        EXPECT_TRUE(run.m_aRecords.empty());
+    }
+    ASSERT_EQ(app.Boxes().ShownTexts().size(), 1);
+    EXPECT_EQ(app.Boxes().ShownTexts().last(), CStringTable::Load(219));
+
+    // Sample records that do not match the columns fail the run with the sample check's message.
+    Ex().m_pSampleDB->m_nInput = 1;
+    Doc().m_pFileProcess->m_pSampleDB->m_aveRecord.AddField("other", "x");
+    CE60_Execution run(1);
+    EXPECT_NE(run.ExecProc(), 0);
+    EXPECT_EQ(app.Boxes().ShownTexts().size(), 2);
+}
+
+TEST_F(ExecutionFixture, ChangedInputFilesAreReadAgainAndChoicesFollowThem)
+{
+    CE11_UseRecord use("3,1/2");
+    ASSERT_EQ(use.CheckFormat(), 0);
+    {
+        CE60_Execution run(0);
+        ASSERT_EQ(run.ExecProc(), 0);
+        EXPECT_EQ(run.m_aRecords.size(), 5u);
+    }
+    // The first file shrinks to one record: the choice "1/2" must still name the second file's
+    // first record, and "3" is clamped to what is left.
+    ASSERT_TRUE(exectest::RewriteCsv(app.Folder() + "a.csv", 1, 1));
+    {
+        CE60_Execution run(1, &use);
+        ASSERT_EQ(run.ExecProc(), 0);
+        EXPECT_EQ(Names(run.m_aRecords), QStringList({"r1-1", "r2-1"}));
+    }
+    ASSERT_TRUE(exectest::RewriteCsv(app.Folder() + "b.csv", 2, 4));
+    {
+        CE60_Execution run(0);
+        ASSERT_EQ(run.ExecProc(), 0);
+        EXPECT_EQ(Names(run.m_aRecords), QStringList({"r1-1", "r2-1", "r2-2", "r2-3", "r2-4"}));
+        ExpectParallel(run);
+    }
+    // A file whose columns no longer match fails the run before any step.
+    ASSERT_TRUE(WriteAllBytes(app.Folder() + "b.csv", "code,title\r\n1,x\r\n"));
+    QFile f(app.Folder() + "b.csv");
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
+    f.close();
+    app.SetAutoMode(true); // questions about changed columns become errors
+    StartLog();
+    {
+        CE60_Execution run(0);
+        EXPECT_NE(run.ExecProc(), 0);
+        EXPECT_TRUE(run.m_aNewRecords.empty());
+    }
+    EXPECT_EQ(Ran(Log()), QStringList());
+    EXPECT_FALSE(app.Boxes().ShownTexts().isEmpty());
+}

@@ -1,0 +1,164 @@
+#include "core/StringTable.h"
+#include "model/KSX.h"
+#include "prepare/E01_CheckExportFile.h"
+#include "tests/model/ModelTestApp.h"
+#include "tests/support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+struct CheckExportFixture : ::testing::Test {
+    CModelTestApp app;
+    QString dir;
+    QString blocked; // a path that can never be a file: its folder is a plain file
+
+    void SetUp() override
+    {
+        app.ResetDocument();
+        dir = app.Folder();
+        ASSERT_TRUE(QDir(dir).mkpath("usr/work"));
+        ASSERT_TRUE(QDir(dir).mkpath("usr/log"));
+        ASSERT_TRUE(WriteAllBytes(dir + "plain", "x"));
+        blocked = dir + "plain/out.txt";
+    }
+    CM08_Execution& Ex() { return *app.GetDocument()->m_pExecution; }
+    static QString Message276(const QString& path) { return CStringTable::Load(276).replace("XXXX", path); }
+    QStringList Shown() { return app.Boxes().ShownTexts(); }
+    // Every batch output off and writable.
+    void AllWritable()
+    {
+        for (auto& entry : Ex().m_aIntermediate) {
+            entry->m_nOutput = 0;
+            entry->m_strFName = dir + "i" + QString::number(entry->m_nKind) + ".tsv";
+        }
+        Ex().m_pOutputTable->m_nOutput = 0;
+        Ex().m_pOutputTable->m_strFName = dir + "table.csv";
+        Ex().m_pOutputText->m_nOutput = 0;
+        Ex().m_pOutputText->m_strFName = dir + "text.txt";
+        Ex().m_pOutputDoc->m_nOutput = 0;
+        Ex().m_pOutputDoc->m_strFName = dir + "doc.ptk";
+        Ex().m_pTestOutputText->m_strFName = dir + "test.txt";
+    }
+};
+} // namespace
+
+TEST_F(CheckExportFixture, AFileIsWritableWithoutChangingTheDisk)
+{
+    CE01_CheckExportFile check;
+    EXPECT_EQ(check.CheckFile(QString()), 0);
+
+    // A missing file passes and is not left behind.
+    EXPECT_EQ(check.CheckFile(dir + "new.txt"), 0);
+    EXPECT_FALSE(QFile::exists(dir + "new.txt"));
+
+    // An existing file keeps its content.
+    ASSERT_TRUE(WriteAllBytes(dir + "old.txt", "content"));
+    EXPECT_EQ(check.CheckFile(dir + "old.txt"), 0);
+    EXPECT_EQ(ReadAllBytes(dir + "old.txt"), "content");
+
+    // Relative names and "\" separators are taken from the program folder.
+    EXPECT_EQ(check.CheckFile("usr\\work\\rel.txt"), 0);
+    EXPECT_EQ(CE01_CheckExportFile::ResolvePath("usr\\work\\rel.txt"), dir + "usr/work/rel.txt");
+    EXPECT_TRUE(Shown().isEmpty());
+
+    // A folder of that name, a missing folder, a folder that is a file.
+    ASSERT_TRUE(QDir(dir).mkdir("taken.txt"));
+    for (const QString& path : {dir + "taken.txt", dir + "no/such/out.txt", blocked}) {
+        EXPECT_EQ(check.CheckFile(path), 1) << path.toStdString();
+        EXPECT_EQ(Shown().last(), Message276(path));
+    }
+    EXPECT_TRUE(QFileInfo(dir + "taken.txt").isDir());
+    EXPECT_FALSE(QFile::exists(dir + "no"));
+}
+
+TEST_F(CheckExportFixture, BatchRunTestsItsOutputsInOrderAndStopsAtTheFirstFailure)
+{
+    AllWritable();
+    CE01_CheckExportFile check;
+    EXPECT_EQ(check.CheckExecution(), 0);
+
+    // An unwritable file whose output is off is not tested.
+    Ex().m_aIntermediate[0]->m_strFName = blocked;
+    Ex().m_pOutputTable->m_strFName = blocked + "2";
+    EXPECT_EQ(check.CheckExecution(), 0);
+
+    // On, it fails there and nothing after it is tested.
+    Ex().m_aIntermediate[0]->m_nOutput = 1;
+    Ex().m_pOutputTable->m_nOutput = 1;
+    const qsizetype before = Shown().size();
+    EXPECT_EQ(check.CheckExecution(), 1);
+    ASSERT_EQ(Shown().size(), before + 1);
+    EXPECT_EQ(Shown().last(), Message276(blocked));
+    Ex().m_aIntermediate[0]->m_nOutput = 0;
+    EXPECT_EQ(check.CheckExecution(), 1);
+    EXPECT_EQ(Shown().last(), Message276(blocked + "2"));
+    Ex().m_pOutputTable->m_nOutput = 0;
+
+    // Tagged text off: the settings' default tagged-text file is tested instead.
+    Ex().m_pOutputText->m_strFName = blocked;
+    EXPECT_EQ(check.CheckExecution(), 0);
+    ASSERT_TRUE(QDir(dir + "usr/work").removeRecursively());
+    EXPECT_EQ(check.CheckExecution(), 1);
+    EXPECT_TRUE(Shown().last().contains(dir + "usr/work/"));
+    Ex().m_pOutputText->m_nOutput = 1;
+    EXPECT_EQ(check.CheckExecution(), 1);
+    EXPECT_EQ(Shown().last(), Message276(blocked));
+    Ex().m_pOutputText->m_strFName = dir + "text.txt";
+    EXPECT_EQ(check.CheckExecution(), 0);
+
+    // The document only in automatic mode.
+    Ex().m_pOutputDoc->m_nOutput = 1;
+    Ex().m_pOutputDoc->m_strFName = blocked;
+    EXPECT_EQ(check.CheckExecution(), 0);
+    app.SetAutoMode(true);
+    EXPECT_EQ(check.CheckExecution(), 1);
+    EXPECT_EQ(Shown().last(), Message276(blocked));
+    Ex().m_pOutputDoc->m_nOutput = 0;
+
+    // The check sheet always.
+    ASSERT_TRUE(QDir(dir + "usr/log").removeRecursively());
+    EXPECT_EQ(check.CheckExecution(), 1);
+    EXPECT_TRUE(Shown().last().contains(dir + "usr/log/"));
+}
+
+TEST_F(CheckExportFixture, TestRunTestsOnlyTheColumnFileAndItsTaggedText)
+{
+    AllWritable();
+    for (auto& entry : Ex().m_aIntermediate) {
+        entry->m_nOutput = 1;
+        entry->m_strFName = entry->m_nKind == 2 ? dir + "columns.tsv" : blocked;
+    }
+    CE01_CheckExportFile check;
+    EXPECT_EQ(check.CheckTestExecution(), 0);
+    Ex().m_pTestOutputText->m_strFName = blocked;
+    EXPECT_EQ(check.CheckTestExecution(), 1);
+    Ex().m_pTestOutputText->m_strFName = dir + "test.txt";
+    Ex().m_aIntermediate[2]->m_strFName = blocked + "c";
+    EXPECT_EQ(check.CheckTestExecution(), 1);
+    EXPECT_EQ(Shown().last(), Message276(blocked + "c"));
+}
+
+TEST_F(CheckExportFixture, OtherCommandsTestTheirFiles)
+{
+    CE01_CheckExportFile check;
+    EXPECT_EQ(check.CheckCreateSample(), 0);
+    EXPECT_EQ(check.CheckAutoCreateKSX(), 0);
+    EXPECT_EQ(check.CheckConvertRTG2KSX(), 0);
+    EXPECT_EQ(check.CheckBackup(), 0);
+    EXPECT_TRUE(Shown().isEmpty());
+
+    CM09_Initial& initial = *app.GetDocument()->m_pInitial;
+    initial.m_SampleText.SetValue(blocked);
+    EXPECT_EQ(check.CheckCreateSample(), 1);
+    EXPECT_EQ(Shown().last(), Message276(blocked));
+    initial.m_RTG.SetValue(blocked + "r");
+    EXPECT_EQ(check.CheckConvertRTG2KSX(), 1);
+    EXPECT_EQ(Shown().last(), Message276(blocked + "r"));
+
+    ASSERT_TRUE(QDir(dir + "usr").removeRecursively());
+    EXPECT_EQ(check.CheckAutoCreateKSX(), 1);
+    EXPECT_EQ(check.CheckBackup(), 1);
+    EXPECT_EQ(Shown().size(), 4);
+}
