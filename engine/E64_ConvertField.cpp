@@ -1,10 +1,62 @@
 #include "engine/E64_ConvertField.h"
 
 #include "core/TraceLog.h"
+#include "core/ZWT.h"
 #include "engine/E60_Execution.h"
+#include "engine/E63_ConvTableProc.h"
+#include "engine/E6403_ConversionTable.h"
+#include "engine/E6404_AdditionalWord.h"
+#include "engine/E64_NewDataField.h"
 #include "engine/E64_NewDataRecord.h"
+#include "model/KSX.h"
+#include "model/M010101_OrgDBRecord.h"
+#include "model/M030100_ConvTable.h"
+#include "model/M0103_SampleDBRecord.h"
+#include "model/M040203_ConversionTable.h"
+#include "model/M04020301_File.h"
+#include "model/M0402_NewField.h"
+#include "model/M04_TextProcess.h"
 
-// Placeholder until column processing lands: empty processed records, so the lists stay parallel.
+namespace {
+
+const QString kProgressText = QStringLiteral("列加工を実行しています...");
+const QString kJoin = QStringLiteral("\r\r");
+
+CZWTApp* App()
+{
+    return CZWTApp::Instance();
+}
+
+bool StepSub()
+{
+    return App() != nullptr && App()->StepSubProgress();
+}
+
+void SetSub(int upper)
+{
+    if (App() != nullptr)
+        App()->SetProgress(kProgressText, 0, upper, 1);
+}
+
+// An in-program table whose rows hold a CR could match across the separators of a joined column
+// and carry text from one record into another; such a column is converted value by value.
+bool TablesReachAcrossValues(const CE6403_ConversionTable& tables)
+{
+    for (const CM030100_ConvTableFile* file : tables.m_aFiles) {
+        const CM030100_ConvTable* table = file != nullptr ? file->GetTable() : nullptr;
+        if (table == nullptr || CE63_ConvTableProc::GetLevel(*file) != 2)
+            continue;
+        for (int i = 0; i < table->GetRecordCount(); ++i) {
+            const CM030100_ConvTableRecord& row = table->GetRecord(i);
+            if (row.GetSearch().contains(u'\r') || row.GetReplace().contains(u'\r'))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 CE64_ConvertField::CE64_ConvertField(CE60_Execution* execution) : m_pExecution(execution)
 {
     if (execution->m_pSampleMinRecord != nullptr)
@@ -16,12 +68,281 @@ CE64_ConvertField::CE64_ConvertField(CE60_Execution* execution) : m_pExecution(e
     m_aNewRecords.reserve(execution->m_aRecords.size());
     for (CM010101_OrgDBRecord* record : execution->m_aRecords)
         m_aNewRecords.push_back(new CE64_NewDataRecord(record));
+    CKSX* document = App() != nullptr ? App()->GetDocument() : nullptr;
+    if (document != nullptr)
+        m_pTextProcess = document->m_pTextProcess.get();
 }
 
-CE64_ConvertField::~CE64_ConvertField() = default;
+CE64_ConvertField::~CE64_ConvertField()
+{
+    DeleteRecords();
+}
+
+void CE64_ConvertField::DeleteRecords()
+{
+    delete m_pNewMinRecord;
+    delete m_pNewAveRecord;
+    delete m_pNewMaxRecord;
+    m_pNewMinRecord = m_pNewAveRecord = m_pNewMaxRecord = nullptr;
+    for (CE64_NewDataRecord* record : m_aNewRecords)
+        delete record;
+    m_aNewRecords.clear();
+}
+
+int CE64_ConvertField::GetColumnCount() const
+{
+    return m_pTextProcess != nullptr ? m_pTextProcess->GetCount() : 0;
+}
+
+int CE64_ConvertField::Fail(int result)
+{
+    ZWT_LOG(1, QStringLiteral("CE64_ConvertField::ExecProc() [ERROR]"));
+    DeleteRecords();
+    return result;
+}
+
+void CE64_ConvertField::SetRecordNo()
+{
+    CM0103_SampleDBRecord* samples[] = {m_pExecution->m_pSampleMinRecord, m_pExecution->m_pSampleAveRecord,
+                                        m_pExecution->m_pSampleMaxRecord};
+    int present = 0;
+    for (CM0103_SampleDBRecord* sample : samples)
+        present += sample != nullptr ? 1 : 0;
+    int output = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (samples[i] == nullptr)
+            continue;
+        samples[i]->m_nDBRecNum = i + 1;
+        samples[i]->m_nOutputRecNum = ++output;
+        samples[i]->m_nOutputRecCount = present;
+    }
+    const int count = int(m_pExecution->m_aRecords.size());
+    for (int p = 0; p < count; ++p) {
+        CM010101_OrgDBRecord* record = m_pExecution->m_aRecords[size_t(p)];
+        record->m_nOutputRecNum = p + 1;
+        record->m_nOutputRecCount = count;
+    }
+}
 
 int CE64_ConvertField::ExecProc()
 {
-    ZWT_LOG(3, QStringLiteral("CE64_ConvertField::ExecProc() 列加工は未実装です"));
+    ZWT_TRACE("CE64_ConvertField::ExecProc()");
+    SetRecordNo();
+    CE64_NewDataRecord* samples[] = {m_pNewMinRecord, m_pNewAveRecord, m_pNewMaxRecord};
+    int present = 0;
+    for (CE64_NewDataRecord* sample : samples)
+        present += sample != nullptr ? 1 : 0;
+    const int count = int(m_aNewRecords.size());
+    SetSub(count + present);
+
+    for (CE64_NewDataRecord* sample : samples) {
+        if (sample == nullptr)
+            continue;
+        const int result = ProcessSample(sample);
+        if (result != 0)
+            return Fail(result);
+        if (StepSub())
+            return 0;
+    }
+    if (present > 0)
+        SetSub(count);
+    const int result = ProcessRecords();
+    return result > 0 ? Fail(result) : 0;
+}
+
+int CE64_ConvertField::ProcessSample(CE64_NewDataRecord* record)
+{
+    const int columns = GetColumnCount();
+    m_aColumnTexts = QStringList(columns, QString());
+    for (int k = 0; k < columns; ++k) {
+        if (record->CreateNewField(k) != 0)
+            return 1;
+        m_aColumnTexts[k] = record->GetFieldValue(k);
+    }
+    int result = ExecConversionTable(record);
+    if (result != 0)
+        return result;
+    return ExecAdditionalWord(record);
+}
+
+// 0 done, -1 cancelled, > 0 failed.
+int CE64_ConvertField::ProcessRecords()
+{
+    const int columns = GetColumnCount();
+    m_aColumnTexts = QStringList(columns, QString());
+    for (CE64_NewDataRecord* record : m_aNewRecords) {
+        for (int j = 0; j < columns; ++j) {
+            if (record->CreateNewField(j) != 0)
+                return 1;
+        }
+        if (StepSub())
+            return -1;
+    }
+    if (m_aNewRecords.empty() || (App() != nullptr && App()->IsProgressCancelled()))
+        return -1;
+    const int result = ExecConversionTable();
+    if (result != 0)
+        return result;
+    SetSub(int(m_aNewRecords.size()));
+    for (CE64_NewDataRecord* record : m_aNewRecords) {
+        const int added = ExecAdditionalWord(record);
+        if (added != 0)
+            return added;
+        if (StepSub())
+            return -1;
+    }
     return 0;
+}
+
+int CE64_ConvertField::ExecConversionTable(CE64_NewDataRecord* record)
+{
+    const int columns = GetColumnCount();
+    SetSub(columns);
+    for (int k = 0; k < columns; ++k) {
+        CE6403_ConversionTable tables(m_aColumnTexts.value(k), m_pTextProcess->GetNewField(k)->m_pConversionTable.get());
+        const int result = tables.ExecProc();
+        if (result != 0)
+            return result;
+        m_aColumnTexts[k] = tables.GetValue();
+        record->m_aFields[size_t(k)]->m_strValue = tables.GetValue();
+        if (StepSub())
+            return 0;
+    }
+    return 0;
+}
+
+int CE64_ConvertField::ExecConversionTable()
+{
+    const int columns = GetColumnCount();
+    // Every column converts before any value changes, so a failure leaves the values as they were.
+    std::vector<QStringList> converted(static_cast<size_t>(columns));
+    for (int j = 0; j < columns; ++j) {
+        const int result = ConvertColumn(j, m_pTextProcess->GetNewField(j), converted[size_t(j)]);
+        if (result != 0) {
+            ZWT_LOG(1, QStringLiteral("CE64_ConvertField::ExecConversionTable() [ERROR]"));
+            return result;
+        }
+    }
+    for (int j = 0; j < columns; ++j) {
+        const QStringList& values = converted[size_t(j)];
+        if (values.isEmpty())
+            continue; // no tables: the values stay exactly as they are
+        for (size_t e = 0; e < m_aNewRecords.size(); ++e)
+            m_aNewRecords[e]->m_aFields[size_t(j)]->m_strValue = values[qsizetype(e)];
+    }
+    return 0;
+}
+
+// The converted values of column j, one per record; empty when the column has no tables.
+// Values that would not come back from the join and split unchanged, and every value of a column
+// whose converted text does not split into one piece per value, are converted one by one.
+int CE64_ConvertField::ConvertColumn(int column, const CM0402_NewField* newField, QStringList& converted)
+{
+    const CM040203_ConversionTable* element = newField->m_pConversionTable.get();
+    if (element == nullptr || element->GetCount() == 0)
+        return 0;
+    const size_t count = m_aNewRecords.size();
+    QStringList values;
+    values.reserve(qsizetype(count));
+    for (CE64_NewDataRecord* record : m_aNewRecords)
+        values.append(record->m_aFields[size_t(column)]->m_strValue);
+
+    const CE6403_ConversionTable probe(QString(), element);
+    const bool oneByOne = TablesReachAcrossValues(probe);
+    std::vector<qsizetype> joined; // positions of the values converted in the joined text
+    QString& text = m_aColumnTexts[column];
+    text.clear();
+    if (!oneByOne) {
+        joined.reserve(count);
+        for (qsizetype e = 0; e < values.size(); ++e) {
+            if (!IsJoinSafe(values[e]))
+                continue;
+            if (!joined.empty())
+                text += kJoin;
+            text += values[e];
+            joined.push_back(e);
+        }
+    }
+    converted = values;
+    std::vector<bool> done(count, false);
+    if (!joined.empty()) {
+        CE6403_ConversionTable tables(text, element);
+        const int result = tables.ExecProc();
+        if (result != 0)
+            return result;
+        text = tables.GetValue();
+        const QStringList pieces = SplitColumnText(text);
+        if (pieces.size() == qsizetype(joined.size())) {
+            for (size_t i = 0; i < joined.size(); ++i) {
+                converted[joined[i]] = pieces[qsizetype(i)];
+                done[size_t(joined[i])] = true;
+            }
+        } else {
+            ZWT_LOG(1, QStringLiteral("CE64_ConvertField: 列「%1」の変換結果が %2 件に分かれました（%3 件）。値ごとに変換します。")
+                           .arg(newField->m_strName)
+                           .arg(pieces.size())
+                           .arg(joined.size()));
+        }
+    }
+    for (size_t e = 0; e < count; ++e) {
+        if (done[e])
+            continue;
+        CE6403_ConversionTable tables(values[qsizetype(e)], element);
+        const int result = tables.ExecProc();
+        if (result != 0)
+            return result;
+        converted[qsizetype(e)] = tables.GetValue();
+    }
+    return 0;
+}
+
+int CE64_ConvertField::ExecAdditionalWord(CE64_NewDataRecord* record)
+{
+    const int columns = GetColumnCount();
+    for (int k = 0; k < columns && k < record->GetFieldCount(); ++k) {
+        CE64_NewDataField* field = record->m_aFields[size_t(k)];
+        CE6404_AdditionalWord words(field->m_strValue, m_pTextProcess->GetNewField(k)->m_pAdditionalWord.get());
+        const int result = words.ExecProc();
+        if (result != 0) {
+            ZWT_LOG(1, QStringLiteral("CE64_ConvertField::ExecAdditionalWord() [ERROR]"));
+            return result;
+        }
+        field->m_strValue = words.GetValue();
+    }
+    return 0;
+}
+
+QStringList CE64_ConvertField::SplitColumnText(const QString& text)
+{
+    QStringList pieces;
+    QString piece;
+    const qsizetype length = text.size();
+    for (qsizetype i = 0; i < length; ++i) {
+        const QChar c = text[i];
+        if (c != u'\r') {
+            piece += c;
+            continue;
+        }
+        const QChar next = i + 1 < length ? text[i + 1] : QChar();
+        if (next == u'\n') {
+            piece += QStringLiteral("\r\n");
+            ++i;
+        } else if (next == u'\r') {
+            pieces.append(piece);
+            piece.clear();
+            ++i;
+        }
+        // any other CR is dropped
+    }
+    pieces.append(piece);
+    return pieces;
+}
+
+bool CE64_ConvertField::IsJoinSafe(const QString& value)
+{
+    for (qsizetype i = value.indexOf(u'\r'); i >= 0; i = value.indexOf(u'\r', i + 1)) {
+        if (i + 1 >= value.size() || value[i + 1] != u'\n')
+            return false;
+    }
+    return true;
 }

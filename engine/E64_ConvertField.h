@@ -1,19 +1,42 @@
 #pragma once
-// Column processing: builds one processed record per sample row and per working record.
+// Column processing: builds one processed record per sample row and per working record. Compound
+// column and string selection run record by record; each conversion table runs once over the
+// values of a whole column joined with "\r\r" (one Perl start per column and table); prefixes and
+// suffixes are added last, record by record.
+#include <QString>
 #include <QStringList>
 #include <vector>
 
 class CE60_Execution;
 class CE64_NewDataRecord;
+class CM04_TextProcess;
+class CM0402_NewField;
 
 class CE64_ConvertField {
 public:
     explicit CE64_ConvertField(CE60_Execution* execution);
-    // Frees only the lists: after a successful run the driver owns the processed records.
+    // Deletes only processed records the driver has not taken over.
     virtual ~CE64_ConvertField();
+    CE64_ConvertField(const CE64_ConvertField&) = delete;
+    CE64_ConvertField& operator=(const CE64_ConvertField&) = delete;
 
     // 0 on success and after a cancel, nonzero on failure (the records made are then deleted).
     int ExecProc();
+
+    // Row numbers of the samples (1, 2, 3) and output numbers of the samples present and of
+    // every working record.
+    void SetRecordNo();
+    // The conversion tables over the values of one sample record.
+    int ExecConversionTable(CE64_NewDataRecord* record);
+    // The conversion tables over the working records' columns, each column joined into one text.
+    int ExecConversionTable();
+    // Prefixes and suffixes of every processed value of one record.
+    int ExecAdditionalWord(CE64_NewDataRecord* record);
+
+    // Splits a converted column text at every "\r\r"; "\r\n" stays, any other CR is dropped.
+    static QStringList SplitColumnText(const QString& text);
+    // True when a value goes through the join and split unchanged: it holds no CR but in "\r\n".
+    static bool IsJoinSafe(const QString& value);
 
     CE60_Execution* m_pExecution;
     CE64_NewDataRecord* m_pNewMinRecord = nullptr;
@@ -21,4 +44,13 @@ public:
     CE64_NewDataRecord* m_pNewMaxRecord = nullptr;
     std::vector<CE64_NewDataRecord*> m_aNewRecords;
     QStringList m_aColumnTexts;
+
+private:
+    int ProcessSample(CE64_NewDataRecord* record);
+    int ProcessRecords();
+    int ConvertColumn(int column, const CM0402_NewField* newField, QStringList& converted);
+    int Fail(int result);
+    void DeleteRecords();
+    int GetColumnCount() const;
+    const CM04_TextProcess* m_pTextProcess = nullptr;
 };

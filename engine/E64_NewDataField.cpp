@@ -1,17 +1,108 @@
 #include "engine/E64_NewDataField.h"
 
+#include "core/MessageAlert.h"
+#include "core/TraceLog.h"
+#include "core/UiServices.h"
+#include "core/ZWT.h"
+#include "core/ZWTINI.h"
+#include "engine/E6401_CompoundField.h"
+#include "engine/E6402_StringSelection.h"
 #include "engine/E64_NewDataRecord.h"
+#include "model/KSX.h"
+#include "model/M010101_Order.h"
+#include "model/M010101_OrgDBRecord.h"
+#include "model/M0102_FldFormat.h"
+#include "model/M0103_SampleDBRecord.h"
+#include "model/M01_FileProcess.h"
+#include "model/M0402_NewField.h"
 
 CE64_NewDataField::CE64_NewDataField(CE64_NewDataRecord* owner, CM0402_NewField* newField)
     : m_pOrgRecord(owner->m_pOrgRecord), m_pSampleRecord(owner->m_pSampleRecord), m_pOwner(owner),
       m_pNewField(newField)
 {
+    CZWTApp* app = CZWTApp::Instance();
+    CKSX* document = app != nullptr ? app->GetDocument() : nullptr;
+    if (document != nullptr && document->m_pFileProcess)
+        m_pFldFormat = document->m_pFileProcess->m_pFldFormat.get();
 }
 
 CE64_NewDataField::~CE64_NewDataField() = default;
 
 int CE64_NewDataField::CreateNewField()
 {
-    // Placeholder until column processing lands.
-    return 1;
+    m_strValue.clear();
+    if (SetSrcFieldValue() != 0) {
+        ZWT_LOG(1, QStringLiteral("CE64_NewDataField::CreateNewField() [ERROR]"));
+        return 1;
+    }
+    CE6401_CompoundField compound(m_aSrcValues, m_pNewField);
+    if (compound.ExecProc() != 0) {
+        ZWT_LOG(1, QStringLiteral("CE64_NewDataField::CreateNewField() [ERROR]"));
+        return 1;
+    }
+    CE6402_StringSelection selection(compound.GetValue(), m_pNewField->m_pStringSelection.get());
+    if (selection.ExecProc() != 0) {
+        ZWT_LOG(1, QStringLiteral("CE64_NewDataField::CreateNewField() [ERROR]"));
+        return 1;
+    }
+    m_strValue = selection.GetValue();
+    return 0;
+}
+
+const CM010101_DBRecord* CE64_NewDataField::Row() const
+{
+    if (m_pOrgRecord != nullptr)
+        return m_pOrgRecord;
+    return m_pSampleRecord;
+}
+
+bool CE64_NewDataField::GetNumberValue(const QString& name, QString& value) const
+{
+    CZWTApp* app = CZWTApp::Instance();
+    const CZWTINI* ini = app != nullptr ? app->GetINI() : nullptr;
+    const CM010101_DBRecord* row = Row();
+    if (ini == nullptr || row == nullptr)
+        return false;
+    const CM010101_Order* file = m_pOrgRecord != nullptr ? m_pOrgRecord->m_pOwner : nullptr;
+    if (name == ini->GetSysFldIntermediateNameDbFileNo())
+        value = QString::number(file != nullptr ? file->m_nNum : 1);
+    else if (name == ini->GetSysFldIntermediateNameDbRecNo())
+        value = QString::number(row->m_nDBRecNum);
+    else if (name == ini->GetSysFldIntermediateNameDbEndRecNo())
+        value = QString::number(file != nullptr ? qsizetype(file->GetRecords().size()) : 3);
+    else if (name == ini->GetSysFldIntermediateNameOutRecNo())
+        value = QString::number(row->m_nOutputRecNum);
+    else if (name == ini->GetSysFldIntermediateNameOutEndRecNo())
+        value = QString::number(row->m_nOutputRecCount);
+    else
+        return false;
+    return true;
+}
+
+int CE64_NewDataField::SetSrcFieldValue()
+{
+    m_aSrcValues.clear();
+    const CM010101_DBRecord* row = Row();
+    const int count = m_pNewField->GetInFieldCount();
+    for (int i = 0; i < count; ++i) {
+        const QString& name = m_pNewField->GetInField(i).m_strName;
+        QString value;
+        if (!GetNumberValue(name, value)) {
+            const int index = GetOrgFieldIndex(name);
+            if (index < 0) {
+                CMessageAlert(nullptr, 278, 277, MessageType::kError, m_pNewField->m_strName, name);
+                ZWT_LOG(1, QStringLiteral("CE64_NewDataField::SetSrcFieldValue() [ERROR]"));
+                return 1;
+            }
+            if (row != nullptr)
+                value = row->GetValue(index);
+        }
+        m_aSrcValues.append(value);
+    }
+    return 0;
+}
+
+int CE64_NewDataField::GetOrgFieldIndex(const QString& name) const
+{
+    return m_pFldFormat != nullptr ? m_pFldFormat->GetOrderIndex(name) : -1;
 }

@@ -6,16 +6,26 @@
 class CE64_NewDataRecord;
 class CM0102_FldFormat;
 class CM0402_NewField;
+class CM010101_DBRecord;
 class CM010101_OrgDBRecord;
 class CM0103_SampleDBRecord;
 
 class CE64_NewDataField {
 public:
+    // The field definitions are the current document's (null without one; then every input column
+    // that is not a record-number column is unknown).
     CE64_NewDataField(CE64_NewDataRecord* owner, CM0402_NewField* newField);
     virtual ~CE64_NewDataField();
+    CE64_NewDataField(const CE64_NewDataField&) = delete;
+    CE64_NewDataField& operator=(const CE64_NewDataField&) = delete;
 
     // Fills the source values, then runs the compound column and the string selection; 0 or 1.
     int CreateNewField();
+    // One source value per input column: a record-number column of the settings, else the row's
+    // value of the DB column of that name. An unknown name: message 278, 1.
+    int SetSrcFieldValue();
+    // Position of a DB column's value in a row; -1 when no field definition has the name.
+    int GetOrgFieldIndex(const QString& name) const;
     QString GetValue() const { return m_strValue; }
 
     CM010101_OrgDBRecord* m_pOrgRecord = nullptr;
@@ -25,4 +35,9 @@ public:
     CM0402_NewField* m_pNewField;
     QString m_strValue;
     QStringList m_aSrcValues;
+
+private:
+    const CM010101_DBRecord* Row() const;
+    // The value of a record-number column, or nothing when `name` is none of them.
+    bool GetNumberValue(const QString& name, QString& value) const;
 };

@@ -1,0 +1,30 @@
+#include "engine/E6401_CompoundField.h"
+
+#include "model/M0402_NewField.h"
+
+CE6401_CompoundField::CE6401_CompoundField(const QStringList& values, const CM0402_NewField* newField)
+    : m_aSrcValues(values)
+{
+    if (newField != nullptr) {
+        m_strDelimiter = newField->m_strDelimiter2Join;
+        m_nWDelimiter = newField->m_nWDelimiter;
+    }
+}
+
+CE6401_CompoundField::CE6401_CompoundField(const QStringList& values, const QString& delimiter, short withEmpty)
+    : m_aSrcValues(values), m_strDelimiter(delimiter), m_nWDelimiter(withEmpty)
+{
+}
+
+int CE6401_CompoundField::ExecProc()
+{
+    m_strResult.clear();
+    const qsizetype count = m_aSrcValues.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        m_strResult += m_aSrcValues[i];
+        // Only the following value decides, so a delimiter never ends the result with flag 0.
+        if (i + 1 < count && (m_nWDelimiter == 1 || !m_aSrcValues[i + 1].isEmpty()))
+            m_strResult += m_strDelimiter;
+    }
+    return 0;
+}

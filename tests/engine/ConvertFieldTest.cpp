@@ -1,0 +1,158 @@
+#include "engine/E64_ConvertField.h"
+
+#include "engine/E64_NewDataRecord.h"
+#include "tests/engine/ConvertFieldJob.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kH1 = QStringLiteral("h1形式");
+const QString kStandard = QStringLiteral("標準形式");
+const QString kPl = QStringLiteral("pl形式");
+
+QStringList Column(const CE64_ConvertField& step, int column)
+{
+    QStringList values;
+    for (const CE64_NewDataRecord* record : step.m_aNewRecords)
+        values.append(record->GetFieldValue(column));
+    return values;
+}
+
+} // namespace
+
+TEST(ConvertField, ComputesEveryColumnOfEveryRecordInOutputOrder)
+{
+    CConvertFieldJob job({"A", "B"});
+    job.AddRecord({"a1", "b1"});
+    job.AddRecord({"", "b2"});
+    job.AddRecord({"a3", ""});
+    CM0402_NewField* joined = job.AddColumn("joined", {"B", "A"}, "-");
+    CConvertFieldJob::SetWords(joined, "<", ">");
+    CM0402_NewField* numbers = job.AddColumn("numbers", {"!#ＤＢファイル番号", "!#ＤＢレコード番号", "!#ＤＢ最終レコード番号",
+                                                         "!#出力レコード番号", "!#出力最終レコード番号"}, ",");
+    CM0402_NewField* looked = job.AddColumn("looked", {"A"});
+    job.AddTable(looked, kH1, {{"a", "α"}, {"a1", "①"}});
+    job.AddTable(looked, kStandard, {{"α", "alpha"}}); // the second table converts the first one's output
+    CConvertFieldJob::SetWords(looked, "[", "]");
+    CM0402_NewField* perl = job.AddColumn("perl", {"B"});
+    job.AddTable(perl, kPl, {{"$_ = uc $_;", ""}});
+
+    // The run shows the records in another order than the file.
+    std::swap(job.m_run.m_aRecords[0], job.m_run.m_aRecords[2]);
+    CE64_ConvertField step(&job.m_run);
+    ASSERT_EQ(step.ExecProc(), 0);
+    ASSERT_EQ(step.m_aNewRecords.size(), 3u);
+    EXPECT_EQ(Column(step, 0), (QStringList{"<-a3>", "<b2>", "<b1-a1>"}));
+    EXPECT_EQ(Column(step, 1), (QStringList{"1,3,3,1,3", "1,2,3,2,3", "1,1,3,3,3"}));
+    EXPECT_EQ(Column(step, 2), (QStringList{"[alpha3]", "", "[①]"}));
+    EXPECT_EQ(Column(step, 3), (QStringList{"", "B2", "B1"}));
+    EXPECT_EQ(job.m_run.m_aRecords[0]->m_nOutputRecNum, 1);
+    EXPECT_EQ(job.m_run.m_aRecords[2]->m_nOutputRecCount, 3);
+}
+
+TEST(ConvertField, SamplesAreProcessedValueByValueAndNumberedByTheirPlace)
+{
+    CConvertFieldJob job({"A"});
+    job.Samples().m_min.AddField("min\rCR");
+    job.Samples().m_max.AddField("max");
+    job.m_run.m_pSampleMinRecord = &job.Samples().m_min;
+    job.m_run.m_pSampleMaxRecord = &job.Samples().m_max;
+    CM0402_NewField* column = job.AddColumn("c", {"A", "!#ＤＢレコード番号", "!#出力レコード番号", "!#出力最終レコード番号", "!#ＤＢファイル番号", "!#ＤＢ最終レコード番号"}, "|");
+    job.AddTable(column, kStandard, {{"m", "M"}});
+
+    CE64_ConvertField step(&job.m_run); // no working records: samples only
+    ASSERT_EQ(step.ExecProc(), 0);
+    ASSERT_NE(step.m_pNewMinRecord, nullptr);
+    EXPECT_EQ(step.m_pNewAveRecord, nullptr);
+    ASSERT_NE(step.m_pNewMaxRecord, nullptr);
+    EXPECT_TRUE(step.m_aNewRecords.empty());
+    EXPECT_EQ(step.m_pNewMinRecord->GetFieldValue(0), "Min\rCR|1|1|2|1|3");
+    EXPECT_EQ(step.m_pNewMaxRecord->GetFieldValue(0), "Max|3|2|2|1|3");
+}
+
+TEST(ConvertField, ValuesHoldingCarriageReturnsStayOnTheirOwnRecords)
+{
+    CConvertFieldJob job({"A"});
+    const QStringList values = {"x\r\ry", "p\rq", "a\r\nb", "", "tail\r", "\r\r", "plain"};
+    for (const QString& value : values)
+        job.AddRecord({value});
+    CM0402_NewField* perl = job.AddColumn("perl", {"A"});
+    job.AddTable(perl, kStandard, {{"a", "A"}, {"x", "X"}});
+    CM0402_NewField* lookup = job.AddColumn("lookup", {"A"});
+    job.AddTable(lookup, kH1, {{"p", "P"}, {"y", "Y"}});
+    CM0402_NewField* untouched = job.AddColumn("untouched", {"A"});
+    // A table whose replacement holds the joining text itself.
+    CM0402_NewField* splitting = job.AddColumn("splitting", {"A"});
+    job.AddTable(splitting, kStandard, {{"l", "\\r\\r"}});
+    // An in-program table whose row reaches across a separator.
+    CM0402_NewField* reaching = job.AddColumn("reaching", {"A"});
+    job.AddTable(reaching, kH1, {{"\r\rp", "!"}});
+
+    CE64_ConvertField step(&job.m_run);
+    ASSERT_EQ(step.ExecProc(), 0);
+    EXPECT_EQ(Column(step, 0), (QStringList{"X\r\ry", "p\rq", "A\r\nb", "", "tAil\r", "\r\r", "plAin"}));
+    EXPECT_EQ(Column(step, 1), (QStringList{"x\r\rY", "P\rq", "a\r\nb", "", "tail\r", "\r\r", "Plain"}));
+    EXPECT_EQ(Column(step, 2), values);
+    EXPECT_EQ(Column(step, 3), (QStringList{"x\r\ry", "p\rq", "a\r\nb", "", "tai\r\r\r", "\r\r", "p\r\rain"}));
+    EXPECT_EQ(Column(step, 4), values);
+}
+
+TEST(ConvertField, AnUnknownInputColumnStopsTheRunWithMessage278)
+{
+    CConvertFieldJob job({"A"});
+    job.AddRecord({"a"});
+    job.AddRecord({"b"});
+    job.AddColumn("good", {"A"});
+    job.AddColumn("bad", {"A", "Missing"});
+    const qsizetype before = job.m_app.Boxes().ShownTexts().size();
+    CE64_ConvertField step(&job.m_run);
+    EXPECT_NE(step.ExecProc(), 0);
+    EXPECT_TRUE(step.m_aNewRecords.empty());
+    ASSERT_EQ(job.m_app.Boxes().ShownTexts().size(), before + 1); // once, on the first record
+    const QString shown = job.m_app.Boxes().ShownTexts().back();
+    EXPECT_TRUE(shown.contains("加工列名：bad")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("入力列名：Missing")) << shown.toStdString();
+}
+
+TEST(ConvertField, AFailingTableOrBadSelectionFailsTheStepAndLeavesNoRecords)
+{
+    for (int kind = 0; kind < 2; ++kind) {
+        CConvertFieldJob job({"A"});
+        job.AddRecord({"a"});
+        job.Samples().m_ave.AddField("s");
+        job.m_run.m_pSampleAveRecord = &job.Samples().m_ave;
+        CM0402_NewField* column = job.AddColumn("c", {"A"});
+        if (kind == 0)
+            job.AddTable(column, kPl, {{"die \"bad table\\n\";", ""}});
+        else
+            column->m_pStringSelection->m_pXtract->m_nFlag = 1; // extraction on without a position
+        CE64_ConvertField step(&job.m_run);
+        EXPECT_NE(step.ExecProc(), 0) << kind;
+        EXPECT_EQ(step.m_pNewAveRecord, nullptr);
+        EXPECT_TRUE(step.m_aNewRecords.empty());
+    }
+}
+
+TEST(ConvertField, WithoutProcessedColumnsEveryRecordHasAnEmptyFieldList)
+{
+    CConvertFieldJob job({"A"});
+    job.AddRecord({"a"});
+    job.AddRecord({"b"});
+    CE64_ConvertField step(&job.m_run);
+    ASSERT_EQ(step.ExecProc(), 0);
+    ASSERT_EQ(step.m_aNewRecords.size(), 2u);
+    EXPECT_EQ(step.m_aNewRecords[1]->GetFieldCount(), 0);
+    EXPECT_EQ(job.m_run.m_aRecords[1]->m_nOutputRecNum, 2);
+}
+
+TEST(ConvertField, TheColumnSplitKeepsLineBreaksAndDropsStrayCarriageReturns)
+{
+    EXPECT_EQ(CE64_ConvertField::SplitColumnText("a\r\nb\r\rc\r\r"), (QStringList{"a\r\nb", "c", ""}));
+    EXPECT_EQ(CE64_ConvertField::SplitColumnText("x\r\r\ry\r"), (QStringList{"x", "y"}));
+    EXPECT_EQ(CE64_ConvertField::SplitColumnText(""), (QStringList{""}));
+    EXPECT_TRUE(CE64_ConvertField::IsJoinSafe("a\r\nb"));
+    EXPECT_FALSE(CE64_ConvertField::IsJoinSafe("a\rb"));
+    EXPECT_FALSE(CE64_ConvertField::IsJoinSafe("a\r"));
+}
