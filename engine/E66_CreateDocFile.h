@@ -9,8 +9,19 @@ public:
     explicit CE66_CreateDocFile(CE60_Execution* execution);
     virtual ~CE66_CreateDocFile();
 
-    // 0 or 1.
+    // 0 when the document was made, when document output is off, or when the user cancelled at
+    // the layout-application question; 1 on failure.
     int ExecProc();
 
     CE60_Execution* m_pExecution;
+    QString m_strTaggedTextPath;
+    short m_nOutputFlag = 0;
+    QString m_strOutputDocPath;
+    short m_nOpenFlag = 0;
+    QString m_strTemplatePath;
+    QString m_strTemplateSection;
+
+private:
+    int Fail();
+    void ShowFailure() const;
 };

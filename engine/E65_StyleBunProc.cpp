@@ -1,0 +1,160 @@
+#include "engine/E65_StyleBunProc.h"
+
+#include "core/TraceLog.h"
+#include "engine/E64_NewDataRecord.h"
+#include "engine/E65_CreateOutDateCheckData.h"
+#include "engine/E65_CreateOutDateCheckFile.h"
+#include "engine/E65_StyleProc.h"
+#include "engine/E65_TaggedTextFile.h"
+#include "model/M010101_Order.h"
+#include "model/M010101_OrgDBRecord.h"
+#include "model/M0501_StyleBun.h"
+#include "model/M0602_StyleBun.h"
+
+CE65_StyleBunProc::CE65_StyleBunProc(CE65_StyleProc* styleProc, CM0501_StyleBun* node)
+    : m_pStyleProc(styleProc), m_pNode(node), m_pFldFormat(styleProc->m_pFldFormat),
+      m_strReturn(styleProc->m_strReturn), m_pTextProcess(styleProc->m_pTextProcess),
+      m_pOutputFile(styleProc->m_pOutputFile.get())
+{
+}
+
+CE65_StyleBunProc::~CE65_StyleBunProc() = default;
+
+void CE65_StyleBunProc::SplitFieldTags(const QString& text, const QString& prefix, const QString& suffix,
+                                       const std::function<void(QStringView piece, bool isName)>& piece)
+{
+    const QStringView all(text);
+    qsizetype at = 0; // start of the rest
+    while (at < all.size()) {
+        const QStringView rest = all.mid(at);
+        const qsizetype p = prefix.isEmpty() ? -1 : rest.indexOf(prefix);
+        if (p < 0) {
+            piece(rest, false);
+            return;
+        }
+        if (p > 0) {
+            piece(rest.left(p), false);
+            at += p;
+            continue;
+        }
+        // The end text is looked for from the start of the rest; one inside the start text
+        // itself does not end the tag.
+        qsizetype s = suffix.isEmpty() ? -1 : rest.indexOf(suffix);
+        if (s > 0 && s < prefix.size())
+            s = rest.indexOf(suffix, prefix.size());
+        if (s <= 0) {
+            piece(rest, false);
+            return;
+        }
+        piece(rest.mid(prefix.size(), s - prefix.size()), true);
+        at += s + suffix.size();
+    }
+}
+
+QString CE65_StyleBunProc::MakeLineEnds(const QString& text, const QString& returnText)
+{
+    QString out;
+    if (!text.contains(u'\r')) {
+        out = text;
+    } else {
+        out.reserve(text.size() + text.size() / 8 + 2);
+        const qsizetype n = text.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const QChar c = text[i];
+            if (c != u'\r') {
+                out.append(c);
+                continue;
+            }
+            out.append(QStringLiteral("\r\n"));
+            if (i + 1 < n && text[i + 1] == u'\n')
+                ++i;
+        }
+    }
+    if (!returnText.isEmpty() && out.contains(returnText))
+        out.replace(returnText, QStringLiteral("\r\n"));
+    return out;
+}
+
+void CE65_StyleBunProc::AppendValue(QString& out, int column)
+{
+    CE65_StyleProc& proc = *m_pStyleProc;
+    CE65_StyleProc::Column& c = proc.m_aColumns[size_t(column)];
+    CM010101_DBRecord* record = proc.m_pCurRecord;
+    using K = CE65_StyleProc::Column;
+    switch (c.kind) {
+    case K::kDBFileNo:
+    case K::kDBEndRecNo: {
+        int value = 0;
+        if (record && record->m_nKind == CM010101_DBRecord::kOrgDB) {
+            const CM010101_Order* file = static_cast<CM010101_OrgDBRecord*>(record)->m_pOwner;
+            if (file)
+                value = c.kind == K::kDBFileNo ? file->m_nNum : int(file->GetRecords().size());
+        } else if (record) {
+            value = c.kind == K::kDBFileNo ? 1 : 3;
+        }
+        out.append(QString::number(value));
+        return;
+    }
+    case K::kDBRecNo:
+        out.append(QString::number(record ? record->m_nDBRecNum : 0));
+        return;
+    case K::kOutRecNo:
+        out.append(QString::number(proc.m_nOutputRecNo));
+        return;
+    case K::kOutEndRecNo:
+        out.append(QString::number(proc.m_nOutputEndRecNo));
+        return;
+    default:
+        break;
+    }
+    // Every other name, known or not, is counted on the check sheet of a batch run.
+    if (proc.m_bBatch && proc.m_pCheckData && proc.m_pCheckFile) {
+        if (c.checkId < 0)
+            c.checkId = proc.m_pCheckFile->GetNames().Column(c.name);
+        proc.m_pCheckData->AddFieldStyle(c.checkId, proc.GetStatementId(m_pNode));
+    }
+    if (c.kind == K::kProcessed) {
+        if (proc.m_pCurNewRecord)
+            out.append(proc.m_pCurNewRecord->GetFieldValue(c.index));
+    } else if (c.kind == K::kDB) {
+        if (record)
+            out.append(record->GetFieldView(c.index));
+    }
+}
+
+QString CE65_StyleBunProc::ReplaceFieldTags()
+{
+    const CM0602_StyleBun* definition = m_pNode->GetLink();
+    if (!definition)
+        return {};
+    const std::vector<CE65_StyleProc::Piece>& pieces = m_pStyleProc->GetPieces(definition);
+    QString out;
+    out.reserve(definition->GetText().size() + 64);
+    for (const CE65_StyleProc::Piece& piece : pieces) {
+        if (piece.column < 0)
+            out.append(piece.text);
+        else
+            AppendValue(out, piece.column);
+    }
+    return out;
+}
+
+QString CE65_StyleBunProc::GetFieldValue(const QString& name)
+{
+    QString out;
+    AppendValue(out, m_pStyleProc->ResolveColumn(name));
+    return out;
+}
+
+int CE65_StyleBunProc::ExecProc()
+{
+    m_strText = MakeLineEnds(ReplaceFieldTags(), m_strReturn);
+    if (m_strText.isEmpty())
+        return 0;
+    if (!m_pOutputFile || m_pOutputFile->Write(m_strText) != 0) {
+        ZWT_LOG(1, QStringLiteral("CE65_StyleBunProc::ExecProc() [ERROR] %1")
+                       .arg(m_pOutputFile ? m_pOutputFile->ErrorString() : QStringLiteral("no output file")));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The tagged-text output of a run: created anew, written in UTF-16LE (with FF FE) or in Shift-JIS,
+// buffered, and put in place only by Commit, so a failed run never leaves a torn file behind an
+// old one. Shift-JIS is encoded a buffer at a time; a character without a Shift-JIS form becomes
+// "?" and is named in the log once.
+#include <QSaveFile>
+#include <QSet>
+#include <QString>
+#include <memory>
+
+class CE65_TaggedTextFile {
+public:
+    enum Encoding : short { kShiftJIS = 2, kUnicode = 3 };
+
+    CE65_TaggedTextFile() = default;
+    ~CE65_TaggedTextFile();
+    CE65_TaggedTextFile(const CE65_TaggedTextFile&) = delete;
+    CE65_TaggedTextFile& operator=(const CE65_TaggedTextFile&) = delete;
+
+    // 0 or 1. Any encoding other than Shift-JIS is written as Unicode.
+    int Open(const QString& path, short encoding);
+    bool IsOpen() const { return m_file != nullptr; }
+    // Appends text; 0, or 1 once a write has failed.
+    int Write(QStringView text);
+    // Writes what is buffered and puts the file in place; 0 or 1.
+    int Commit();
+    // Drops the file (an existing file of that name stays as it was).
+    void Discard();
+    QString ErrorString() const { return m_error; }
+    QString Path() const { return m_path; }
+
+private:
+    void Flush(bool final);
+    void LogUnmappable();
+
+    std::unique_ptr<QSaveFile> m_file;
+    QString m_path;
+    short m_nEncoding = kUnicode;
+    QString m_pending; // text not encoded yet (Shift-JIS)
+    QByteArray m_bytes; // encoded, not written yet
+    QSet<char32_t> m_unmappable;
+    QString m_error;
+    bool m_failed = false;
+};

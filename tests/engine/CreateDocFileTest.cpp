@@ -1,0 +1,140 @@
+#include "core/HeadlessServices.h"
+#include "core/ZWT.h"
+#include "engine/E60_Execution.h"
+#include "engine/E65_StyleProc.h"
+#include "engine/E66_CreateDocFile.h"
+#include "model/KSX.h"
+#include "model/M010101_Order.h"
+#include "model/M010101_OrgDBRecord.h"
+#include "model/M0101_OrgDB.h"
+#include "model/M010201_Order.h"
+#include "model/M0102_FldFormat.h"
+#include "model/M01_FileProcess.h"
+#include "model/M0501_StyleBun.h"
+#include "model/M05_ProcedureFlow.h"
+#include "model/M0602_StyleBun.h"
+#include "model/M0804_TemplateDoc.h"
+#include "model/M0804_TestTemplateDoc.h"
+#include "model/M0805_OutputText.h"
+#include "model/M0805_TestOutputText.h"
+#include "model/M0806_OutputDoc.h"
+#include "model/M0806_TestOutputDoc.h"
+#include "model/M08_Execution.h"
+#include "tests/core/PtkTestHome.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+// An installation with the stand-in, a document with one column and one statement, and a template.
+class CreateDocFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.IsValid());
+        app.GetINI()->ReadINI();
+        auto s = std::make_unique<CHeadlessServices>();
+        s->SetQuiet(true);
+        services = s.get();
+        app.SetServices(std::move(s));
+        app.ResetDocument();
+        doc = app.GetDocument();
+        templ = home.MakeDocument("template.ptk", {"表紙", "本文"}, {"cover", "old"});
+        ASSERT_FALSE(templ.isEmpty());
+        CM08_Execution& ex = *doc->m_pExecution;
+        for (CM0104_LayoutDoc* t : {static_cast<CM0104_LayoutDoc*>(ex.m_pTestTemplateDoc.get()),
+                                    static_cast<CM0104_LayoutDoc*>(ex.m_pTemplateDoc.get())}) {
+            t->m_strFName = templ;
+            t->m_strSection = "本文";
+        }
+        ex.m_pTestOutputText->m_strFName = home.FilePath("usr/work/test tag.txt");
+        ex.m_pOutputText->m_nOutput = 0; // the installation's file
+        ex.m_pOutputText->m_nEncoding = 2;
+        for (CM0806_OutputDoc* d : {static_cast<CM0806_OutputDoc*>(ex.m_pTestOutputDoc.get()), ex.m_pOutputDoc.get()}) {
+            d->m_nOutput = 1;
+            d->m_strFName = home.FilePath("usr/work/出力 文書.ptk");
+            d->m_nOpen = 0;
+        }
+        CM0102_FldFormat* fld = doc->m_pFileProcess->m_pFldFormat.get();
+        fld->m_aOrder.push_back(std::make_unique<CM010201_Order>(fld, "品名", 1));
+        CM0101_OrgDB* orgDB = doc->m_pFileProcess->m_pOrgDB.get();
+        orgDB->AddOrder(home.FilePath("in.txt"));
+        for (const char* v : {"りんご", "みかん"}) {
+            CM010101_OrgDBRecord& r = orgDB->m_aOrder.back()->AddRecord();
+            r.AddField(QString::fromUtf8(v));
+        }
+        CM0501_StyleBun* node = doc->m_pProcedureFlow->InsertStyleBunAfter(doc->m_pProcedureFlow.get(), nullptr);
+        node->GetLink()->SetText("<C xF=\"品名\"/>\r");
+    }
+    // Style processing, then the document, as a run does them.
+    int RunBoth(CE60_Execution& exec)
+    {
+        exec.m_pFldFormat = doc->m_pFileProcess->m_pFldFormat.get();
+        for (CM010101_OrgDBRecord* r : doc->m_pFileProcess->m_pOrgDB->m_aOrder.back()->m_aRecords)
+            exec.m_aRecords.push_back(r);
+        if (CE65_StyleProc(&exec).ExecProc() != 0)
+            return -1;
+        return CE66_CreateDocFile(&exec).ExecProc();
+    }
+    QString Section(const QString& path, const QString& name)
+    {
+        CPtkDocument d;
+        if (d.Load(path) != 0)
+            return "<no document>";
+        const qsizetype i = d.FindSection(name);
+        return i < 0 ? QStringLiteral("<none>") : d.Sections()[i].text;
+    }
+    QString OutDoc() const { return home.FilePath("usr/work/出力 文書.ptk"); }
+
+    CPtkTestHome home;
+    CZWTApp app{home.Path()};
+    CHeadlessServices* services = nullptr;
+    CKSX* doc = nullptr;
+    QString templ;
+};
+} // namespace
+
+TEST_F(CreateDocFileTest, ATestRunPutsTheTaggedTextIntoTheTemplatesSection)
+{
+    CE60_Execution exec(1);
+    ASSERT_EQ(RunBoth(exec), 0);
+    EXPECT_EQ(Section(OutDoc(), "本文"), "りんご\r\nみかん\r\n");
+    EXPECT_EQ(Section(OutDoc(), "表紙"), "cover");
+    EXPECT_EQ(Section(templ, "本文"), "old");
+}
+
+TEST_F(CreateDocFileTest, ABatchRunWithoutTaggedTextOutputImportsTheInstallationsFile)
+{
+    CE60_Execution exec(0);
+    CE66_CreateDocFile doc66(&exec);
+    EXPECT_EQ(doc66.m_strTaggedTextPath, app.GetINI()->GetOutputTextFName());
+    EXPECT_EQ(doc66.m_strTemplateSection, "本文");
+    ASSERT_EQ(RunBoth(exec), 0);
+    EXPECT_EQ(Section(OutDoc(), "本文"), "りんご\r\nみかん\r\n"); // written in Shift-JIS, read back
+}
+
+TEST_F(CreateDocFileTest, DocumentOutputOffDoesNothing)
+{
+    doc->m_pExecution->m_pTestOutputDoc->m_nOutput = 0;
+    CE60_Execution exec(1);
+    EXPECT_EQ(CE66_CreateDocFile(&exec).ExecProc(), 0);
+    EXPECT_FALSE(QFile::exists(OutDoc()));
+    EXPECT_FALSE(CPtkTestHome::IsRunning());
+}
+
+TEST_F(CreateDocFileTest, ATemplateWithoutTheChosenSectionFailsTheStep)
+{
+    doc->m_pExecution->m_pTestTemplateDoc->m_strSection = "無い節";
+    CE60_Execution exec(1);
+    EXPECT_EQ(RunBoth(exec), 1);
+    EXPECT_FALSE(QFile::exists(OutDoc()));
+    ASSERT_FALSE(services->ShownTexts().isEmpty());
+    EXPECT_TRUE(services->ShownTexts().back().contains("無い節"));
+}
+
+TEST_F(CreateDocFileTest, AMissingTemplateFailsTheStep)
+{
+    doc->m_pExecution->m_pTemplateDoc->m_strFName = home.FilePath("none.ptk");
+    CE60_Execution exec(0);
+    EXPECT_EQ(RunBoth(exec), 1);
+    EXPECT_FALSE(QFile::exists(OutDoc()));
+}

@@ -1,0 +1,208 @@
+#include "engine/E65_StyleBunProc.h"
+#include "engine/E65_TaggedTextFile.h"
+#include "tests/engine/StyleRunFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const QString T(const char16_t* s) { return QString::fromUtf16(s); }
+} // namespace
+
+TEST(StyleProc, ColumnTagsExpandByTheirRules)
+{
+    struct Case {
+        const char* what;
+        QString statement;
+        QString expected;
+    };
+    const QString tag = CStyleRun::Tag("品名");
+    const QList<Case> cases = {
+        {"no tags", "abc", "abc"},
+        {"a DB column", "x" + tag + "y", "xりんごy"},
+        {"an empty value keeps the rest", "[" + CStyleRun::Tag("空") + "]", "[]"},
+        {"an unknown name is empty", "a" + CStyleRun::Tag("無い") + "b", "ab"},
+        {"a processed column hides a DB column", CStyleRun::Tag("X"), "加工"},
+        {"a DB column named like a pseudo column is never reached", CStyleRun::Tag("!#出力レコード番号"), "2"},
+        {"a start without an end leaves the rest as it is", tag + "b<C xF=\"品名", "りんごb<C xF=\"品名"},
+        {"text like the end before a tag", "\"/>" + tag, "\"/>りんご"},
+        {"pseudo columns",
+         CStyleRun::Tag("!#ＤＢファイル番号") + "," + CStyleRun::Tag("!#ＤＢレコード番号") + "," +
+             CStyleRun::Tag("!#ＤＢ最終レコード番号") + "," + CStyleRun::Tag("!#出力レコード番号") + "," +
+             CStyleRun::Tag("!#出力最終レコード番号"),
+         "1,2,3,2,3"},
+        {"a lone LF stays, CR and CR LF become CR LF", "a\nb\rc\r\nd", "a\nb\r\nc\r\nd"},
+        {"line breaks and their substitute inside values", tag + CStyleRun::Tag("改行"), "りんごp\r\nq\r\nr\ns"},
+    };
+    for (const Case& c : cases) {
+        CStyleRun run;
+        run.doc->m_pFileProcess->m_pExcel->m_value = "<br>";
+        run.Column("品名");
+        run.Column("空");
+        run.Column("X");
+        run.Column("!#出力レコード番号");
+        run.Column("改行");
+        run.NewColumn("X");
+        run.Record({"みかん", "", "db", "zzz", ""}, {"p"});
+        run.Record({"りんご", "", "db", "zzz", "p\rq<br>r\ns"}, {"加工"});
+        run.Record({"ぶどう", "", "db", "zzz", ""}, {"p"});
+        // Only the second record writes: its output number is 2.
+        run.Statement(&run.Flow(), "");
+        CM0501_StyleBun* node = run.Statement(&run.Flow(), c.statement);
+        struct OnlySecond : CE65_StyleProc {
+            using CE65_StyleProc::CE65_StyleProc;
+            CM0501_StyleBun* node = nullptr;
+            int DoStyleProc() override { return m_nOutputRecNo == 2 ? ApplyNode(node) : 0; }
+        } proc(&run.exec);
+        proc.node = node;
+        ASSERT_EQ(proc.ExecProc(), 0) << c.what;
+        EXPECT_EQ(run.Text(), c.expected) << c.what;
+    }
+}
+
+TEST(StyleProc, EveryReachedStatementIsWrittenPerRecordWithoutSeparator)
+{
+    CStyleRun run;
+    run.Column("名");
+    run.Record({"一"});
+    run.Record({"二"});
+    run.Statement(&run.Flow(), "<" + CStyleRun::Tag("名") + ">");
+    run.Statement(&run.Flow(), "|");
+    // A condition without a name lets every record through.
+    run.Condition(&run.Flow(), "!");
+    // A branch runs only its first condition that holds.
+    CM0502_Branch* branch = run.Flow().InsertBranchAfter(&run.Flow(), nullptr);
+    branch->GetChildren()[0]->AsIf()->m_strName.clear();
+    branch->GetChildren()[0]->GetChildren()[0]->AsStyleBun()->GetLink()->SetText("A");
+    branch->GetChildren()[1]->AsIf()->m_strName.clear();
+    branch->GetChildren()[1]->GetChildren()[0]->AsStyleBun()->GetLink()->SetText("B");
+    ASSERT_EQ(run.Run(), 0);
+    EXPECT_EQ(run.Text(), "<一>|!A<二>|!A");
+}
+
+TEST(StyleProc, EmptyRunsWriteOnlyTheMarkOrNothing)
+{
+    for (short encoding : {short(3), short(2)}) {
+        CStyleRun run;
+        run.SetOutput(encoding);
+        WriteAllBytes(run.OutPath(), "old content");
+        run.Statement(&run.Flow(), "never"); // no records
+        ASSERT_EQ(run.Run(), 0);
+        EXPECT_EQ(run.Bytes(), encoding == 3 ? QByteArray("\xFF\xFE") : QByteArray());
+    }
+    CStyleRun records; // records, but an empty flow
+    records.Record({});
+    ASSERT_EQ(records.Run(), 0);
+    EXPECT_EQ(records.Bytes(), QByteArray("\xFF\xFE"));
+}
+
+TEST(StyleProc, WritesUtf16OrShiftJisBytes)
+{
+    for (short encoding : {short(3), short(2)}) {
+        CStyleRun run;
+        run.SetOutput(encoding);
+        run.Column("品名");
+        run.Record({T(u"品名\U00020BB7")});
+        run.Statement(&run.Flow(), "A" + CStyleRun::Tag("品名") + "\r");
+        ASSERT_EQ(run.Run(), 0);
+        if (encoding == 3)
+            EXPECT_EQ(run.Bytes(), QByteArray("\xFF\xFE" "A\0\xC1\x54\x0D\x54\x42\xD8\xB7\xDF\r\0\n\0", 16));
+        else // the character without a Shift-JIS form becomes "?"
+            EXPECT_EQ(run.Bytes(), QByteArray("A\x95\x69\x96\xBC?\r\n"));
+    }
+}
+
+TEST(StyleProc, ShiftJisIsEncodedInPiecesWithoutSplittingAPair)
+{
+    CStyleRun run;
+    const QString path = run.app.Folder() + "big.txt";
+    CE65_TaggedTextFile file;
+    ASSERT_EQ(file.Open(path, CE65_TaggedTextFile::kShiftJIS), 0);
+    QString expected;
+    const QString piece = T(u"あ\U00020BB7");
+    for (int i = 0; i < 100000; ++i)
+        ASSERT_EQ(file.Write(piece), 0);
+    ASSERT_EQ(file.Commit(), 0);
+    const QByteArray bytes = ReadAllBytes(path);
+    EXPECT_EQ(bytes, QByteArray("\x82\xA0?").repeated(100000));
+}
+
+TEST(StyleProc, AnOutputFileThatCannotBeCreatedFailsWithTheFileErrorBox)
+{
+    CStyleRun run;
+    run.doc->m_pExecution->m_pOutputText->m_strFName = run.app.Folder() + "no such folder/out.txt";
+    run.Record({});
+    run.Statement(&run.Flow(), "x");
+    EXPECT_EQ(run.Run(), 1);
+    ASSERT_EQ(run.app.Boxes().ShownTexts().size(), 1);
+    EXPECT_TRUE(run.app.Boxes().ShownTexts()[0].contains("no such folder/out.txt"));
+
+    // The batch run without tagged-text output writes the installation's file.
+    CStyleRun fallback;
+    fallback.doc->m_pExecution->m_pOutputText->m_nOutput = 0;
+    CE65_StyleProc proc(&fallback.exec);
+    EXPECT_EQ(proc.GetOutputPath(), fallback.app.Folder() + "usr/work/実行用tag付き.txt");
+}
+
+TEST(StyleProc, ATestRunWritesTheSamplesFirstWithTheirNeighbours)
+{
+    CStyleRun run(1);
+    run.Column("名");
+    CE64_NewDataRecord* newMin = nullptr;
+    CE64_NewDataRecord* newMax = nullptr;
+    run.exec.m_pSampleMinRecord = run.Sample({"最小"}, {}, &newMin);
+    run.exec.m_pNewMinRecord = newMin;
+    run.exec.m_pSampleMaxRecord = run.Sample({"最大"}, {}, &newMax);
+    run.exec.m_pNewMaxRecord = newMax;
+    CM010101_OrgDBRecord* one = run.Record({"一"});
+    CM010101_OrgDBRecord* two = run.Record({"二"});
+    run.Statement(&run.Flow(),
+                  CStyleRun::Tag("名") + ":" + CStyleRun::Tag("!#ＤＢファイル番号") + "/" +
+                      CStyleRun::Tag("!#ＤＢ最終レコード番号") + "/" + CStyleRun::Tag("!#出力レコード番号") + "/" +
+                      CStyleRun::Tag("!#出力最終レコード番号") + " ");
+
+    struct Seen {
+        CM010101_DBRecord *prev, *cur, *next;
+        CE64_NewDataRecord *prevNew, *curNew, *nextNew;
+    };
+    struct Watch : CE65_StyleProc {
+        using CE65_StyleProc::CE65_StyleProc;
+        std::vector<Seen> seen;
+        int DoStyleProc() override
+        {
+            seen.push_back({m_pPrevRecord, m_pCurRecord, m_pNextRecord, m_pPrevNewRecord, m_pCurNewRecord,
+                            m_pNextNewRecord});
+            return CE65_StyleProc::DoStyleProc();
+        }
+    } proc(&run.exec);
+    ASSERT_EQ(proc.ExecProc(), 0);
+    EXPECT_EQ(run.Text(), "最小:1/3/1/3 最大:1/3/3/3 一:1/2/1/2 二:1/2/2/2 ");
+    CM010101_DBRecord* min = run.exec.m_pSampleMinRecord;
+    CM010101_DBRecord* max = run.exec.m_pSampleMaxRecord;
+    ASSERT_EQ(proc.seen.size(), 4u);
+    const std::vector<std::vector<CM010101_DBRecord*>> expected = {
+        {nullptr, min, max}, {min, max, one}, {max, one, two}, {one, two, nullptr}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(proc.seen[i].prev, expected[i][0]) << i;
+        EXPECT_EQ(proc.seen[i].cur, expected[i][1]) << i;
+        EXPECT_EQ(proc.seen[i].next, expected[i][2]) << i;
+    }
+    EXPECT_EQ(proc.seen[1].nextNew, run.exec.m_aNewRecords[0]);
+    EXPECT_EQ(proc.seen[2].prevNew, newMax);
+    EXPECT_EQ(proc.seen[3].curNew, run.exec.m_aNewRecords[1]);
+    EXPECT_EQ(proc.seen[3].nextNew, nullptr);
+}
+
+TEST(StyleProc, ACancelKeepsWhatWasWritten)
+{
+    CStyleRun run;
+    run.app.Boxes().CancelProgressAtPump(2);
+    run.app.ShowProgress("t", "x", 0, 1, 1);
+    run.Column("名");
+    for (const char* v : {"a", "b", "c", "d"})
+        run.Record({v});
+    run.Statement(&run.Flow(), CStyleRun::Tag("名"));
+    EXPECT_EQ(run.Run(), 0);
+    EXPECT_TRUE(run.Text().startsWith("a")) << run.Text().toStdString();
+    EXPECT_FALSE(run.Text().contains("d"));
+    run.app.CloseProgress();
+}
