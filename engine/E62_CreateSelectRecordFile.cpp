@@ -1,7 +1,80 @@
 #include "engine/E62_CreateSelectRecordFile.h"
 
-// Placeholder until the intermediate files land.
-CE62_CreateSelectRecordFile::CE62_CreateSelectRecordFile(CE62_SelectRecord* selectRecord) : m_pSelectRecord(selectRecord) {}
+#include "core/TraceLog.h"
+#include "engine/E62_SelectRecord.h"
+#include "model/KSX.h"
+#include "model/M01_FileProcess.h"
+#include "model/M0807_Intermediate.h"
+#include "platform/Utf16TextFile.h"
+
+namespace {
+CM0102_FldFormat* FldFormatOf(const CE62_SelectRecord* selectRecord)
+{
+    if (selectRecord != nullptr && selectRecord->m_pFldFormat != nullptr)
+        return selectRecord->m_pFldFormat;
+    CKSX* doc = CE62_IntermediateColumns::Document();
+    return doc ? doc->m_pFileProcess->m_pFldFormat.get() : nullptr;
+}
+} // namespace
+
+CE62_CreateSelectRecordFile::CE62_CreateSelectRecordFile(CE62_SelectRecord* selectRecord)
+    : m_pSelectRecord(selectRecord),
+      m_pFldFormat(FldFormatOf(selectRecord)),
+      m_pIntermediate(CE62_IntermediateColumns::Intermediate(0)),
+      m_columns(m_pFldFormat)
+{
+    if (selectRecord != nullptr)
+        m_aRecords = selectRecord->m_aSelectRecords;
+}
+
 CE62_CreateSelectRecordFile::~CE62_CreateSelectRecordFile() = default;
-int CE62_CreateSelectRecordFile::ExecProc() { return 0; }
-int CE62_CreateSelectRecordFile::ExecUnitTest(const QString&) { return 1; }
+
+int CE62_CreateSelectRecordFile::ExecProc()
+{
+    ZWT_TRACE("CE62_CreateSelectRecordFile::ExecProc");
+    if (m_pIntermediate == nullptr || m_pIntermediate->m_nOutput != 1)
+        return 0;
+    return ExportSelectRecordFile(m_pIntermediate->m_strFName);
+}
+
+int CE62_CreateSelectRecordFile::ExecUnitTest(const QString& path)
+{
+    ZWT_TRACE("CE62_CreateSelectRecordFile::ExecUnitTest");
+    return ExportUnitTestSelectRecordFile(path);
+}
+
+int CE62_CreateSelectRecordFile::ExportSelectRecordFile(const QString& fname)
+{
+    return WriteFile(CE62_IntermediateColumns::ResolvePath(fname));
+}
+
+int CE62_CreateSelectRecordFile::ExportUnitTestSelectRecordFile(const QString& path)
+{
+    return WriteFile(CE62_IntermediateColumns::ResolvePath(path));
+}
+
+int CE62_CreateSelectRecordFile::WriteFile(const QString& path)
+{
+    static const QString where = QStringLiteral("CE62_CreateSelectRecordFile::WriteFile()");
+    CUtf16TextFile out;
+    if (CE62_IntermediateColumns::OpenFile(out, path, where) != 0)
+        return 1;
+    m_columns.WriteDBHeader(out);
+    for (const QString& name : CE62_IntermediateColumns::DBNumberNames()) {
+        out.Write(u"\t");
+        out.Write(name);
+    }
+    out.Write(u"\r\n");
+    for (size_t i = 0; i < m_aRecords.size(); ++i) {
+        m_columns.WriteDBValues(out, *m_aRecords[i]);
+        const int index = int(i);
+        // The numbers row selection recorded: the record's place among all input records.
+        for (const QString& number : {m_pSelectRecord->m_aDBFileNo.value(index), m_pSelectRecord->m_aDBRecNo.value(index),
+                                      m_pSelectRecord->m_aDBEndRecNo.value(index)}) {
+            out.Write(u"\t");
+            out.Write(number);
+        }
+        out.Write(u"\r\n");
+    }
+    return CE62_IntermediateColumns::CommitFile(out, path, where);
+}

@@ -1,8 +1,14 @@
 #pragma once
 // The intermediate file of row selection (and the test file of the row-extraction test).
+#include "engine/E62_IntermediateColumns.h"
+
 #include <QString>
+#include <vector>
 
 class CE62_SelectRecord;
+class CM0102_FldFormat;
+class CM0807_Intermediate;
+class CM010101_OrgDBRecord;
 
 class CE62_CreateSelectRecordFile {
 public:
@@ -14,5 +20,15 @@ public:
     // Writes to `path` regardless of the flag; 0 or 1.
     int ExecUnitTest(const QString& path);
 
+    int ExportSelectRecordFile(const QString& fname);
+    int ExportUnitTestSelectRecordFile(const QString& path);
+
     CE62_SelectRecord* m_pSelectRecord;
+    CM0102_FldFormat* m_pFldFormat = nullptr;
+    CM0807_Intermediate* m_pIntermediate = nullptr;
+    std::vector<CM010101_OrgDBRecord*> m_aRecords;
+    CE62_IntermediateColumns m_columns;
+
+private:
+    int WriteFile(const QString& path);
 };

@@ -1,9 +1,150 @@
 #include "engine/E64_CreateConvertFieldFile.h"
 
-// Placeholder until the intermediate files land.
-CE64_CreateConvertFieldFile::CE64_CreateConvertFieldFile(CE60_Execution* execution, CE63_SortRecord* sortRecord)
-    : m_pExecution(execution), m_pSortRecord(sortRecord)
+#include "core/TraceLog.h"
+#include "engine/E60_Execution.h"
+#include "engine/E63_CreateSortRecordFile.h"
+#include "engine/E64_NewDataRecord.h"
+#include "model/KSX.h"
+#include "model/M010101_OrgDBRecord.h"
+#include "model/M0103_SampleDBRecord.h"
+#include "model/M01_FileProcess.h"
+#include "model/M04_TextProcess.h"
+#include "model/M0807_Intermediate.h"
+#include "platform/Utf16TextFile.h"
+
+namespace {
+CM0102_FldFormat* FldFormatOf(const CE60_Execution* execution)
 {
+    if (execution != nullptr && execution->m_pFldFormat != nullptr)
+        return execution->m_pFldFormat;
+    CKSX* doc = CE62_IntermediateColumns::Document();
+    return doc ? doc->m_pFileProcess->m_pFldFormat.get() : nullptr;
 }
+
+CM04_TextProcess* TextProcess()
+{
+    CKSX* doc = CE62_IntermediateColumns::Document();
+    return doc ? doc->m_pTextProcess.get() : nullptr;
+}
+
+void WriteNumber(CUtf16TextFile& out, int number)
+{
+    out.Write(u"\t");
+    out.Write(QString::number(number));
+}
+} // namespace
+
+CE64_CreateConvertFieldFile::CE64_CreateConvertFieldFile(CE60_Execution* execution, CE63_SortRecord* sortRecord)
+    : m_pFldFormat(FldFormatOf(execution)),
+      m_pIntermediate(CE62_IntermediateColumns::Intermediate(2)),
+      m_pExecution(execution),
+      m_pSortRecord(sortRecord),
+      m_columns(m_pFldFormat)
+{
+    if (execution != nullptr) {
+        m_pSampleDB = execution->m_pSampleDB;
+        m_aRecords = execution->m_aRecords;
+        m_pNewMinRecord = execution->m_pNewMinRecord;
+        m_pNewAveRecord = execution->m_pNewAveRecord;
+        m_pNewMaxRecord = execution->m_pNewMaxRecord;
+        m_aNewRecords = execution->m_aNewRecords;
+    }
+    if (const CM04_TextProcess* textProcess = TextProcess())
+        m_nNewFieldCount = textProcess->GetCount();
+}
+
 CE64_CreateConvertFieldFile::~CE64_CreateConvertFieldFile() = default;
-int CE64_CreateConvertFieldFile::ExecProc() { return 0; }
+
+int CE64_CreateConvertFieldFile::ExecProc()
+{
+    ZWT_TRACE("CE64_CreateConvertFieldFile::ExecProc");
+    if (m_pIntermediate == nullptr || m_pIntermediate->m_nOutput != 1)
+        return 0;
+    return ExportConvertFieldFile(m_pIntermediate->m_strFName);
+}
+
+bool CE64_CreateConvertFieldFile::IsTestRun() const { return m_pExecution != nullptr && m_pExecution->m_cTestFlag != 0; }
+
+void CE64_CreateConvertFieldFile::WriteHeader(CUtf16TextFile& out, int keyCount) const
+{
+    m_columns.WriteDBHeader(out);
+    auto cell = [&](const QString& text) {
+        out.Write(u"\t");
+        out.Write(text);
+    };
+    for (const QString& name : CE62_IntermediateColumns::DBNumberNames())
+        cell(name);
+    if (!IsTestRun()) {
+        for (int k = 1; k <= keyCount; ++k) {
+            cell(CE62_IntermediateColumns::SortKeyName(k));
+            cell(CE62_IntermediateColumns::AscendDescendName(k));
+        }
+        for (const QString& name : CE62_IntermediateColumns::OutputNumberNames())
+            cell(name);
+    }
+    if (const CM04_TextProcess* textProcess = TextProcess())
+        for (int i = 0; i < m_nNewFieldCount; ++i)
+            cell(textProcess->GetNewField(i)->GetName());
+    out.Write(u"\r\n");
+}
+
+void CE64_CreateConvertFieldFile::WriteProcessedValues(CUtf16TextFile& out, const CE64_NewDataRecord* processed) const
+{
+    for (int i = 0; i < m_nNewFieldCount; ++i) {
+        out.Write(u"\t");
+        if (processed != nullptr)
+            m_columns.WriteText(out, processed->GetFieldValue(i));
+    }
+    out.Write(u"\r\n");
+}
+
+void CE64_CreateConvertFieldFile::WriteSampleRow(CUtf16TextFile& out, const CM010101_DBRecord* sample,
+                                                 const CE64_NewDataRecord* processed, int k) const
+{
+    m_columns.WriteDBValues(out, *sample);
+    WriteNumber(out, 1);
+    WriteNumber(out, k);
+    WriteNumber(out, 3);
+    WriteProcessedValues(out, processed);
+}
+
+void CE64_CreateConvertFieldFile::WriteRecord(CUtf16TextFile& out, size_t p, int keyCount) const
+{
+    const CM010101_OrgDBRecord& record = *m_aRecords[p];
+    m_columns.WriteDBValues(out, record);
+    WriteNumber(out, CE62_IntermediateColumns::GetFileNumber(record));
+    WriteNumber(out, record.m_nDBRecNum);
+    WriteNumber(out, CE62_IntermediateColumns::GetFileRecordCount(record));
+    if (!IsTestRun()) {
+        for (int k = 0; k < keyCount; ++k) {
+            out.Write(u"\t");
+            out.Write(CE63_CreateSortRecordFile::GetSortValue(m_pSortRecord, k, int(p)));
+            WriteNumber(out, CE63_CreateSortRecordFile::GetDirection(m_pSortRecord, k));
+        }
+        WriteNumber(out, int(p) + 1);
+        WriteNumber(out, int(m_aRecords.size()));
+    }
+    WriteProcessedValues(out, p < m_aNewRecords.size() ? m_aNewRecords[p] : nullptr);
+}
+
+int CE64_CreateConvertFieldFile::ExportConvertFieldFile(const QString& fname)
+{
+    static const QString where = QStringLiteral("CE64_CreateConvertFieldFile::ExportConvertFieldFile()");
+    const QString path = CE62_IntermediateColumns::ResolvePath(fname);
+    CUtf16TextFile out;
+    if (CE62_IntermediateColumns::OpenFile(out, path, where) != 0)
+        return 1;
+    const int keyCount = IsTestRun() ? 0 : CE63_CreateSortRecordFile::GetKeyCount(m_pSortRecord);
+    WriteHeader(out, keyCount);
+    if (IsTestRun()) {
+        const CM010101_DBRecord* samples[3] = {m_pExecution->m_pSampleMinRecord, m_pExecution->m_pSampleAveRecord,
+                                               m_pExecution->m_pSampleMaxRecord};
+        const CE64_NewDataRecord* processed[3] = {m_pNewMinRecord, m_pNewAveRecord, m_pNewMaxRecord};
+        for (int k = 0; k < 3; ++k)
+            if (samples[k] != nullptr)
+                WriteSampleRow(out, samples[k], processed[k], k + 1);
+    }
+    for (size_t p = 0; p < m_aRecords.size(); ++p)
+        WriteRecord(out, p, keyCount);
+    return CE62_IntermediateColumns::CommitFile(out, path, where);
+}

@@ -1,0 +1,63 @@
+#pragma once
+// What the three intermediate files and the test files share: the order of the DB columns, the
+// line-break substitute, the pseudo-column headers, the record numbers of a record and the
+// report of a failed write.
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <vector>
+
+class CKSX;
+class CM0102_FldFormat;
+class CM0807_Intermediate;
+class CM010101_DBRecord;
+class CM010101_OrgDBRecord;
+class CM010101_Order;
+class CUtf16TextFile;
+
+class CE62_IntermediateColumns {
+public:
+    // Builds the DB column order from the field definitions (null: no DB columns) and takes the
+    // line-break substitute of the current document.
+    explicit CE62_IntermediateColumns(const CM0102_FldFormat* fldFormat);
+
+    // Typesetting columns by their first typesetting order, then the columns used only in the
+    // style sheet by their use order; a column used nowhere is left out.
+    void BuildOrder(const CM0102_FldFormat* fldFormat);
+    int GetCount() const { return int(m_aIndex.size()); }
+
+    // The DB column names, or a record's values, separated by TABs (nothing before the first).
+    void WriteDBHeader(CUtf16TextFile& out) const;
+    void WriteDBValues(CUtf16TextFile& out, const CM010101_DBRecord& record) const;
+    // The text with every CR LF replaced by the substitute.
+    void WriteText(CUtf16TextFile& out, QStringView text) const { WriteReplaced(out, text, m_strReturn); }
+    static void WriteReplaced(CUtf16TextFile& out, QStringView text, QStringView substitute);
+
+    // The headers of the three DB number columns, the two output number columns, and of sort
+    // key k ("%d" filled with k).
+    static QStringList DBNumberNames();
+    static QStringList OutputNumberNames();
+    static QString SortKeyName(int k);
+    static QString AscendDescendName(int k);
+
+    // A record's input-file number (its file's position in the input files, from 1), its number
+    // within the file and its file's record count.
+    static int GetFileNumber(const CM010101_OrgDBRecord& record);
+    static int GetFileRecordCount(const CM010101_OrgDBRecord& record);
+
+    static CKSX* Document();
+    // The current document's intermediate element of this kind (0 select, 1 sort, 2 columns).
+    static CM0807_Intermediate* Intermediate(int kind);
+    // A file name as the file system takes it: "\" as "/", a relative name from the program folder.
+    static QString ResolvePath(const QString& fname);
+    // Opens `path` for writing; on failure reports it like a failed write. 0 or 1.
+    static int OpenFile(CUtf16TextFile& out, const QString& path, const QString& where);
+    // Commits the file; on failure reports it. 0 or 1.
+    static int CommitFile(CUtf16TextFile& out, const QString& path, const QString& where);
+    // The "[ERROR]" line and the file-error box; always 1.
+    static int ReportWriteError(const QString& path, const QString& detail, const QString& where);
+
+    std::vector<int> m_aIndex; // value positions of the DB columns (num - 1)
+    QStringList m_aName;
+    QString m_strReturn;
+};

@@ -1,0 +1,172 @@
+#include "core/StringTable.h"
+#include "engine/E62_CreateSelectRecordFile.h"
+#include "engine/E62_IntermediateColumns.h"
+#include "engine/E62_SelectRecord.h"
+#include "engine/E63_CreateSortRecordFile.h"
+#include "engine/E63_SortRecord.h"
+#include "engine/E64_CreateConvertFieldFile.h"
+#include "model/M0103_SampleDB.h"
+#include "model/M0807_Intermediate.h"
+#include "tests/engine/IntermediateTestDoc.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+const QString kNumbers = QStringLiteral("!#ＤＢファイル番号\t!#ＤＢレコード番号\t!#ＤＢ最終レコード番号");
+const QString kOutNumbers = QStringLiteral("!#出力レコード番号\t!#出力最終レコード番号");
+
+class IntermediateFileTest : public ::testing::Test, protected CIntermediateTestDoc {
+protected:
+    CM0807_Intermediate* Element(int kind) { return doc->m_pExecution->m_aIntermediate.at(size_t(kind)).get(); }
+    QString Path(const QString& name) const { return app.Folder() + name; }
+
+    // Columns B, A, D and "E<CR LF>F" are written (C is used nowhere); two records in one file.
+    void MakeSelection(CE62_SelectRecord& select)
+    {
+        AddColumn("A", 2, {2});
+        AddColumn("B", 1, {1, 3});
+        AddColumn("C", 0);
+        AddColumn("D", 3);
+        AddColumn("E\r\nF", 4);
+        CM010101_Order* file = AddFile({{"a1", "b1", "c1", "d1", "e1"}, {"a\r\n2", "b\n2", "c2", "d2", "e2"}});
+        select.m_aSelectRecords = file->m_aRecords;
+        select.m_aDBFileNo = QStringList{"1", "1"};
+        select.m_aDBRecNo = QStringList{"1", "2"};
+        select.m_aDBEndRecNo = QStringList{"2", "2"};
+    }
+};
+
+TEST_F(IntermediateFileTest, SelectFileHoldsTheUsedColumnsAndTheRecordedNumbers)
+{
+    CE62_SelectRecord select(CE62_SelectRecord::RecordList{});
+    MakeSelection(select);
+    CE62_CreateSelectRecordFile writer(&select);
+    ASSERT_EQ(writer.ExecUnitTest(Path("test.tsv")), 0);
+    EXPECT_EQ(ReadText(Path("test.tsv")), "B\tA\tD\tE<br>F\t" + kNumbers + "\r\n"
+                                          "b1\ta1\td1\te1\t1\t1\t2\r\n"
+                                          "b\n2\ta<br>2\td2\te2\t1\t2\t2\r\n");
+}
+
+TEST_F(IntermediateFileTest, SelectFileFollowsItsOutputFlagAndResolvesRelativeNames)
+{
+    CE62_SelectRecord select(CE62_SelectRecord::RecordList{});
+    ASSERT_TRUE(QDir(app.Folder()).mkpath("sub"));
+    Element(0)->m_strFName = "sub\\select.tsv";
+    Element(0)->m_nOutput = 0;
+    {
+        CE62_CreateSelectRecordFile writer(&select);
+        EXPECT_EQ(writer.ExecProc(), 0);
+    }
+    EXPECT_FALSE(QFile::exists(Path("sub/select.tsv")));
+
+    // No selected record and no DB column: the mark and the header.
+    Element(0)->m_nOutput = 1;
+    CE62_CreateSelectRecordFile writer(&select);
+    EXPECT_EQ(writer.ExecProc(), 0);
+    EXPECT_EQ(ReadText(Path("sub/select.tsv")), "\t" + kNumbers + "\r\n");
+}
+
+TEST_F(IntermediateFileTest, AFileThatCannotBeWrittenFailsWithTheOutputErrorAndLeavesNoFile)
+{
+    CE62_SelectRecord select(CE62_SelectRecord::RecordList{});
+    MakeSelection(select);
+    CE62_CreateSelectRecordFile writer(&select);
+    const QString path = Path("missing/test.tsv");
+    EXPECT_EQ(writer.ExecUnitTest(path), 1);
+    EXPECT_FALSE(QFile::exists(path));
+    ASSERT_EQ(app.Boxes().ShownTexts().size(), 1);
+    EXPECT_TRUE(app.Boxes().ShownTexts().first().contains(path));
+    EXPECT_TRUE(app.Boxes().ShownTexts().first().startsWith(CStringTable::Load(276).left(8)));
+}
+
+TEST_F(IntermediateFileTest, ColumnOrderSortsOnTheOrdersAndSkipsUnusedColumns)
+{
+    struct Column {
+        const char* name;
+        int ksx;
+        QList<int> layout;
+    };
+    const struct {
+        std::vector<Column> columns;
+        QStringList expected;
+    } cases[] = {
+        {{{"A", 1, {1}}, {"B", 2, {2}}, {"C", 3, {4}}}, {"A", "B", "C"}},       // a gap drops nothing
+        {{{"A", 1, {3}}, {"B", 2, {1, 2}}}, {"B", "A"}},                         // once, at its first use
+        {{{"A", 3, {}}, {"B", 1, {}}, {"C", 2, {}}}, {"B", "C", "A"}},           // style sheet only: by use
+        {{{"A", 1, {}}, {"B", 2, {1}}, {"C", 0, {}}}, {"B", "A"}},               // typesetting first
+        {{{"A", 0, {}}}, {}},
+    };
+    for (const auto& c : cases) {
+        CM0102_FldFormat format;
+        for (const Column& column : c.columns) {
+            format.m_aOrder.push_back(std::make_unique<CM010201_Order>(&format, column.name, column.ksx));
+            format.m_aOrder.back()->m_nNum = int(format.m_aOrder.size());
+            format.m_aOrder.back()->m_aLayout = column.layout;
+        }
+        CE62_IntermediateColumns columns(&format);
+        EXPECT_EQ(columns.m_aName, c.expected);
+        for (int i = 0; i < columns.GetCount(); ++i)
+            EXPECT_EQ(format.m_aOrder[size_t(columns.m_aIndex[size_t(i)])]->m_strName, columns.m_aName[i]);
+    }
+}
+
+TEST_F(IntermediateFileTest, SortTestFileWithoutKeysKeepsTheInputOrderAndNumbersFromTheFiles)
+{
+    // No DB column: the sort file's lines start with the first number, without a TAB.
+    AddFile({{"x"}, {"y"}});
+    CM010101_Order* second = AddFile({{"z"}});
+    const CE63_SortRecord::RecordList records{second->m_aRecords[0], doc->m_pFileProcess->m_pOrgDB->m_aOrder[0]->m_aRecords[1]};
+    CE63_SortRecord sort(records);
+    sort.m_aSortRecords = records;
+    ASSERT_TRUE(QDir(app.Folder()).mkpath("usr/work"));
+    CE63_CreateSortRecordFile writer(records, &sort);
+    ASSERT_EQ(writer.ExecUnitTest(), 0);
+    EXPECT_EQ(ReadText(Path("usr/work/ソートテスト.tsv")), kNumbers + "\t" + kOutNumbers + "\r\n"
+                                                         "2\t1\t1\t1\t2\r\n"
+                                                         "1\t2\t2\t2\t2\r\n");
+}
+
+TEST_F(IntermediateFileTest, ColumnFileOfABatchRunHoldsNumbersAndProcessedValues)
+{
+    AddColumn("A", 1, {1});
+    CM010101_Order* first = AddFile({{"a1"}, {"a\r\n2"}});
+    CM010101_Order* second = AddFile({{"b1"}});
+    AddNewField("P");
+    AddNewField("Q");
+    UseDocument();
+    run.m_aRecords = {second->m_aRecords[0], first->m_aRecords[1]};
+    run.m_aNewRecords = {MakeProcessed({"p1", "q\r\n1"}), MakeProcessed({"p2", "q2"})};
+    Element(2)->m_strFName = Path("columns.tsv");
+    CE64_CreateConvertFieldFile writer(&run, nullptr);
+    ASSERT_EQ(writer.ExecProc(), 0);
+    EXPECT_EQ(ReadText(Path("columns.tsv")), "A\t" + kNumbers + "\t" + kOutNumbers + "\tP\tQ\r\n"
+                                             "b1\t2\t1\t1\t1\t2\tp1\tq<br>1\r\n"
+                                             "a<br>2\t1\t2\t2\t2\t2\tp2\tq2\r\n");
+}
+
+TEST_F(IntermediateFileTest, ColumnFileOfATestRunStartsWithTheSampleRowsInUse)
+{
+    AddColumn("A", 1, {1});
+    CM010101_Order* first = AddFile({{"a1"}, {"a2"}, {"a3"}});
+    CM010101_Order* second = AddFile({{"b1"}, {"b2"}});
+    AddNewField("P");
+    UseDocument();
+    run.m_cTestFlag = 1;
+    CM0103_SampleDBRecord& ave = doc->m_pFileProcess->m_pSampleDB->m_ave;
+    ave.AddField("ave");
+    run.m_pSampleAveRecord = &ave;
+    run.m_pNewAveRecord = MakeProcessed({"pa"});
+    // Each chosen record keeps its own input-file number.
+    run.m_aRecords = {second->m_aRecords[1], first->m_aRecords[2]};
+    run.m_aNewRecords = {MakeProcessed({"pb2"}), MakeProcessed({"pa3"})};
+    Element(2)->m_strFName = Path("columns.tsv");
+    CE64_CreateConvertFieldFile writer(&run, nullptr);
+    ASSERT_EQ(writer.ExecProc(), 0);
+    EXPECT_EQ(ReadText(Path("columns.tsv")), "A\t" + kNumbers + "\tP\r\n"
+                                             "ave\t1\t2\t3\tpa\r\n"
+                                             "b2\t2\t2\t2\tpb2\r\n"
+                                             "a3\t1\t3\t3\tpa3\r\n");
+}
+} // namespace
