@@ -48,12 +48,13 @@ CE60_Execution::CE60_Execution(int testFlag, CE11_UseRecord* useRecord)
 
 CE60_Execution::~CE60_Execution()
 {
-    delete m_pSelectRecord;
-    delete m_pSortRecord;
-    delete m_pConvertField;
+    // Newest first: a step may still point at the ones made before it.
+    delete m_pCreateDocFile;
     delete m_pStyleProc;
     delete m_pOutDataCheckFile;
-    delete m_pCreateDocFile;
+    delete m_pConvertField;
+    delete m_pSortRecord;
+    delete m_pSelectRecord;
     DeleteProcessedRecords();
 }
 

@@ -146,6 +146,8 @@ TEST_F(ExecutionFixture, CancelAtAnyPumpEndsTheRunWithoutErrorOrResults)
     }
     app.CloseProgress();
     const QString fullLog = Log();
+    const QStringList fullRan = Ran(fullLog);
+    ASSERT_EQ(fullRan.size(), steps - 1); // every step but the re-read of the input files
     EXPECT_TRUE(fullLog.contains("OpenWithAssociatedProgram: no program could open " + app.Folder() + "out.txt"));
     ASSERT_GE(pumps, steps);
 
@@ -153,15 +155,19 @@ TEST_F(ExecutionFixture, CancelAtAnyPumpEndsTheRunWithoutErrorOrResults)
         app.Boxes().CancelProgressAtPump(n);
         app.ShowProgress("run", "text", 0, steps, 1);
         StartLog();
+        int position = 0;
         {
             CE60_Execution run(0);
             EXPECT_EQ(run.ExecProc(), 0) << n;
-            EXPECT_LT(app.GetProgress()->Position(), steps) << n;
+            position = app.GetProgress()->Position();
+            EXPECT_LT(position, steps) << n;
             if (!run.m_aNewRecords.empty())
                 ExpectParallel(run);
         }
         EXPECT_TRUE(app.CloseProgress()) << n;
         const QString log = Log();
+        // Nothing starts after the step during which Cancel was pressed.
+        EXPECT_EQ(Ran(log), fullRan.mid(0, position)) << n;
         EXPECT_FALSE(log.contains("[ERROR]")) << n;
         EXPECT_FALSE(log.contains("OpenWithAssociatedProgram")) << n;
     }

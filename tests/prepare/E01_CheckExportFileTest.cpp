@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 struct CheckExportFixture : ::testing::Test {
@@ -70,6 +71,14 @@ TEST_F(CheckExportFixture, AFileIsWritableWithoutChangingTheDisk)
         EXPECT_EQ(Shown().last(), Message276(path));
     }
     EXPECT_TRUE(QFileInfo(dir + "taken.txt").isDir());
+
+    // A read-only folder (only where permissions apply: not for root).
+    if (geteuid() != 0) {
+        ASSERT_TRUE(QDir(dir).mkdir("ro"));
+        QFile::setPermissions(dir + "ro", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        EXPECT_EQ(check.CheckFile(dir + "ro/out.txt"), 1);
+        QFile::setPermissions(dir + "ro", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
     EXPECT_FALSE(QFile::exists(dir + "no"));
 }
 
