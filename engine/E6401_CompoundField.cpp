@@ -19,11 +19,16 @@ CE6401_CompoundField::CE6401_CompoundField(const QStringList& values, const QStr
 int CE6401_CompoundField::ExecProc()
 {
     m_strResult.clear();
-    const qsizetype count = m_aSrcValues.size();
+    const QStringList& values = m_aSrcValues; // read only: no detach of a shared list
+    const qsizetype count = values.size();
+    if (count == 1) {
+        m_strResult = values.front();
+        return 0;
+    }
     for (qsizetype i = 0; i < count; ++i) {
-        m_strResult += m_aSrcValues[i];
+        m_strResult += values[i];
         // Only the following value decides, so a delimiter never ends the result with flag 0.
-        if (i + 1 < count && (m_nWDelimiter == 1 || !m_aSrcValues[i + 1].isEmpty()))
+        if (i + 1 < count && (m_nWDelimiter == 1 || !values[i + 1].isEmpty()))
             m_strResult += m_strDelimiter;
     }
     return 0;

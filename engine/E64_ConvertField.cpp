@@ -317,22 +317,25 @@ QStringList CE64_ConvertField::SplitColumnText(const QString& text)
     QStringList pieces;
     QString piece;
     const qsizetype length = text.size();
-    for (qsizetype i = 0; i < length; ++i) {
-        const QChar c = text[i];
-        if (c != u'\r') {
-            piece += c;
-            continue;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype cr = text.indexOf(u'\r', from);
+        if (cr < 0) {
+            piece += QStringView(text).mid(from);
+            break;
         }
-        const QChar next = i + 1 < length ? text[i + 1] : QChar();
+        piece += QStringView(text).mid(from, cr - from);
+        const QChar next = cr + 1 < length ? text[cr + 1] : QChar();
         if (next == u'\n') {
             piece += QStringLiteral("\r\n");
-            ++i;
+            from = cr + 2;
         } else if (next == u'\r') {
             pieces.append(piece);
             piece.clear();
-            ++i;
+            from = cr + 2;
+        } else {
+            from = cr + 1; // any other CR is dropped
         }
-        // any other CR is dropped
     }
     pieces.append(piece);
     return pieces;

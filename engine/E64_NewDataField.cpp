@@ -84,6 +84,7 @@ int CE64_NewDataField::SetSrcFieldValue()
     m_aSrcValues.clear();
     const CM010101_DBRecord* row = Row();
     const int count = m_pNewField->GetInFieldCount();
+    m_aSrcValues.reserve(count);
     for (int i = 0; i < count; ++i) {
         const QString& name = m_pNewField->GetInField(i).m_strName;
         QString value;
