@@ -134,3 +134,22 @@ TEST(CheckSheet, AFileThatCannotBeWrittenFailsWithTheFileErrorBox)
     EXPECT_TRUE(run.app.Boxes().ShownTexts()[0].contains("missing/sheet.txt"));
     EXPECT_FALSE(QFile::exists(run.app.Folder() + "missing/sheet.txt"));
 }
+
+TEST(CheckSheet, ARecordThatWroteNoColumnIsExtractedButNotOutput)
+{
+    CStyleRun run;
+    run.Column("区分");
+    for (const char* v : {"A", "B", "A"})
+        run.Record({v});
+    CM0503_If* onlyA = run.Condition(&run.Flow(), CStyleRun::Tag("区分"), "Aだけ");
+    onlyA->GetChildren()[0]->AsStyleBun()->m_strName = "文";
+    onlyA->GetLink()->GetGroup()->AddField("区分", "のデータが", "【特定文字列】", "A", "と等しい");
+    run.Statement(&run.Flow(), "literal");
+    CE65_CreateOutDateCheckFile& sheet = run.CheckFile();
+    ASSERT_EQ(run.Run(), 0);
+    ASSERT_EQ(sheet.ExecProc(), 0);
+    EXPECT_EQ(sheet.m_nExtractRecordCount, 3);
+    EXPECT_EQ(sheet.m_nOutputRecordCount, 2);
+    const QString text = Utf16(ReadAllBytes(sheet.GetFileName()));
+    EXPECT_TRUE(text.endsWith("1\t1\t1\t文\r\n2\t1\t2\t\r\n3\t1\t3\t文\r\n")) << text.toStdString();
+}

@@ -206,3 +206,36 @@ TEST(StyleProc, ACancelKeepsWhatWasWritten)
     EXPECT_FALSE(run.Text().contains("d"));
     run.app.CloseProgress();
 }
+
+TEST(StyleProc, ConditionsAndBranchesFollowTheRecord)
+{
+    CStyleRun run;
+    run.Column("区分");
+    for (const char* v : {"A", "B", "C"})
+        run.Record({v});
+    auto equals = [](CM0503_If* node, const QString& value) {
+        node->GetLink()->GetGroup()->AddField("区分", "のデータが", "【特定文字列】", value, "と等しい");
+    };
+    equals(run.Condition(&run.Flow(), "a", "Aだけ"), "A");
+    CM0503_If* either = run.Condition(&run.Flow(), "o", "AかC");
+    equals(either, "A");
+    equals(either, "C");
+    either->GetLink()->GetGroup()->SetLogicalOperator(1);
+    CM0503_If* both = run.Condition(&run.Flow(), "x", "AかつC");
+    equals(both, "A");
+    equals(both, "C");
+    // A named condition without comparisons holds for every record.
+    run.Condition(&run.Flow(), "-", "空の条件");
+    // The branch stops at its first condition that holds: a nameless one, before the last.
+    CM0502_Branch* branch = run.Flow().InsertBranchAfter(&run.Flow(), nullptr);
+    run.Flow().InsertIfAfter(branch, nullptr);
+    const QStringList texts = {"1", "2", "3"};
+    for (int i = 0; i < 3; ++i) {
+        CM0503_If* node = branch->GetChildren()[size_t(i)]->AsIf();
+        node->GetChildren()[0]->AsStyleBun()->GetLink()->SetText(texts[i]);
+        node->m_strName = i == 0 ? "Bなら" : QString();
+    }
+    equals(branch->GetChildren()[0]->AsIf(), "B");
+    ASSERT_EQ(run.Run(), 0);
+    EXPECT_EQ(run.Text(), "ao-2" "-1" "o-2");
+}

@@ -21,6 +21,8 @@
 #include "model/M0502_Branch.h"
 #include "model/M0503_If.h"
 #include "model/M05_ProcedureFlow.h"
+#include "model/M0701_If.h"
+#include "model/M070101_Group.h"
 #include "model/M0602_StyleBun.h"
 #include "model/M0805_OutputText.h"
 #include "model/M0805_TestOutputText.h"
@@ -43,12 +45,15 @@ public:
         fld = doc->m_pFileProcess->m_pFldFormat.get();
         exec.m_pFldFormat = fld;
         exec.m_pOrgDB = doc->m_pFileProcess->m_pOrgDB.get();
+        exec.m_pExecution = doc->m_pExecution.get();
+        exec.m_pSampleDB = doc->m_pFileProcess->m_pSampleDB.get();
         SetOutput(3);
     }
     ~CStyleRun()
     {
         // The fixture owns what the driver would own.
         exec.m_aNewRecords.clear();
+        exec.m_pNewMinRecord = exec.m_pNewAveRecord = exec.m_pNewMaxRecord = nullptr;
         exec.m_pOutDataCheckFile = nullptr;
         exec.m_pStyleProc = nullptr;
     }
