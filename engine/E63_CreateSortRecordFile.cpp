@@ -4,12 +4,11 @@
 #include "core/ZWT.h"
 #include "core/ZWTINI.h"
 #include "engine/E62_SelectRecord.h"
+#include "engine/E63_SortFieldData.h"
 #include "engine/E63_SortRecord.h"
 #include "model/KSX.h"
 #include "model/M010101_OrgDBRecord.h"
 #include "model/M01_FileProcess.h"
-#include "model/M0301_Field.h"
-#include "model/M03_SortKeys.h"
 #include "model/M0807_Intermediate.h"
 #include "platform/Utf16TextFile.h"
 
@@ -22,14 +21,6 @@ CM0102_FldFormat* FldFormatOf(const CE62_SelectRecord* selectRecord, const CE63_
         return sortRecord->m_pFldFormat;
     CKSX* doc = CE62_IntermediateColumns::Document();
     return doc ? doc->m_pFileProcess->m_pFldFormat.get() : nullptr;
-}
-
-const CM03_SortKeys* SortKeysOf(const CE63_SortRecord* sortRecord)
-{
-    if (sortRecord != nullptr && sortRecord->m_pSortKeys != nullptr)
-        return sortRecord->m_pSortKeys;
-    CKSX* doc = CE62_IntermediateColumns::Document();
-    return doc ? doc->m_pSortKeys.get() : nullptr;
 }
 } // namespace
 
@@ -79,10 +70,7 @@ int CE63_CreateSortRecordFile::GetKeyCount(const CE63_SortRecord* sortRecord)
 
 int CE63_CreateSortRecordFile::GetDirection(const CE63_SortRecord* sortRecord, int key)
 {
-    const CM03_SortKeys* keys = SortKeysOf(sortRecord);
-    if (keys == nullptr || key >= keys->GetCount())
-        return 1;
-    return keys->GetField(key)->GetOrder() == CM0301_Field::kDescending ? -1 : 1;
+    return sortRecord->m_aSortFieldData[size_t(key)]->IsDescending() ? -1 : 1;
 }
 
 int CE63_CreateSortRecordFile::GetInputIndex(int p) const
@@ -149,5 +137,7 @@ int CE63_CreateSortRecordFile::ExportSortRecordFile(const QString& fname)
     return CE62_IntermediateColumns::CommitFile(out, path, where);
 }
 
-// Until the per-key data of the sort is available in this build.
-QString CE63_CreateSortRecordFile::GetSortValue(const CE63_SortRecord*, int, int) { return {}; }
+QString CE63_CreateSortRecordFile::GetSortValue(const CE63_SortRecord* sortRecord, int key, int p)
+{
+    return sortRecord->m_aSortFieldData[size_t(key)]->GetSortValue(p);
+}

@@ -6,6 +6,8 @@
 #include "engine/E63_SortRecord.h"
 #include "engine/E64_CreateConvertFieldFile.h"
 #include "model/M0103_SampleDB.h"
+#include "model/M0301_Field.h"
+#include "model/M03_SortKeys.h"
 #include "model/M0807_Intermediate.h"
 #include "tests/engine/IntermediateTestDoc.h"
 
@@ -126,6 +128,45 @@ TEST_F(IntermediateFileTest, SortTestFileWithoutKeysKeepsTheInputOrderAndNumbers
     EXPECT_EQ(ReadText(Path("usr/work/ソートテスト.tsv")), kNumbers + "\t" + kOutNumbers + "\r\n"
                                                          "2\t1\t1\t1\t2\r\n"
                                                          "1\t2\t2\t2\t2\r\n");
+}
+
+TEST_F(IntermediateFileTest, SortAndColumnFilesShowTheSortedRecordsWithTheirKeys)
+{
+    AddColumn("A", 1, {1});
+    AddColumn("B", 2, {2});
+    CM010101_Order* file = AddFile({{"x", "1"}, {"w", "2"}, {"x", "3"}});
+    CM03_SortKeys& keys = *doc->m_pSortKeys;
+    for (auto [name, order] : {std::pair{"A", CM0301_Field::kAscending}, std::pair{"B", CM0301_Field::kDescending}}) {
+        keys.m_aField.push_back(std::make_unique<CM0301_Field>(&keys));
+        keys.m_aField.back()->m_nNum = keys.GetCount();
+        keys.m_aField.back()->m_strName = name;
+        keys.m_aField.back()->m_nOrder = order;
+    }
+    CE62_SelectRecord select(file->m_aRecords);
+    ASSERT_EQ(select.ExecProc(), 0);
+    CE63_SortRecord sort(&select);
+    ASSERT_EQ(sort.ExecProc(), 0);
+    Element(1)->m_strFName = Path("sort.tsv");
+    CE63_CreateSortRecordFile sortWriter(&select, &sort);
+    ASSERT_EQ(sortWriter.ExecProc(), 0);
+    const QString keyHeaders = QStringLiteral("\t!#ソートキー1\t!#昇順／降順1\t!#ソートキー2\t!#昇順／降順2\t");
+    EXPECT_EQ(ReadText(Path("sort.tsv")), "A\tB\t" + kNumbers + keyHeaders + kOutNumbers + "\r\n"
+                                          "w\t2\t1\t2\t3\tw\t1\t2\t-1\t1\t3\r\n"
+                                          "x\t3\t1\t3\t3\tx\t1\t3\t-1\t2\t3\r\n"
+                                          "x\t1\t1\t1\t3\tx\t1\t1\t-1\t3\t3\r\n");
+
+    // The column file of the batch run repeats those lines before the processed values.
+    UseDocument();
+    run.m_aRecords = sort.m_aSortRecords;
+    AddNewField("P");
+    run.m_aNewRecords = {MakeProcessed({"p1"}), MakeProcessed({"p2"}), MakeProcessed({"p3"})};
+    Element(2)->m_strFName = Path("columns.tsv");
+    CE64_CreateConvertFieldFile columnWriter(&run, &sort);
+    ASSERT_EQ(columnWriter.ExecProc(), 0);
+    EXPECT_EQ(ReadText(Path("columns.tsv")), "A\tB\t" + kNumbers + keyHeaders + kOutNumbers + "\tP\r\n"
+                                             "w\t2\t1\t2\t3\tw\t1\t2\t-1\t1\t3\tp1\r\n"
+                                             "x\t3\t1\t3\t3\tx\t1\t3\t-1\t2\t3\tp2\r\n"
+                                             "x\t1\t1\t1\t3\tx\t1\t1\t-1\t3\t3\tp3\r\n");
 }
 
 TEST_F(IntermediateFileTest, ColumnFileOfABatchRunHoldsNumbersAndProcessedValues)
