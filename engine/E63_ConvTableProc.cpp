@@ -3,6 +3,7 @@
 #include "core/MessageAlert.h"
 #include "core/TraceLog.h"
 #include "core/UiServices.h"
+#include "core/ZWT.h"
 #include "engine/E63_ConvTableProc_Level1.h"
 #include "engine/E63_ConvTableProc_Level2.h"
 #include "engine/E63_ConvTableProc_Level3.h"
@@ -82,6 +83,11 @@ int CE63_ConvTableProc::RunScript(int entryPoint, const QString& input, CM030100
     }
     CPerlCommand perl;
     perl.SetTimeLimit(g_scriptTimeLimitMs);
+    // Keeps a progress window painted while a long column converts; a cancel is seen afterwards.
+    perl.SetPump([] {
+        if (CZWTApp* app = CZWTApp::Instance())
+            app->IsProgressCancelled();
+    });
     QString result;
     if (perl.Exec(entryPoint, input, result, loaded->GetScript()) != 0) {
         ReportFailure(table, perl.ErrorText());

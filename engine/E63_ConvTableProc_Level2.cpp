@@ -19,15 +19,20 @@ CE63_ConvTableProc_Level2::~CE63_ConvTableProc_Level2()
 int CE63_ConvTableProc_Level2::ExecProc()
 {
     m_strOutput = m_strInput;
-    DeleteData();
-    CreateData();
-    if (!m_aData.empty()) {
-        SortData(0, int(m_aData.size()) - 1);
-        for (CE63_ConvTableProc_Level2_Data* data : m_aData)
-            data->SortKeys(0, data->GetCount() - 1);
-    }
+    Prepare();
     ConversionProc();
     return 0;
+}
+
+void CE63_ConvTableProc_Level2::Prepare()
+{
+    DeleteData();
+    CreateData();
+    if (m_aData.empty())
+        return;
+    SortData(0, int(m_aData.size()) - 1);
+    for (CE63_ConvTableProc_Level2_Data* data : m_aData)
+        data->SortKeys(0, data->GetCount() - 1);
 }
 
 void CE63_ConvTableProc_Level2::CreateData()
@@ -79,10 +84,14 @@ void CE63_ConvTableProc_Level2::SortData(int first, int last)
         SortData(j + 1, last);
 }
 
-// Walks the text with an index; each position costs one binary search per group at most.
 void CE63_ConvTableProc_Level2::ConversionProc()
 {
-    const QString text = m_strOutput;
+    m_strOutput = ConvertText(m_strOutput);
+}
+
+// Walks the text with an index; each position costs one binary search per group at most.
+QString CE63_ConvTableProc_Level2::ConvertText(const QString& text) const
+{
     const qsizetype length = text.size();
     QString result;
     result.reserve(length);
@@ -106,7 +115,7 @@ void CE63_ConvTableProc_Level2::ConversionProc()
             ++pos;
         }
     }
-    m_strOutput = result;
+    return result;
 }
 
 void CE63_ConvTableProc_Level2::DeleteData()

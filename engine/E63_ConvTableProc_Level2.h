@@ -19,6 +19,11 @@ public:
     int ExecProc();
     QString GetValue() const { return m_strOutput; }
 
+    // Builds and orders the groups once, so that ConvertText can convert many texts with them.
+    void Prepare();
+    // The text converted with the groups made by Prepare.
+    QString ConvertText(const QString& text) const;
+
     // Groups the table's rows by key length, in the order the lengths first occur.
     void CreateData();
     // The group whose key length is that of `key`; -1 when there is none.

@@ -4,6 +4,7 @@
 #include "core/ZWT.h"
 #include "engine/E60_Execution.h"
 #include "engine/E63_ConvTableProc.h"
+#include "engine/E63_ConvTableProc_Level2.h"
 #include "engine/E6403_ConversionTable.h"
 #include "engine/E6404_AdditionalWord.h"
 #include "engine/E64_NewDataField.h"
@@ -16,6 +17,8 @@
 #include "model/M04020301_File.h"
 #include "model/M0402_NewField.h"
 #include "model/M04_TextProcess.h"
+
+#include <memory>
 
 namespace {
 
@@ -38,17 +41,16 @@ void SetSub(int upper)
         App()->SetProgress(kProgressText, 0, upper, 1);
 }
 
-// An in-program table whose rows hold a CR could match across the separators of a joined column
-// and carry text from one record into another; such a column is converted value by value.
-bool TablesReachAcrossValues(const CE6403_ConversionTable& tables)
+// An in-program table whose search strings hold a CR could match across the separators of a
+// joined column and carry text from one record into another; such a column converts value by value.
+bool TablesReachAcrossValues(const CM040203_ConversionTable& element)
 {
-    for (const CM030100_ConvTableFile* file : tables.m_aFiles) {
-        const CM030100_ConvTable* table = file != nullptr ? file->GetTable() : nullptr;
+    for (const auto& file : element.m_aFile) {
+        const CM030100_ConvTable* table = file->GetTable();
         if (table == nullptr || CE63_ConvTableProc::GetLevel(*file) != 2)
             continue;
         for (int i = 0; i < table->GetRecordCount(); ++i) {
-            const CM030100_ConvTableRecord& row = table->GetRecord(i);
-            if (row.GetSearch().contains(u'\r') || row.GetReplace().contains(u'\r'))
+            if (table->GetRecord(i).GetSearch().contains(u'\r'))
                 return true;
         }
     }
@@ -56,6 +58,49 @@ bool TablesReachAcrossValues(const CE6403_ConversionTable& tables)
 }
 
 } // namespace
+
+// The tables of one column for converting values one by one: in-program tables are built and
+// ordered once, Perl tables run per value.
+class CE64_ConvertField::CColumnTables {
+public:
+    explicit CColumnTables(const CM040203_ConversionTable& element)
+    {
+        for (const auto& file : element.m_aFile) {
+            std::unique_ptr<CE63_ConvTableProc_Level2> lookup;
+            if (file->GetTable() != nullptr && CE63_ConvTableProc::GetLevel(*file) == 2) {
+                lookup = std::make_unique<CE63_ConvTableProc_Level2>(QString(), file.get());
+                lookup->Prepare();
+            }
+            m_aSteps.push_back({file.get(), std::move(lookup)});
+        }
+    }
+
+    int Convert(const QString& value, QString& result) const
+    {
+        result = value;
+        for (const Step& step : m_aSteps) {
+            if (step.lookup) {
+                result = step.lookup->ConvertText(result);
+                continue;
+            }
+            CE63_ConvTableProc proc(result, step.file);
+            const int rc = proc.ExecProc();
+            if (rc != 0) {
+                ZWT_LOG(1, QStringLiteral("CE6403_ConversionTable::ExecProc() [ERROR]"));
+                return rc;
+            }
+            result = proc.GetValue();
+        }
+        return 0;
+    }
+
+private:
+    struct Step {
+        CM030100_ConvTableFile* file;
+        std::unique_ptr<CE63_ConvTableProc_Level2> lookup;
+    };
+    std::vector<Step> m_aSteps;
+};
 
 CE64_ConvertField::CE64_ConvertField(CE60_Execution* execution) : m_pExecution(execution)
 {
@@ -234,66 +279,71 @@ int CE64_ConvertField::ExecConversionTable()
 }
 
 // The converted values of column j, one per record; empty when the column has no tables.
-// Values that would not come back from the join and split unchanged, and every value of a column
-// whose converted text does not split into one piece per value, are converted one by one.
+// The values are joined with "\r\r" and converted in one call per table. A value that would not
+// come back from the join and split unchanged converts on its own; a joined group whose converted
+// text does not split into one piece per value is halved until every part does.
 int CE64_ConvertField::ConvertColumn(int column, const CM0402_NewField* newField, QStringList& converted)
 {
     const CM040203_ConversionTable* element = newField->m_pConversionTable.get();
     if (element == nullptr || element->GetCount() == 0)
         return 0;
-    const size_t count = m_aNewRecords.size();
     QStringList values;
-    values.reserve(qsizetype(count));
+    values.reserve(qsizetype(m_aNewRecords.size()));
     for (CE64_NewDataRecord* record : m_aNewRecords)
         values.append(record->m_aFields[size_t(column)]->m_strValue);
+    converted = values;
 
-    const CE6403_ConversionTable probe(QString(), element);
-    const bool oneByOne = TablesReachAcrossValues(probe);
-    std::vector<qsizetype> joined; // positions of the values converted in the joined text
+    const CColumnTables single(*element);
+    const bool oneByOne = TablesReachAcrossValues(*element);
+    std::vector<qsizetype> joined;
+    joined.reserve(size_t(values.size()));
+    for (qsizetype e = 0; e < values.size(); ++e) {
+        if (!oneByOne && IsJoinSafe(values[e])) {
+            joined.push_back(e);
+            continue;
+        }
+        const int result = single.Convert(values[e], converted[e]);
+        if (result != 0)
+            return result;
+    }
+    if (joined.empty())
+        return 0;
+    return ConvertJoined(column, element, single, values, joined.data(), joined.size(), converted);
+}
+
+int CE64_ConvertField::ConvertJoined(int column, const CM040203_ConversionTable* element, const CColumnTables& single,
+                                     const QStringList& values, const qsizetype* positions, size_t count,
+                                     QStringList& converted)
+{
+    if (count == 1)
+        return single.Convert(values[positions[0]], converted[positions[0]]);
     QString& text = m_aColumnTexts[column];
     text.clear();
-    if (!oneByOne) {
-        joined.reserve(count);
-        for (qsizetype e = 0; e < values.size(); ++e) {
-            if (!IsJoinSafe(values[e]))
-                continue;
-            if (!joined.empty())
-                text += kJoin;
-            text += values[e];
-            joined.push_back(e);
-        }
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            text += kJoin;
+        text += values[positions[i]];
     }
-    converted = values;
-    std::vector<bool> done(count, false);
-    if (!joined.empty()) {
-        CE6403_ConversionTable tables(text, element);
-        const int result = tables.ExecProc();
-        if (result != 0)
-            return result;
-        text = tables.GetValue();
-        const QStringList pieces = SplitColumnText(text);
-        if (pieces.size() == qsizetype(joined.size())) {
-            for (size_t i = 0; i < joined.size(); ++i) {
-                converted[joined[i]] = pieces[qsizetype(i)];
-                done[size_t(joined[i])] = true;
-            }
-        } else {
-            ZWT_LOG(1, QStringLiteral("CE64_ConvertField: 列「%1」の変換結果が %2 件に分かれました（%3 件）。値ごとに変換します。")
-                           .arg(newField->m_strName)
-                           .arg(pieces.size())
-                           .arg(joined.size()));
-        }
+    CE6403_ConversionTable tables(text, element);
+    const int result = tables.ExecProc();
+    if (result != 0)
+        return result;
+    text = tables.GetValue();
+    const QStringList pieces = SplitColumnText(text);
+    if (pieces.size() == qsizetype(count)) {
+        for (size_t i = 0; i < count; ++i)
+            converted[positions[i]] = pieces[qsizetype(i)];
+        return 0;
     }
-    for (size_t e = 0; e < count; ++e) {
-        if (done[e])
-            continue;
-        CE6403_ConversionTable tables(values[qsizetype(e)], element);
-        const int result = tables.ExecProc();
-        if (result != 0)
-            return result;
-        converted[qsizetype(e)] = tables.GetValue();
-    }
-    return 0;
+    ZWT_LOG(2, QStringLiteral("CE64_ConvertField: %1 values of column %2 came back as %3 pieces; converting them in halves")
+                   .arg(count)
+                   .arg(column + 1)
+                   .arg(pieces.size()));
+    const size_t half = count / 2;
+    const int first = ConvertJoined(column, element, single, values, positions, half, converted);
+    if (first != 0)
+        return first;
+    return ConvertJoined(column, element, single, values, positions + half, count - half, converted);
 }
 
 int CE64_ConvertField::ExecAdditionalWord(CE64_NewDataRecord* record)

@@ -10,6 +10,7 @@
 class CE60_Execution;
 class CE64_NewDataRecord;
 class CM04_TextProcess;
+class CM040203_ConversionTable;
 class CM0402_NewField;
 
 class CE64_ConvertField {
@@ -46,9 +47,12 @@ public:
     QStringList m_aColumnTexts;
 
 private:
+    class CColumnTables; // a column's tables for converting values one by one
     int ProcessSample(CE64_NewDataRecord* record);
     int ProcessRecords();
     int ConvertColumn(int column, const CM0402_NewField* newField, QStringList& converted);
+    int ConvertJoined(int column, const CM040203_ConversionTable* element, const CColumnTables& single,
+                      const QStringList& values, const qsizetype* positions, size_t count, QStringList& converted);
     int Fail(int result);
     void DeleteRecords();
     int GetColumnCount() const;

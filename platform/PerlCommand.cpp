@@ -1,8 +1,11 @@
 #include "platform/PerlCommand.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,8 +29,8 @@ utf8::decode($zwt_script) or die "script is not UTF-8\n";
 utf8::decode($_) or die "text is not UTF-8\n";
 {
     local $@;
-    my $zwt_ok = eval "no strict; no warnings;\n#line 1 \"script\"\n" . $zwt_script . "\n;1;";
-    if (!$zwt_ok) { my $e = $@; $e = "script failed\n" if !defined($e) || $e eq ''; print STDERR $e; exit 2; }
+    eval "no strict; no warnings;\n#line 1 \"script\"\n" . $zwt_script;
+    if ($@ ne '') { print STDERR $@; exit 2; }
 }
 $_ = '' unless defined $_;
 utf8::encode($_);
@@ -73,8 +76,22 @@ int CPerlCommand::Exec(int entryPoint, const QString& text, QString& result, con
     perl.closeWriteChannel();
     input.clear();
 
-    const int limit = m_nTimeLimitMs > 0 ? m_nTimeLimitMs : -1;
-    if (!perl.waitForFinished(limit)) {
+    QElapsedTimer clock;
+    clock.start();
+    bool finished = false;
+    for (;;) {
+        const qint64 left = m_nTimeLimitMs > 0 ? m_nTimeLimitMs - clock.elapsed() : 100;
+        if (left <= 0)
+            break;
+        finished = perl.waitForFinished(int(std::min<qint64>(left, m_pump ? 100 : left)));
+        if (finished || perl.state() == QProcess::NotRunning) {
+            finished = true;
+            break;
+        }
+        if (m_pump)
+            m_pump();
+    }
+    if (!finished) {
         perl.kill();
         perl.waitForFinished(-1);
         m_strError = QStringLiteral("entry point %1: the script did not end within %2 seconds")

@@ -7,6 +7,8 @@
 // failure: the result stays empty and ErrorText() holds perl's own message.
 #include <QString>
 
+#include <functional>
+
 class CPerlCommand {
 public:
     // Entry points: 1 for the scripts of plain tables, 2 for tables written in perl. Both run the
@@ -23,6 +25,8 @@ public:
     // Milliseconds a script may run; 0 or less waits without limit.
     void SetTimeLimit(int milliseconds) { m_nTimeLimitMs = milliseconds; }
     int GetTimeLimit() const { return m_nTimeLimitMs; }
+    // Called about every 100 ms while a script runs (an interactive caller keeps its window painted).
+    void SetPump(std::function<void()> pump) { m_pump = std::move(pump); }
     // The interpreter; by default "perl" from the search path.
     void SetPerlPath(const QString& path) { m_strPerlPath = path; }
 
@@ -37,4 +41,5 @@ private:
     int m_nTimeLimitMs = kDefaultTimeLimitMs;
     QString m_strPerlPath;
     QString m_strError;
+    std::function<void()> m_pump;
 };

@@ -121,6 +121,9 @@ TEST(ConvTableProc, PerlTablesConvertEachPieceOfAJoinedColumn)
     CModelTestApp app;
     CConvTableInMemory standard(kStandard, {{"ｱ", "ア"}, {"/", "／"}, {"^(.)$", "[$1]"}});
     EXPECT_EQ(Convert(standard, "ｱｱ\r\r\r\rx\r\ra/b"), "アア\r\r\r\r[x]\r\ra／b");
+    // Rows holding line breaks: the pattern holds the characters themselves.
+    CConvTableInMemory breaks(kStandard, {{"\r\n", "<br>"}, {"\r\r", "never"}});
+    EXPECT_EQ(Convert(breaks, "a\r\nb\r\rc\r\n"), "a<br>b\r\rc<br>");
     CConvTableInMemory pl(kPl, {{"# a comment at the end", ""}, {"$_ = reverse $_;", ""}, {"tr/a-z/A-Z/; # upper", ""}});
     EXPECT_EQ(Convert(pl, "abc\r\r\r\rxy"), "CBA\r\r\r\rYX");
 }

@@ -89,6 +89,8 @@ TEST(ConvertField, ValuesHoldingCarriageReturnsStayOnTheirOwnRecords)
     // An in-program table whose row reaches across a separator.
     CM0402_NewField* reaching = job.AddColumn("reaching", {"A"});
     job.AddTable(reaching, kH1, {{"\r\rp", "!"}});
+    CM0402_NewField* breaks = job.AddColumn("breaks", {"A"});
+    job.AddTable(breaks, kH1, {{"\r\n", "<br>"}, {"\n", "?"}});
 
     CE64_ConvertField step(&job.m_run);
     ASSERT_EQ(step.ExecProc(), 0);
@@ -97,6 +99,7 @@ TEST(ConvertField, ValuesHoldingCarriageReturnsStayOnTheirOwnRecords)
     EXPECT_EQ(Column(step, 2), values);
     EXPECT_EQ(Column(step, 3), (QStringList{"x\r\ry", "p\rq", "a\r\nb", "", "tai\r\r\r", "\r\r", "p\r\rain"}));
     EXPECT_EQ(Column(step, 4), values);
+    EXPECT_EQ(Column(step, 5), (QStringList{"x\r\ry", "p\rq", "a<br>b", "", "tail\r", "\r\r", "plain"}));
 }
 
 TEST(ConvertField, AnUnknownInputColumnStopsTheRunWithMessage278)

@@ -37,6 +37,8 @@ TEST(PerlCommand, ConvertsWithCharacterSemanticsAndKeepsPiecesApart)
         // A script that prints leaves the result alone.
         {QStringLiteral("print \"noise\"; $_ = uc $_;"), QStringLiteral("abc"), QStringLiteral("ABC")},
         {QStringLiteral("undef $_;"), QStringLiteral("abc"), QString()},
+        {QStringLiteral("$_ = \"x\";\n__END__\nnot code"), QStringLiteral("abc"), QStringLiteral("x")},
+        {QStringLiteral(""), QStringLiteral("abc"), QStringLiteral("abc")},
     };
     for (const Case& c : cases) {
         CPerlCommand perl;
@@ -79,6 +81,18 @@ TEST(PerlCommand, AScriptThatLoopsIsStoppedAtTheTimeLimit)
     EXPECT_LT(timer.elapsed(), 10000);
     EXPECT_TRUE(result.isEmpty());
     EXPECT_TRUE(perl.ErrorText().contains(QStringLiteral("did not end"))) << perl.ErrorText().toStdString();
+}
+
+TEST(PerlCommand, TheCallerIsPumpedWhileAScriptRuns)
+{
+    CPerlCommand perl;
+    int pumped = 0;
+    perl.SetPump([&pumped] { ++pumped; });
+    QString result;
+    ASSERT_EQ(perl.Exec1(QStringLiteral("a"), result, QStringLiteral("select(undef, undef, undef, 0.45); $_ .= 'b';")), 0)
+        << perl.ErrorText().toStdString();
+    EXPECT_EQ(result, "ab");
+    EXPECT_GE(pumped, 2);
 }
 
 TEST(PerlCommand, LargeTextsPassBothWaysWithoutBlocking)
