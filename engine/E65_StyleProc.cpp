@@ -261,6 +261,8 @@ int CE65_StyleProc::ExecProc()
     }
     m_pCheckFile = m_pExecution->m_pOutDataCheckFile;
     m_statementIds.clear();
+    for (Column& c : m_aColumns)
+        c.checkId = -1;
     m_pPrevRecord = m_pCurRecord = m_pNextRecord = nullptr;
     m_pPrevNewRecord = m_pCurNewRecord = m_pNextNewRecord = nullptr;
     const int walked = ExecRecords();
