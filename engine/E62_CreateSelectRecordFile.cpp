@@ -34,13 +34,19 @@ int CE62_CreateSelectRecordFile::ExecProc()
     ZWT_TRACE("CE62_CreateSelectRecordFile::ExecProc");
     if (m_pIntermediate == nullptr || m_pIntermediate->m_nOutput != 1)
         return 0;
-    return ExportSelectRecordFile(m_pIntermediate->m_strFName);
+    const int result = ExportSelectRecordFile(m_pIntermediate->m_strFName);
+    if (result != 0)
+        ZWT_TRACE_ERROR();
+    return result;
 }
 
 int CE62_CreateSelectRecordFile::ExecUnitTest(const QString& path)
 {
     ZWT_TRACE("CE62_CreateSelectRecordFile::ExecUnitTest");
-    return ExportUnitTestSelectRecordFile(path);
+    const int result = ExportUnitTestSelectRecordFile(path);
+    if (result != 0)
+        ZWT_TRACE_ERROR();
+    return result;
 }
 
 int CE62_CreateSelectRecordFile::ExportSelectRecordFile(const QString& fname)

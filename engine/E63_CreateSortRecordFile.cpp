@@ -52,7 +52,10 @@ int CE63_CreateSortRecordFile::ExecProc()
     ZWT_TRACE("CE63_CreateSortRecordFile::ExecProc");
     if (m_pIntermediate == nullptr || m_pIntermediate->m_nOutput != 1)
         return 0;
-    return ExportSortRecordFile(m_pIntermediate->m_strFName);
+    const int result = ExportSortRecordFile(m_pIntermediate->m_strFName);
+    if (result != 0)
+        ZWT_TRACE_ERROR();
+    return result;
 }
 
 int CE63_CreateSortRecordFile::ExecUnitTest()
@@ -60,7 +63,10 @@ int CE63_CreateSortRecordFile::ExecUnitTest()
     ZWT_TRACE("CE63_CreateSortRecordFile::ExecUnitTest");
     CZWTApp* app = CZWTApp::Instance();
     const QString fname = app ? app->GetINI()->GetRawText(CZWTINI::kExeShowFilesSortedRecFname2) : QString();
-    return ExportSortRecordFile(fname);
+    const int result = ExportSortRecordFile(fname);
+    if (result != 0)
+        ZWT_TRACE_ERROR();
+    return result;
 }
 
 int CE63_CreateSortRecordFile::GetKeyCount(const CE63_SortRecord* sortRecord)
@@ -82,6 +88,55 @@ int CE63_CreateSortRecordFile::GetInputIndex(int p) const
     return ok && index >= 0 && size_t(index) < m_aRecords.size() ? index : p;
 }
 
+// Every cell but the first of a line is preceded by a TAB: without DB columns a line starts with
+// its first number.
+void CE63_CreateSortRecordFile::WriteCell(CUtf16TextFile& out, bool& first, QStringView text)
+{
+    if (!first)
+        out.Write(u"\t");
+    first = false;
+    out.Write(text);
+}
+
+void CE63_CreateSortRecordFile::WriteHeader(CUtf16TextFile& out, int keyCount) const
+{
+    m_columns.WriteDBHeader(out);
+    bool first = m_columns.GetCount() == 0;
+    for (const QString& name : CE62_IntermediateColumns::DBNumberNames())
+        WriteCell(out, first, name);
+    for (int k = 1; k <= keyCount; ++k) {
+        WriteCell(out, first, CE62_IntermediateColumns::SortKeyName(k));
+        WriteCell(out, first, CE62_IntermediateColumns::AscendDescendName(k));
+    }
+    for (const QString& name : CE62_IntermediateColumns::OutputNumberNames())
+        WriteCell(out, first, name);
+    out.Write(u"\r\n");
+}
+
+void CE63_CreateSortRecordFile::WriteRecord(CUtf16TextFile& out, int p, int keyCount) const
+{
+    const int index = GetInputIndex(p);
+    const CM010101_OrgDBRecord& record = *m_aRecords[size_t(index)];
+    m_columns.WriteDBValues(out, record);
+    bool first = m_columns.GetCount() == 0;
+    if (m_pSelectRecord != nullptr) {
+        WriteCell(out, first, m_pSelectRecord->m_aDBFileNo.value(index));
+        WriteCell(out, first, m_pSelectRecord->m_aDBRecNo.value(index));
+        WriteCell(out, first, m_pSelectRecord->m_aDBEndRecNo.value(index));
+    } else {
+        WriteCell(out, first, QString::number(CE62_IntermediateColumns::GetFileNumber(record)));
+        WriteCell(out, first, QString::number(record.m_nDBRecNum));
+        WriteCell(out, first, QString::number(CE62_IntermediateColumns::GetFileRecordCount(record)));
+    }
+    for (int k = 0; k < keyCount; ++k) {
+        WriteCell(out, first, GetSortValue(m_pSortRecord, k, p));
+        WriteCell(out, first, QString::number(GetDirection(m_pSortRecord, k)));
+    }
+    WriteCell(out, first, QString::number(p + 1));
+    WriteCell(out, first, QString::number(m_aRecords.size()));
+    out.Write(u"\r\n");
+}
+
 int CE63_CreateSortRecordFile::ExportSortRecordFile(const QString& fname)
 {
     static const QString where = QStringLiteral("CE63_CreateSortRecordFile::ExportSortRecordFile()");
@@ -89,51 +144,10 @@ int CE63_CreateSortRecordFile::ExportSortRecordFile(const QString& fname)
     CUtf16TextFile out;
     if (CE62_IntermediateColumns::OpenFile(out, path, where) != 0)
         return 1;
-    // Every cell but the first is preceded by a TAB: without DB columns the line starts with a number.
-    bool first = true;
-    auto cell = [&](QStringView text) {
-        if (!first)
-            out.Write(u"\t");
-        first = false;
-        out.Write(text);
-    };
     const int keyCount = GetKeyCount(m_pSortRecord);
-    m_columns.WriteDBHeader(out);
-    first = m_columns.GetCount() == 0;
-    for (const QString& name : CE62_IntermediateColumns::DBNumberNames())
-        cell(name);
-    for (int k = 1; k <= keyCount; ++k) {
-        cell(CE62_IntermediateColumns::SortKeyName(k));
-        cell(CE62_IntermediateColumns::AscendDescendName(k));
-    }
-    for (const QString& name : CE62_IntermediateColumns::OutputNumberNames())
-        cell(name);
-    out.Write(u"\r\n");
-
-    const int n = int(m_aRecords.size());
-    const QString count = QString::number(n);
-    for (int p = 0; p < n; ++p) {
-        const int index = GetInputIndex(p);
-        const CM010101_OrgDBRecord& record = *m_aRecords[size_t(index)];
-        m_columns.WriteDBValues(out, record);
-        first = m_columns.GetCount() == 0;
-        if (m_pSelectRecord != nullptr) {
-            cell(m_pSelectRecord->m_aDBFileNo.value(index));
-            cell(m_pSelectRecord->m_aDBRecNo.value(index));
-            cell(m_pSelectRecord->m_aDBEndRecNo.value(index));
-        } else {
-            cell(QString::number(CE62_IntermediateColumns::GetFileNumber(record)));
-            cell(QString::number(record.m_nDBRecNum));
-            cell(QString::number(CE62_IntermediateColumns::GetFileRecordCount(record)));
-        }
-        for (int k = 0; k < keyCount; ++k) {
-            cell(GetSortValue(m_pSortRecord, k, p));
-            cell(QString::number(GetDirection(m_pSortRecord, k)));
-        }
-        cell(QString::number(p + 1));
-        cell(count);
-        out.Write(u"\r\n");
-    }
+    WriteHeader(out, keyCount);
+    for (int p = 0; p < int(m_aRecords.size()); ++p)
+        WriteRecord(out, p, keyCount);
     return CE62_IntermediateColumns::CommitFile(out, path, where);
 }
 

@@ -10,6 +10,7 @@ class CE63_SortRecord;
 class CM0102_FldFormat;
 class CM0807_Intermediate;
 class CM010101_OrgDBRecord;
+class CUtf16TextFile;
 
 class CE63_CreateSortRecordFile {
 public:
@@ -39,4 +40,7 @@ public:
 private:
     // The position in m_aRecords of the record the sort put at output position `p`.
     int GetInputIndex(int p) const;
+    static void WriteCell(CUtf16TextFile& out, bool& first, QStringView text);
+    void WriteHeader(CUtf16TextFile& out, int keyCount) const;
+    void WriteRecord(CUtf16TextFile& out, int p, int keyCount) const;
 };

@@ -60,7 +60,10 @@ int CE64_CreateConvertFieldFile::ExecProc()
     ZWT_TRACE("CE64_CreateConvertFieldFile::ExecProc");
     if (m_pIntermediate == nullptr || m_pIntermediate->m_nOutput != 1)
         return 0;
-    return ExportConvertFieldFile(m_pIntermediate->m_strFName);
+    const int result = ExportConvertFieldFile(m_pIntermediate->m_strFName);
+    if (result != 0)
+        ZWT_TRACE_ERROR();
+    return result;
 }
 
 bool CE64_CreateConvertFieldFile::IsTestRun() const { return m_pExecution != nullptr && m_pExecution->m_cTestFlag != 0; }

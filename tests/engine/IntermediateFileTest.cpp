@@ -123,6 +123,7 @@ TEST_F(IntermediateFileTest, SortTestFileWithoutKeysKeepsTheInputOrderAndNumbers
     CE63_SortRecord sort(records);
     sort.m_aSortRecords = records;
     ASSERT_TRUE(QDir(app.Folder()).mkpath("usr/work"));
+    Element(1)->m_nOutput = 0; // the test file is written regardless
     CE63_CreateSortRecordFile writer(records, &sort);
     ASSERT_EQ(writer.ExecUnitTest(), 0);
     EXPECT_EQ(ReadText(Path("usr/work/ソートテスト.tsv")), kNumbers + "\t" + kOutNumbers + "\r\n"
