@@ -3,6 +3,7 @@
 #include "core/HeadlessServices.h"
 #include "core/ZWT.h"
 #include "core/ZWTINI.h"
+#include "engine/E60_Execution.h"
 #include "model/KSX.h"
 #include "model/M01_FileProcess.h"
 #include "model/M0101_OrgDB.h"
@@ -25,6 +26,8 @@
 #include "model/M0807_Intermediate.h"
 #include "model/M0808_OutputTable.h"
 #include "model/M08_Execution.h"
+#include "platform/TextEncoding.h"
+#include "prepare/E11_UseRecord.h"
 #include "tests/support/TestEnv.h"
 
 #include <QFile>
@@ -183,4 +186,36 @@ TEST_F(ExampleJobTest, SavingItAgainGivesTheSameBytes)
     for (qsizetype i = 0; i < std::min(want.size(), got.size()); ++i)
         ASSERT_EQ(got[i], want[i]) << "line " << i + 1;
     EXPECT_EQ(after, before);
+}
+
+// A test run on the first three records, as the test-run view starts it: no selection, no sort,
+// the records in file order, the test tagged text in Shift-JIS and nothing else.
+TEST_F(ExampleJobTest, TestRunOnThreeRecordsWritesTheTestTaggedText)
+{
+    ASSERT_EQ(app.OpenKSX(WriteStyleSheet()), 0);
+    CE11_UseRecord use(QStringLiteral("1-3"));
+    ASSERT_EQ(use.CheckFormat(), 0);
+    CE60_Execution run(1, &use);
+    ASSERT_EQ(run.ExecProc(), 0) << services->ShownTexts().join("\n").toStdString();
+    EXPECT_TRUE(services->ShownTexts().isEmpty());
+
+    QString text;
+    ASSERT_TRUE(CTextEncoding::Decode(ReadAllBytes(home.FilePath("usr/work/カタログ_テスト.txt")), CTextEncoding::kShiftJIS,
+                                      text)
+                    .ok());
+    EXPECT_EQ(text, QStringLiteral("<Rule type=\"細線\"/>\r\n"
+                                   "<P s=\"分類見出し\">筆記具　Writing instruments</P>\r\n"
+                                   "<P s=\"商品\">1．万年筆　黒　<C s=\"品番\">A001-1</C><Tab/><C s=\"太字\">3,500円</C>★</P>\r\n"
+                                   "<P s=\"説明\">［ま］細字、\"鉄ペン先\"</P>\r\n"
+                                   "<P s=\"商品\">2．鉛筆（１２本）　<C s=\"品番\">A002-1</C><Tab/>600円</P>\r\n"
+                                   "<P s=\"注記\">入数：１２本</P>\r\n"
+                                   "<P s=\"説明\">［え］ＨＢ、六角軸</P>\r\n"
+                                   "<P s=\"商品\">3．色鉛筆（２４色）　<C s=\"品番\">A003-1</C><Tab/>1,800円</P>\r\n"
+                                   "<P s=\"注記\">入数：２４色</P>\r\n"
+                                   "<P s=\"説明\">［い］水彩にも使える芯、缶入り</P>\r\n"
+                                   "<Rule type=\"細線\"/>\r\n"
+                                   "<P s=\"奥付\">掲載　3　点</P>\r\n"));
+    EXPECT_FALSE(QFile::exists(home.FilePath("usr/work/カタログ_タグ付き.txt")));
+    EXPECT_FALSE(QFile::exists(home.FilePath("usr/work/カタログ一覧.tsv")));
+    EXPECT_FALSE(QFile::exists(home.FilePath("usr/work/カタログ_行抽出後.tsv")));
 }
