@@ -219,3 +219,25 @@ TEST_F(ExampleJobTest, TestRunOnThreeRecordsWritesTheTestTaggedText)
     EXPECT_FALSE(QFile::exists(home.FilePath("usr/work/カタログ一覧.tsv")));
     EXPECT_FALSE(QFile::exists(home.FilePath("usr/work/カタログ_行抽出後.tsv")));
 }
+
+// The batch run inside the process (no layout stand-in needed, so it also runs in builds without
+// the executables): every record's tagged text as the job defines it, and the intermediate files.
+TEST_F(ExampleJobTest, BatchRunInTheProcessWritesTheExpectedTaggedText)
+{
+    ASSERT_EQ(app.OpenKSX(WriteStyleSheet()), 0);
+    app.GetDocument()->m_pExecution->m_pOutputDoc->m_nOutput = 0;
+    CE60_Execution run(0);
+    ASSERT_EQ(run.ExecProc(), 0) << services->ShownTexts().join("\n").toStdString();
+    EXPECT_TRUE(services->ShownTexts().isEmpty());
+    EXPECT_EQ(run.m_aRecords.size(), 35u);
+
+    QFile expected(TestDataPath("example/catalogue_tagged.txt"));
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    QString text;
+    ASSERT_TRUE(CTextEncoding::Decode(ReadAllBytes(home.FilePath("usr/work/カタログ_タグ付き.txt")), CTextEncoding::kShiftJIS,
+                                      text)
+                    .ok());
+    EXPECT_EQ(text, QString::fromUtf8(expected.readAll()));
+    for (const char* name : {"カタログ_行抽出後.tsv", "カタログ_ソート後.tsv", "カタログ_列加工後.tsv", "カタログ一覧.tsv"})
+        EXPECT_GT(ReadAllBytes(home.FilePath(QStringLiteral("usr/work/") + QString::fromUtf8(name))).size(), 1000) << name;
+}
