@@ -1,13 +1,15 @@
 #pragma once
 // A legacy binary workbook (.xls), read through FreeXL. Its dates arrive without their format,
 // so they are shown in the locale's short date ("2024/1/5"), date and time ("2024/1/5 13:05")
-// and time ("13:05:00") forms.
+// and time ("13:05:00") forms. FreeXL runs in a short-lived child process (CForkedReader) for the
+// sheet names and for each sheet read, so a workbook it crashes or hangs on only fails.
+#include "platform/ForkedReader.h"
 #include "platform/SheetWorkbook.h"
 
 class CXlsWorkbook : public CSheetWorkbook {
 public:
-    CXlsWorkbook() = default;
-    ~CXlsWorkbook() override;
+    // A reader that sends nothing for silenceLimitMs is taken as hung.
+    explicit CXlsWorkbook(int silenceLimitMs = CForkedReader::kSilenceLimitMs) : m_silenceLimitMs(silenceLimitMs) {}
     CXlsWorkbook(const CXlsWorkbook&) = delete;
     CXlsWorkbook& operator=(const CXlsWorkbook&) = delete;
 
@@ -17,7 +19,7 @@ public:
     int ReadSheet(int index, const RowSink& sink) override;
 
 private:
-    const void* m_handle = nullptr;
+    int m_silenceLimitMs;
+    QByteArray m_name; // the path as the file system takes it
     QStringList m_names;
-    bool m_date1904 = false;
 };
