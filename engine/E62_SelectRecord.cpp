@@ -1,9 +1,12 @@
 #include "engine/E62_SelectRecord.h"
 
-#include "core/TraceLog.h"
+#include "core/ZWT.h"
 #include "engine/E60_Execution.h"
+#include "engine/E65_CheckIf.h"
+#include "model/KSX.h"
+#include "model/M0101_OrgDB.h"
+#include "model/M02_RecordSelection.h"
 
-// Placeholder until row selection lands: keeps every record.
 CE62_SelectRecord::CE62_SelectRecord(CE60_Execution* execution) : m_pExecution(execution)
 {
     Reset();
@@ -12,25 +15,114 @@ CE62_SelectRecord::CE62_SelectRecord(CE60_Execution* execution) : m_pExecution(e
 CE62_SelectRecord::CE62_SelectRecord(const RecordList& records)
 {
     Reset();
-    m_aInputRecords = records;
+    m_aInputRecords.insert(m_aInputRecords.end(), records.begin(), records.end());
 }
 
 CE62_SelectRecord::~CE62_SelectRecord() = default;
 
 void CE62_SelectRecord::Reset()
 {
+    CZWTApp* app = CZWTApp::Instance();
+    CKSX* document = app != nullptr ? app->GetDocument() : nullptr;
+    if (document != nullptr) {
+        if (document->m_pFileProcess) {
+            m_pOrgDB = document->m_pFileProcess->m_pOrgDB.get();
+            m_pFldFormat = document->m_pFileProcess->m_pFldFormat.get();
+        }
+        m_pRecordSelection = document->m_pRecordSelection.get();
+    }
     if (m_pExecution != nullptr)
         m_aInputRecords = m_pExecution->m_aRecords;
     m_aSelectRecords.clear();
+    m_aDBFileNo.clear();
+    m_aDBRecNo.clear();
+    m_aDBEndRecNo.clear();
+    m_pPrevRecord = m_pCurRecord = m_pNextRecord = nullptr;
 }
 
 int CE62_SelectRecord::ExecProc()
 {
-    ZWT_LOG(3, QStringLiteral("CE62_SelectRecord::ExecProc() 行抽出は未実装です"));
-    m_aSelectRecords = m_aInputRecords;
+    if (m_pRecordSelection != nullptr && m_pRecordSelection->GetLogicalOperator() != 0)
+        return ExecLogicalOperatorOr();
+    return ExecLogicalOperatorAnd();
+}
+
+int CE62_SelectRecord::ExecLogicalOperatorAnd()
+{
+    return SelectLoop(false);
+}
+
+int CE62_SelectRecord::ExecLogicalOperatorOr()
+{
+    return SelectLoop(true);
+}
+
+int CE62_SelectRecord::SelectLoop(bool useOr)
+{
+    CZWTApp* app = CZWTApp::Instance();
+    const int n = int(m_aInputRecords.size());
+    if (app != nullptr)
+        app->SetProgress(QStringLiteral("行抽出を実行しています..."), 0, n, 1);
+    const bool hasConditions = m_pRecordSelection != nullptr && m_pRecordSelection->GetFieldCount() > 0;
+    CFileRanges ranges(m_pOrgDB);
+    m_pPrevRecord = nullptr;
+    for (int i = 0; i < n; ++i) {
+        m_pCurRecord = m_aInputRecords[size_t(i)];
+        m_pNextRecord = i + 1 < n ? m_aInputRecords[size_t(i + 1)] : nullptr;
+        bool pass = true;
+        if (hasConditions) {
+            CE65_CheckIf check(this, m_pRecordSelection, i + 1, n);
+            pass = useOr ? check.CheckOr() : check.CheckAnd();
+        }
+        if (pass) {
+            m_aSelectRecords.push_back(m_pCurRecord);
+            ranges.AppendNumbers(i, m_aDBFileNo, m_aDBRecNo, m_aDBEndRecNo);
+        }
+        m_pPrevRecord = m_pCurRecord;
+        if (app != nullptr && app->StepSubProgress())
+            break;
+    }
     return 0;
 }
 
-QString CE62_SelectRecord::GetDBFileNo(int) const { return {}; }
-QString CE62_SelectRecord::GetDBRecNo(int) const { return {}; }
-QString CE62_SelectRecord::GetDBEndRecNo(int) const { return {}; }
+CE62_SelectRecord::CFileRanges::CFileRanges(const CM0101_OrgDB* orgDB)
+{
+    if (orgDB == nullptr)
+        return;
+    for (const auto& order : orgDB->m_aOrder)
+        m_aCounts.push_back(int(order->GetRecords().size()));
+}
+
+void CE62_SelectRecord::CFileRanges::AppendNumbers(int position, QStringList& fileNo, QStringList& recNo,
+                                                   QStringList& endRecNo)
+{
+    // Positions only grow, so the file holding one is found by walking forward.
+    while (m_nFile < m_aCounts.size() && position >= m_nBase + m_aCounts[m_nFile]) {
+        m_nBase += m_aCounts[m_nFile];
+        ++m_nFile;
+    }
+    if (m_nFile >= m_aCounts.size() || position < m_nBase) {
+        fileNo.append(QString());
+        recNo.append(QString());
+        endRecNo.append(QString());
+        return;
+    }
+    fileNo.append(QString::number(m_nFile + 1));
+    recNo.append(QString::number(position - m_nBase + 1));
+    endRecNo.append(QString::number(m_aCounts[m_nFile]));
+}
+
+QString CE62_SelectRecord::GetDBFileNo(int index) const
+{
+    return m_aDBFileNo.at(index);
+}
+
+QString CE62_SelectRecord::GetDBRecNo(int index) const
+{
+    return m_aDBRecNo.at(index);
+}
+
+QString CE62_SelectRecord::GetDBEndRecNo(int index) const
+{
+    return m_aDBEndRecNo.at(index);
+}

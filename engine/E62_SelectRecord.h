@@ -20,10 +20,14 @@ public:
     explicit CE62_SelectRecord(const RecordList& records);
     virtual ~CE62_SelectRecord();
 
-    // Always 0 (also after a cancel).
+    // Always 0 (also after a cancel, with the records selected until then). Run once per object.
     int ExecProc();
+    int ExecLogicalOperatorAnd();
+    int ExecLogicalOperatorOr();
 
-    // Texts ("%d", or empty) of the selected record at `index`.
+    // Texts ("%d", or empty) of the selected record at `index`: its input file's number, its number
+    // in that file and that file's record count. An index outside the selection is a programming
+    // error (asserted).
     QString GetDBFileNo(int index) const;
     QString GetDBRecNo(int index) const;
     QString GetDBEndRecNo(int index) const;
@@ -43,5 +47,18 @@ public:
     CM010101_OrgDBRecord* m_pNextRecord = nullptr;
 
 private:
+    // The input files' record counts, to number the records of the input list by position.
+    class CFileRanges {
+    public:
+        explicit CFileRanges(const CM0101_OrgDB* orgDB);
+        void AppendNumbers(int position, QStringList& fileNo, QStringList& recNo, QStringList& endRecNo);
+
+    private:
+        std::vector<int> m_aCounts;
+        size_t m_nFile = 0;
+        int m_nBase = 0;
+    };
+
     void Reset();
+    int SelectLoop(bool useOr);
 };

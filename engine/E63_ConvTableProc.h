@@ -1,5 +1,6 @@
 #pragma once
-// Applies one conversion table to a text: the in-program lookup or the table's Perl script.
+// Applies one conversion table to a text: the in-program lookup (tables in RDB form and "h1形式")
+// or the table's Perl script (entry point 2 for "pl形式", entry point 1 for the rest).
 #include <QString>
 
 class CM030100_ConvTableFile;
@@ -9,9 +10,22 @@ public:
     CE63_ConvTableProc(const QString& input, CM030100_ConvTableFile* table);
     virtual ~CE63_ConvTableProc();
 
-    // 0 with the converted text in m_strOutput, nonzero on failure (after its message).
+    // 0 with the converted text in m_strOutput, nonzero on failure (after its message; the
+    // output then holds the input unchanged).
     int ExecProc();
     const QString& GetOutput() const { return m_strOutput; }
+    QString GetValue() const { return m_strOutput; }
+
+    // Which way a table converts: 1 Perl entry point 1, 2 in-program lookup, 3 Perl entry point 2.
+    static int GetLevel(const CM030100_ConvTableFile& table);
+    // Runs the table's script through the Perl entry point over `input`. 0 with the result in
+    // `output`; 1 when the table has no loaded data or the script failed (message 9818 shown).
+    static int RunScript(int entryPoint, const QString& input, CM030100_ConvTableFile* table, QString& output);
+    // Message 9818 naming the table and the reason; an "[ERROR]" line.
+    static void ReportFailure(const CM030100_ConvTableFile* table, const QString& reason);
+    // Milliseconds a conversion script may run (tests shorten it); 0 or less: no limit.
+    static void SetScriptTimeLimit(int milliseconds);
+    static int GetScriptTimeLimit();
 
     QString m_strInput;
     CM030100_ConvTableFile* m_pTable;

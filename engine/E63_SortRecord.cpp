@@ -1,22 +1,293 @@
 #include "engine/E63_SortRecord.h"
 
 #include "core/TraceLog.h"
+#include "core/ZWT.h"
 #include "engine/E62_SelectRecord.h"
+#include "engine/E63_ConvTableProc.h"
+#include "engine/E63_SortFieldData.h"
+#include "model/KSX.h"
+#include "model/M0102_FldFormat.h"
+#include "model/M010101_Order.h"
+#include "model/M010101_OrgDBRecord.h"
+#include "model/M03_SortKeys.h"
 
-// Placeholder until sorting lands: keeps the input order.
+#include <algorithm>
+#include <numeric>
+#include <string_view>
+
+namespace {
+const QString kJoin = QStringLiteral("\r\r");
+constexpr char16_t kCR = u'\r';
+constexpr char16_t kLF = u'\n';
+constexpr char16_t kAscendingEnd = 0x0001;
+constexpr char16_t kDescendingEnd = 0xFFFF;
+
+// A value as it is compared: "\r\n" stays, any other carriage return is dropped.
+QString CleanValue(QStringView value)
+{
+    if (!value.contains(kCR))
+        return value.toString();
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char16_t c = value[i].unicode();
+        if (c != kCR || (i + 1 < value.size() && value[i + 1] == kLF))
+            out += QChar(c);
+    }
+    return out;
+}
+
+// The joined text back into values: "\r\r" ends a value, "\r\n" stays in it, any other carriage
+// return is dropped.
+QStringList SplitValues(const QString& joined)
+{
+    QStringList values;
+    QString current;
+    const qsizetype length = joined.size();
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t c = joined[i].unicode();
+        if (c != kCR) {
+            current += QChar(c);
+            continue;
+        }
+        const char16_t next = i + 1 < length ? joined[i + 1].unicode() : 0;
+        if (next == kLF) {
+            current += QChar(c);
+        } else if (next == kCR) {
+            values.append(current);
+            current.clear();
+            ++i;
+        }
+    }
+    values.append(current);
+    return values;
+}
+
+// Runs the tables over a text in order; 0, or the first failure.
+int ApplyTables(const std::vector<CM030101_ConversionTable*>& tables, QString& text)
+{
+    for (CM030101_ConversionTable* table : tables) {
+        CE63_ConvTableProc proc(text, table);
+        if (const int result = proc.ExecProc(); result != 0)
+            return result;
+        text = proc.GetOutput();
+    }
+    return 0;
+}
+
+void AppendPadded(QString& text, int value, int width)
+{
+    text += QString::number(value).rightJustified(width, u'0');
+}
+
+std::u16string_view UnitsOf(const QString& text)
+{
+    return {reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())};
+}
+
+// Reorders entries first .. first + order.size() - 1 of a list by the positions in `order`.
+template <typename List>
+void Permute(List& list, int first, const std::vector<int>& order)
+{
+    std::vector<typename List::value_type> moved;
+    moved.reserve(order.size());
+    for (int from : order)
+        moved.push_back(std::move(list[from]));
+    for (size_t k = 0; k < moved.size(); ++k)
+        list[first + qsizetype(k)] = std::move(moved[k]);
+}
+} // namespace
+
 CE63_SortRecord::CE63_SortRecord(CE62_SelectRecord* selectRecord) : m_pSelectRecord(selectRecord)
 {
+    TakeDocument();
     if (selectRecord != nullptr)
         m_aRecords = selectRecord->m_aSelectRecords;
 }
 
-CE63_SortRecord::CE63_SortRecord(const RecordList& records) : m_aRecords(records) {}
+CE63_SortRecord::CE63_SortRecord(const RecordList& records) : m_aRecords(records)
+{
+    TakeDocument();
+}
 
-CE63_SortRecord::~CE63_SortRecord() = default;
+CE63_SortRecord::~CE63_SortRecord()
+{
+    for (CE63_SortFieldData* data : m_aSortFieldData)
+        delete data;
+}
+
+void CE63_SortRecord::TakeDocument()
+{
+    CZWTApp* app = CZWTApp::Instance();
+    CKSX* document = app != nullptr ? app->GetDocument() : nullptr;
+    if (document == nullptr)
+        return;
+    if (document->m_pFileProcess)
+        m_pFldFormat = document->m_pFileProcess->m_pFldFormat.get();
+    m_pSortKeys = document->m_pSortKeys.get();
+}
 
 int CE63_SortRecord::ExecProc()
 {
-    ZWT_LOG(3, QStringLiteral("CE63_SortRecord::ExecProc() ソートは未実装です"));
-    m_aSortRecords = m_aRecords;
+    const int keyCount = m_pSortKeys != nullptr ? m_pSortKeys->GetCount() : 0;
+    const int recordCount = int(m_aRecords.size());
+    CZWTApp* app = CZWTApp::Instance();
+    if (app != nullptr)
+        app->SetProgress(QStringLiteral("ソートを実行しています..."), 0, keyCount + recordCount, 1);
+    m_bCancelled = false;
+    m_aSortRecords.clear();
+    if (recordCount == 0)
+        return 0;
+    if (keyCount == 0) {
+        m_aSortRecords = m_aRecords;
+        return 0;
+    }
+    if (const int result = SetSortData(); result != 0) {
+        ZWT_LOG(1, QStringLiteral("CE63_SortRecord::ExecProc() [ERROR]"));
+        return result;
+    }
+    if (m_bCancelled)
+        return 0;
+    MakeSortKey();
+    if (m_bCancelled)
+        return 0;
+    QuickSort(0, recordCount - 1);
+    m_aSortRecords.reserve(size_t(recordCount));
+    for (const KeyEntry& entry : m_aKeyTable)
+        m_aSortRecords.push_back(m_aRecords[size_t(entry.index.toInt())]);
     return 0;
+}
+
+int CE63_SortRecord::GetFieldIndex(const QString& name) const
+{
+    return m_pFldFormat != nullptr ? m_pFldFormat->GetOrderIndex(name) : -1;
+}
+
+int CE63_SortRecord::SetSortData()
+{
+    CZWTApp* app = CZWTApp::Instance();
+    const int recordCount = int(m_aRecords.size());
+    for (int k = 0; k < m_pSortKeys->GetCount(); ++k) {
+        auto* data = new CE63_SortFieldData(m_pSortKeys->GetField(k));
+        m_aSortFieldData.push_back(data);
+        data->m_aSortValue.reserve(recordCount);
+        const int index = GetFieldIndex(data->m_strName);
+        if (index < 0) {
+            for (int i = 0; i < recordCount; ++i)
+                data->AddSortValue(QString());
+        } else if (data->m_aConvTable.empty()) {
+            for (const CM010101_OrgDBRecord* record : m_aRecords)
+                data->AddSortValue(CleanValue(record->GetFieldView(index)));
+        } else if (const int result = ConvertColumn(*data, index); result != 0) {
+            ZWT_LOG(1, QStringLiteral("CE63_SortRecord::SetSortData() [ERROR]"));
+            return result;
+        }
+        if (app != nullptr && app->StepSubProgress()) {
+            m_bCancelled = true;
+            return 0;
+        }
+    }
+    return 0;
+}
+
+int CE63_SortRecord::ConvertColumn(CE63_SortFieldData& data, int index)
+{
+    // The whole column goes through each table once, unless a value holds the joining text.
+    const bool joinable = std::none_of(m_aRecords.begin(), m_aRecords.end(), [&](const CM010101_OrgDBRecord* record) {
+        return record->GetFieldView(index).contains(kJoin);
+    });
+    if (joinable) {
+        qsizetype size = 0;
+        for (const CM010101_OrgDBRecord* record : m_aRecords)
+            size += record->GetFieldView(index).size() + kJoin.size();
+        QString joined;
+        joined.reserve(size);
+        for (size_t i = 0; i < m_aRecords.size(); ++i) {
+            if (i > 0)
+                joined += kJoin;
+            joined += m_aRecords[i]->GetFieldView(index);
+        }
+        if (const int result = ApplyTables(data.m_aConvTable, joined); result != 0)
+            return result;
+        QStringList values = SplitValues(joined);
+        if (values.size() == qsizetype(m_aRecords.size())) {
+            data.m_aSortValue = std::move(values);
+            return 0;
+        }
+    }
+    // A value would move to another record: convert value by value instead.
+    ZWT_LOG(2, QStringLiteral("CE63_SortRecord::SetSortData() 列「%1」は値ごとに変換します").arg(data.m_strName));
+    data.m_aSortValue.clear();
+    for (const CM010101_OrgDBRecord* record : m_aRecords) {
+        QString value = record->GetValue(index);
+        if (const int result = ApplyTables(data.m_aConvTable, value); result != 0)
+            return result;
+        data.AddSortValue(CleanValue(value));
+    }
+    return 0;
+}
+
+void CE63_SortRecord::TieBreak(int i, int& fileNo, int& recNo) const
+{
+    if (m_pSelectRecord != nullptr && i < m_pSelectRecord->m_aDBFileNo.size() && i < m_pSelectRecord->m_aDBRecNo.size()) {
+        fileNo = m_pSelectRecord->GetDBFileNo(i).toInt();
+        recNo = m_pSelectRecord->GetDBRecNo(i).toInt();
+        return;
+    }
+    const CM010101_OrgDBRecord* record = m_aRecords[size_t(i)];
+    fileNo = record->m_pOwner != nullptr ? record->m_pOwner->m_nNum : 0;
+    recNo = record->m_nDBRecNum;
+}
+
+void CE63_SortRecord::MakeSortKey()
+{
+    CZWTApp* app = CZWTApp::Instance();
+    const int recordCount = int(m_aRecords.size());
+    m_aKeyTable.clear();
+    m_aKeyTable.reserve(size_t(recordCount));
+    for (int i = 0; i < recordCount; ++i) {
+        QString key;
+        qsizetype size = 11 + qsizetype(m_aSortFieldData.size());
+        for (const CE63_SortFieldData* data : m_aSortFieldData)
+            size += i < data->GetSortValueCount() ? data->m_aSortValue[i].size() : 0;
+        key.reserve(size);
+        for (const CE63_SortFieldData* data : m_aSortFieldData) {
+            // Values beyond what the key's tables gave are empty.
+            const QString value = i < data->GetSortValueCount() ? data->m_aSortValue[i] : QString();
+            if (data->IsDescending()) {
+                for (QChar c : value)
+                    key += QChar(char16_t(0xFFFF - c.unicode()));
+                key += QChar(kDescendingEnd);
+            } else {
+                key += value;
+                key += QChar(kAscendingEnd);
+            }
+        }
+        int fileNo = 0;
+        int recNo = 0;
+        TieBreak(i, fileNo, recNo);
+        AppendPadded(key, fileNo, 3);
+        AppendPadded(key, recNo, 8);
+        m_aKeyTable.push_back({std::move(key), QString::number(i)});
+        if (app != nullptr && app->StepSubProgress()) {
+            m_bCancelled = true;
+            return;
+        }
+    }
+}
+
+void CE63_SortRecord::QuickSort(int first, int last)
+{
+    if (first < 0 || last >= int(m_aKeyTable.size()) || first >= last)
+        return;
+    // The key texts of different records always differ, so any correct sort gives the one
+    // ascending order; this one stays O(n log n) whatever the input.
+    std::vector<int> order(size_t(last - first + 1));
+    std::iota(order.begin(), order.end(), first);
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return UnitsOf(m_aKeyTable[size_t(a)].key) < UnitsOf(m_aKeyTable[size_t(b)].key); });
+    Permute(m_aKeyTable, first, order);
+    for (CE63_SortFieldData* data : m_aSortFieldData)
+        if (last < data->GetSortValueCount())
+            Permute(data->m_aSortValue, first, order);
 }

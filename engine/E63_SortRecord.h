@@ -22,9 +22,21 @@ public:
     // From a record list (the sort test).
     explicit CE63_SortRecord(const RecordList& records);
     virtual ~CE63_SortRecord();
+    CE63_SortRecord(const CE63_SortRecord&) = delete;
+    CE63_SortRecord& operator=(const CE63_SortRecord&) = delete;
 
-    // 0 on success and after a cancel, nonzero on failure.
+    // 0 on success and after a cancel (m_bCancelled; the sorted list is then incomplete),
+    // nonzero when a conversion table failed.
     int ExecProc();
+    // The per-key data and sort values; 0, or a conversion table's failure.
+    int SetSortData();
+    // The position of the first field definition with exactly this name, -1 when there is none.
+    int GetFieldIndex(const QString& name) const;
+    // One key text per record: the encoded sort values, then input-file and record number.
+    void MakeSortKey();
+    // Orders the key table entries first .. last by their key texts (UTF-16 code unit order),
+    // moving every key's sort values along.
+    void QuickSort(int first, int last);
 
     CE62_SelectRecord* m_pSelectRecord = nullptr;
     CM0102_FldFormat* m_pFldFormat = nullptr;
@@ -33,4 +45,12 @@ public:
     RecordList m_aSortRecords;
     std::vector<CE63_SortFieldData*> m_aSortFieldData; // owned, one per sort key
     std::vector<KeyEntry> m_aKeyTable;
+    bool m_bCancelled = false;
+
+private:
+    void TakeDocument();
+    // The sort values of one key whose column is at `index`, through the key's tables.
+    int ConvertColumn(CE63_SortFieldData& data, int index);
+    // The input-file and record numbers that break ties for record i.
+    void TieBreak(int i, int& fileNo, int& recNo) const;
 };

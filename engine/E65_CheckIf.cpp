@@ -1,14 +1,383 @@
 #include "engine/E65_CheckIf.h"
 
-// Placeholder until condition evaluation lands: no condition holds.
-CE65_CheckIf::CE65_CheckIf(CE62_SelectRecord*, CM02_RecordSelection*, int recNo, int lastRecNo)
-    : m_nRecNo(recNo), m_nLastRecNo(lastRecNo)
+#include "core/ConverterBridge.h"
+#include "core/ZWT.h"
+#include "core/ZWTINI.h"
+#include "engine/E62_SelectRecord.h"
+#include "engine/E64_NewDataRecord.h"
+#include "engine/E65_CheckSeiki.h"
+#include "engine/E65_StyleProc.h"
+#include "model/KSX.h"
+#include "model/M0102_FldFormat.h"
+#include "model/M010101_DBRecord.h"
+#include "model/M0200_FieldItem.h"
+#include "model/M02_RecordSelection.h"
+#include "model/M04_TextProcess.h"
+#include "model/M0701_If.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace {
+// Object 1.
+constexpr QStringView kData = u"のデータが";
+constexpr QStringView kFirstChar = u"の先頭文字が";
+constexpr QStringView kFirstTwoChars = u"の先頭2文字が";
+constexpr QStringView kCharCount = u"の文字数が";
+constexpr QStringView kNumber = u"の数字が";
+// Operators that the tests below name themselves.
+constexpr QStringView kExists = u"する";
+constexpr QStringView kEqual = u"と等しい";
+constexpr QStringView kDiffer = u"と異なる";
+
+// The first n characters; a surrogate pair is one character and is never split.
+QString LeftCharacters(const QString& text, int n)
 {
+    qsizetype pos = 0;
+    for (int i = 0; i < n && pos < text.size(); ++i)
+        pos += (text.at(pos).isHighSurrogate() && pos + 1 < text.size() && text.at(pos + 1).isLowSurrogate()) ? 2 : 1;
+    return text.left(pos);
 }
 
-CE65_CheckIf::CE65_CheckIf(CE65_StyleProc*, CM0701_If*) {}
+bool IsAsciiSpace(char16_t c)
+{
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+bool IsAsciiDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+} // namespace
+
+CE65_CheckIf::CE65_CheckIf(CE62_SelectRecord* selectRecord, CM02_RecordSelection* recordSelection, int recNo,
+                           int lastRecNo)
+    : m_nRecNo(recNo), m_nLastRecNo(lastRecNo)
+{
+    if (selectRecord != nullptr) {
+        m_pPrevRecord = selectRecord->m_pPrevRecord;
+        m_pCurRecord = selectRecord->m_pCurRecord;
+        m_pNextRecord = selectRecord->m_pNextRecord;
+    }
+    if (recordSelection != nullptr) {
+        m_aFieldItems.reserve(size_t(recordSelection->GetFieldCount()));
+        for (int i = 0; i < recordSelection->GetFieldCount(); ++i)
+            m_aFieldItems.push_back(recordSelection->GetField(i));
+    }
+    TakeDocument();
+    if (selectRecord != nullptr && selectRecord->m_pFldFormat != nullptr)
+        m_pFldFormat = selectRecord->m_pFldFormat;
+}
+
+CE65_CheckIf::CE65_CheckIf(CE65_StyleProc* styleProc, CM0701_If* ifDefinition)
+{
+    if (styleProc != nullptr) {
+        m_pPrevRecord = styleProc->m_pPrevRecord;
+        m_pCurRecord = styleProc->m_pCurRecord;
+        m_pNextRecord = styleProc->m_pNextRecord;
+        m_pPrevNewRecord = styleProc->m_pPrevNewRecord;
+        m_pCurNewRecord = styleProc->m_pCurNewRecord;
+        m_pNextNewRecord = styleProc->m_pNextNewRecord;
+        m_nRecNo = styleProc->m_nOutputRecNo;
+        m_nLastRecNo = styleProc->m_nOutputEndRecNo;
+    }
+    if (ifDefinition != nullptr && ifDefinition->GetGroup() != nullptr) {
+        const CM070101_Group* group = ifDefinition->GetGroup();
+        m_aFieldItems.reserve(size_t(group->GetFieldCount()));
+        for (int i = 0; i < group->GetFieldCount(); ++i)
+            m_aFieldItems.push_back(group->GetField(i));
+    }
+    TakeDocument();
+    if (styleProc != nullptr && styleProc->m_pFldFormat != nullptr)
+        m_pFldFormat = styleProc->m_pFldFormat;
+}
 
 CE65_CheckIf::~CE65_CheckIf() = default;
 
-bool CE65_CheckIf::CheckAnd() { return false; }
-bool CE65_CheckIf::CheckOr() { return false; }
+void CE65_CheckIf::TakeDocument()
+{
+    CZWTApp* app = CZWTApp::Instance();
+    if (app == nullptr) {
+        m_strReservedDBRecNo = QStringLiteral("#ＤＢレコード番号");
+        m_strReservedOutRecNo = QStringLiteral("#出力レコード番号");
+        return;
+    }
+    m_strReservedDBRecNo = app->GetINI()->GetSysFldReservedNameDbRecNo();
+    m_strReservedOutRecNo = app->GetINI()->GetSysFldReservedNameOutRecNo();
+    if (CKSX* document = app->GetDocument()) {
+        if (document->m_pFileProcess)
+            m_pFldFormat = document->m_pFileProcess->m_pFldFormat.get();
+        m_pTextProcess = document->m_pTextProcess.get();
+    }
+}
+
+bool CE65_CheckIf::CheckAnd()
+{
+    if (m_aFieldItems.empty())
+        return false;
+    for (const CM0200_FieldItem* item : m_aFieldItems)
+        if (!CheckFieldItem(*item))
+            return false;
+    return true;
+}
+
+bool CE65_CheckIf::CheckOr()
+{
+    for (const CM0200_FieldItem* item : m_aFieldItems)
+        if (CheckFieldItem(*item))
+            return true;
+    return false;
+}
+
+bool CE65_CheckIf::CheckFieldItem(const CM0200_FieldItem& item) const
+{
+    const QString name = item.GetName();
+    if (name == m_strReservedDBRecNo || name == m_strReservedOutRecNo)
+        return CheckRecordNumber(item);
+
+    const Subject subject = FindSubject(name);
+    if (!subject.found)
+        return false;
+    const QString value = SubjectValue(subject, 0);
+    const QString object1 = item.GetObject1();
+    if (object1 == kData)
+        return CheckData(item, subject, value);
+    if (object1 == kFirstChar)
+        return CheckPrefix(item, subject, value, 1);
+    if (object1 == kFirstTwoChars)
+        return CheckPrefix(item, subject, value, 2);
+    if (object1 == kCharCount)
+        return CompareNumber(item.GetRelationalOperator(), CountCharacters(value),
+                             StringToNumber(item.GetObject2Value()));
+    if (object1 == kNumber)
+        return CheckNumber(item, value);
+    return false;
+}
+
+bool CE65_CheckIf::CheckRecordNumber(const CM0200_FieldItem& item) const
+{
+    const QString op = item.GetRelationalOperator();
+    if (item.GetObject2Label() == CM0200_FieldItem::kLabelLastRecord)
+        return op == kEqual ? m_nRecNo == m_nLastRecNo : m_nRecNo != m_nLastRecNo;
+    return CompareNumber(op, m_nRecNo, StringToNumber(item.GetObject2Value()));
+}
+
+bool CE65_CheckIf::CheckData(const CM0200_FieldItem& item, const Subject& subject, const QString& value) const
+{
+    const QString kind = item.GetObject2Label();
+    const QString op = item.GetRelationalOperator();
+    if (kind == CM0200_FieldItem::kLabelExists)
+        return op == kExists ? !value.isEmpty() : value.isEmpty();
+    if (kind == CM0200_FieldItem::kLabelString)
+        return CompareString(op, value, item.GetObject2Value());
+    const bool previous = kind == CM0200_FieldItem::kLabelPrevious;
+    if (previous || kind == CM0200_FieldItem::kLabelNext) {
+        const int which = previous ? -1 : 1;
+        if (!HasNeighbour(subject, which))
+            return op == kDiffer;
+        return CompareString(op, value, SubjectValue(subject, which));
+    }
+    QString column;
+    if (CM0200_FieldItem::ColumnOfLabel(kind, CM0200_FieldItem::kLabelDBColumnPrefix, column))
+        return CompareString(op, value, GetDBFieldString(column));
+    if (CM0200_FieldItem::ColumnOfLabel(kind, CM0200_FieldItem::kLabelNewColumnPrefix, column))
+        return CompareString(op, value, GetNewFieldString(column));
+    CE65_CheckSeiki seiki(op, value, item.GetObject2Value());
+    return seiki.CheckString();
+}
+
+bool CE65_CheckIf::CheckPrefix(const CM0200_FieldItem& item, const Subject& subject, const QString& value,
+                               int n) const
+{
+    const QString op = item.GetRelationalOperator();
+    const int which = item.GetObject2Label() == CM0200_FieldItem::kLabelPrevious ? -1 : 1;
+    if (!HasNeighbour(subject, which))
+        return op == kDiffer;
+    return CompareString(op, LeftCharacters(value, n), LeftCharacters(SubjectValue(subject, which), n));
+}
+
+bool CE65_CheckIf::CheckNumber(const CM0200_FieldItem& item, const QString& value) const
+{
+    const QString kind = item.GetObject2Label();
+    double operand = 0;
+    QString column;
+    if (CM0200_FieldItem::ColumnOfLabel(kind, CM0200_FieldItem::kLabelDBColumnPrefix, column))
+        operand = GetDBFieldNumber(column);
+    else if (CM0200_FieldItem::ColumnOfLabel(kind, CM0200_FieldItem::kLabelNewColumnPrefix, column))
+        operand = GetNewFieldNumber(column);
+    else
+        operand = StringToNumber(item.GetObject2Value());
+    return CompareNumber(item.GetRelationalOperator(), StringToNumber(value), operand);
+}
+
+int CE65_CheckIf::NewFieldIndex(const QString& name) const
+{
+    if (m_pCurNewRecord == nullptr || m_pTextProcess == nullptr)
+        return -1;
+    return m_pTextProcess->GetNewFieldIndex(name);
+}
+
+CE65_CheckIf::Subject CE65_CheckIf::FindSubject(const QString& name) const
+{
+    Subject subject;
+    subject.index = NewFieldIndex(name);
+    if (subject.index >= 0) {
+        subject.found = subject.processed = true;
+        return subject;
+    }
+    if (m_pFldFormat != nullptr && m_pCurRecord != nullptr)
+        subject.index = m_pFldFormat->GetOrderIndex(name);
+    subject.found = subject.index >= 0;
+    return subject;
+}
+
+bool CE65_CheckIf::HasNeighbour(const Subject& subject, int which) const
+{
+    if (subject.processed)
+        return (which < 0 ? m_pPrevNewRecord : m_pNextNewRecord) != nullptr;
+    return (which < 0 ? m_pPrevRecord : m_pNextRecord) != nullptr;
+}
+
+QString CE65_CheckIf::SubjectValue(const Subject& subject, int which) const
+{
+    if (subject.processed) {
+        const CE64_NewDataRecord* record = which < 0 ? m_pPrevNewRecord : which > 0 ? m_pNextNewRecord : m_pCurNewRecord;
+        return record != nullptr ? record->GetFieldValue(subject.index) : QString();
+    }
+    const CM010101_DBRecord* record = which < 0 ? m_pPrevRecord : which > 0 ? m_pNextRecord : m_pCurRecord;
+    return record != nullptr ? record->GetValue(subject.index) : QString();
+}
+
+QString CE65_CheckIf::GetDBFieldString(const QString& name) const
+{
+    const int index = m_pFldFormat != nullptr ? m_pFldFormat->GetOrderIndex(name) : -1;
+    if (index < 0)
+        return name;
+    return m_pCurRecord != nullptr ? m_pCurRecord->GetValue(index) : QString();
+}
+
+QString CE65_CheckIf::GetNewFieldString(const QString& name) const
+{
+    const int index = NewFieldIndex(name);
+    if (index < 0)
+        return name;
+    return m_pCurNewRecord->GetFieldValue(index);
+}
+
+double CE65_CheckIf::GetDBFieldNumber(const QString& name) const
+{
+    const int index = m_pFldFormat != nullptr ? m_pFldFormat->GetOrderIndex(name) : -1;
+    if (index < 0 || m_pCurRecord == nullptr)
+        return 0;
+    return StringToNumber(m_pCurRecord->GetFieldView(index));
+}
+
+double CE65_CheckIf::GetNewFieldNumber(const QString& name) const
+{
+    const int index = NewFieldIndex(name);
+    if (index < 0)
+        return 0;
+    return StringToNumber(m_pCurNewRecord->GetFieldValue(index));
+}
+
+bool CE65_CheckIf::CompareNumber(const QString& relationalOperator, double a, double b)
+{
+    const QString& op = relationalOperator;
+    if (op == kEqual)
+        return a == b;
+    if (op == kDiffer)
+        return a != b;
+    if (op == u"より大きい")
+        return a > b;
+    if (op == u"より小さい")
+        return a < b;
+    if (op == u"以上")
+        return a >= b;
+    if (op == u"以下")
+        return a <= b;
+    return false;
+}
+
+bool CE65_CheckIf::CompareString(const QString& relationalOperator, const QString& subject, const QString& operand)
+{
+    const QString& op = relationalOperator;
+    if (op == u"を含む")
+        return subject.contains(operand);
+    if (op == u"を含まない")
+        return !subject.contains(operand);
+    if (op == kEqual)
+        return subject == operand;
+    if (op == kDiffer)
+        return subject != operand;
+    if (op == u"で始まる")
+        return subject.startsWith(operand);
+    if (op == u"で始まらない")
+        return !subject.startsWith(operand);
+    if (op == u"で終わる")
+        return subject.endsWith(operand);
+    if (op == u"で終わらない")
+        return !subject.endsWith(operand);
+    return false;
+}
+
+double CE65_CheckIf::StringToNumber(QStringView text)
+{
+    const qsizetype length = text.size();
+    qsizetype pos = 0;
+    while (pos < length && IsAsciiSpace(text[pos].unicode()))
+        ++pos;
+    std::string number; // the ASCII number text, for from_chars
+    bool negative = false;
+    if (pos < length && (text[pos] == u'+' || text[pos] == u'-')) {
+        negative = text[pos] == u'-';
+        ++pos;
+    }
+    qsizetype intDigits = 0; // integer digits after leading zeros, to tell overflow from underflow
+    qsizetype fracZeros = 0; // zeros after the point before the first nonzero digit
+    bool seenNonZero = false;
+    qsizetype digits = 0;
+    for (; pos < length && IsAsciiDigit(text[pos].unicode()); ++pos, ++digits) {
+        seenNonZero = seenNonZero || text[pos] != u'0';
+        intDigits += seenNonZero ? 1 : 0;
+        number += char(text[pos].unicode());
+    }
+    if (pos < length && text[pos] == u'.') {
+        number += '.';
+        for (++pos; pos < length && IsAsciiDigit(text[pos].unicode()); ++pos, ++digits) {
+            if (!seenNonZero && text[pos] == u'0')
+                ++fracZeros;
+            seenNonZero = seenNonZero || text[pos] != u'0';
+            number += char(text[pos].unicode());
+        }
+    }
+    if (digits == 0)
+        return 0;
+    long long exponent = 0;
+    if (pos < length && (text[pos] == u'e' || text[pos] == u'E')) {
+        qsizetype e = pos + 1;
+        bool expNegative = false;
+        if (e < length && (text[e] == u'+' || text[e] == u'-')) {
+            expNegative = text[e] == u'-';
+            ++e;
+        }
+        if (e < length && IsAsciiDigit(text[e].unicode())) {
+            number += expNegative ? "e-" : "e";
+            for (; e < length && IsAsciiDigit(text[e].unicode()); ++e) {
+                number += char(text[e].unicode());
+                if (exponent < 100000)
+                    exponent = exponent * 10 + (text[e].unicode() - u'0');
+            }
+            if (expNegative)
+                exponent = -exponent;
+        }
+    }
+    double value = 0;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Too large or too small for a double: the converter gives infinity or 0.
+        const long long scale = exponent + (intDigits > 0 ? intDigits : -fracZeros);
+        value = scale > 0 ? HUGE_VAL : 0.0;
+    }
+    return negative ? -value : value;
+}

@@ -1,14 +1,18 @@
 #pragma once
 // Evaluates a list of conditions for one record (row extraction and the procedure flow).
+// A condition that cannot be interpreted is false; nothing is reported.
 #include <QString>
+#include <QStringView>
 #include <vector>
 
 class CE62_SelectRecord;
 class CE64_NewDataRecord;
 class CE65_StyleProc;
+class CM0102_FldFormat;
 class CM0200_FieldItem;
 class CM010101_DBRecord;
 class CM02_RecordSelection;
+class CM04_TextProcess;
 class CM0701_If;
 
 class CE65_CheckIf {
@@ -20,9 +24,25 @@ public:
     CE65_CheckIf(CE65_StyleProc* styleProc, CM0701_If* ifDefinition);
     virtual ~CE65_CheckIf();
 
-    // An empty list gives false for both.
+    // An empty list gives false for both. Both stop as soon as the result is known.
     bool CheckAnd();
     bool CheckOr();
+    bool CheckFieldItem(const CM0200_FieldItem& item) const;
+
+    // Whether a stands to b as the operator says; false for an unknown operator.
+    static bool CompareNumber(const QString& relationalOperator, double a, double b);
+    // Ordinal (UTF-16 code unit) comparison of the subject with the operand.
+    static bool CompareString(const QString& relationalOperator, const QString& subject, const QString& operand);
+    // The leading decimal number of the text (white space, sign, digits, point, exponent), 0 when
+    // the text does not begin with one. Only ASCII digits count; no hex, "inf" or "nan".
+    static double StringToNumber(QStringView text);
+
+    // The named column's value in the current record; the name itself when no such column exists.
+    QString GetDBFieldString(const QString& name) const;
+    QString GetNewFieldString(const QString& name) const;
+    // The same read as a number; 0 when no such column exists.
+    double GetDBFieldNumber(const QString& name) const;
+    double GetNewFieldNumber(const QString& name) const;
 
     std::vector<CM0200_FieldItem*> m_aFieldItems; // not owned
     CM010101_DBRecord* m_pPrevRecord = nullptr;
@@ -33,4 +53,27 @@ public:
     CE64_NewDataRecord* m_pNextNewRecord = nullptr;
     int m_nRecNo = 0;
     int m_nLastRecNo = 0;
+    CM0102_FldFormat* m_pFldFormat = nullptr;
+    CM04_TextProcess* m_pTextProcess = nullptr;
+
+private:
+    // The value of a column of a DB or processed record; empty without a record.
+    struct Subject {
+        bool found = false;
+        bool processed = false;
+        int index = -1;
+    };
+    Subject FindSubject(const QString& name) const;
+    QString SubjectValue(const Subject& subject, int which) const; // -1 previous, 0 current, 1 next
+    bool HasNeighbour(const Subject& subject, int which) const;
+    // Processed columns are looked up only while processed records exist (not in row extraction).
+    int NewFieldIndex(const QString& name) const;
+    bool CheckRecordNumber(const CM0200_FieldItem& item) const;
+    bool CheckData(const CM0200_FieldItem& item, const Subject& subject, const QString& value) const;
+    bool CheckPrefix(const CM0200_FieldItem& item, const Subject& subject, const QString& value, int n) const;
+    bool CheckNumber(const CM0200_FieldItem& item, const QString& value) const;
+    void TakeDocument();
+
+    QString m_strReservedDBRecNo;
+    QString m_strReservedOutRecNo;
 };

@@ -1,0 +1,16 @@
+#include "engine/E63_ConvTableProc_Level1.h"
+
+#include "engine/E63_ConvTableProc.h"
+
+CE63_ConvTableProc_Level1::CE63_ConvTableProc_Level1(const QString& input, CM030100_ConvTableFile* table)
+    : m_strInput(input), m_pTable(table)
+{
+}
+
+CE63_ConvTableProc_Level1::~CE63_ConvTableProc_Level1() = default;
+
+int CE63_ConvTableProc_Level1::ExecProc()
+{
+    m_strOutput = m_strInput;
+    return CE63_ConvTableProc::RunScript(1, m_strInput, m_pTable, m_strOutput);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Runs a conversion script with the system perl. The text goes in as `$_`, the script runs with
+// character semantics (both travel as UTF-8 and are decoded before use), and the final value of
+// `$_` comes back. One call starts one perl process, so callers convert a whole column per call.
+//
+// A script that does not compile, dies, exits on its own or runs past the time limit is a
+// failure: the result stays empty and ErrorText() holds perl's own message.
+#include <QString>
+
+class CPerlCommand {
+public:
+    // Entry points: 1 for the scripts of plain tables, 2 for tables written in perl. Both run the
+    // script in the same way; the number is kept for the log.
+    enum EntryPoint { kEntry1 = 1, kEntry2 = 2 };
+
+    CPerlCommand() = default;
+
+    // 0 with the converted text in `result`, 1 on failure (see ErrorText).
+    int Exec(int entryPoint, const QString& text, QString& result, const QString& script);
+    int Exec1(const QString& text, QString& result, const QString& script) { return Exec(kEntry1, text, result, script); }
+    int Exec2(const QString& text, QString& result, const QString& script) { return Exec(kEntry2, text, result, script); }
+
+    // Milliseconds a script may run; 0 or less waits without limit.
+    void SetTimeLimit(int milliseconds) { m_nTimeLimitMs = milliseconds; }
+    int GetTimeLimit() const { return m_nTimeLimitMs; }
+    // The interpreter; by default "perl" from the search path.
+    void SetPerlPath(const QString& path) { m_strPerlPath = path; }
+
+    // Perl's message after a failure (compile error, die text, time limit ...), empty otherwise.
+    QString ErrorText() const { return m_strError; }
+
+    static constexpr int kDefaultTimeLimitMs = 10 * 60 * 1000;
+
+private:
+    QString PerlProgram() const;
+
+    int m_nTimeLimitMs = kDefaultTimeLimitMs;
+    QString m_strPerlPath;
+    QString m_strError;
+};

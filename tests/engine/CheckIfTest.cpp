@@ -1,0 +1,340 @@
+#include "engine/E60_Execution.h"
+#include "engine/E62_SelectRecord.h"
+#include "engine/E64_NewDataField.h"
+#include "engine/E64_NewDataRecord.h"
+#include "engine/E65_CheckIf.h"
+#include "engine/E65_StyleProc.h"
+#include "model/M02_RecordSelection.h"
+#include "model/M0402_NewField.h"
+#include "model/M0701_If.h"
+#include "tests/engine/CheckIfTestSupport.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+// Failure messages name the texts of a case.
+static std::ostream& operator<<(std::ostream& os, const QString& text)
+{
+    return os << text.toStdString();
+}
+
+#include <cmath>
+
+namespace {
+
+TEST(CheckIfTest, CompareString)
+{
+    struct Case {
+        const char16_t* op;
+        const char16_t* subject;
+        const char16_t* operand;
+        bool expected;
+    };
+    const Case cases[] = {
+        {u"を含む", u"abc", u"b", true},        {u"を含む", u"abc", u"", true},       {u"を含む", u"abc", u"B", false},
+        {u"を含まない", u"abc", u"d", true},    {u"を含まない", u"abc", u"", false},
+        {u"と等しい", u"abc", u"abc", true},    {u"と等しい", u"abc", u"ABC", false},
+        {u"と異なる", u"abc", u"abd", true},    {u"と異なる", u"", u"", false},
+        {u"で始まる", u"abc", u"ab", true},     {u"で始まる", u"abc", u"", true},
+        {u"で始まる", u"ab", u"abc", false},    {u"で始まる", u"", u"", true},
+        {u"で始まらない", u"abc", u"b", true},  {u"で始まらない", u"abc", u"", false},
+        {u"で終わる", u"abc", u"bc", true},     {u"で終わる", u"bc", u"abc", false},
+        {u"で終わらない", u"abc", u"b", true},  {u"で終わらない", u"abc", u"c", false},
+        {u"より大きい", u"b", u"a", false}, // a numeric operator on texts
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CE65_CheckIf::CompareString(QString::fromUtf16(c.op), QString::fromUtf16(c.subject),
+                                              QString::fromUtf16(c.operand)),
+                  c.expected)
+            << QString::fromUtf16(c.op) << " " << QString::fromUtf16(c.subject) << " " << QString::fromUtf16(c.operand);
+}
+
+TEST(CheckIfTest, CompareNumber)
+{
+    struct Case {
+        const char16_t* op;
+        double a, b;
+        bool expected;
+    };
+    const Case cases[] = {
+        {u"と等しい", 1, 1, true},    {u"と等しい", 1, 2, false},  {u"と異なる", 1, 2, true},   {u"と異なる", 2, 2, false},
+        {u"より大きい", 2, 1, true},  {u"より大きい", 1, 1, false}, {u"より小さい", 1, 2, true}, {u"より小さい", 2, 2, false},
+        {u"以上", 2, 2, true},        {u"以上", 1, 2, false},      {u"以下", 2, 2, true},       {u"以下", 3, 2, false},
+        {u"を含む", 1, 1, false},     {u"", 1, 1, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CE65_CheckIf::CompareNumber(QString::fromUtf16(c.op), c.a, c.b), c.expected)
+            << QString::fromUtf16(c.op) << " " << c.a << " " << c.b;
+}
+
+TEST(CheckIfTest, StringToNumberReadsTheLeadingDecimalNumber)
+{
+    struct Case {
+        const char16_t* text;
+        double expected;
+    };
+    const Case cases[] = {
+        {u"12", 12},        {u"12abc", 12},   {u"1.0", 1},         {u"", 0},          {u"abc", 0},
+        {u"１２", 0},       {u" \t-3.5e2x", -350}, {u"+.5", 0.5},  {u"5.", 5},        {u".", 0},
+        {u"-", 0},          {u"1e", 1},       {u"1e+", 1},         {u"2E-1", 0.2},    {u"0x1A", 0},
+        {u"inf", 0},        {u"nan", 0},      {u"1e-999", 0},      {u"00012.50", 12.5}, {u"1,000", 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(CE65_CheckIf::StringToNumber(QString::fromUtf16(c.text)), c.expected) << QString::fromUtf16(c.text);
+    EXPECT_TRUE(std::isinf(CE65_CheckIf::StringToNumber(u"1e999")));
+    EXPECT_LT(CE65_CheckIf::StringToNumber(u"-1e999"), 0);
+}
+
+// Three records of one input file; conditions are evaluated in row extraction.
+class CheckIfRecordTest : public ::testing::Test {
+protected:
+    CheckIfRecordTest()
+        : m_doc({QStringLiteral("name"), QStringLiteral("num"), QStringLiteral("code"), QStringLiteral("note")})
+    {
+        m_doc.AddFile({{QStringLiteral("山田"), QStringLiteral("12abc"), QStringLiteral("A1"), QStringLiteral("x")},
+                       {QStringLiteral("山本"), QStringLiteral("1.0"), QStringLiteral("A"), QString()},
+                       {QStringLiteral("田中"), QStringLiteral("１２"), QStringLiteral("b"), QStringLiteral("<b>y")}});
+        m_records = m_doc.AllRecords();
+    }
+
+    // The condition on record k (from 0) of the list, in row extraction.
+    bool Eval(int k, const CM0200_FieldItem::Texts& texts)
+    {
+        CM02_RecordSelection selection;
+        selection.AddField(texts.m_strName, texts.m_strObject1, texts.m_strObject2Label, texts.m_strObject2Value,
+                           texts.m_strRelationalOperator);
+        CE62_SelectRecord select(m_records);
+        const int n = int(m_records.size());
+        select.m_pPrevRecord = k > 0 ? m_records[size_t(k - 1)] : nullptr;
+        select.m_pCurRecord = m_records[size_t(k)];
+        select.m_pNextRecord = k + 1 < n ? m_records[size_t(k + 1)] : nullptr;
+        CE65_CheckIf check(&select, &selection, k + 1, n);
+        return check.CheckAnd();
+    }
+
+    CConditionTestDocument m_doc;
+    std::vector<CM010101_OrgDBRecord*> m_records;
+};
+
+struct ItemCase {
+    int record;
+    const char16_t* name;
+    const char16_t* object1;
+    const char16_t* label;
+    const char16_t* value;
+    const char16_t* op;
+    bool expected;
+};
+
+CM0200_FieldItem::Texts TextsOf(const ItemCase& c)
+{
+    return {QString::fromUtf16(c.name), QString::fromUtf16(c.object1), QString::fromUtf16(c.label),
+            QString::fromUtf16(c.value), QString::fromUtf16(c.op)};
+}
+
+TEST_F(CheckIfRecordTest, EveryKindOfCondition)
+{
+    const ItemCase cases[] = {
+        // existence
+        {1, u"note", u"のデータが", u"【存在】", u"", u"しない", true},
+        {1, u"note", u"のデータが", u"【存在】", u"", u"する", false},
+        {0, u"note", u"のデータが", u"【存在】", u"", u"する", true},
+        {0, u"note", u"のデータが", u"【存在】", u"", u"しない", false},
+        // a given text
+        {0, u"name", u"のデータが", u"【特定文字列】", u"山", u"で始まる", true},
+        {0, u"name", u"のデータが", u"【特定文字列】", u"山田太郎", u"で始まる", false},
+        {0, u"name", u"のデータが", u"【特定文字列】", u"", u"を含む", true},
+        {0, u"name", u"のデータが", u"【特定文字列】", u"山田", u"と等しい", true},
+        // neighbours, also at both ends of the list
+        {0, u"name", u"のデータが", u"【前レコードの文字】", u"", u"と異なる", true},
+        {0, u"name", u"のデータが", u"【前レコードの文字】", u"", u"と等しい", false},
+        {2, u"name", u"のデータが", u"【次レコードの文字】", u"", u"と異なる", true},
+        {2, u"name", u"のデータが", u"【次レコードの文字】", u"", u"と等しい", false},
+        {1, u"name", u"のデータが", u"【前レコードの文字】", u"", u"と異なる", true},
+        {1, u"code", u"のデータが", u"【次レコードの文字】", u"", u"と等しい", false},
+        // first characters against a neighbour's
+        {1, u"name", u"の先頭文字が", u"【前レコードの文字】", u"", u"と等しい", true},
+        {0, u"name", u"の先頭2文字が", u"【次レコードの文字】", u"", u"と等しい", false},
+        {1, u"code", u"の先頭2文字が", u"【前レコードの文字】", u"", u"と異なる", true}, // "A" against "A1"
+        {1, u"code", u"の先頭文字が", u"【前レコードの文字】", u"", u"と等しい", true},
+        {0, u"code", u"の先頭文字が", u"【前レコードの文字】", u"", u"と異なる", true},
+        {2, u"code", u"の先頭文字が", u"【次レコードの文字】", u"", u"と等しい", false},
+        {1, u"code", u"の先頭文字が", u"【特定文字列】", u"", u"と等しい", false}, // any other kind: the next record
+        // another column's data
+        {0, u"name", u"のデータが", u"「ＤＢ列名：name」のデータ", u"", u"と等しい", true},
+        {0, u"code", u"のデータが", u"「ＤＢ列名：name」のデータ", u"", u"と等しい", false},
+        {0, u"name", u"のデータが", u"「ＤＢ列名：山田」のデータ", u"", u"と等しい", true}, // no such column: its name
+        {1, u"num", u"の数字が", u"「ＤＢ列名：nope」のデータ", u"", u"と等しい", false},
+        {2, u"num", u"の数字が", u"「ＤＢ列名：nope」のデータ", u"", u"と等しい", true},
+        {0, u"num", u"の数字が", u"「ＤＢ列名：num」のデータ", u"", u"と等しい", true},
+        // numbers
+        {1, u"num", u"の数字が", u"【特定数値】", u"1", u"と等しい", true},
+        {0, u"num", u"の数字が", u"【特定数値】", u"12", u"と等しい", true},
+        {0, u"num", u"の数字が", u"【特定数値】", u"11.5", u"より大きい", true},
+        {0, u"num", u"の数字が", u"【特定数値】", u"12", u"より小さい", false},
+        {2, u"num", u"の数字が", u"【特定数値】", u"0", u"と等しい", true}, // full-width digits
+        {0, u"num", u"の数字が", u"謎", u"12", u"と等しい", true},       // unknown kind: the value
+        // character counts (a tag counts as one)
+        {0, u"name", u"の文字数が", u"【特定数値】", u"2", u"と等しい", true},
+        {2, u"note", u"の文字数が", u"【特定数値】", u"2", u"と等しい", true},
+        {0, u"num", u"の文字数が", u"【特定数値】", u"5", u"以上", true},
+        {1, u"note", u"の文字数が", u"【特定数値】", u"0", u"より大きい", false},
+        // character sets
+        {0, u"code", u"のデータが", u"【半角英字大文字】[A-Z]", u"A-Z", u"で始まる", true},
+        {0, u"code", u"のデータが", u"【いずれかの文字】", u"0-9", u"で終わる", true},
+        {0, u"code", u"のデータが", u"【いずれかの文字】", u"0-9", u"のみで構成される", false},
+        {0, u"name", u"のデータが", u"なにか", u"山", u"を含む", true}, // unknown kind: a set test
+        // record numbers
+        {2, u"#ＤＢレコード番号", u"の数字が", u"最終行", u"", u"と等しい", true},
+        {1, u"#ＤＢレコード番号", u"の数字が", u"最終行", u"", u"と等しい", false},
+        {1, u"#出力レコード番号", u"の数字が", u"最終行", u"", u"と異なる", true},
+        {2, u"#出力レコード番号", u"の数字が", u"最終行", u"", u"と異なる", false},
+        {1, u"#出力レコード番号", u"", u"【特定数値】", u"2", u"と等しい", true},
+        {1, u"#ＤＢレコード番号", u"の数字が", u"【特定数値】", u"3", u"以上", false},
+        // what cannot be interpreted
+        {1, u"nope", u"のデータが", u"【存在】", u"", u"しない", false},
+        {0, u"name", u"の何かが", u"【特定文字列】", u"山田", u"と等しい", false},
+        {0, u"name", u"のデータが", u"【特定文字列】", u"山田", u"と同じ", false},
+    };
+    for (const ItemCase& c : cases) {
+        const CM0200_FieldItem::Texts texts = TextsOf(c);
+        EXPECT_EQ(Eval(c.record, texts), c.expected)
+            << c.record << " " << texts.m_strName << texts.m_strObject1 << texts.m_strObject2Label << " "
+            << texts.m_strObject2Value << " " << texts.m_strRelationalOperator;
+    }
+}
+
+TEST_F(CheckIfRecordTest, ReservedNamesComeFromTheSettings)
+{
+    CZWTINI& ini = *m_doc.m_app.GetINI();
+    ASSERT_EQ(ini.GetSysFldReservedNameDbRecNo(), QStringLiteral("#ＤＢレコード番号"));
+    // Any other name is an ordinary (here: missing) column.
+    EXPECT_FALSE(Eval(2, {QStringLiteral("#レコード番号"), QStringLiteral("の数字が"), QStringLiteral("最終行"), QString(),
+                          QStringLiteral("と等しい")}));
+}
+
+// An item that counts how often it is evaluated.
+class CCountingItem : public CM0200_FieldItem {
+public:
+    CCountingItem(bool holds, int& counter) : m_bHolds(holds), m_rCounter(counter) {}
+    QString GetName() const override
+    {
+        ++m_rCounter;
+        return QStringLiteral("name");
+    }
+    QString GetObject1() const override { return QStringLiteral("のデータが"); }
+    QString GetObject2Label() const override { return QStringLiteral("【存在】"); }
+    QString GetObject2Value() const override { return {}; }
+    QString GetRelationalOperator() const override { return m_bHolds ? QStringLiteral("する") : QStringLiteral("しない"); }
+
+private:
+    bool m_bHolds;
+    int& m_rCounter;
+};
+
+TEST_F(CheckIfRecordTest, AndAndOrStopAtTheFirstDecidingItem)
+{
+    CE62_SelectRecord select(m_records);
+    select.m_pCurRecord = m_records[0];
+    CE65_CheckIf check(&select, nullptr, 1, 3);
+    EXPECT_FALSE(check.CheckAnd()); // empty list
+    EXPECT_FALSE(check.CheckOr());
+
+    int counter = 0;
+    CCountingItem yes(true, counter), no(false, counter), yes2(true, counter);
+    check.m_aFieldItems = {&yes, &no, &yes2};
+    EXPECT_FALSE(check.CheckAnd());
+    EXPECT_EQ(counter, 2);
+    counter = 0;
+    EXPECT_TRUE(check.CheckOr());
+    EXPECT_EQ(counter, 1);
+    counter = 0;
+    check.m_aFieldItems = {&no, &yes, &no};
+    EXPECT_TRUE(check.CheckOr());
+    EXPECT_EQ(counter, 2);
+    counter = 0;
+    check.m_aFieldItems = {&yes, &yes2};
+    EXPECT_TRUE(check.CheckAnd());
+    EXPECT_EQ(counter, 2);
+    check.m_aFieldItems = {&no, &no};
+    EXPECT_FALSE(check.CheckOr());
+}
+
+// A processed record whose fields hold these values.
+std::unique_ptr<CE64_NewDataRecord> MakeNewRecord(CM010101_OrgDBRecord* record, const QStringList& values)
+{
+    auto newRecord = std::make_unique<CE64_NewDataRecord>(record);
+    for (const QString& value : values) {
+        auto* field = new CE64_NewDataField(newRecord.get(), nullptr);
+        field->m_strValue = value;
+        newRecord->m_aFields.push_back(field);
+    }
+    return newRecord;
+}
+
+TEST_F(CheckIfRecordTest, ProcedureFlowUsesProcessedColumnsFirst)
+{
+    CM04_TextProcess& process = *m_doc.m_pDoc->m_pTextProcess;
+    for (const char16_t* name : {u"kana", u"code"}) {
+        auto field = std::make_unique<CM0402_NewField>(&process);
+        field->m_strName = QString::fromUtf16(name);
+        process.AddNewField(std::move(field));
+    }
+    auto prev = MakeNewRecord(m_records[0], {QStringLiteral("ヤマダ"), QStringLiteral("P1")});
+    auto cur = MakeNewRecord(m_records[1], {QStringLiteral("ヤマモト"), QStringLiteral("P2")});
+
+    CE60_Execution execution(0);
+    CE65_StyleProc style(&execution);
+    style.m_pPrevRecord = m_records[0];
+    style.m_pCurRecord = m_records[1];
+    style.m_pNextRecord = m_records[2];
+    style.m_pPrevNewRecord = prev.get();
+    style.m_pCurNewRecord = cur.get();
+    style.m_pNextNewRecord = nullptr;
+    style.m_nOutputRecNo = 5;
+    style.m_nOutputEndRecNo = 5;
+
+    auto eval = [&](std::initializer_list<CM0200_FieldItem::Texts> items, short logical) {
+        CM0701_If definition(nullptr, 1);
+        for (const CM0200_FieldItem::Texts& t : items)
+            definition.GetGroup()->AddField(t.m_strName, t.m_strObject1, t.m_strObject2Label, t.m_strObject2Value,
+                                            t.m_strRelationalOperator);
+        CE65_CheckIf check(&style, &definition);
+        return logical == 0 ? check.CheckAnd() : check.CheckOr();
+    };
+    const QString data = QStringLiteral("のデータが"), equal = QStringLiteral("と等しい");
+    // "code" is both: the processed value counts.
+    EXPECT_TRUE(eval({{QStringLiteral("code"), data, QStringLiteral("【特定文字列】"), QStringLiteral("P2"), equal}}, 0));
+    // The neighbours of a processed column are processed records; there is no next one.
+    EXPECT_TRUE(eval({{QStringLiteral("code"), data, QStringLiteral("【前レコードの文字】"), {}, QStringLiteral("と異なる")}}, 0));
+    EXPECT_TRUE(eval({{QStringLiteral("kana"), QStringLiteral("の先頭文字が"), QStringLiteral("【前レコードの文字】"), {}, equal}}, 0));
+    EXPECT_TRUE(eval({{QStringLiteral("kana"), data, QStringLiteral("【次レコードの文字】"), {}, QStringLiteral("と異なる")}}, 0));
+    // A DB column's neighbours are DB records.
+    EXPECT_TRUE(eval({{QStringLiteral("name"), data, QStringLiteral("【次レコードの文字】"), {}, QStringLiteral("と異なる")}}, 0));
+    // Operands from processed columns.
+    EXPECT_TRUE(eval({{QStringLiteral("name"), data, QStringLiteral("「加工列名：kana」のデータ"), {}, QStringLiteral("と異なる")},
+                      {QStringLiteral("kana"), data, QStringLiteral("「加工列名：kana」のデータ"), {}, equal}}, 0));
+    // The output numbers: record 5 of 5 is the last.
+    EXPECT_TRUE(eval({{QStringLiteral("#出力レコード番号"), QStringLiteral("の数字が"), QStringLiteral("最終行"), {}, equal}}, 0));
+    EXPECT_TRUE(eval({{QStringLiteral("nope"), data, QStringLiteral("【存在】"), {}, QStringLiteral("しない")},
+                      {QStringLiteral("#ＤＢレコード番号"), QStringLiteral("の数字が"), QStringLiteral("【特定数値】"),
+                       QStringLiteral("5"), equal}},
+                     1));
+}
+
+TEST_F(CheckIfRecordTest, RowExtractionLooksNoProcessedColumnUp)
+{
+    CM04_TextProcess& process = *m_doc.m_pDoc->m_pTextProcess;
+    auto field = std::make_unique<CM0402_NewField>(&process);
+    field->m_strName = QStringLiteral("code");
+    process.AddNewField(std::move(field));
+    // No processed record exists yet: "code" is the DB column, a processed operand is its name.
+    EXPECT_TRUE(Eval(0, {QStringLiteral("code"), QStringLiteral("のデータが"), QStringLiteral("【特定文字列】"),
+                         QStringLiteral("A1"), QStringLiteral("と等しい")}));
+    EXPECT_TRUE(Eval(0, {QStringLiteral("name"), QStringLiteral("のデータが"), QStringLiteral("「加工列名：code」のデータ"),
+                         QString(), QStringLiteral("を含まない")}));
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+#include "engine/E63_ConvTableProc.h"
+
+#include "engine/E63_ConvTableProc_Level2.h"
+#include "engine/E63_ConvTableProc_Level2_Data.h"
+#include "tests/engine/ConvTableInMemory.h"
+#include "tests/model/ModelTestApp.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The form texts as the table files and the style sheet give them.
+const QString kStandard = QStringLiteral("標準形式");
+const QString kH1 = QStringLiteral("h1形式");
+const QString kPl = QStringLiteral("pl形式");
+const QString kRdb = QStringLiteral("RDB 形式");
+
+QString Convert(CConvTableInMemory& table, const QString& text, int* result = nullptr)
+{
+    CE63_ConvTableProc proc(text, table.Reference());
+    const int rc = proc.ExecProc();
+    if (result != nullptr)
+        *result = rc;
+    return proc.GetValue();
+}
+
+} // namespace
+
+TEST(ConvTableProc, LookupTakesTheLongestMatchAndNeverSearchesAReplacementAgain)
+{
+    CModelTestApp app;
+    const QString smile = QStringLiteral("\U0001F600");
+    const QString grin = QStringLiteral("\U0001F601"); // same high surrogate, other low one
+    struct Case {
+        CConvTableInMemory::Rows rows;
+        QString text;
+        QString expected;
+    };
+    const Case cases[] = {
+        {{{"ab", "X"}, {"abc", "Y"}}, "abcab", "YX"},
+        {{{"a", "b"}, {"b", "c"}}, "ab", "bc"},
+        {{{"-", ""}}, "a-b--c-", "abc"},
+        {{{"a", "b"}}, "", ""},
+        {{}, "abc", "abc"},
+        // Separators of a joined column pass through like any other text.
+        {{{"a", "1"}, {"b", "2"}}, "a\r\rb\r\r\r\rab", "1\r\r2\r\r\r\r12"},
+        // A pair of surrogates is two code units: a key of both matches only both together.
+        {{{smile, "S"}}, smile + "x" + grin + smile.left(1), "Sx" + grin + smile.left(1)},
+        {{{smile.left(1), "H"}}, smile, "H" + smile.right(1)},
+        // Keys that differ only after a shared prefix, in a group of several keys.
+        {{{"ba", "1"}, {"bb", "2"}, {"ab", "3"}, {"aa", "4"}, {"b", "5"}}, "abaabbbx", "3425x"},
+    };
+    for (const Case& c : cases) {
+        CConvTableInMemory table(kH1, c.rows);
+        int rc = -1;
+        EXPECT_EQ(Convert(table, c.text, &rc), c.expected) << c.text.toStdString();
+        EXPECT_EQ(rc, 0);
+    }
+}
+
+TEST(ConvTableProc, EqualSearchStringsResolveWhereTheBinarySearchArrivesFirst)
+{
+    CModelTestApp app;
+    // Three rows with one search string: the sort leaves them 3, 2, 1 and the search meets the
+    // middle one first. Four rows end as 3, 4, 1, 2 and the search meets the second, row 4.
+    CConvTableInMemory three(kH1, {{"a", "1"}, {"a", "2"}, {"a", "3"}});
+    EXPECT_EQ(Convert(three, "aa"), "22");
+    CConvTableInMemory four(kH1, {{"a", "1"}, {"a", "2"}, {"a", "3"}, {"a", "4"}});
+    EXPECT_EQ(Convert(four, "a"), "4");
+    CConvTableInMemory two(kH1, {{"k", "first"}, {"x", "-"}, {"k", "second"}});
+    EXPECT_EQ(Convert(two, "k"), "second");
+}
+
+TEST(ConvTableProc, GroupsAreOrderedByKeyLengthLongestFirst)
+{
+    CConvTableInMemory table(kH1, {{"a", "1"}, {"abcd", "4"}, {"ab", "2"}, {"abc", "3"}, {"b", "5"}});
+    CE63_ConvTableProc_Level2 level("", table.Reference());
+    level.CreateData();
+    ASSERT_EQ(level.m_aData.size(), 4u);
+    EXPECT_EQ(level.GetDataIndex(u"xy"), 2);
+    EXPECT_EQ(level.GetDataIndex(u"xyzzy"), -1);
+    level.SortData(0, 3);
+    std::vector<int> lengths;
+    for (auto* data : level.m_aData)
+        lengths.push_back(data->GetKeyLength());
+    EXPECT_EQ(lengths, (std::vector<int>{4, 3, 2, 1}));
+}
+
+TEST(ConvTableProc, TheRdbFlagAndTheFormChooseTheWay)
+{
+    CModelTestApp app;
+    const CConvTableInMemory::Rows rows = {{"a", "b"}, {"b", "c"}};
+    struct Case {
+        QString form;
+        short rdb;
+        int level;
+        QString expected; // "ab" converted
+    };
+    const Case cases[] = {
+        {kH1, 0, 2, "bc"},
+        {kRdb, 1, 2, "bc"},
+        {kStandard, 1, 2, "bc"}, // RDB form wins over the form text
+        {kPl, 1, 2, "bc"},
+        {kStandard, 0, 1, "cc"}, // every substitution runs over the piece in turn
+        {QStringLiteral("other"), 0, 1, "ab"}, // no script for this form: perl leaves $_ alone
+        {kPl, 0, 3, "ba"}, // the rows below are perl code
+    };
+    const CConvTableInMemory::Rows code = {{"$_ = reverse $_;", ""}};
+    for (const Case& c : cases) {
+        CConvTableInMemory table(c.form, c.level == 3 ? code : rows, c.rdb);
+        EXPECT_EQ(CE63_ConvTableProc::GetLevel(*table.Reference()), c.level) << c.form.toStdString();
+        int rc = -1;
+        EXPECT_EQ(Convert(table, "ab", &rc), c.expected) << c.form.toStdString();
+        EXPECT_EQ(rc, 0);
+    }
+}
+
+TEST(ConvTableProc, PerlTablesConvertEachPieceOfAJoinedColumn)
+{
+    CModelTestApp app;
+    CConvTableInMemory standard(kStandard, {{"ｱ", "ア"}, {"/", "／"}, {"^(.)$", "[$1]"}});
+    EXPECT_EQ(Convert(standard, "ｱｱ\r\r\r\rx\r\ra/b"), "アア\r\r\r\r[x]\r\ra／b");
+    CConvTableInMemory pl(kPl, {{"# a comment at the end", ""}, {"$_ = reverse $_;", ""}, {"tr/a-z/A-Z/; # upper", ""}});
+    EXPECT_EQ(Convert(pl, "abc\r\r\r\rxy"), "CBA\r\r\r\rYX");
+}
+
+TEST(ConvTableProc, AFailingScriptFailsTheConversionWithPerlsMessage)
+{
+    CModelTestApp app;
+    struct Case {
+        QString form;
+        CConvTableInMemory::Rows rows;
+        QString inMessage;
+    };
+    const Case cases[] = {
+        {kPl, {{"die \"broken row\\n\";", ""}}, "broken row"},
+        {kPl, {{"s/(/x/;", ""}}, "script line"},
+        {kStandard, {{"(", "x"}}, "script line"},
+    };
+    for (const Case& c : cases) {
+        const qsizetype before = app.Boxes().ShownTexts().size();
+        CConvTableInMemory table(c.form, c.rows, 0, QStringLiteral("/tables/bad.txt"));
+        int rc = 0;
+        EXPECT_EQ(Convert(table, "input", &rc), "input");
+        EXPECT_NE(rc, 0);
+        ASSERT_EQ(app.Boxes().ShownTexts().size(), before + 1);
+        const QString shown = app.Boxes().ShownTexts().back();
+        EXPECT_TRUE(shown.contains("/tables/bad.txt")) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(c.inMessage)) << shown.toStdString();
+    }
+}
+
+TEST(ConvTableProc, AScriptThatLoopsIsStoppedAndFails)
+{
+    CModelTestApp app;
+    const int saved = CE63_ConvTableProc::GetScriptTimeLimit();
+    CE63_ConvTableProc::SetScriptTimeLimit(300);
+    CConvTableInMemory table(kPl, {{"1 while 1;", ""}});
+    int rc = 0;
+    EXPECT_EQ(Convert(table, "x", &rc), "x");
+    CE63_ConvTableProc::SetScriptTimeLimit(saved);
+    EXPECT_NE(rc, 0);
+}
+
+TEST(ConvTableProc, AReferenceWithoutLoadedDataFailsWhicheverWayItConverts)
+{
+    CModelTestApp app;
+    for (const QString& form : {kStandard, kH1, kPl}) {
+        CConvTableInMemory table(form, {{"a", "b"}});
+        table.m_reference.DetachTable();
+        int rc = 0;
+        EXPECT_EQ(Convert(table, "a", &rc), "a");
+        EXPECT_NE(rc, 0) << form.toStdString();
+    }
+}

@@ -1,0 +1,204 @@
+#include "engine/E62_SelectRecord.h"
+#include "engine/E63_SortFieldData.h"
+#include "engine/E63_SortRecord.h"
+#include "model/M030100_ConvTable.h"
+#include "model/M03_SortKeys.h"
+#include "tests/engine/CheckIfTestSupport.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kH1 = QStringLiteral("h1形式");
+
+// Records of two columns "v" and "w" in input files of the test document, sorted by keys of its
+// style sheet.
+class SortRecordTest : public ::testing::Test {
+protected:
+    SortRecordTest() : m_doc({QStringLiteral("v"), QStringLiteral("w")}) {}
+
+    CM0301_Field& AddKey(const QString& column, short order)
+    {
+        CM03_SortKeys& keys = *m_doc.m_pDoc->m_pSortKeys;
+        keys.m_aField.push_back(std::make_unique<CM0301_Field>(&keys));
+        CM0301_Field& key = *keys.m_aField.back();
+        key.m_nNum = keys.GetCount();
+        key.m_strName = column;
+        key.m_nOrder = order;
+        return key;
+    }
+    // A conversion table of the key, in memory, with these rows.
+    void AddTable(CM0301_Field& key, const std::vector<std::pair<QString, QString>>& rows)
+    {
+        key.m_aConversionTable.push_back(std::make_unique<CM030101_ConversionTable>(&key));
+        CM030101_ConversionTable& reference = *key.m_aConversionTable.back();
+        reference.m_strFName = QStringLiteral("/tables/sort%1.txt").arg(m_tables.size());
+        reference.m_strForm = kH1;
+        auto table = std::make_unique<CM030100_ConvTable>(reference, true);
+        for (const auto& [search, replace] : rows)
+            table->m_aRecords.push_back(std::make_unique<CM030100_ConvTableRecord>(table.get(), search, replace));
+        table->m_strScript = CM030100_ConvTable::BuildScriptText(kH1, table->m_aRecords);
+        reference.m_pTable = table.get();
+        m_tables.push_back(std::move(table));
+    }
+    // The "v" values of the records in order, joined by "|".
+    static QString Values(const std::vector<CM010101_OrgDBRecord*>& records)
+    {
+        QStringList out;
+        for (const CM010101_OrgDBRecord* record : records)
+            out << record->GetValue(0);
+        return out.join(u'|');
+    }
+    QString Sorted()
+    {
+        CE63_SortRecord sort(m_doc.AllRecords());
+        EXPECT_EQ(sort.ExecProc(), 0);
+        EXPECT_EQ(sort.m_aSortRecords.size(), sort.m_aRecords.size());
+        return Values(sort.m_aSortRecords);
+    }
+    static std::vector<QStringList> Rows(std::initializer_list<std::pair<const char16_t*, const char16_t*>> rows)
+    {
+        std::vector<QStringList> out;
+        for (const auto& [v, w] : rows)
+            out.push_back({QString::fromUtf16(v), QString::fromUtf16(w)});
+        return out;
+    }
+
+    CConditionTestDocument m_doc;
+    std::vector<std::unique_ptr<CM030100_ConvTable>> m_tables;
+};
+
+TEST_F(SortRecordTest, AscendingAndDescendingByCodeUnits)
+{
+    // U+20BB7 is the surrogate pair D842 DFB7, below U+FF71 in code-unit order.
+    m_doc.AddFile(Rows({{u"b", u""}, {u"a", u""}, {u"ab", u""}, {u"ｱ", u""}, {u"𠮷", u""}, {u"B", u""}}));
+    CM0301_Field& key = AddKey(QStringLiteral("v"), CM0301_Field::kAscending);
+    EXPECT_EQ(Sorted(), QString::fromUtf16(u"B|a|ab|b|𠮷|ｱ"));
+    key.m_nOrder = CM0301_Field::kDescending;
+    EXPECT_EQ(Sorted(), QString::fromUtf16(u"ｱ|𠮷|b|ab|a|B"));
+}
+
+TEST_F(SortRecordTest, TwoKeysThenInputFileAndRecordNumber)
+{
+    m_doc.AddFile(Rows({{u"1", u"x"}, {u"2", u"y"}, {u"3", u"x"}}));
+    m_doc.AddFile(Rows({{u"4", u"y"}, {u"5", u"x"}, {u"6", u"x"}}));
+    AddKey(QStringLiteral("w"), CM0301_Field::kDescending);
+    AddKey(QStringLiteral("nope"), CM0301_Field::kDescending); // no such column: only its terminator
+    AddKey(QStringLiteral("v"), CM0301_Field::kAscending);
+    // The records come in reverse; equal keys keep file and record order whatever the direction.
+    std::vector<CM010101_OrgDBRecord*> records = m_doc.AllRecords();
+    std::reverse(records.begin(), records.end());
+    CE63_SortRecord sort(records);
+    ASSERT_EQ(sort.ExecProc(), 0);
+    EXPECT_EQ(Values(sort.m_aSortRecords), QStringLiteral("2|4|1|3|5|6"));
+
+    m_doc.m_pDoc->m_pSortKeys->m_aField.erase(m_doc.m_pDoc->m_pSortKeys->m_aField.begin() + 2);
+    CE63_SortRecord ties(records);
+    ASSERT_EQ(ties.ExecProc(), 0);
+    EXPECT_EQ(Values(ties.m_aSortRecords), QStringLiteral("2|4|1|3|5|6"));
+    // The key table and the per-key values follow the sorted order.
+    ASSERT_EQ(ties.m_aKeyTable.size(), 6u);
+    EXPECT_EQ(ties.m_aKeyTable[0].index, QStringLiteral("4")); // "2" is the fifth of the reversed list
+    EXPECT_EQ(ties.m_aKeyTable[0].key, QString(QChar(0xFFFF - u'y')) + QChar(0xFFFF) + QChar(0xFFFF) + QStringLiteral("00100000002"));
+    EXPECT_EQ(ties.m_aSortFieldData[0]->GetSortValue(0), QStringLiteral("y"));
+    EXPECT_EQ(ties.m_aSortFieldData[1]->GetSortValue(0), QString());
+}
+
+TEST_F(SortRecordTest, NoKeysOrNoRecords)
+{
+    m_doc.AddFile(Rows({{u"b", u""}, {u"a", u""}}));
+    EXPECT_EQ(Sorted(), QStringLiteral("b|a"));
+    AddKey(QStringLiteral("v"), CM0301_Field::kAscending);
+    CE63_SortRecord empty(CE63_SortRecord::RecordList{});
+    EXPECT_EQ(empty.ExecProc(), 0);
+    EXPECT_TRUE(empty.m_aSortRecords.empty());
+    EXPECT_TRUE(empty.m_aSortFieldData.empty());
+}
+
+TEST_F(SortRecordTest, CarriageReturnsInValues)
+{
+    m_doc.AddFile(Rows({{u"a\rc", u""}, {u"ab", u""}, {u"x\r\ny", u""}, {u"x\r", u""}}));
+    AddKey(QStringLiteral("v"), CM0301_Field::kAscending);
+    CE63_SortRecord sort(m_doc.AllRecords());
+    ASSERT_EQ(sort.ExecProc(), 0);
+    EXPECT_EQ(Values(sort.m_aSortRecords), QString::fromUtf16(u"ab|a\rc|x\r|x\r\ny"));
+    EXPECT_EQ(sort.m_aSortFieldData[0]->GetSortValue(1), QStringLiteral("ac"));
+    EXPECT_EQ(sort.m_aSortFieldData[0]->GetSortValue(3), QStringLiteral("x\r\ny"));
+}
+
+TEST_F(SortRecordTest, ConversionTablesChangeOnlyTheComparedText)
+{
+    m_doc.AddFile(Rows({{u"田", u"1"}, {u"山", u"2"}, {u"一", u"3"}, {u"田", u"4"}}));
+    CM0301_Field& key = AddKey(QStringLiteral("v"), CM0301_Field::kAscending);
+    AddTable(key, {{QStringLiteral("一"), QStringLiteral("01")}, {QStringLiteral("山"), QStringLiteral("03")},
+                   {QStringLiteral("田"), QStringLiteral("05")}});
+    AddTable(key, {{QStringLiteral("0"), QStringLiteral("")}}); // the output of one table feeds the next
+    AddKey(QStringLiteral("w"), CM0301_Field::kDescending);
+    CE63_SortRecord sort(m_doc.AllRecords());
+    ASSERT_EQ(sort.ExecProc(), 0);
+    EXPECT_EQ(Values(sort.m_aSortRecords), QString::fromUtf16(u"一|山|田|田"));
+    EXPECT_EQ(sort.m_aSortRecords[2]->GetValue(1), QStringLiteral("4"));
+    EXPECT_EQ(sort.m_aSortFieldData[0]->GetSortValue(0), QStringLiteral("1"));
+    EXPECT_EQ(sort.m_aSortFieldData[0]->GetSortValue(3), QStringLiteral("5"));
+}
+
+TEST_F(SortRecordTest, ATableThatEatsTheSeparatorsNeverMovesAValue)
+{
+    m_doc.AddFile(Rows({{u"c", u""}, {u"a\r\rz", u""}, {u"b", u""}}));
+    CM0301_Field& key = AddKey(QStringLiteral("v"), CM0301_Field::kAscending);
+    AddTable(key, {{QStringLiteral("\r"), QString()}});
+    CE63_SortRecord sort(m_doc.AllRecords());
+    ASSERT_EQ(sort.ExecProc(), 0);
+    EXPECT_EQ(Values(sort.m_aSortRecords), QString::fromUtf16(u"a\r\rz|b|c"));
+    EXPECT_EQ(sort.m_aSortFieldData[0]->GetSortValue(0), QStringLiteral("az"));
+
+    // The same without the value holding "\r\r": the joined text no longer splits into three
+    // ("acb" would be the first record's only value), so each value is converted on its own.
+    m_doc.m_pDoc->m_pFileProcess->m_pOrgDB->m_aOrder.clear();
+    m_doc.AddFile(Rows({{u"a", u""}, {u"c", u""}, {u"b", u""}}));
+    CE63_SortRecord second(m_doc.AllRecords());
+    ASSERT_EQ(second.ExecProc(), 0);
+    EXPECT_EQ(Values(second.m_aSortRecords), QStringLiteral("a|b|c"));
+}
+
+TEST_F(SortRecordTest, FromARowSelectionWithItsNumbers)
+{
+    m_doc.AddFile(Rows({{u"x", u"1"}, {u"x", u"2"}}));
+    m_doc.AddFile(Rows({{u"x", u"3"}}));
+    AddKey(QStringLiteral("v"), CM0301_Field::kAscending);
+    std::vector<CM010101_OrgDBRecord*> records = m_doc.AllRecords();
+    CE62_SelectRecord select(records);
+    select.ExecProc();
+    // Numbers of the record list itself would be wrong here: the selection's count.
+    records[2]->m_nDBRecNum = 0;
+    records[0]->m_pOwner->m_nNum = 1000;
+    CE63_SortRecord sort(&select);
+    ASSERT_EQ(sort.ExecProc(), 0);
+    EXPECT_EQ(sort.m_aRecords.size(), 3u);
+    ASSERT_EQ(sort.m_aSortRecords.size(), 3u);
+    EXPECT_EQ(sort.m_aSortRecords[0]->GetValue(1), QStringLiteral("1"));
+    EXPECT_EQ(sort.m_aSortRecords[2]->GetValue(1), QStringLiteral("3"));
+    EXPECT_TRUE(sort.m_aKeyTable[2].key.endsWith(QStringLiteral("00200000001")));
+
+    // From a list: each record's file number and row number; four digits widen the field.
+    CE63_SortRecord list(records);
+    ASSERT_EQ(list.ExecProc(), 0);
+    EXPECT_EQ(list.m_aKeyTable[0].index, QStringLiteral("2"));
+    EXPECT_TRUE(list.m_aKeyTable[2].key.endsWith(QStringLiteral("100000000002")));
+}
+
+TEST_F(SortRecordTest, CancelLeavesTheSortedListIncomplete)
+{
+    m_doc.AddFile(Rows({{u"b", u""}, {u"a", u""}, {u"c", u""}}));
+    AddKey(QStringLiteral("v"), CM0301_Field::kAscending);
+    m_doc.m_app.Boxes().CancelProgressAtPump(3);
+    m_doc.m_app.ShowProgress(QStringLiteral("一括実行"), QString(), 0, 5, 1);
+    CE63_SortRecord sort(m_doc.AllRecords());
+    EXPECT_EQ(sort.ExecProc(), 0);
+    EXPECT_TRUE(sort.m_bCancelled);
+    EXPECT_TRUE(sort.m_aSortRecords.empty());
+    EXPECT_TRUE(m_doc.m_app.CloseProgress());
+}
+
+} // namespace
