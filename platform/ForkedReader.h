@@ -2,7 +2,9 @@
 // Runs a piece of reading work in a short-lived child process (fork, no exec) and hands the
 // messages it sends to the parent as they arrive. For libraries that cannot be trusted with
 // damaged input: if they crash or hang, only the child goes, and the caller gets an error text.
-// The child shares nothing with the parent after the fork; it must only read and Send().
+// The child shares nothing with the parent after the fork; it must only read and Send(). Only the
+// forking thread lives on in it, so a lock another thread held at the fork stays taken there: such
+// a child falls silent and is ended like a hung one.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>

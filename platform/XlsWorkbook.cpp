@@ -102,6 +102,10 @@ QString DateText(const char* text, unsigned char type, bool date1904)
 // ends the child, and the caller gets an error instead of a crash or a hang.
 namespace {
 enum Kind : char { kName = 'N', kRow = 'R', kError = 'E' };
+// A legacy sheet has at most 65536 rows and 256 columns; larger dimensions are damage, and
+// walking them cell by cell would only take long.
+constexpr unsigned kMaxLegacyRows = 65536;
+constexpr unsigned kMaxLegacyColumns = 256;
 
 QByteArray Utf8(const QString& text) { return text.toUtf8(); }
 
@@ -181,7 +185,7 @@ int SendRows(CForkedReader& child, const QByteArray& name, int index)
     unsigned short columns = 0;
     if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
         return child.Send(kError, Utf8(QStringLiteral("sheet %1 has no dimensions").arg(index))), 0;
-    if (rows > unsigned(CSheetWorkbook::kMaxRows) || columns > CSheetWorkbook::kMaxColumns)
+    if (rows > kMaxLegacyRows || columns > kMaxLegacyColumns)
         return child.Send(kError, Utf8(QStringLiteral("sheet %1 claims %2 rows and %3 columns")
                                            .arg(index).arg(rows).arg(columns))), 0;
     QStringList cells;

@@ -8,8 +8,10 @@
 
 class CXlsWorkbook : public CSheetWorkbook {
 public:
-    // A reader that sends nothing for silenceLimitMs is taken as hung.
-    explicit CXlsWorkbook(int silenceLimitMs = CForkedReader::kSilenceLimitMs) : m_silenceLimitMs(silenceLimitMs) {}
+    CXlsWorkbook() = default;
+    // A reader child that sends nothing for this long is taken as hung (every workbook opened
+    // after the call; a fuzz target sets it below its own time limit).
+    static void SetSilenceLimitMs(int ms) { s_silenceLimitMs = ms; }
     CXlsWorkbook(const CXlsWorkbook&) = delete;
     CXlsWorkbook& operator=(const CXlsWorkbook&) = delete;
 
@@ -19,7 +21,8 @@ public:
     int ReadSheet(int index, const RowSink& sink) override;
 
 private:
-    int m_silenceLimitMs;
+    inline static int s_silenceLimitMs = CForkedReader::kSilenceLimitMs;
+    int m_silenceLimitMs = s_silenceLimitMs;
     QByteArray m_name; // the path as the file system takes it
     QStringList m_names;
 };

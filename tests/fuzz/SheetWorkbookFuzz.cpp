@@ -4,6 +4,7 @@
 // Seeds: tests/data/excel
 #include "core/ReadExcelFile.h"
 #include "platform/SheetWorkbook.h"
+#include "platform/XlsWorkbook.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <QFile>
@@ -13,6 +14,9 @@
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     FuzzSupport::Init(argc, argv);
+    // A damaged legacy workbook can keep its library busy for seconds; a hang must be ended by
+    // the reader, well before libFuzzer's own limit.
+    CXlsWorkbook::SetSilenceLimitMs(15000);
     return 0;
 }
 
