@@ -114,15 +114,18 @@ void CE62_SelectRecord::CFileRanges::AppendNumbers(int position, QStringList& fi
 
 QString CE62_SelectRecord::GetDBFileNo(int index) const
 {
-    return m_aDBFileNo.at(index);
+    Q_ASSERT(index >= 0 && index < m_aDBFileNo.size());
+    return m_aDBFileNo.value(index);
 }
 
 QString CE62_SelectRecord::GetDBRecNo(int index) const
 {
-    return m_aDBRecNo.at(index);
+    Q_ASSERT(index >= 0 && index < m_aDBRecNo.size());
+    return m_aDBRecNo.value(index);
 }
 
 QString CE62_SelectRecord::GetDBEndRecNo(int index) const
 {
-    return m_aDBEndRecNo.at(index);
+    Q_ASSERT(index >= 0 && index < m_aDBEndRecNo.size());
+    return m_aDBEndRecNo.value(index);
 }

@@ -27,7 +27,7 @@ public:
 
     // Texts ("%d", or empty) of the selected record at `index`: its input file's number, its number
     // in that file and that file's record count. An index outside the selection is a programming
-    // error (asserted).
+    // error (asserted; an empty text in a release build).
     QString GetDBFileNo(int index) const;
     QString GetDBRecNo(int index) const;
     QString GetDBEndRecNo(int index) const;

@@ -12,7 +12,8 @@
 #include "model/M03_SortKeys.h"
 
 #include <algorithm>
-#include <numeric>
+#include <string>
+#include <utility>
 #include <string_view>
 
 namespace {
@@ -44,21 +45,22 @@ QStringList SplitValues(const QString& joined)
     QStringList values;
     QString current;
     const qsizetype length = joined.size();
+    qsizetype start = 0; // the first unit not yet taken into the current value
     for (qsizetype i = 0; i < length; ++i) {
-        const char16_t c = joined[i].unicode();
-        if (c != kCR) {
-            current += QChar(c);
+        if (joined[i] != kCR)
             continue;
-        }
+        current += QStringView(joined).mid(start, i - start);
         const char16_t next = i + 1 < length ? joined[i + 1].unicode() : 0;
         if (next == kLF) {
-            current += QChar(c);
+            current += QChar(kCR);
         } else if (next == kCR) {
             values.append(current);
             current.clear();
             ++i;
         }
+        start = i + 1;
     }
+    current += QStringView(joined).mid(start);
     values.append(current);
     return values;
 }
@@ -75,14 +77,30 @@ int ApplyTables(const std::vector<CM030101_ConversionTable*>& tables, QString& t
     return 0;
 }
 
-void AppendPadded(QString& text, int value, int width)
+// "%0*d" without a temporary string.
+void AppendPadded(std::u16string& text, int value, int width)
 {
-    text += QString::number(value).rightJustified(width, u'0');
+    if (value < 0) {
+        const QString number = QString::number(value).rightJustified(width, u'0');
+        text.append(reinterpret_cast<const char16_t*>(number.constData()), size_t(number.size()));
+        return;
+    }
+    char16_t digits[12];
+    int count = 0;
+    unsigned rest = unsigned(value);
+    do {
+        digits[count++] = char16_t(u'0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (count < width)
+        text.append(size_t(width - count), u'0');
+    while (count > 0)
+        text.push_back(digits[--count]);
 }
 
 std::u16string_view UnitsOf(const QString& text)
 {
-    return {reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())};
+    return {reinterpret_cast<const char16_t*>(text.constData()), size_t(text.size())};
 }
 
 // Reorders entries first .. first + order.size() - 1 of a list by the positions in `order`.
@@ -245,22 +263,19 @@ void CE63_SortRecord::MakeSortKey()
     const int recordCount = int(m_aRecords.size());
     m_aKeyTable.clear();
     m_aKeyTable.reserve(size_t(recordCount));
+    std::u16string key; // reused for every record
     for (int i = 0; i < recordCount; ++i) {
-        QString key;
-        qsizetype size = 11 + qsizetype(m_aSortFieldData.size());
-        for (const CE63_SortFieldData* data : m_aSortFieldData)
-            size += i < data->GetSortValueCount() ? data->m_aSortValue[i].size() : 0;
-        key.reserve(size);
+        key.clear();
         for (const CE63_SortFieldData* data : m_aSortFieldData) {
             // Values beyond what the key's tables gave are empty.
-            const QString value = i < data->GetSortValueCount() ? data->m_aSortValue[i] : QString();
+            const QStringView value = i < data->GetSortValueCount() ? QStringView(data->m_aSortValue[i]) : QStringView();
             if (data->IsDescending()) {
                 for (QChar c : value)
-                    key += QChar(char16_t(0xFFFF - c.unicode()));
-                key += QChar(kDescendingEnd);
+                    key.push_back(char16_t(0xFFFF - c.unicode()));
+                key.push_back(kDescendingEnd);
             } else {
-                key += value;
-                key += QChar(kAscendingEnd);
+                key.append(reinterpret_cast<const char16_t*>(value.data()), size_t(value.size()));
+                key.push_back(kAscendingEnd);
             }
         }
         int fileNo = 0;
@@ -268,7 +283,7 @@ void CE63_SortRecord::MakeSortKey()
         TieBreak(i, fileNo, recNo);
         AppendPadded(key, fileNo, 3);
         AppendPadded(key, recNo, 8);
-        m_aKeyTable.push_back({std::move(key), QString::number(i)});
+        m_aKeyTable.push_back({QString(reinterpret_cast<const QChar*>(key.data()), qsizetype(key.size())), QString::number(i)});
         if (app != nullptr && app->StepSubProgress()) {
             m_bCancelled = true;
             return;
@@ -282,10 +297,15 @@ void CE63_SortRecord::QuickSort(int first, int last)
         return;
     // The key texts of different records always differ, so any correct sort gives the one
     // ascending order; this one stays O(n log n) whatever the input.
-    std::vector<int> order(size_t(last - first + 1));
-    std::iota(order.begin(), order.end(), first);
-    std::sort(order.begin(), order.end(),
-              [&](int a, int b) { return UnitsOf(m_aKeyTable[size_t(a)].key) < UnitsOf(m_aKeyTable[size_t(b)].key); });
+    std::vector<std::pair<std::u16string_view, int>> keys;
+    keys.reserve(size_t(last - first + 1));
+    for (int i = first; i <= last; ++i)
+        keys.emplace_back(UnitsOf(m_aKeyTable[size_t(i)].key), i);
+    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<int> order;
+    order.reserve(keys.size());
+    for (const auto& key : keys)
+        order.push_back(key.second);
     Permute(m_aKeyTable, first, order);
     for (CE63_SortFieldData* data : m_aSortFieldData)
         if (last < data->GetSortValueCount())

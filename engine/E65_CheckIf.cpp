@@ -40,9 +40,12 @@ QString LeftCharacters(const QString& text, int n)
     return text.left(pos);
 }
 
-bool IsAsciiSpace(char16_t c)
+// The white space that the standard wide-string conversion skips before a number; no-break
+// spaces are not white space there.
+bool IsLeadingSpace(char16_t c)
 {
-    return c == u' ' || (c >= u'\t' && c <= u'\r');
+    return c == u' ' || (c >= u'\t' && c <= u'\r') || c == 0x1680 || (c >= 0x2000 && c <= 0x2006) ||
+           (c >= 0x2008 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x205F || c == 0x3000;
 }
 
 bool IsAsciiDigit(char16_t c)
@@ -325,7 +328,7 @@ double CE65_CheckIf::StringToNumber(QStringView text)
 {
     const qsizetype length = text.size();
     qsizetype pos = 0;
-    while (pos < length && IsAsciiSpace(text[pos].unicode()))
+    while (pos < length && IsLeadingSpace(text[pos].unicode()))
         ++pos;
     std::string number; // the ASCII number text, for from_chars
     bool negative = false;

@@ -33,8 +33,9 @@ public:
     static bool CompareNumber(const QString& relationalOperator, double a, double b);
     // Ordinal (UTF-16 code unit) comparison of the subject with the operand.
     static bool CompareString(const QString& relationalOperator, const QString& subject, const QString& operand);
-    // The leading decimal number of the text (white space, sign, digits, point, exponent), 0 when
-    // the text does not begin with one. Only ASCII digits count; no hex, "inf" or "nan".
+    // The leading decimal number of the text (white space, also U+3000, then sign, digits, point,
+    // exponent), 0 when the text does not begin with one. Only ASCII digits count; no hex, "inf"
+    // or "nan".
     static double StringToNumber(QStringView text);
 
     // The named column's value in the current record; the name itself when no such column exists.

@@ -79,7 +79,7 @@ TEST(CheckIfTest, StringToNumberReadsTheLeadingDecimalNumber)
         {u"12", 12},        {u"12abc", 12},   {u"1.0", 1},         {u"", 0},          {u"abc", 0},
         {u"１２", 0},       {u" \t-3.5e2x", -350}, {u"+.5", 0.5},  {u"5.", 5},        {u".", 0},
         {u"-", 0},          {u"1e", 1},       {u"1e+", 1},         {u"2E-1", 0.2},    {u"0x1A", 0},
-        {u"inf", 0},        {u"nan", 0},      {u"1e-999", 0},      {u"00012.50", 12.5}, {u"1,000", 1},
+        {u"inf", 0},        {u"nan", 0},      {u"\u300012", 12},   {u"\u00A012", 0},      {u"1e-999", 0},      {u"00012.50", 12.5}, {u"1,000", 1},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(CE65_CheckIf::StringToNumber(QString::fromUtf16(c.text)), c.expected) << QString::fromUtf16(c.text);
@@ -335,6 +335,26 @@ TEST_F(CheckIfRecordTest, RowExtractionLooksNoProcessedColumnUp)
                          QStringLiteral("A1"), QStringLiteral("と等しい")}));
     EXPECT_TRUE(Eval(0, {QStringLiteral("name"), QStringLiteral("のデータが"), QStringLiteral("「加工列名：code」のデータ"),
                          QString(), QStringLiteral("を含まない")}));
+}
+
+} // namespace
+
+namespace {
+
+// First characters are cut by characters: a surrogate pair is never split, so two kanji outside
+// the basic plane that share their first code unit still differ.
+TEST(CheckIfPrefixTest, APairOfSurrogatesIsOneCharacter)
+{
+    CConditionTestDocument doc({QStringLiteral("v")});
+    doc.AddFile({{QString::fromUtf16(u"𠮷野")}, {QString::fromUtf16(u"𠮸田")}, {QString::fromUtf16(u"𠮸")}});
+    std::vector<CM010101_OrgDBRecord*> records = doc.AllRecords();
+    CM02_RecordSelection& selection = *doc.m_pDoc->m_pRecordSelection;
+    selection.AddField(QStringLiteral("v"), QStringLiteral("の先頭文字が"), QStringLiteral("【前レコードの文字】"), QString(),
+                       QStringLiteral("と等しい"));
+    CE62_SelectRecord select(records);
+    select.ExecProc();
+    ASSERT_EQ(select.m_aSelectRecords.size(), 1u);
+    EXPECT_EQ(select.m_aSelectRecords[0], records[2]);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 namespace {
 
 const QString kH1 = QStringLiteral("h1形式");
@@ -141,6 +143,24 @@ TEST_F(SortRecordTest, ConversionTablesChangeOnlyTheComparedText)
     EXPECT_EQ(sort.m_aSortRecords[2]->GetValue(1), QStringLiteral("4"));
     EXPECT_EQ(sort.m_aSortFieldData[0]->GetSortValue(0), QStringLiteral("1"));
     EXPECT_EQ(sort.m_aSortFieldData[0]->GetSortValue(3), QStringLiteral("5"));
+}
+
+TEST_F(SortRecordTest, ATableFileReadFromDiskRunsItsScriptOnce)
+{
+    const QString folder = m_doc.m_app.Folder() + QStringLiteral("tables/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir().mkpath(m_doc.m_app.Folder() + QStringLiteral("usr/work"))); // working copies of tables
+    const QString path = folder + QStringLiteral("reading.txt");
+    ASSERT_TRUE(WriteAllBytes(path, QStringLiteral("#タイトル：読み\n#logic=\"zz\"\n東京\tとうきょう\n大阪\tおおさか\n").toUtf8()));
+    m_doc.AddFile(Rows({{u"東京", u"1"}, {u"京都", u"2"}, {u"大阪", u"3"}, {u"東京", u"4"}}));
+    CM0301_Field& key = AddKey(QStringLiteral("v"), CM0301_Field::kAscending);
+    key.m_aConversionTable.push_back(std::make_unique<CM030101_ConversionTable>(&key, path, 0));
+    ASSERT_EQ(key.LoadTables(), 0) << m_doc.m_app.Boxes().ShownTexts().join(u'|').toStdString();
+    CE63_SortRecord sort(m_doc.AllRecords());
+    ASSERT_EQ(sort.ExecProc(), 0);
+    // Readings in kana come before the kanji that no row converts.
+    EXPECT_EQ(Values(sort.m_aSortRecords), QString::fromUtf16(u"大阪|東京|東京|京都"));
+    EXPECT_EQ(sort.m_aSortFieldData[0]->GetSortValue(1), QStringLiteral("とうきょう"));
 }
 
 TEST_F(SortRecordTest, ATableThatEatsTheSeparatorsNeverMovesAValue)
