@@ -1,8 +1,11 @@
 #include "platform/XlsWorkbook.h"
 
+#include "platform/ForkedReader.h"
 #include "platform/SheetCellText.h"
 
+#include <QDataStream>
 #include <QFile>
+#include <cstring>
 #include <QtEndian>
 #include <freexl.h>
 
@@ -94,76 +97,173 @@ QString DateText(const char* text, unsigned char type, bool date1904)
 }
 } // namespace
 
-CXlsWorkbook::~CXlsWorkbook()
+// The workbook is read in a child process: FreeXL over-reads its buffers on some damaged workbook
+// streams, which cannot be told apart from sound ones without parsing them. There a damaged file
+// ends the child, and the caller gets an error instead of a crash or a hang.
+namespace {
+enum Kind : char { kName = 'N', kRow = 'R', kError = 'E' };
+// A legacy sheet has at most 65536 rows and 256 columns; larger dimensions are damage, and
+// walking them cell by cell would only take long.
+constexpr unsigned kMaxLegacyRows = 65536;
+constexpr unsigned kMaxLegacyColumns = 256;
+
+QByteArray Utf8(const QString& text) { return text.toUtf8(); }
+
+// Opens the workbook in the child; null after sending the error.
+const void* OpenInChild(CForkedReader& child, const QByteArray& name)
 {
-    if (m_handle)
-        freexl_close(m_handle);
+    const void* handle = nullptr;
+    const int rc = freexl_open(name.constData(), &handle);
+    if (rc != FREEXL_OK || !handle) {
+        child.Send(kError, Utf8(QStringLiteral("not a readable legacy workbook (error %1)").arg(rc)));
+        return nullptr;
+    }
+    unsigned int info = 0;
+    if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED) {
+        child.Send(kError, Utf8(QStringLiteral("the workbook is password-protected")));
+        return nullptr;
+    }
+    return handle;
 }
 
-int CXlsWorkbook::Load(const QString& path)
+int SendNames(CForkedReader& child, const QByteArray& name)
 {
-    if (!CompoundFileSound(path))
-        return Fail(QStringLiteral("not a readable legacy workbook (a damaged header or directory)"));
-    const QByteArray name = QFile::encodeName(path);
-    const int rc = freexl_open(name.constData(), &m_handle);
-    if (rc != FREEXL_OK || !m_handle)
-        return Fail(QStringLiteral("not a readable legacy workbook (error %1)").arg(rc));
-    unsigned int info = 0;
-    if (freexl_get_info(m_handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
-        return Fail(QStringLiteral("the workbook is password-protected"));
-    if (freexl_get_info(m_handle, FREEXL_BIFF_DATEMODE, &info) == FREEXL_OK)
-        m_date1904 = info == FREEXL_BIFF_DATEMODE_1904;
+    const void* handle = OpenInChild(child, name);
+    if (!handle)
+        return 0;
     unsigned int count = 0;
-    if (freexl_get_info(m_handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
-        return Fail(QStringLiteral("the workbook lists no sheets"));
+    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) {
+        child.Send(kError, Utf8(QStringLiteral("the workbook lists no sheets")));
+        return 0;
+    }
     for (unsigned int i = 0; i < count; ++i) {
         const char* sheet = nullptr;
-        if (freexl_get_worksheet_name(m_handle, static_cast<unsigned short>(i), &sheet) != FREEXL_OK || !sheet)
-            return Fail(QStringLiteral("sheet %1 has no name").arg(i));
-        m_names << QString::fromUtf8(sheet);
+        if (freexl_get_worksheet_name(handle, static_cast<unsigned short>(i), &sheet) != FREEXL_OK || !sheet) {
+            child.Send(kError, Utf8(QStringLiteral("sheet %1 has no name").arg(i)));
+            return 0;
+        }
+        if (!child.Send(kName, QByteArrayView(sheet, qsizetype(std::strlen(sheet)))))
+            return 1;
     }
     return 0;
 }
 
-int CXlsWorkbook::ReadSheet(int index, const RowSink& sink)
+QString CellText(const FreeXL_CellValue& value, bool date1904)
 {
-    m_error.clear();
-    if (index < 0 || index >= m_names.size()
-        || freexl_select_active_worksheet(m_handle, static_cast<unsigned short>(index)) != FREEXL_OK)
-        return Fail(QStringLiteral("sheet %1 cannot be selected").arg(index));
+    switch (value.type) {
+    case FREEXL_CELL_INT: return QString::number(value.value.int_value);
+    case FREEXL_CELL_DOUBLE: return SheetCellText::General(value.value.double_value);
+    case FREEXL_CELL_TEXT:
+    case FREEXL_CELL_SST_TEXT: return QString::fromUtf8(value.value.text_value);
+    case FREEXL_CELL_DATE:
+    case FREEXL_CELL_DATETIME:
+    case FREEXL_CELL_TIME: return DateText(value.value.text_value, value.type, date1904);
+    default: return QString();
+    }
+}
+
+// A row message: the row number and the cells, as a data stream.
+QByteArray RowMessage(int row, const QStringList& cells)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << qint32(row) << cells;
+    return bytes;
+}
+
+int SendRows(CForkedReader& child, const QByteArray& name, int index)
+{
+    const void* handle = OpenInChild(child, name);
+    if (!handle)
+        return 0;
+    unsigned int info = 0;
+    const bool date1904 = freexl_get_info(handle, FREEXL_BIFF_DATEMODE, &info) == FREEXL_OK
+                          && info == FREEXL_BIFF_DATEMODE_1904;
+    if (freexl_select_active_worksheet(handle, static_cast<unsigned short>(index)) != FREEXL_OK)
+        return child.Send(kError, Utf8(QStringLiteral("sheet %1 cannot be selected").arg(index))), 0;
     unsigned int rows = 0;
     unsigned short columns = 0;
-    if (freexl_worksheet_dimensions(m_handle, &rows, &columns) != FREEXL_OK)
-        return Fail(QStringLiteral("sheet %1 has no dimensions").arg(index));
-    if (rows > unsigned(kMaxRows) || columns > kMaxColumns)
-        return Fail(QStringLiteral("sheet %1 claims %2 rows and %3 columns").arg(index).arg(rows).arg(columns));
+    if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
+        return child.Send(kError, Utf8(QStringLiteral("sheet %1 has no dimensions").arg(index))), 0;
+    if (rows > kMaxLegacyRows || columns > kMaxLegacyColumns)
+        return child.Send(kError, Utf8(QStringLiteral("sheet %1 claims %2 rows and %3 columns")
+                                           .arg(index).arg(rows).arg(columns))), 0;
     QStringList cells;
     for (unsigned int r = 0; r < rows; ++r) {
         cells.clear();
         for (unsigned short c = 0; c < columns; ++c) {
             FreeXL_CellValue value;
-            const int rc = freexl_get_cell_value(m_handle, r, c, &value);
+            const int rc = freexl_get_cell_value(handle, r, c, &value);
             if (rc != FREEXL_OK)
-                return Fail(QStringLiteral("cell %1,%2 cannot be read (error %3)").arg(r).arg(c).arg(rc));
-            QString text;
-            switch (value.type) {
-            case FREEXL_CELL_INT: text = QString::number(value.value.int_value); break;
-            case FREEXL_CELL_DOUBLE: text = SheetCellText::General(value.value.double_value); break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT: text = QString::fromUtf8(value.value.text_value); break;
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME: text = DateText(value.value.text_value, value.type, m_date1904); break;
-            default: break;
-            }
+                return child.Send(kError, Utf8(QStringLiteral("cell %1,%2 cannot be read (error %3)")
+                                                   .arg(r).arg(c).arg(rc))), 0;
+            const QString text = CellText(value, date1904);
             if (text.isEmpty())
                 continue;
             while (cells.size() < c)
                 cells << QString();
             cells << text;
         }
-        if (!cells.isEmpty() && !sink(int(r), cells))
-            break;
+        if (!cells.isEmpty() && !child.Send(kRow, RowMessage(int(r), cells)))
+            return 1;
     }
+    return 0;
+}
+} // namespace
+
+int CXlsWorkbook::Load(const QString& path)
+{
+    if (!CompoundFileSound(path))
+        return Fail(QStringLiteral("not a readable legacy workbook (a damaged header or directory)"));
+    m_name = QFile::encodeName(path);
+    QString error;
+    CForkedReader reader(m_silenceLimitMs);
+    const int rc = reader.Run([this](CForkedReader& child) { return SendNames(child, m_name); },
+                              [&](char kind, QByteArrayView payload) {
+                                  if (kind == kName)
+                                      m_names << QString::fromUtf8(payload);
+                                  else
+                                      error = QString::fromUtf8(payload);
+                                  return kind == kName;
+                              });
+    if (!error.isEmpty())
+        return Fail(error);
+    if (rc != 0)
+        return Fail(QStringLiteral("not a readable legacy workbook (%1)").arg(reader.ErrorText()));
+    return 0;
+}
+
+int CXlsWorkbook::ReadSheet(int index, const RowSink& sink)
+{
+    m_error.clear();
+    if (index < 0 || index >= m_names.size())
+        return Fail(QStringLiteral("sheet %1 cannot be selected").arg(index));
+    QString error;
+    int last = -1;
+    bool stopped = false;
+    CForkedReader reader(m_silenceLimitMs);
+    const int rc = reader.Run([&](CForkedReader& child) { return SendRows(child, m_name, index); },
+                              [&](char kind, QByteArrayView payload) {
+                                  if (kind != kRow) {
+                                      error = kind == kError ? QString::fromUtf8(payload)
+                                                             : QStringLiteral("the reader sent an unknown message");
+                                      return false;
+                                  }
+                                  QDataStream in(payload.toByteArray());
+                                  qint32 row = -1;
+                                  QStringList cells;
+                                  in >> row >> cells;
+                                  if (in.status() != QDataStream::Ok || !in.atEnd() || row <= last || cells.isEmpty()) {
+                                      error = QStringLiteral("the reader sent a garbled row");
+                                      return false;
+                                  }
+                                  last = row;
+                                  stopped = !sink(int(row), cells);
+                                  return !stopped;
+                              });
+    if (!error.isEmpty())
+        return Fail(error);
+    if (rc != 0)
+        return Fail(QStringLiteral("sheet %1 cannot be read (%2)").arg(index).arg(reader.ErrorText()));
     return 0;
 }

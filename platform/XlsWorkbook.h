@@ -1,13 +1,17 @@
 #pragma once
 // A legacy binary workbook (.xls), read through FreeXL. Its dates arrive without their format,
 // so they are shown in the locale's short date ("2024/1/5"), date and time ("2024/1/5 13:05")
-// and time ("13:05:00") forms.
+// and time ("13:05:00") forms. FreeXL runs in a short-lived child process (CForkedReader) for the
+// sheet names and for each sheet read, so a workbook it crashes or hangs on only fails.
+#include "platform/ForkedReader.h"
 #include "platform/SheetWorkbook.h"
 
 class CXlsWorkbook : public CSheetWorkbook {
 public:
     CXlsWorkbook() = default;
-    ~CXlsWorkbook() override;
+    // A reader child that sends nothing for this long is taken as hung (every workbook opened
+    // after the call; a fuzz target sets it below its own time limit).
+    static void SetSilenceLimitMs(int ms) { s_silenceLimitMs = ms; }
     CXlsWorkbook(const CXlsWorkbook&) = delete;
     CXlsWorkbook& operator=(const CXlsWorkbook&) = delete;
 
@@ -17,7 +21,8 @@ public:
     int ReadSheet(int index, const RowSink& sink) override;
 
 private:
-    const void* m_handle = nullptr;
+    inline static int s_silenceLimitMs = CForkedReader::kSilenceLimitMs;
+    int m_silenceLimitMs = s_silenceLimitMs;
+    QByteArray m_name; // the path as the file system takes it
     QStringList m_names;
-    bool m_date1904 = false;
 };

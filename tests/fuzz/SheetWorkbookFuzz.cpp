@@ -1,8 +1,10 @@
 // Any file as a workbook: every sheet is read, and the first one goes through the work file
-// of the workbook reader, whose records must be the sheet's rows again.
+// of the workbook reader, whose records must be the sheet's rows again. Legacy binary workbooks
+// are read in a child process, so what their library does with damage can only fail the read.
 // Seeds: tests/data/excel
 #include "core/ReadExcelFile.h"
 #include "platform/SheetWorkbook.h"
+#include "platform/XlsWorkbook.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <QFile>
@@ -12,6 +14,9 @@
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     FuzzSupport::Init(argc, argv);
+    // A damaged legacy workbook can keep its library busy for seconds; a hang must be ended by
+    // the reader, well before libFuzzer's own limit.
+    CXlsWorkbook::SetSilenceLimitMs(15000);
     return 0;
 }
 
@@ -35,12 +40,6 @@ bool ReadBack(CReadExcelFile& reader, QList<QStringList>& records)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Legacy binary workbooks go to the system's FreeXL, which still over-reads its buffers on
-    // damaged workbook streams; the header damage it trips on is refused before it is called.
-    // They are fuzzed only on request (ZWT_FUZZ_LEGACY=1) until that reader is replaced.
-    static const bool legacy = qEnvironmentVariableIntValue("ZWT_FUZZ_LEGACY") == 1;
-    if (!legacy && FuzzSupport::Bytes(data, size).startsWith("\xD0\xCF\x11\xE0"))
-        return 0;
     const QString path = FuzzSupport::WriteInput(QStringLiteral("fuzz_book"), FuzzSupport::Bytes(data, size));
     QString error;
     const std::unique_ptr<CSheetWorkbook> book = CSheetWorkbook::Open(path, &error);

@@ -61,3 +61,21 @@ TEST(XlsWorkbook, AHeaderOrDirectoryEntryOutOfBoundsFails)
         EXPECT_FALSE(error.isEmpty());
     }
 }
+
+// FreeXL over-reads a stack buffer while it converts a damaged workbook's strings (found by
+// fuzzing; a sanitizer build stopped the whole program there). The read runs in a child process,
+// so the worst it can do is fail the open; a sheet that does open still reads to the end. In the
+// sanitizer build this test ended the test program before.
+TEST(XlsWorkbook, AWorkbookItsLibraryOverReadsOnOnlyFails)
+{
+    QString error;
+    auto book = CSheetWorkbook::Open(TestDataPath("excel/overread.xls"), &error);
+    if (!book) {
+        EXPECT_FALSE(error.isEmpty());
+        return;
+    }
+    for (int i = 0; i < book->SheetNames().size(); ++i) {
+        const int rc = book->ReadSheet(i, [](int, const QStringList&) { return true; });
+        EXPECT_TRUE(rc == 0 || !book->ErrorText().isEmpty()) << i;
+    }
+}
