@@ -103,3 +103,4 @@ private:
     QByteArray m_oldServer;
     std::vector<std::unique_ptr<QProcess>> m_holders;
 };
+

@@ -21,6 +21,7 @@
 #include "model/M0806_TestOutputDoc.h"
 #include "model/M08_Execution.h"
 #include "tests/core/PtkTestHome.h"
+#include "tests/model/ModelTestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -31,11 +32,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(home.IsValid());
-        app.GetINI()->ReadINI();
-        auto s = std::make_unique<CHeadlessServices>();
-        s->SetQuiet(true);
-        services = s.get();
-        app.SetServices(std::move(s));
+        services = StartQuietApp(app);
         app.ResetDocument();
         doc = app.GetDocument();
         templ = home.MakeDocument("template.ptk", {"表紙", "本文"}, {"cover", "old"});

@@ -28,6 +28,7 @@
 #include "model/M08_Execution.h"
 #include "platform/TextEncoding.h"
 #include "prepare/E11_UseRecord.h"
+#include "tests/model/ModelTestApp.h"
 #include "tests/support/TestEnv.h"
 
 #include <QFile>
@@ -48,11 +49,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(home.IsValid());
-        app.GetINI()->ReadINI();
-        auto s = std::make_unique<CHeadlessServices>();
-        s->SetQuiet(true);
-        services = s.get();
-        app.SetServices(std::move(s));
+        services = StartQuietApp(app);
     }
 
     // The style sheet in the form the program reads, written the way scripts/demo writes it.

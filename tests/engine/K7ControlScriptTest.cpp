@@ -5,6 +5,7 @@
 #include "platform/ProcessLauncher.h"
 #include "platform/Utf16TextFile.h"
 #include "tests/core/PtkTestHome.h"
+#include "tests/model/ModelTestApp.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -17,11 +18,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(home.IsValid());
-        app.GetINI()->ReadINI();
-        auto s = std::make_unique<CHeadlessServices>();
-        s->SetQuiet(true);
-        services = s.get();
-        app.SetServices(std::move(s));
+        services = StartQuietApp(app);
     }
     QString Section(const QString& path, const QString& name)
     {

@@ -3,6 +3,7 @@
 // whose boxes can be scripted and read back, and a fixed program version.
 #include "core/HeadlessServices.h"
 #include "core/ZWT.h"
+#include "core/ZWTINI.h"
 
 #include <QTemporaryDir>
 #include <memory>
@@ -27,3 +28,15 @@ public:
 private:
     CHeadlessServices* m_pBoxes = nullptr;
 };
+
+// Makes an application on a test installation read its settings and record its boxes quietly;
+// returns the recording services (owned by the application).
+inline CHeadlessServices* StartQuietApp(CZWTApp& app)
+{
+    app.GetINI()->ReadINI();
+    auto services = std::make_unique<CHeadlessServices>();
+    services->SetQuiet(true);
+    CHeadlessServices* recording = services.get();
+    app.SetServices(std::move(services));
+    return recording;
+}
