@@ -36,6 +36,9 @@ int CE64_NewDataField::CreateNewField()
         return 1;
     }
     CE6401_CompoundField compound(m_aSrcValues, m_pNewField);
+    // The inputs are copies of the row's values: a field lives as long as the run, so keep only
+    // its result.
+    m_aSrcValues = QStringList();
     if (compound.ExecProc() != 0) {
         ZWT_LOG(1, QStringLiteral("CE64_NewDataField::CreateNewField() [ERROR]"));
         return 1;

@@ -31,9 +31,10 @@ int CE64_NewDataRecord::CreateNewField(int index)
     return field->CreateNewField();
 }
 
-QString CE64_NewDataRecord::GetFieldValue(int index) const
+const QString& CE64_NewDataRecord::GetFieldValue(int index) const
 {
+    static const QString kNone;
     if (index < 0 || index >= GetFieldCount())
-        return {};
+        return kNone;
     return m_aFields[static_cast<size_t>(index)]->m_strValue;
 }
