@@ -16,6 +16,46 @@
 #include "model/M01_FileProcess.h"
 #include "model/M0402_NewField.h"
 
+namespace {
+
+// The record-number column names of the settings, read once per run (and again whenever the
+// settings object changes).
+struct NumberNames {
+    const CZWTINI* ini = nullptr;
+    QString fileNo, recNo, endRecNo, outRecNo, outEndRecNo;
+
+    void Read(const CZWTINI* settings)
+    {
+        ini = settings;
+        if (settings == nullptr)
+            return;
+        fileNo = settings->GetSysFldIntermediateNameDbFileNo();
+        recNo = settings->GetSysFldIntermediateNameDbRecNo();
+        endRecNo = settings->GetSysFldIntermediateNameDbEndRecNo();
+        outRecNo = settings->GetSysFldIntermediateNameOutRecNo();
+        outEndRecNo = settings->GetSysFldIntermediateNameOutEndRecNo();
+    }
+};
+
+NumberNames& CachedNumberNames()
+{
+    static NumberNames names;
+    return names;
+}
+
+const CZWTINI* CurrentINI()
+{
+    CZWTApp* app = CZWTApp::Instance();
+    return app != nullptr ? app->GetINI() : nullptr;
+}
+
+} // namespace
+
+void CE64_NewDataField::RefreshNumberNames()
+{
+    CachedNumberNames().Read(CurrentINI());
+}
+
 CE64_NewDataField::CE64_NewDataField(CE64_NewDataRecord* owner, CM0402_NewField* newField)
     : m_pOrgRecord(owner->m_pOrgRecord), m_pSampleRecord(owner->m_pSampleRecord), m_pOwner(owner),
       m_pNewField(newField)
@@ -61,21 +101,23 @@ const CM010101_DBRecord* CE64_NewDataField::Row() const
 
 bool CE64_NewDataField::GetNumberValue(const QString& name, QString& value) const
 {
-    CZWTApp* app = CZWTApp::Instance();
-    const CZWTINI* ini = app != nullptr ? app->GetINI() : nullptr;
+    const CZWTINI* ini = CurrentINI();
     const CM010101_DBRecord* row = Row();
     if (ini == nullptr || row == nullptr)
         return false;
+    NumberNames& names = CachedNumberNames();
+    if (names.ini != ini)
+        names.Read(ini);
     const CM010101_Order* file = m_pOrgRecord != nullptr ? m_pOrgRecord->m_pOwner : nullptr;
-    if (name == ini->GetSysFldIntermediateNameDbFileNo())
+    if (name == names.fileNo)
         value = QString::number(file != nullptr ? file->m_nNum : 1);
-    else if (name == ini->GetSysFldIntermediateNameDbRecNo())
+    else if (name == names.recNo)
         value = QString::number(row->m_nDBRecNum);
-    else if (name == ini->GetSysFldIntermediateNameDbEndRecNo())
+    else if (name == names.endRecNo)
         value = QString::number(file != nullptr ? qsizetype(file->GetRecords().size()) : 3);
-    else if (name == ini->GetSysFldIntermediateNameOutRecNo())
+    else if (name == names.outRecNo)
         value = QString::number(row->m_nOutputRecNum);
-    else if (name == ini->GetSysFldIntermediateNameOutEndRecNo())
+    else if (name == names.outEndRecNo)
         value = QString::number(row->m_nOutputRecCount);
     else
         return false;

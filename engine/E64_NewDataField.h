@@ -27,6 +27,9 @@ public:
     // Position of a DB column's value in a row; -1 when no field definition has the name.
     int GetOrgFieldIndex(const QString& name) const;
     QString GetValue() const { return m_strValue; }
+    // Reads the names of the record-number columns from the settings again; a run calls it once
+    // before its fields are created, which then compare against the names kept.
+    static void RefreshNumberNames();
 
     CM010101_OrgDBRecord* m_pOrgRecord = nullptr;
     CM0103_SampleDBRecord* m_pSampleRecord = nullptr;

@@ -26,6 +26,8 @@ int CE64_NewDataRecord::CreateNewField(int index)
         ZWT_LOG(1, QStringLiteral("CE64_NewDataRecord::CreateNewField() [ERROR] %1").arg(index));
         return 1;
     }
+    if (index == 0)
+        m_aFields.reserve(size_t(process->GetCount()));
     auto* field = new CE64_NewDataField(this, process->GetNewField(index));
     m_aFields.push_back(field);
     return field->CreateNewField();
