@@ -57,28 +57,19 @@ void CE64_NewDataField::RefreshNumberNames()
 }
 
 CE64_NewDataField::CE64_NewDataField(CE64_NewDataRecord* owner, CM0402_NewField* newField)
-    : m_pOrgRecord(owner->m_pOrgRecord), m_pSampleRecord(owner->m_pSampleRecord), m_pOwner(owner),
-      m_pNewField(newField)
+    : m_pOwner(owner), m_pNewField(newField)
 {
-    CZWTApp* app = CZWTApp::Instance();
-    CKSX* document = app != nullptr ? app->GetDocument() : nullptr;
-    if (document != nullptr && document->m_pFileProcess)
-        m_pFldFormat = document->m_pFileProcess->m_pFldFormat.get();
 }
-
-CE64_NewDataField::~CE64_NewDataField() = default;
 
 int CE64_NewDataField::CreateNewField()
 {
     m_strValue.clear();
-    if (SetSrcFieldValue() != 0) {
+    QStringList values;
+    if (SetSrcFieldValue(values) != 0) {
         ZWT_LOG(1, QStringLiteral("CE64_NewDataField::CreateNewField() [ERROR]"));
         return 1;
     }
-    CE6401_CompoundField compound(m_aSrcValues, m_pNewField);
-    // The inputs are copies of the row's values: a field lives as long as the run, so keep only
-    // its result.
-    m_aSrcValues = QStringList();
+    CE6401_CompoundField compound(values, m_pNewField);
     if (compound.ExecProc() != 0) {
         ZWT_LOG(1, QStringLiteral("CE64_NewDataField::CreateNewField() [ERROR]"));
         return 1;
@@ -94,9 +85,9 @@ int CE64_NewDataField::CreateNewField()
 
 const CM010101_DBRecord* CE64_NewDataField::Row() const
 {
-    if (m_pOrgRecord != nullptr)
-        return m_pOrgRecord;
-    return m_pSampleRecord;
+    if (m_pOwner->m_pOrgRecord != nullptr)
+        return m_pOwner->m_pOrgRecord;
+    return m_pOwner->m_pSampleRecord;
 }
 
 bool CE64_NewDataField::GetNumberValue(const QString& name, QString& value) const
@@ -108,7 +99,8 @@ bool CE64_NewDataField::GetNumberValue(const QString& name, QString& value) cons
     NumberNames& names = CachedNumberNames();
     if (names.ini != ini)
         names.Read(ini);
-    const CM010101_Order* file = m_pOrgRecord != nullptr ? m_pOrgRecord->m_pOwner : nullptr;
+    const CM010101_OrgDBRecord* record = m_pOwner->m_pOrgRecord;
+    const CM010101_Order* file = record != nullptr ? record->m_pOwner : nullptr;
     if (name == names.fileNo)
         value = QString::number(file != nullptr ? file->m_nNum : 1);
     else if (name == names.recNo)
@@ -124,12 +116,12 @@ bool CE64_NewDataField::GetNumberValue(const QString& name, QString& value) cons
     return true;
 }
 
-int CE64_NewDataField::SetSrcFieldValue()
+int CE64_NewDataField::SetSrcFieldValue(QStringList& values) const
 {
-    m_aSrcValues.clear();
+    values.clear();
     const CM010101_DBRecord* row = Row();
     const int count = m_pNewField->GetInFieldCount();
-    m_aSrcValues.reserve(count);
+    values.reserve(count);
     for (int i = 0; i < count; ++i) {
         const QString& name = m_pNewField->GetInField(i).m_strName;
         QString value;
@@ -143,12 +135,16 @@ int CE64_NewDataField::SetSrcFieldValue()
             if (row != nullptr)
                 value = row->GetValue(index);
         }
-        m_aSrcValues.append(value);
+        values.append(value);
     }
     return 0;
 }
 
 int CE64_NewDataField::GetOrgFieldIndex(const QString& name) const
 {
-    return m_pFldFormat != nullptr ? m_pFldFormat->GetOrderIndex(name) : -1;
+    CZWTApp* app = CZWTApp::Instance();
+    const CKSX* document = app != nullptr ? app->GetDocument() : nullptr;
+    if (document == nullptr || !document->m_pFileProcess || !document->m_pFileProcess->m_pFldFormat)
+        return -1;
+    return document->m_pFileProcess->m_pFldFormat->GetOrderIndex(name);
 }
