@@ -65,6 +65,10 @@ int CE62_SelectRecord::SelectLoop(bool useOr)
         app->SetProgress(QStringLiteral("行抽出を実行しています..."), 0, n, 1);
     const bool hasConditions = m_pRecordSelection != nullptr && m_pRecordSelection->GetFieldCount() > 0;
     CFileRanges ranges(m_pOrgDB);
+    m_aSelectRecords.reserve(m_aSelectRecords.size() + size_t(n));
+    m_aDBFileNo.reserve(m_aDBFileNo.size() + n);
+    m_aDBRecNo.reserve(m_aDBRecNo.size() + n);
+    m_aDBEndRecNo.reserve(m_aDBEndRecNo.size() + n);
     m_pPrevRecord = nullptr;
     for (int i = 0; i < n; ++i) {
         m_pCurRecord = m_aInputRecords[size_t(i)];
@@ -91,6 +95,15 @@ CE62_SelectRecord::CFileRanges::CFileRanges(const CM0101_OrgDB* orgDB)
         return;
     for (const auto& order : orgDB->m_aOrder)
         m_aCounts.push_back(int(order->GetRecords().size()));
+    SetFileTexts();
+}
+
+void CE62_SelectRecord::CFileRanges::SetFileTexts()
+{
+    if (m_nFile >= m_aCounts.size())
+        return;
+    m_strFileNo = QString::number(m_nFile + 1);
+    m_strEndRecNo = QString::number(m_aCounts[m_nFile]);
 }
 
 void CE62_SelectRecord::CFileRanges::AppendNumbers(int position, QStringList& fileNo, QStringList& recNo,
@@ -100,6 +113,7 @@ void CE62_SelectRecord::CFileRanges::AppendNumbers(int position, QStringList& fi
     while (m_nFile < m_aCounts.size() && position >= m_nBase + m_aCounts[m_nFile]) {
         m_nBase += m_aCounts[m_nFile];
         ++m_nFile;
+        SetFileTexts();
     }
     if (m_nFile >= m_aCounts.size() || position < m_nBase) {
         fileNo.append(QString());
@@ -107,9 +121,9 @@ void CE62_SelectRecord::CFileRanges::AppendNumbers(int position, QStringList& fi
         endRecNo.append(QString());
         return;
     }
-    fileNo.append(QString::number(m_nFile + 1));
+    fileNo.append(m_strFileNo);
     recNo.append(QString::number(position - m_nBase + 1));
-    endRecNo.append(QString::number(m_aCounts[m_nFile]));
+    endRecNo.append(m_strEndRecNo);
 }
 
 QString CE62_SelectRecord::GetDBFileNo(int index) const

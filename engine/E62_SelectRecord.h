@@ -54,9 +54,14 @@ private:
         void AppendNumbers(int position, QStringList& fileNo, QStringList& recNo, QStringList& endRecNo);
 
     private:
+        void SetFileTexts();
+
         std::vector<int> m_aCounts;
         size_t m_nFile = 0;
         int m_nBase = 0;
+        // The current file's number and record count, shared by every row of the file.
+        QString m_strFileNo;
+        QString m_strEndRecNo;
     };
 
     void Reset();

@@ -25,10 +25,17 @@ int CE6401_CompoundField::ExecProc()
         m_strResult = values.front();
         return 0;
     }
+    // Only the following value decides, so a delimiter never ends the result with flag 0.
+    const auto delimiterAfter = [&](qsizetype i) {
+        return i + 1 < count && (m_nWDelimiter == 1 || !values[i + 1].isEmpty());
+    };
+    qsizetype length = 0;
+    for (qsizetype i = 0; i < count; ++i)
+        length += values[i].size() + (delimiterAfter(i) ? m_strDelimiter.size() : 0);
+    m_strResult.reserve(length); // the result is kept for the whole run: one exact allocation
     for (qsizetype i = 0; i < count; ++i) {
         m_strResult += values[i];
-        // Only the following value decides, so a delimiter never ends the result with flag 0.
-        if (i + 1 < count && (m_nWDelimiter == 1 || !values[i + 1].isEmpty()))
+        if (delimiterAfter(i))
             m_strResult += m_strDelimiter;
     }
     return 0;

@@ -172,6 +172,7 @@ void CE64_ConvertField::SetRecordNo()
 int CE64_ConvertField::ExecProc()
 {
     ZWT_TRACE("CE64_ConvertField::ExecProc()");
+    CE64_NewDataField::RefreshNumberNames();
     SetRecordNo();
     CE64_NewDataRecord* samples[] = {m_pNewMinRecord, m_pNewAveRecord, m_pNewMaxRecord};
     int present = 0;

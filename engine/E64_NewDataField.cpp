@@ -16,26 +16,60 @@
 #include "model/M01_FileProcess.h"
 #include "model/M0402_NewField.h"
 
-CE64_NewDataField::CE64_NewDataField(CE64_NewDataRecord* owner, CM0402_NewField* newField)
-    : m_pOrgRecord(owner->m_pOrgRecord), m_pSampleRecord(owner->m_pSampleRecord), m_pOwner(owner),
-      m_pNewField(newField)
+namespace {
+
+// The record-number column names of the settings, read once per run (and again whenever the
+// settings object changes).
+struct NumberNames {
+    const CZWTINI* ini = nullptr;
+    QString fileNo, recNo, endRecNo, outRecNo, outEndRecNo;
+
+    void Read(const CZWTINI* settings)
+    {
+        ini = settings;
+        if (settings == nullptr)
+            return;
+        fileNo = settings->GetSysFldIntermediateNameDbFileNo();
+        recNo = settings->GetSysFldIntermediateNameDbRecNo();
+        endRecNo = settings->GetSysFldIntermediateNameDbEndRecNo();
+        outRecNo = settings->GetSysFldIntermediateNameOutRecNo();
+        outEndRecNo = settings->GetSysFldIntermediateNameOutEndRecNo();
+    }
+};
+
+NumberNames& CachedNumberNames()
 {
-    CZWTApp* app = CZWTApp::Instance();
-    CKSX* document = app != nullptr ? app->GetDocument() : nullptr;
-    if (document != nullptr && document->m_pFileProcess)
-        m_pFldFormat = document->m_pFileProcess->m_pFldFormat.get();
+    static NumberNames names;
+    return names;
 }
 
-CE64_NewDataField::~CE64_NewDataField() = default;
+const CZWTINI* CurrentINI()
+{
+    CZWTApp* app = CZWTApp::Instance();
+    return app != nullptr ? app->GetINI() : nullptr;
+}
+
+} // namespace
+
+void CE64_NewDataField::RefreshNumberNames()
+{
+    CachedNumberNames().Read(CurrentINI());
+}
+
+CE64_NewDataField::CE64_NewDataField(CE64_NewDataRecord* owner, CM0402_NewField* newField)
+    : m_pOwner(owner), m_pNewField(newField)
+{
+}
 
 int CE64_NewDataField::CreateNewField()
 {
     m_strValue.clear();
-    if (SetSrcFieldValue() != 0) {
+    QStringList values;
+    if (SetSrcFieldValue(values) != 0) {
         ZWT_LOG(1, QStringLiteral("CE64_NewDataField::CreateNewField() [ERROR]"));
         return 1;
     }
-    CE6401_CompoundField compound(m_aSrcValues, m_pNewField);
+    CE6401_CompoundField compound(values, m_pNewField);
     if (compound.ExecProc() != 0) {
         ZWT_LOG(1, QStringLiteral("CE64_NewDataField::CreateNewField() [ERROR]"));
         return 1;
@@ -51,40 +85,43 @@ int CE64_NewDataField::CreateNewField()
 
 const CM010101_DBRecord* CE64_NewDataField::Row() const
 {
-    if (m_pOrgRecord != nullptr)
-        return m_pOrgRecord;
-    return m_pSampleRecord;
+    if (m_pOwner->m_pOrgRecord != nullptr)
+        return m_pOwner->m_pOrgRecord;
+    return m_pOwner->m_pSampleRecord;
 }
 
 bool CE64_NewDataField::GetNumberValue(const QString& name, QString& value) const
 {
-    CZWTApp* app = CZWTApp::Instance();
-    const CZWTINI* ini = app != nullptr ? app->GetINI() : nullptr;
+    const CZWTINI* ini = CurrentINI();
     const CM010101_DBRecord* row = Row();
     if (ini == nullptr || row == nullptr)
         return false;
-    const CM010101_Order* file = m_pOrgRecord != nullptr ? m_pOrgRecord->m_pOwner : nullptr;
-    if (name == ini->GetSysFldIntermediateNameDbFileNo())
+    NumberNames& names = CachedNumberNames();
+    if (names.ini != ini)
+        names.Read(ini);
+    const CM010101_OrgDBRecord* record = m_pOwner->m_pOrgRecord;
+    const CM010101_Order* file = record != nullptr ? record->m_pOwner : nullptr;
+    if (name == names.fileNo)
         value = QString::number(file != nullptr ? file->m_nNum : 1);
-    else if (name == ini->GetSysFldIntermediateNameDbRecNo())
+    else if (name == names.recNo)
         value = QString::number(row->m_nDBRecNum);
-    else if (name == ini->GetSysFldIntermediateNameDbEndRecNo())
+    else if (name == names.endRecNo)
         value = QString::number(file != nullptr ? qsizetype(file->GetRecords().size()) : 3);
-    else if (name == ini->GetSysFldIntermediateNameOutRecNo())
+    else if (name == names.outRecNo)
         value = QString::number(row->m_nOutputRecNum);
-    else if (name == ini->GetSysFldIntermediateNameOutEndRecNo())
+    else if (name == names.outEndRecNo)
         value = QString::number(row->m_nOutputRecCount);
     else
         return false;
     return true;
 }
 
-int CE64_NewDataField::SetSrcFieldValue()
+int CE64_NewDataField::SetSrcFieldValue(QStringList& values) const
 {
-    m_aSrcValues.clear();
+    values.clear();
     const CM010101_DBRecord* row = Row();
     const int count = m_pNewField->GetInFieldCount();
-    m_aSrcValues.reserve(count);
+    values.reserve(count);
     for (int i = 0; i < count; ++i) {
         const QString& name = m_pNewField->GetInField(i).m_strName;
         QString value;
@@ -98,12 +135,16 @@ int CE64_NewDataField::SetSrcFieldValue()
             if (row != nullptr)
                 value = row->GetValue(index);
         }
-        m_aSrcValues.append(value);
+        values.append(value);
     }
     return 0;
 }
 
 int CE64_NewDataField::GetOrgFieldIndex(const QString& name) const
 {
-    return m_pFldFormat != nullptr ? m_pFldFormat->GetOrderIndex(name) : -1;
+    CZWTApp* app = CZWTApp::Instance();
+    const CKSX* document = app != nullptr ? app->GetDocument() : nullptr;
+    if (document == nullptr || !document->m_pFileProcess || !document->m_pFileProcess->m_pFldFormat)
+        return -1;
+    return document->m_pFileProcess->m_pFldFormat->GetOrderIndex(name);
 }

@@ -12,10 +12,11 @@ class CM0103_SampleDBRecord;
 
 class CE64_NewDataField {
 public:
-    // The field definitions are the current document's (null without one; then every input column
-    // that is not a record-number column is unknown).
+    // The field definitions are the current document's (without one, every input column that is
+    // not a record-number column is unknown). A run keeps one field per processed column and row,
+    // so a field holds only its result and what leads back to its row and column.
     CE64_NewDataField(CE64_NewDataRecord* owner, CM0402_NewField* newField);
-    virtual ~CE64_NewDataField();
+    ~CE64_NewDataField() = default;
     CE64_NewDataField(const CE64_NewDataField&) = delete;
     CE64_NewDataField& operator=(const CE64_NewDataField&) = delete;
 
@@ -23,18 +24,17 @@ public:
     int CreateNewField();
     // One source value per input column: a record-number column of the settings, else the row's
     // value of the DB column of that name. An unknown name: message 278, 1.
-    int SetSrcFieldValue();
+    int SetSrcFieldValue(QStringList& values) const;
     // Position of a DB column's value in a row; -1 when no field definition has the name.
     int GetOrgFieldIndex(const QString& name) const;
     QString GetValue() const { return m_strValue; }
+    // Reads the names of the record-number columns from the settings again; a run calls it once
+    // before its fields are created, which then compare against the names kept.
+    static void RefreshNumberNames();
 
-    CM010101_OrgDBRecord* m_pOrgRecord = nullptr;
-    CM0103_SampleDBRecord* m_pSampleRecord = nullptr;
-    CM0102_FldFormat* m_pFldFormat = nullptr;
     CE64_NewDataRecord* m_pOwner;
     CM0402_NewField* m_pNewField;
     QString m_strValue;
-    QStringList m_aSrcValues;
 
 private:
     const CM010101_DBRecord* Row() const;

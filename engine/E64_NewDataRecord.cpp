@@ -26,14 +26,17 @@ int CE64_NewDataRecord::CreateNewField(int index)
         ZWT_LOG(1, QStringLiteral("CE64_NewDataRecord::CreateNewField() [ERROR] %1").arg(index));
         return 1;
     }
+    if (index == 0)
+        m_aFields.reserve(size_t(process->GetCount()));
     auto* field = new CE64_NewDataField(this, process->GetNewField(index));
     m_aFields.push_back(field);
     return field->CreateNewField();
 }
 
-QString CE64_NewDataRecord::GetFieldValue(int index) const
+const QString& CE64_NewDataRecord::GetFieldValue(int index) const
 {
+    static const QString kNone;
     if (index < 0 || index >= GetFieldCount())
-        return {};
+        return kNone;
     return m_aFields[static_cast<size_t>(index)]->m_strValue;
 }

@@ -19,7 +19,7 @@ public:
     // Creates the field of processed column `index` (called for 0, 1, 2, ... in order); 0 or 1.
     int CreateNewField(int index);
     // The processed value of field `index`; empty outside the fields.
-    QString GetFieldValue(int index) const;
+    const QString& GetFieldValue(int index) const;
     int GetFieldCount() const { return static_cast<int>(m_aFields.size()); }
 
     CM010101_OrgDBRecord* m_pOrgRecord = nullptr;
