@@ -70,12 +70,14 @@ int CE62_SelectRecord::SelectLoop(bool useOr)
     m_aDBRecNo.reserve(m_aDBRecNo.size() + n);
     m_aDBEndRecNo.reserve(m_aDBEndRecNo.size() + n);
     m_pPrevRecord = nullptr;
+    // One evaluator for the whole selection: the conditions and settings are read once.
+    CE65_CheckIf check(this, m_pRecordSelection, 0, n);
     for (int i = 0; i < n; ++i) {
         m_pCurRecord = m_aInputRecords[size_t(i)];
         m_pNextRecord = i + 1 < n ? m_aInputRecords[size_t(i + 1)] : nullptr;
         bool pass = true;
         if (hasConditions) {
-            CE65_CheckIf check(this, m_pRecordSelection, i + 1, n);
+            check.SetRecord(this, i + 1);
             pass = useOr ? check.CheckOr() : check.CheckAnd();
         }
         if (pass) {

@@ -56,13 +56,9 @@ bool IsAsciiDigit(char16_t c)
 
 CE65_CheckIf::CE65_CheckIf(CE62_SelectRecord* selectRecord, CM02_RecordSelection* recordSelection, int recNo,
                            int lastRecNo)
-    : m_nRecNo(recNo), m_nLastRecNo(lastRecNo)
+    : m_nLastRecNo(lastRecNo)
 {
-    if (selectRecord != nullptr) {
-        m_pPrevRecord = selectRecord->m_pPrevRecord;
-        m_pCurRecord = selectRecord->m_pCurRecord;
-        m_pNextRecord = selectRecord->m_pNextRecord;
-    }
+    SetRecord(selectRecord, recNo);
     if (recordSelection != nullptr) {
         m_aFieldItems.reserve(size_t(recordSelection->GetFieldCount()));
         for (int i = 0; i < recordSelection->GetFieldCount(); ++i)
@@ -71,6 +67,16 @@ CE65_CheckIf::CE65_CheckIf(CE62_SelectRecord* selectRecord, CM02_RecordSelection
     TakeDocument();
     if (selectRecord != nullptr && selectRecord->m_pFldFormat != nullptr)
         m_pFldFormat = selectRecord->m_pFldFormat;
+}
+
+void CE65_CheckIf::SetRecord(const CE62_SelectRecord* selectRecord, int recNo)
+{
+    m_nRecNo = recNo;
+    if (selectRecord != nullptr) {
+        m_pPrevRecord = selectRecord->m_pPrevRecord;
+        m_pCurRecord = selectRecord->m_pCurRecord;
+        m_pNextRecord = selectRecord->m_pNextRecord;
+    }
 }
 
 CE65_CheckIf::CE65_CheckIf(CE65_StyleProc* styleProc, CM0701_If* ifDefinition)

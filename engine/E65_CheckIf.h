@@ -24,6 +24,10 @@ public:
     CE65_CheckIf(CE65_StyleProc* styleProc, CM0701_If* ifDefinition);
     virtual ~CE65_CheckIf();
 
+    // Row extraction: moves the evaluator to the row selection's current record, so one evaluator
+    // serves a whole selection.
+    void SetRecord(const CE62_SelectRecord* selectRecord, int recNo);
+
     // An empty list gives false for both. Both stop as soon as the result is known.
     bool CheckAnd();
     bool CheckOr();
