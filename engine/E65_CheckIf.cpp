@@ -79,18 +79,23 @@ void CE65_CheckIf::SetRecord(const CE62_SelectRecord* selectRecord, int recNo)
     }
 }
 
+void CE65_CheckIf::SetContext(const CE65_StyleProc* styleProc)
+{
+    if (styleProc == nullptr)
+        return;
+    m_pPrevRecord = styleProc->m_pPrevRecord;
+    m_pCurRecord = styleProc->m_pCurRecord;
+    m_pNextRecord = styleProc->m_pNextRecord;
+    m_pPrevNewRecord = styleProc->m_pPrevNewRecord;
+    m_pCurNewRecord = styleProc->m_pCurNewRecord;
+    m_pNextNewRecord = styleProc->m_pNextNewRecord;
+    m_nRecNo = styleProc->m_nOutputRecNo;
+    m_nLastRecNo = styleProc->m_nOutputEndRecNo;
+}
+
 CE65_CheckIf::CE65_CheckIf(CE65_StyleProc* styleProc, CM0701_If* ifDefinition)
 {
-    if (styleProc != nullptr) {
-        m_pPrevRecord = styleProc->m_pPrevRecord;
-        m_pCurRecord = styleProc->m_pCurRecord;
-        m_pNextRecord = styleProc->m_pNextRecord;
-        m_pPrevNewRecord = styleProc->m_pPrevNewRecord;
-        m_pCurNewRecord = styleProc->m_pCurNewRecord;
-        m_pNextNewRecord = styleProc->m_pNextNewRecord;
-        m_nRecNo = styleProc->m_nOutputRecNo;
-        m_nLastRecNo = styleProc->m_nOutputEndRecNo;
-    }
+    SetContext(styleProc);
     if (ifDefinition != nullptr && ifDefinition->GetGroup() != nullptr) {
         const CM070101_Group* group = ifDefinition->GetGroup();
         m_aFieldItems.reserve(size_t(group->GetFieldCount()));

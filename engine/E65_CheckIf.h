@@ -27,6 +27,8 @@ public:
     // Row extraction: moves the evaluator to the row selection's current record, so one evaluator
     // serves a whole selection.
     void SetRecord(const CE62_SelectRecord* selectRecord, int recNo);
+    // Procedure flow: takes the style processing's current record context.
+    void SetContext(const CE65_StyleProc* styleProc);
 
     // An empty list gives false for both. Both stop as soon as the result is known.
     bool CheckAnd();

@@ -21,7 +21,7 @@ bool CE65_IfProc::Holds() const
     if (m_pNode->m_strName.isEmpty() || !definition || !definition->GetGroup() ||
         definition->GetGroup()->GetFieldCount() == 0)
         return true;
-    CE65_CheckIf check(m_pStyleProc, definition);
+    CE65_CheckIf& check = m_pStyleProc->GetCheckIf(definition);
     return definition->GetGroup()->GetLogicalOperator() == 0 ? check.CheckAnd() : check.CheckOr();
 }
 

@@ -4,6 +4,7 @@
 #include "core/ZWT.h"
 #include "core/ZWTINI.h"
 #include "engine/E60_Execution.h"
+#include "engine/E65_CheckIf.h"
 #include "engine/E65_BranchProc.h"
 #include "engine/E65_CreateOutDateCheckFile.h"
 #include "engine/E65_FileError.h"
@@ -141,6 +142,16 @@ const std::vector<CE65_StyleProc::Piece>& CE65_StyleProc::GetPieces(const CM0602
                                           pieces.push_back(std::move(p));
                                       });
     return m_pieces.emplace(definition, std::move(pieces)).first->second;
+}
+
+CE65_CheckIf& CE65_StyleProc::GetCheckIf(CM0701_If* definition)
+{
+    std::unique_ptr<CE65_CheckIf>& check = m_checks[definition];
+    if (!check)
+        check = std::make_unique<CE65_CheckIf>(this, definition);
+    else
+        check->SetContext(this);
+    return *check;
 }
 
 int CE65_StyleProc::GetStatementId(const CM0501_StyleBun* node)

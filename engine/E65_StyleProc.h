@@ -8,6 +8,7 @@
 
 class CE60_Execution;
 class CE64_NewDataRecord;
+class CE65_CheckIf;
 class CE65_CreateOutDateCheckData;
 class CE65_CreateOutDateCheckFile;
 class CE65_TaggedTextFile;
@@ -20,6 +21,7 @@ class CM0500_StyleItem;
 class CM0501_StyleBun;
 class CM05_ProcedureFlow;
 class CM0602_StyleBun;
+class CM0701_If;
 
 class CE65_StyleProc {
 public:
@@ -89,6 +91,8 @@ public:
     int ResolveColumn(const QString& name);
     const std::vector<Piece>& GetPieces(const CM0602_StyleBun* definition);
     int GetStatementId(const CM0501_StyleBun* node);
+    // The evaluator of a condition definition, built once per run, set to the current record.
+    CE65_CheckIf& GetCheckIf(CM0701_If* definition);
     std::vector<Column> m_aColumns;
 
 private:
@@ -99,5 +103,6 @@ private:
     QHash<QString, int> m_columnIndex;
     std::unordered_map<const CM0602_StyleBun*, std::vector<Piece>> m_pieces;
     std::unordered_map<const CM0501_StyleBun*, int> m_statementIds;
+    std::unordered_map<const CM0701_If*, std::unique_ptr<CE65_CheckIf>> m_checks;
     QString m_aPseudoNames[5];
 };
