@@ -3,6 +3,7 @@
 #include "core/TraceLog.h"
 #include "core/ZWT.h"
 #include "engine/E60_Execution.h"
+#include "engine/E62_IntermediateColumns.h"
 #include "engine/E63_ConvTableProc.h"
 #include "engine/E63_ConvTableProc_Level2.h"
 #include "engine/E6403_ConversionTable.h"
@@ -172,7 +173,8 @@ void CE64_ConvertField::SetRecordNo()
 int CE64_ConvertField::ExecProc()
 {
     ZWT_TRACE("CE64_ConvertField::ExecProc()");
-    CE64_NewDataField::RefreshNumberNames();
+    // The record-number column names, read once for the whole run.
+    m_aNumberNames = CE62_IntermediateColumns::DBNumberNames() + CE62_IntermediateColumns::OutputNumberNames();
     SetRecordNo();
     CE64_NewDataRecord* samples[] = {m_pNewMinRecord, m_pNewAveRecord, m_pNewMaxRecord};
     int present = 0;
@@ -201,7 +203,7 @@ int CE64_ConvertField::ProcessSample(CE64_NewDataRecord* record)
     const int columns = GetColumnCount();
     m_aColumnTexts = QStringList(columns, QString());
     for (int k = 0; k < columns; ++k) {
-        if (record->CreateNewField(k) != 0)
+        if (record->CreateNewField(k, m_aNumberNames) != 0)
             return 1;
         m_aColumnTexts[k] = record->GetFieldValue(k);
     }
@@ -218,7 +220,7 @@ int CE64_ConvertField::ProcessRecords()
     m_aColumnTexts = QStringList(columns, QString());
     for (CE64_NewDataRecord* record : m_aNewRecords) {
         for (int j = 0; j < columns; ++j) {
-            if (record->CreateNewField(j) != 0)
+            if (record->CreateNewField(j, m_aNumberNames) != 0)
                 return 1;
         }
         if (StepSub())

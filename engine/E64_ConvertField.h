@@ -45,6 +45,7 @@ public:
     CE64_NewDataRecord* m_pNewMaxRecord = nullptr;
     std::vector<CE64_NewDataRecord*> m_aNewRecords;
     QStringList m_aColumnTexts;
+    QStringList m_aNumberNames; // the five record-number column names of the run
 
 private:
     class CColumnTables; // a column's tables for converting values one by one

@@ -4,7 +4,6 @@
 #include "core/TraceLog.h"
 #include "core/UiServices.h"
 #include "core/ZWT.h"
-#include "core/ZWTINI.h"
 #include "engine/E6401_CompoundField.h"
 #include "engine/E6402_StringSelection.h"
 #include "engine/E64_NewDataRecord.h"
@@ -16,56 +15,17 @@
 #include "model/M01_FileProcess.h"
 #include "model/M0402_NewField.h"
 
-namespace {
-
-// The record-number column names of the settings, read once per run (and again whenever the
-// settings object changes).
-struct NumberNames {
-    const CZWTINI* ini = nullptr;
-    QString fileNo, recNo, endRecNo, outRecNo, outEndRecNo;
-
-    void Read(const CZWTINI* settings)
-    {
-        ini = settings;
-        if (settings == nullptr)
-            return;
-        fileNo = settings->GetSysFldIntermediateNameDbFileNo();
-        recNo = settings->GetSysFldIntermediateNameDbRecNo();
-        endRecNo = settings->GetSysFldIntermediateNameDbEndRecNo();
-        outRecNo = settings->GetSysFldIntermediateNameOutRecNo();
-        outEndRecNo = settings->GetSysFldIntermediateNameOutEndRecNo();
-    }
-};
-
-NumberNames& CachedNumberNames()
-{
-    static NumberNames names;
-    return names;
-}
-
-const CZWTINI* CurrentINI()
-{
-    CZWTApp* app = CZWTApp::Instance();
-    return app != nullptr ? app->GetINI() : nullptr;
-}
-
-} // namespace
-
-void CE64_NewDataField::RefreshNumberNames()
-{
-    CachedNumberNames().Read(CurrentINI());
-}
 
 CE64_NewDataField::CE64_NewDataField(CE64_NewDataRecord* owner, CM0402_NewField* newField)
     : m_pOwner(owner), m_pNewField(newField)
 {
 }
 
-int CE64_NewDataField::CreateNewField()
+int CE64_NewDataField::CreateNewField(const QStringList& numberNames)
 {
     m_strValue.clear();
     QStringList values;
-    if (SetSrcFieldValue(values) != 0) {
+    if (SetSrcFieldValue(values, numberNames) != 0) {
         ZWT_LOG(1, QStringLiteral("CE64_NewDataField::CreateNewField() [ERROR]"));
         return 1;
     }
@@ -90,33 +50,29 @@ const CM010101_DBRecord* CE64_NewDataField::Row() const
     return m_pOwner->m_pSampleRecord;
 }
 
-bool CE64_NewDataField::GetNumberValue(const QString& name, QString& value) const
+bool CE64_NewDataField::GetNumberValue(const QString& name, const QStringList& numberNames, QString& value) const
 {
-    const CZWTINI* ini = CurrentINI();
     const CM010101_DBRecord* row = Row();
-    if (ini == nullptr || row == nullptr)
+    if (row == nullptr || numberNames.size() < 5)
         return false;
-    NumberNames& names = CachedNumberNames();
-    if (names.ini != ini)
-        names.Read(ini);
     const CM010101_OrgDBRecord* record = m_pOwner->m_pOrgRecord;
     const CM010101_Order* file = record != nullptr ? record->m_pOwner : nullptr;
-    if (name == names.fileNo)
+    if (name == numberNames[0])
         value = QString::number(file != nullptr ? file->m_nNum : 1);
-    else if (name == names.recNo)
+    else if (name == numberNames[1])
         value = QString::number(row->m_nDBRecNum);
-    else if (name == names.endRecNo)
+    else if (name == numberNames[2])
         value = QString::number(file != nullptr ? qsizetype(file->GetRecords().size()) : 3);
-    else if (name == names.outRecNo)
+    else if (name == numberNames[3])
         value = QString::number(row->m_nOutputRecNum);
-    else if (name == names.outEndRecNo)
+    else if (name == numberNames[4])
         value = QString::number(row->m_nOutputRecCount);
     else
         return false;
     return true;
 }
 
-int CE64_NewDataField::SetSrcFieldValue(QStringList& values) const
+int CE64_NewDataField::SetSrcFieldValue(QStringList& values, const QStringList& numberNames) const
 {
     values.clear();
     const CM010101_DBRecord* row = Row();
@@ -125,7 +81,7 @@ int CE64_NewDataField::SetSrcFieldValue(QStringList& values) const
     for (int i = 0; i < count; ++i) {
         const QString& name = m_pNewField->GetInField(i).m_strName;
         QString value;
-        if (!GetNumberValue(name, value)) {
+        if (!GetNumberValue(name, numberNames, value)) {
             const int index = GetOrgFieldIndex(name);
             if (index < 0) {
                 CMessageAlert(nullptr, 278, 277, MessageType::kError, m_pNewField->m_strName, name);

@@ -21,16 +21,15 @@ public:
     CE64_NewDataField& operator=(const CE64_NewDataField&) = delete;
 
     // Fills the source values, then runs the compound column and the string selection; 0 or 1.
-    int CreateNewField();
-    // One source value per input column: a record-number column of the settings, else the row's
-    // value of the DB column of that name. An unknown name: message 278, 1.
-    int SetSrcFieldValue(QStringList& values) const;
+    // numberNames: the five record-number column names of the run (file number, record number,
+    // last record number, output number, last output number).
+    int CreateNewField(const QStringList& numberNames);
+    // One source value per input column: a record-number column, else the row's value of the DB
+    // column of that name. An unknown name: message 278, 1.
+    int SetSrcFieldValue(QStringList& values, const QStringList& numberNames) const;
     // Position of a DB column's value in a row; -1 when no field definition has the name.
     int GetOrgFieldIndex(const QString& name) const;
     QString GetValue() const { return m_strValue; }
-    // Reads the names of the record-number columns from the settings again; a run calls it once
-    // before its fields are created, which then compare against the names kept.
-    static void RefreshNumberNames();
 
     CE64_NewDataRecord* m_pOwner;
     CM0402_NewField* m_pNewField;
@@ -39,5 +38,5 @@ public:
 private:
     const CM010101_DBRecord* Row() const;
     // The value of a record-number column, or nothing when `name` is none of them.
-    bool GetNumberValue(const QString& name, QString& value) const;
+    bool GetNumberValue(const QString& name, const QStringList& numberNames, QString& value) const;
 };

@@ -16,7 +16,7 @@ CE64_NewDataRecord::~CE64_NewDataRecord()
         delete field;
 }
 
-int CE64_NewDataRecord::CreateNewField(int index)
+int CE64_NewDataRecord::CreateNewField(int index, const QStringList& numberNames)
 {
     CZWTApp* app = CZWTApp::Instance();
     CKSX* document = app != nullptr ? app->GetDocument() : nullptr;
@@ -30,7 +30,7 @@ int CE64_NewDataRecord::CreateNewField(int index)
         m_aFields.reserve(size_t(process->GetCount()));
     auto* field = new CE64_NewDataField(this, process->GetNewField(index));
     m_aFields.push_back(field);
-    return field->CreateNewField();
+    return field->CreateNewField(numberNames);
 }
 
 const QString& CE64_NewDataRecord::GetFieldValue(int index) const

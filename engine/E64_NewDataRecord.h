@@ -2,6 +2,7 @@
 // The processed record of one row: one processed field per processed column of the style sheet,
 // field i for processed column i.
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class CE64_NewDataField;
@@ -17,7 +18,7 @@ public:
     CE64_NewDataRecord& operator=(const CE64_NewDataRecord&) = delete;
 
     // Creates the field of processed column `index` (called for 0, 1, 2, ... in order); 0 or 1.
-    int CreateNewField(int index);
+    int CreateNewField(int index, const QStringList& numberNames);
     // The processed value of field `index`; empty outside the fields.
     const QString& GetFieldValue(int index) const;
     int GetFieldCount() const { return static_cast<int>(m_aFields.size()); }

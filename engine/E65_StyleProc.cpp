@@ -4,6 +4,7 @@
 #include "core/ZWT.h"
 #include "core/ZWTINI.h"
 #include "engine/E60_Execution.h"
+#include "engine/E62_IntermediateColumns.h"
 #include "engine/E65_CheckIf.h"
 #include "engine/E65_BranchProc.h"
 #include "engine/E65_CreateOutDateCheckFile.h"
@@ -54,11 +55,8 @@ CE65_StyleProc::CE65_StyleProc(CE60_Execution* execution)
         m_strTagSuffix = tagTemplate.mid(at + placeholder.size());
     }
     if (ini) {
-        m_aPseudoNames[0] = ini->GetSysFldIntermediateNameDbFileNo();
-        m_aPseudoNames[1] = ini->GetSysFldIntermediateNameDbRecNo();
-        m_aPseudoNames[2] = ini->GetSysFldIntermediateNameDbEndRecNo();
-        m_aPseudoNames[3] = ini->GetSysFldIntermediateNameOutRecNo();
-        m_aPseudoNames[4] = ini->GetSysFldIntermediateNameOutEndRecNo();
+        const QStringList names = CE62_IntermediateColumns::DBNumberNames() + CE62_IntermediateColumns::OutputNumberNames();
+        std::copy(names.begin(), names.end(), m_aPseudoNames);
     }
     m_pCheckFile = execution->m_pOutDataCheckFile;
 }
