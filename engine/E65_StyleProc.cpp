@@ -27,6 +27,8 @@
 #include "model/M08_Execution.h"
 #include "model/M09_Initial.h"
 
+#include <algorithm>
+
 CE65_StyleProc::CE65_StyleProc(CE60_Execution* execution)
     : m_pExecution(execution), m_pFldFormat(execution->m_pFldFormat), m_aRecords(execution->m_aRecords),
       m_aNewRecords(execution->m_aNewRecords), m_pSampleMinRecord(execution->m_pSampleMinRecord),
