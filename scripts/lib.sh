@@ -4,7 +4,7 @@ ZWT_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 ZWT_BUILD="${ZWT_BUILD:-$ZWT_ROOT/build}"
 
 ZWT_PACKAGES=(cmake ninja-build g++ clang-14 libclang-rt-14-dev pkg-config qt6-base-dev libgl-dev libquazip1-qt6-dev libfreexl-dev
-              libgtest-dev libgmock-dev libbenchmark-dev perl xauth xvfb fonts-noto-cjk time)
+              libgtest-dev libgmock-dev libbenchmark-dev perl xauth xvfb fonts-noto-cjk time ccache)
 
 zwt_install() {
   local missing=()
@@ -22,6 +22,10 @@ zwt_install() {
 
 zwt_build() {
   local dir="${1:-$ZWT_BUILD}"; shift || true
-  cmake -S "$ZWT_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" --parallel "$(nproc)"
+  # ccache keeps rebuilds of an unchanged file cheap, also across clones and worktrees under one base.
+  local launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$ZWT_ROOT")}" CCACHE_NOHASHDIR=1
+  cmake -S "$ZWT_ROOT" -B "$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
+  cmake --build "$dir" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 }
