@@ -172,6 +172,18 @@ QString CE01_Backup::FilePath(const QString& name)
     return QDir::cleanPath(CE01_CheckExportFile::ResolvePath(name));
 }
 
+QString CE01_Backup::SysFolder()
+{
+    const CZWTINI* ini = Settings();
+    return ini ? FilePath(ini->GetSysFolder()) : QString();
+}
+
+QString CE01_Backup::UsrFolder()
+{
+    const CZWTINI* ini = Settings();
+    return ini ? FilePath(ini->GetUsrFolder()) : QString();
+}
+
 bool CE01_Backup::IsBelow(const QString& path, const QString& folder)
 {
     if (path.isEmpty() || folder.isEmpty())
@@ -185,8 +197,7 @@ bool CE01_Backup::IsBelow(const QString& path, const QString& folder)
 
 bool CE01_Backup::IsSysUsrFile(const QString& path)
 {
-    const CZWTINI* ini = Settings();
-    return ini && (IsBelow(path, ini->GetSysFolder()) || IsBelow(path, ini->GetUsrFolder()));
+    return IsBelow(path, SysFolder()) || IsBelow(path, UsrFolder());
 }
 
 void CE01_Backup::SetFolderFile(const QString& folder, QStringList& list)
@@ -324,12 +335,11 @@ int CE01_Backup::CheckFolderNames()
 int CE01_Backup::CheckFolders()
 {
     ZWT_TRACE("CE01_Backup::CheckFolders");
-    const CZWTINI* ini = Settings();
     if (m_strFolder.isEmpty()) {
         LogError("CheckFolders", QStringLiteral("収集先フォルダが選択されていません。"));
         return 1;
     }
-    const QString sources[] = {ResolvedPath(ini->GetSysFolder()), ResolvedPath(ini->GetUsrFolder())};
+    const QString sources[] = {ResolvedPath(SysFolder()), ResolvedPath(UsrFolder())};
     const QString copies[] = {ResolvedPath(SysCopyPath(m_strFolder)), ResolvedPath(UsrCopyPath(m_strFolder))};
     auto refuse = [&](const QString& what) {
         LogError("CheckFolders",
@@ -375,8 +385,7 @@ int CE01_Backup::OpenKSX()
 int CE01_Backup::MakePlan()
 {
     ZWT_TRACE("CE01_Backup::MakePlan");
-    const CZWTINI* ini = Settings();
-    const QString sysFolder = QDir::cleanPath(ini->GetSysFolder());
+    const QString sysFolder = SysFolder();
     const QString sysCopy = SysCopyPath(m_strFolder);
     m_aCopy.clear();
     m_aNewName.assign(m_aReference.size(), QString());
@@ -427,11 +436,10 @@ int CE01_Backup::MakePlan()
 int CE01_Backup::CheckOverWrite()
 {
     ZWT_TRACE("CE01_Backup::CheckOverWrite");
-    const CZWTINI* ini = Settings();
     if (IsThere(Join(m_strFolder, LastComponent(m_strKSXFName))))
         return 1;
-    const std::pair<QString, QString> folders[] = {{QDir::cleanPath(ini->GetSysFolder()), SysCopyPath(m_strFolder)},
-                                                   {QDir::cleanPath(ini->GetUsrFolder()), UsrCopyPath(m_strFolder)}};
+    const std::pair<QString, QString> folders[] = {{SysFolder(), SysCopyPath(m_strFolder)},
+                                                   {UsrFolder(), UsrCopyPath(m_strFolder)}};
     for (const auto& [source, copy] : folders) {
         QStringList files;
         SetFolderFile(source, files);
@@ -455,15 +463,14 @@ int CE01_Backup::ExecBackup()
 {
     ZWT_TRACE("CE01_Backup::ExecBackup");
     CZWTApp* app = CZWTApp::Instance();
-    const CZWTINI* ini = Settings();
     app->SetProgress(kText, 0, kSubSteps, 1);
-    if (FileDirCopy(QDir::cleanPath(ini->GetSysFolder()), SysCopyPath(m_strFolder)) != 0) {
+    if (FileDirCopy(SysFolder(), SysCopyPath(m_strFolder)) != 0) {
         ZWT_TRACE_ERROR();
         return 1;
     }
     if (StepSub())
         return 0;
-    if (FileDirCopy(QDir::cleanPath(ini->GetUsrFolder()), UsrCopyPath(m_strFolder)) != 0) {
+    if (FileDirCopy(UsrFolder(), UsrCopyPath(m_strFolder)) != 0) {
         ZWT_TRACE_ERROR();
         return 1;
     }
@@ -528,7 +535,7 @@ int CE01_Backup::SaveKSX()
 int CE01_Backup::FileDirCopy(const QString& source, const QString& destination)
 {
     ZWT_TRACE("CE01_Backup::FileDirCopy");
-    if (!QFileInfo(source).isDir() || QFileInfo(source).isSymLink()) {
+    if (!QFileInfo(source).isDir()) {
         LogCopyError(source, destination, QStringLiteral("コピー元のフォルダがありません"));
         return 1;
     }

@@ -61,6 +61,9 @@ public:
     // Appends every file and link below `folder` (depth first, names in code-unit order; linked
     // folders are not entered).
     static void SetFolderFile(const QString& folder, QStringList& list);
+    // The installation's system and user folders, absolute and cleaned.
+    static QString SysFolder();
+    static QString UsrFolder();
     // True when the path lies below the system or the user folder.
     static bool IsSysUsrFile(const QString& path);
     // True when `path` is `folder` followed by a separator and more; both cleaned, "\" read as "/".

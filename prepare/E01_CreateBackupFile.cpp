@@ -112,7 +112,7 @@ int CE01_CreateBackupFile::ExportBackupFile()
         ZWT_TRACE_ERROR();
         return 1;
     }
-    const QString logPath = ini->GetBackUpFName();
+    const QString logPath = CE01_Backup::FilePath(ini->GetBackUpFName());
     m_nCount = 0;
     CUtf16TextFile file;
     auto fail = [&] {
@@ -126,10 +126,10 @@ int CE01_CreateBackupFile::ExportBackupFile()
     file.WriteLine(u"★★★ ファイル収集結果 ★★★");
 
     // The installation's folders, as found at their place in the collection.
-    const QString sysFolder = QDir::cleanPath(ini->GetSysFolder());
+    const QString sysFolder = CE01_Backup::SysFolder();
     const QString sysCopy = CE01_Backup::SysCopyPath(m_strFolder);
     const std::pair<QString, QString> folders[] = {{sysFolder, sysCopy},
-                                                   {QDir::cleanPath(ini->GetUsrFolder()), CE01_Backup::UsrCopyPath(m_strFolder)}};
+                                                   {CE01_Backup::UsrFolder(), CE01_Backup::UsrCopyPath(m_strFolder)}};
     for (const auto& [source, copy] : folders) {
         QStringList files;
         CE01_Backup::SetFolderFile(source, files);
