@@ -73,13 +73,7 @@ bool IsSameFile(const QString& source, const QString& target)
     return fs::equivalent(Native(source), Native(target), ec) && !ec;
 }
 
-// The last component of a file name of the style sheet; empty for a name that ends in a separator.
 QString LastComponent(const QString& name) { return Slashed(name).section(u'/', -1); }
-
-bool IsTableKind(SBackupReference::Kind kind)
-{
-    return kind == SBackupReference::kTable || kind == SBackupReference::kSortTable;
-}
 
 void LogError(const char* where, const QString& text)
 {
@@ -172,6 +166,11 @@ QString CE01_Backup::FilePath(const QString& name)
     return QDir::cleanPath(CE01_CheckExportFile::ResolvePath(name));
 }
 
+std::array<std::pair<QString, QString>, 2> CE01_Backup::InstallationCopies(const QString& folder)
+{
+    return {{{SysFolder(), SysCopyPath(folder)}, {UsrFolder(), UsrCopyPath(folder)}}};
+}
+
 QString CE01_Backup::SysFolder()
 {
     const CZWTINI* ini = Settings();
@@ -193,6 +192,20 @@ bool CE01_Backup::IsBelow(const QString& path, const QString& folder)
         prefix += u'/';
     const QString cleaned = QDir::cleanPath(Slashed(path));
     return cleaned.size() > prefix.size() && cleaned.startsWith(prefix);
+}
+
+QString CE01_Backup::TargetName(const QString& name)
+{
+    const QString last = LastComponent(name);
+    return last == u"." || last == u".." ? QString() : last;
+}
+
+bool CE01_Backup::IsSystemTable(const SBackupReference& ref, const QString& folder)
+{
+    if (ref.kind != SBackupReference::kTable && ref.kind != SBackupReference::kSortTable)
+        return false;
+    const QString path = FilePath(ref.path);
+    return IsBelow(path, SysFolder()) || IsBelow(path, SysCopyPath(folder));
 }
 
 bool CE01_Backup::IsSysUsrFile(const QString& path)
@@ -400,21 +413,21 @@ int CE01_Backup::MakePlan()
             step = std::min(12 + intermediates++, kSubSteps);
         m_aStep[i] = step;
         const QString path = FilePath(ref.path);
-        const QString name = LastComponent(ref.path);
+        const QString name = TargetName(ref.path);
         const QFileInfo info(path);
         if (path.isEmpty() || !info.exists())
             continue; // a missing file is neither copied nor changed
-        if (name.isEmpty() || name == u"." || name == u".." || !info.isFile()) {
+        if (name.isEmpty() || !info.isFile()) {
             ZWT_LOG(1, QStringLiteral("CE01_Backup::MakePlan() ファイルではないため収集しません：%1").arg(ref.path));
             continue;
         }
-        if (IsTableKind(ref.kind) && IsBelow(path, sysFolder)) {
-            // Found again in the collected system folder; only the leading folder changes.
-            m_aNewName[i] = sysCopy + path.mid(sysFolder.size());
+        if (IsSystemTable(ref, m_strFolder)) {
+            // Found in the collected system folder; only the leading folder changes (a table
+            // already there keeps its name).
+            if (IsBelow(path, sysFolder))
+                m_aNewName[i] = sysCopy + path.mid(sysFolder.size());
             continue;
         }
-        if (IsTableKind(ref.kind) && IsBelow(path, sysCopy))
-            continue; // already in the collected system folder
         const QString target = Join(m_aJobPath[size_t(JobFolderOf(ref.kind))], name);
         if (!IsSysUsrFile(path))
             m_aNewName[i] = target;
@@ -438,9 +451,7 @@ int CE01_Backup::CheckOverWrite()
     ZWT_TRACE("CE01_Backup::CheckOverWrite");
     if (IsThere(Join(m_strFolder, LastComponent(m_strKSXFName))))
         return 1;
-    const std::pair<QString, QString> folders[] = {{SysFolder(), SysCopyPath(m_strFolder)},
-                                                   {UsrFolder(), UsrCopyPath(m_strFolder)}};
-    for (const auto& [source, copy] : folders) {
+    for (const auto& [source, copy] : InstallationCopies(m_strFolder)) {
         QStringList files;
         SetFolderFile(source, files);
         for (const QString& file : files)

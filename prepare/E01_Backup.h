@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CKSX;
@@ -68,6 +69,12 @@ public:
     static bool IsSysUsrFile(const QString& path);
     // True when `path` is `folder` followed by a separator and more; both cleaned, "\" read as "/".
     static bool IsBelow(const QString& path, const QString& folder);
+    // The name a referenced file gets in its job folder: the last part of its file name; empty for
+    // a name that ends in a separator, "." or "..".
+    static QString TargetName(const QString& name);
+    // True for a conversion table below the system folder or its copy in `folder`: it is collected
+    // with that folder, not into the job.
+    static bool IsSystemTable(const SBackupReference& ref, const QString& folder);
     // Every file the style sheet names, in the order of the collection.
     static std::vector<SBackupReference> ListReferences(CKSX& ksx);
     // The job folders below `folder`, from the settings' names.
@@ -77,12 +84,14 @@ public:
     // "BACK_UP_USR_FOLDER".
     static QString SysCopyPath(const QString& folder);
     static QString UsrCopyPath(const QString& folder);
+    // The system and user folders, each with its copy in `folder`.
+    static std::array<std::pair<QString, QString>, 2> InstallationCopies(const QString& folder);
     // A file name of the style sheet as a path to use: "\" read as "/", relative names taken
     // from the program folder, cleaned.
     static QString FilePath(const QString& name);
 
 private:
-    // A referenced file to copy: where from, where to, which sub-step, which entries name it.
+    // A referenced file to copy: where from, where to, and in which sub-step.
     struct SCopy {
         QString source;
         QString target;

@@ -126,11 +126,7 @@ int CE01_CreateBackupFile::ExportBackupFile()
     file.WriteLine(u"★★★ ファイル収集結果 ★★★");
 
     // The installation's folders, as found at their place in the collection.
-    const QString sysFolder = CE01_Backup::SysFolder();
-    const QString sysCopy = CE01_Backup::SysCopyPath(m_strFolder);
-    const std::pair<QString, QString> folders[] = {{sysFolder, sysCopy},
-                                                   {CE01_Backup::UsrFolder(), CE01_Backup::UsrCopyPath(m_strFolder)}};
-    for (const auto& [source, copy] : folders) {
+    for (const auto& [source, copy] : CE01_Backup::InstallationCopies(m_strFolder)) {
         QStringList files;
         CE01_Backup::SetFolderFile(source, files);
         for (const QString& oldPath : files) {
@@ -148,12 +144,9 @@ int CE01_CreateBackupFile::ExportBackupFile()
             if (ref.kind != category.kind)
                 continue;
             const QString oldPath = CE01_Backup::FilePath(ref.path);
-            const QString name = QString(ref.path).replace(u'\\', u'/').section(u'/', -1);
-            if (!IsFile(oldPath) || name.isEmpty() || name == u"." || name == u"..")
-                continue;
+            const QString name = CE01_Backup::TargetName(ref.path);
             // Tables of the system folder are listed with the folder's files.
-            const bool table = ref.kind == SBackupReference::kTable || ref.kind == SBackupReference::kSortTable;
-            if (table && (CE01_Backup::IsBelow(oldPath, sysFolder) || CE01_Backup::IsBelow(oldPath, sysCopy)))
+            if (!IsFile(oldPath) || name.isEmpty() || CE01_Backup::IsSystemTable(ref, m_strFolder))
                 continue;
             const QString newPath =
                 QDir::cleanPath(m_aJobPath[size_t(CE01_Backup::JobFolderOf(ref.kind))] + u'/' + name);
