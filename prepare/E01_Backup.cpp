@@ -607,9 +607,9 @@ int CE01_Backup::CopyLink(const QString& source, const QString& target)
         LogCopyError(source, target, QStringLiteral("既存のファイルを削除できません"));
         return 1;
     }
-    fs::create_symlink(link, Native(target), ec);
-    if (ec) {
-        LogCopyError(source, target, QString::fromStdString(ec.message()));
+    // The link's own text, so that a relative link stays relative.
+    if (!QFile::link(QFile::decodeName(link.native().c_str()), target)) {
+        LogCopyError(source, target, QStringLiteral("リンクを作成できません"));
         return 1;
     }
     return 0;
@@ -629,19 +629,24 @@ int CE01_Backup::CopyFile(const QString& source, const QString& target)
     QString temp = stem;
     for (int n = 1; IsThere(temp); ++n)
         temp = stem + u'-' + QString::number(n);
-    std::error_code ec;
-    fs::copy_file(Native(source), Native(temp), fs::copy_options::none, ec);
-    if (!ec) {
+    QFile file(source);
+    QString error;
+    if (!file.copy(temp)) {
+        error = file.errorString().isEmpty() ? QStringLiteral("コピーできません") : file.errorString();
+    } else {
+        // Read-only copies included: the time is set without opening the file.
+        std::error_code ec;
         const fs::file_time_type time = fs::last_write_time(Native(source), ec);
         if (!ec)
             fs::last_write_time(Native(temp), time, ec);
+        if (!ec && std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
+            ec = std::error_code(errno, std::generic_category());
+        if (ec)
+            error = QString::fromStdString(ec.message());
     }
-    if (!ec && std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
-        ec = std::error_code(errno, std::generic_category());
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(Native(temp), ignored);
-        LogCopyError(source, target, QString::fromStdString(ec.message()));
+    if (!error.isEmpty()) {
+        QFile::remove(temp);
+        LogCopyError(source, target, error);
         return 1;
     }
     return 0;

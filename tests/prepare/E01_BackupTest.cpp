@@ -24,6 +24,7 @@ struct E01_Backup : CBackupFixture {
         for (const char* name : {"sample.ptk", "sample.txt", "t.rep", "tmpl.ptk", "out.csv", "out.txt", "i0.tsv"})
             Make(data + "/" + name, QByteArray("data ") + name);
         Make(data + "/a.csv", "a", time);
+        ASSERT_TRUE(QFile::setPermissions(data + "/a.csv", QFileDevice::ReadOwner | QFileDevice::ReadGroup)); // read-only
 
         AddInput(QString(data + "/a.csv").replace('/', '\\'));
         AddInput(home + "/usr/work/in.csv");
