@@ -41,7 +41,8 @@ public:
     int SelectFolder();
     // The same with a given folder (what the chooser answered).
     void SetFolder(const QString& folder);
-    // 0 on success and after a cancel (IsCancelled tells them apart), 1 on failure.
+    // 0 on success and after a cancel (IsCancelled tells them apart), 1 on failure (the caller
+    // then shows message 249).
     int ExecProc();
 
     bool IsCancelled() const { return m_bCancelled; }

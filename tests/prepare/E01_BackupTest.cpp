@@ -135,6 +135,20 @@ TEST_F(E01_Backup, CollectingAgainAsksAndKeepsEveryFile)
     EXPECT_EQ(Snapshot(chosen), first);
 }
 
+TEST_F(E01_Backup, TheQuestionCoversTheTargetsThatWillBeWritten)
+{
+    MakeJob();
+    // A sample document's copy will be replaced: asked. A system table is not copied into the job: not asked.
+    const std::pair<const char*, int> cases[] = {{"/job/sample/sample.ptk", 1}, {"/job/table/sort/s.rep", 0}};
+    for (const auto& [target, questions] : cases) {
+        QTemporaryDir folder;
+        Make(folder.path() + target, "old");
+        const qsizetype before = Shown().size();
+        EXPECT_EQ(Collect(folder.path(), {MessageAnswer::kNo}), 0) << target;
+        EXPECT_EQ(Shown().size() - before, questions) << target;
+    }
+}
+
 TEST_F(E01_Backup, LinksAtTargetsAreReplacedNeverWrittenThrough)
 {
     MakeJob();
