@@ -40,4 +40,7 @@ public:
     // The highest untitled number ("ZWT - 新規n") among the shown windows; 0 when none.
     virtual int GetMaxUntitledNumber() const { return 0; }
     virtual void ShowAboutBox(const QString& version) { (void)version; }
+    // The column names of the field definitions changed (a confirmed remapping): the column-name
+    // palette fills its list again. Nothing to do without one.
+    virtual void RefreshColumnPalette() {}
 };
