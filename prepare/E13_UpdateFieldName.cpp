@@ -4,6 +4,8 @@
 #include "core/ZWT.h"
 #include "model/KSX.h"
 
+#include <algorithm>
+
 CE13_UpdateFieldName::CE13_UpdateFieldName(const QStringList& oldNames, const QStringList& newNames, CKSX* document)
     : m_aOldNames(oldNames), m_aNewNames(newNames)
 {
