@@ -57,4 +57,7 @@ public:
         (void)startFolder;
         return {};
     }
+    // The column names of the field definitions changed (a confirmed remapping): the column-name
+    // palette fills its list again. Nothing to do without one.
+    virtual void RefreshColumnPalette() {}
 };
