@@ -6,6 +6,7 @@
 #include "core/ZWT.h"
 #include "dialogs/FileDialogEx.h"
 #include "model/KSX.h"
+#include "platform/InstanceRegistry.h"
 #include "views/CommandRouter.h"
 #include "views/FormViewFactory.h"
 #include "views/TreeProcessView.h"
@@ -107,25 +108,57 @@ void CMainFrame::SetFrameTitle(const QString& path)
         setWindowTitle(kTitlePrefix + path);
         return;
     }
-    // Counted before this window takes its own title.
+    // Counted before this window takes its own title; the number is taken anew every time.
     setWindowTitle(QString());
-    setWindowTitle(kTitlePrefix + kUntitled + QString::number(GetMaxUntitledNumber() + 1));
+    int highest = GetMaxUntitledNumber();
+    if (CInstanceRegistry* registry = m_pRegistry.data()) {
+        for (const CInstanceRegistry::Instance& other : registry->LiveInstances())
+            highest = std::max(highest, UntitledNumber(other.title));
+    }
+    setWindowTitle(kTitlePrefix + kUntitled + QString::number(highest + 1));
+}
+
+int CMainFrame::UntitledNumber(const QString& title)
+{
+    const QString head = kTitlePrefix + kUntitled;
+    if (title.size() <= head.size() || !title.startsWith(head))
+        return 0;
+    int value = 0;
+    for (qsizetype i = head.size(); i < title.size() && title[i].isDigit() && title[i].unicode() < 128; ++i)
+        value = std::min(value * 10 + (title[i].unicode() - u'0'), 99999999);
+    return value;
 }
 
 int CMainFrame::GetMaxUntitledNumber()
 {
-    const QString head = kTitlePrefix + kUntitled;
     int highest = 0;
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        const QString title = w->windowTitle();
-        if (!w->isVisible() || w->parentWidget() || title.size() <= head.size() || !title.startsWith(head))
-            continue;
-        int value = 0;
-        for (qsizetype i = head.size(); i < title.size() && title[i].isDigit() && title[i].unicode() < 128; ++i)
-            value = std::min(value * 10 + (title[i].unicode() - u'0'), 99999999);
-        highest = std::max(highest, value);
+        if (w->isVisible() && !w->parentWidget())
+            highest = std::max(highest, UntitledNumber(w->windowTitle()));
     }
     return highest;
+}
+
+void CMainFrame::SetInstanceRegistry(CInstanceRegistry* registry)
+{
+    m_pRegistry = registry;
+    if (!registry)
+        return;
+    registry->PublishTitle(windowTitle());
+    connect(this, &QWidget::windowTitleChanged, registry, [registry](const QString& title) {
+        if (!title.isEmpty())
+            registry->PublishTitle(title);
+    });
+    connect(registry, &CInstanceRegistry::ComeForwardRequested, this, &CMainFrame::BringToFront);
+}
+
+void CMainFrame::BringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
 }
 
 // ---- views ----

@@ -15,6 +15,7 @@
 #include <memory>
 
 class CCommandRouter;
+class CInstanceRegistry;
 class CKSX;
 class CTreeProcessView;
 class CZWTApp;
@@ -34,8 +35,15 @@ public:
 
     // "ZWT - " and the path, or for an empty path "ZWT - 新規" and the next untitled number.
     void SetFrameTitle(const QString& path);
-    // The highest n of the shown windows titled "ZWT - 新規n"; 0 when there is none.
+    // The highest n of the shown windows of this process titled "ZWT - 新規n"; 0 when none.
     static int GetMaxUntitledNumber();
+    // n of a title "ZWT - 新規n" (its leading digits); 0 for any other title.
+    static int UntitledNumber(const QString& title);
+    // The registry through which other instances see this window's title and ask it to come
+    // forward; untitled numbers count their titles too. Not owned; may be null.
+    void SetInstanceRegistry(CInstanceRegistry* registry);
+    // Restores, raises and activates the window (another instance asked for it).
+    void BringToFront();
 
     // After the document was replaced: the shown view is dropped unapplied, the tree rebuilt,
     // "ファイル" and then the root selected (without asking a view) and the root's view shown.
@@ -111,6 +119,7 @@ private:
     QLabel* m_pIndicators[3] = {};
     std::unique_ptr<CCommandTarget> m_pAppCommands;
     ViewFactory m_viewFactory;
+    QPointer<CInstanceRegistry> m_pRegistry;
     QPointer<QWidget> m_pPalette;
     bool m_bPaletteAutoHidden = false;
     QPointer<QWidget> m_pReplaceDlg;
