@@ -9,6 +9,8 @@
 #include "platform/InstanceRegistry.h"
 #include "views/CommandRouter.h"
 #include "views/FormViewFactory.h"
+#include "views/Icons.h"
+#include "views/LockKeys.h"
 #include "views/TreeProcessView.h"
 
 #include <QApplication>
@@ -19,6 +21,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -46,6 +49,7 @@ CMainFrame::CMainFrame(CZWTApp* app, QWidget* parent) : QMainWindow(parent), m_p
 {
     setObjectName(QStringLiteral("ZWT"));
     setAccessibleName(QStringLiteral("ZWT"));
+    setWindowIcon(Icons::Application());
     resize(800, 600);
 
     m_pRouter = new CCommandRouter(this, this);
@@ -67,6 +71,11 @@ CMainFrame::CMainFrame(CZWTApp* app, QWidget* parent) : QMainWindow(parent), m_p
         statusBar()->addPermanentWidget(m_pIndicators[i]);
     }
     statusBar()->setObjectName(QStringLiteral("statusBar"));
+    // The lock keys change without an event to this window; look at them now and then.
+    auto* lockTimer = new QTimer(this);
+    connect(lockTimer, &QTimer::timeout, this, &CMainFrame::UpdateIndicators);
+    lockTimer->start(400);
+    UpdateIndicators();
 
     m_pSplitter = new QSplitter(Qt::Horizontal, this);
     m_pSplitter->setObjectName(QStringLiteral("splitter"));
@@ -313,6 +322,14 @@ void CMainFrame::DisableReplace() {}
 // ---- commands ----
 
 void CMainFrame::UpdateCommands() { m_pRouter->UpdateActions(); }
+
+void CMainFrame::UpdateIndicators()
+{
+    const std::optional<LockKeys::State> state = LockKeys::Read();
+    m_pIndicators[0]->setText(state && state->caps ? QStringLiteral("CAP") : QString());
+    m_pIndicators[1]->setText(state && state->num ? QStringLiteral("NUM") : QString());
+    m_pIndicators[2]->setText(state && state->scroll ? QStringLiteral("SCRL") : QString());
+}
 
 QLabel* CMainFrame::GetIndicator(int index) const { return (index >= 0 && index < 3) ? m_pIndicators[index] : nullptr; }
 

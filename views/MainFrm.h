@@ -86,6 +86,8 @@ public:
     CCommandRouter* GetCommandRouter() const { return m_pRouter; }
     QMenu* GetContextMenu() const { return m_pMenu203; }
     QLabel* GetIndicator(int index) const; // 0 Caps Lock, 1 Num Lock, 2 Scroll Lock
+    // "CAP", "NUM", "SCRL" while a lock is on; empty when off or not reported.
+    void UpdateIndicators();
     CKSX* Document() const;
     // Tests: makes the views instead of the classes' own constructors (null restores them).
     using ViewFactory = std::function<CFormViewBase*(EFormView, const SFormViewContext&)>;

@@ -2,6 +2,7 @@
 #include "core/ZWT.h"
 #include "dialogs/PTK7DialogWidgetService.h"
 #include "engine/K7ControlScript.h"
+#include "views/Fonts.h"
 #include "views/MainFrm.h"
 #include "views/QtServices.h"
 
@@ -44,6 +45,8 @@ int main(int argc, char** argv)
     // when a display is there.
     const bool widgets = !automatic || HasDisplay();
     std::unique_ptr<QCoreApplication> qapp(widgets ? new QApplication(argc, argv) : new QCoreApplication(argc, argv));
+    if (widgets)
+        Fonts::Install();
     CZWTApp app;
     app.SetCommandLine(QCoreApplication::arguments().mid(1));
     if (!automatic) {

@@ -1,5 +1,6 @@
 // Entry point of the widget tests; they run with QT_QPA_PLATFORM=offscreen.
 #include "dialogs/DialogRunner.h"
+#include "views/Fonts.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // Dialogs, file choosers and boxes answer from the tests' scripts, never from a nested loop.
     CDialogRunner::SetScripted(true);
+    Fonts::Install();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
