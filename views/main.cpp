@@ -4,6 +4,7 @@
 #include "engine/K7ControlScript.h"
 #include "views/Fonts.h"
 #include "views/MainFrm.h"
+#include "views/QtClipboardService.h"
 #include "views/QtServices.h"
 
 #include <QApplication>
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
     if (!automatic) {
         auto services = std::make_unique<CQtServices>();
         InstallScriptWaitHooks(services.get());
+        CClipboardService::Install(std::make_unique<CQtClipboardService>());
         app.SetServices(std::move(services));
     }
     if (widgets)
@@ -60,6 +62,7 @@ int main(int argc, char** argv)
         qapp->exec();
     const int code = app.ExitInstance();
     CPTK7DialogService::Install(nullptr);
+    CClipboardService::Install(nullptr);
     CK7ControlScript::SetWaitHooks({});
     app.SetServices(nullptr);
     return code;
