@@ -280,3 +280,33 @@ TEST_F(MainFrm, UserPath)
     EXPECT_TRUE(frame->isVisible());
     EXPECT_TRUE(frame->IsModified());
 }
+
+// After an open that failed or was cancelled the document is new and empty, or (a cancel before
+// it was made) not there at all: the steps stay, the flow is empty and the title is unchanged.
+TEST_F(MainFrm, ResetAfterAFailedOrCancelledOpen)
+{
+    CUiTestApp ui;
+    const QString job = ui.WriteExampleJob();
+    ASSERT_TRUE(ui.Start({job}));
+    CMainFrame* frame = ui.Frame();
+    ui.Click(FindItem(ui.Tree(), QStringLiteral("商品名")));
+    for (bool withDocument : {true, false}) {
+        if (withDocument)
+            ui.App().CloseKSX();
+        else {
+            Script::Answer(MessageAnswer::kOk); // the failed open says why
+            EXPECT_NE(ui.App().OpenKSX(ui.Home().FilePath("usr/work/missing.ksx")), 0);
+            EXPECT_EQ(CDialogRunner::PendingScripts(), 0);
+        }
+        ui.Services().ResetViews();
+        ProcessQueued();
+        EXPECT_EQ(frame->windowTitle(), "ZWT - " + job);
+        EXPECT_EQ(ui.Tree()->topLevelItemCount(), 1);
+        EXPECT_EQ(ui.Tree()->GetFixedItem(CTreeProcessView::kStyle)->childCount(), 0);
+        EXPECT_EQ(ui.Tree()->currentItem(), ui.Tree()->GetFixedItem(CTreeProcessView::kRoot));
+        EXPECT_EQ(ShownClass(frame), "CV00_FormView");
+        ui.Click(ui.Tree()->GetFixedItem(CTreeProcessView::kSort));
+        EXPECT_EQ(ShownClass(frame), "CV41_FormView");
+        EXPECT_FALSE(frame->IsModified());
+    }
+}
