@@ -100,6 +100,9 @@ CMainFrame::CMainFrame(CZWTApp* app, QWidget* parent) : QMainWindow(parent), m_p
     m_pTree->BuildTree();
     ShowFormView(EFormView::V00);
     SetFrameTitle(QString());
+    // The tree starts with the focus, so it is the active pane.
+    m_pTree->setFocus(Qt::OtherFocusReason);
+    m_pRouter->SetActivePane(1);
     UpdateCommands();
 }
 
@@ -114,7 +117,7 @@ CKSX* CMainFrame::Document() const
 void CMainFrame::SetFrameTitle(const QString& path)
 {
     if (!path.isEmpty()) {
-        setWindowTitle(kTitlePrefix + path);
+        setWindowTitle(QString(kTitlePrefix + path).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
         return;
     }
     // Counted before this window takes its own title; the number is taken anew every time.
@@ -125,6 +128,11 @@ void CMainFrame::SetFrameTitle(const QString& path)
             highest = std::max(highest, UntitledNumber(other.title));
     }
     setWindowTitle(kTitlePrefix + kUntitled + QString::number(highest + 1));
+}
+
+QString CMainFrame::FrameTitle() const
+{
+    return windowTitle().replace(QStringLiteral("[*][*]"), QStringLiteral("[*]"));
 }
 
 int CMainFrame::UntitledNumber(const QString& title)
@@ -153,10 +161,10 @@ void CMainFrame::SetInstanceRegistry(CInstanceRegistry* registry)
     m_pRegistry = registry;
     if (!registry)
         return;
-    registry->PublishTitle(windowTitle());
-    connect(this, &QWidget::windowTitleChanged, registry, [registry](const QString& title) {
-        if (!title.isEmpty())
-            registry->PublishTitle(title);
+    registry->PublishTitle(FrameTitle());
+    connect(this, &QWidget::windowTitleChanged, registry, [this, registry] {
+        if (!windowTitle().isEmpty())
+            registry->PublishTitle(FrameTitle());
     });
     connect(registry, &CInstanceRegistry::ComeForwardRequested, this, &CMainFrame::BringToFront);
 }

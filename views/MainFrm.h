@@ -34,7 +34,10 @@ public:
     ~CMainFrame() override;
 
     // "ZWT - " and the path, or for an empty path "ZWT - 新規" and the next untitled number.
+    // A "[*]" in the path is shown as it is (Qt would take it for the modified mark).
     void SetFrameTitle(const QString& path);
+    // The title as set, without Qt's escaping; what other instances see.
+    QString FrameTitle() const;
     // The highest n of the shown windows of this process titled "ZWT - 新規n"; 0 when none.
     static int GetMaxUntitledNumber();
     // n of a title "ZWT - 新規n" (its leading digits); 0 for any other title.

@@ -240,7 +240,8 @@ TEST_F(MainFrm, UserPath)
         const QString job = ui.WriteExampleJob(name);
         ASSERT_TRUE(ui.Start({job}));
         CMainFrame* frame = ui.Frame();
-        EXPECT_EQ(frame->windowTitle(), "ZWT - " + job);
+        EXPECT_EQ(frame->FrameTitle(), "ZWT - " + job);
+        EXPECT_EQ(frame->windowTitle(), "ZWT - " + QString(job).replace("[*]", "[*][*]")); // shown as it is
         QList<QTreeWidgetItem*> items;
         std::function<void(QTreeWidgetItem*)> collect = [&](QTreeWidgetItem* item) {
             items.append(item);
