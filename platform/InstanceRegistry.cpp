@@ -103,7 +103,9 @@ QList<CInstanceRegistry::Instance> CInstanceRegistry::LiveInstances() const
         QFile file(titlePath);
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        live.append({socketPath, QString::fromUtf8(file.readAll())});
+        const QString title = QString::fromUtf8(file.readAll());
+        if (!title.isEmpty()) // an instance whose window is not shown
+            live.append({socketPath, title});
     }
     return live;
 }

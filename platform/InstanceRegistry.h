@@ -33,10 +33,11 @@ public:
     bool IsListening() const;
     QString ErrorString() const { return m_error; }
     QString SocketPath() const { return m_socketPath; }
-    // Rewrites this instance's title file; 0 when written.
+    // Rewrites this instance's title file (empty while its window is not shown); 0 when written.
     int PublishTitle(const QString& title);
 
-    // The other live instances, in file-name order; dead entries are removed on the way.
+    // The other live instances that show a window, in file-name order; dead entries are removed
+    // on the way.
     QList<Instance> LiveInstances() const;
     // The socket of the live instance titled exactly so; empty when there is none.
     QString FindInstance(const QString& title) const;

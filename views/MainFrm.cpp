@@ -161,9 +161,9 @@ void CMainFrame::SetInstanceRegistry(CInstanceRegistry* registry)
     m_pRegistry = registry;
     if (!registry)
         return;
-    registry->PublishTitle(FrameTitle());
+    registry->PublishTitle(isVisible() ? FrameTitle() : QString());
     connect(this, &QWidget::windowTitleChanged, registry, [this, registry] {
-        if (!windowTitle().isEmpty())
+        if (!windowTitle().isEmpty() && isVisible())
             registry->PublishTitle(FrameTitle());
     });
     connect(registry, &CInstanceRegistry::ComeForwardRequested, this, &CMainFrame::BringToFront);
@@ -398,6 +398,21 @@ void CMainFrame::contextMenuEvent(QContextMenuEvent* event)
     }
     ShowContextMenu(event->globalPos());
     event->accept();
+}
+
+// Only a shown window can be found by its title.
+void CMainFrame::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (CInstanceRegistry* registry = m_pRegistry.data())
+        registry->PublishTitle(FrameTitle());
+}
+
+void CMainFrame::hideEvent(QHideEvent* event)
+{
+    QMainWindow::hideEvent(event);
+    if (CInstanceRegistry* registry = m_pRegistry.data())
+        registry->PublishTitle(QString());
 }
 
 void CMainFrame::changeEvent(QEvent* event)

@@ -75,3 +75,13 @@ TEST(InstanceRegistry, AStartOnAFileAnotherInstanceShowsBringsThatOneForward)
     CUiTestApp third;
     EXPECT_TRUE(third.Start({third.WriteExampleJob("usr/work/other.ksx")}));
 }
+
+TEST(InstanceRegistry, OnlyAShownWindowIsFound)
+{
+    CUiTestApp first;
+    const QString job = first.WriteExampleJob();
+    ASSERT_TRUE(first.Start({job}));
+    first.Frame()->hide();
+    CUiTestApp second;
+    EXPECT_TRUE(second.Start({job}));
+}
