@@ -55,4 +55,16 @@ public:
         return false;
     }
     virtual void ShowAboutBox(const QString& version) { (void)version; }
+
+    // A folder chooser titled `title`, opened at `startFolder`: the chosen folder, or an empty
+    // text when the user cancelled. Nobody answers by default.
+    virtual QString SelectFolder(const QString& title, const QString& startFolder)
+    {
+        (void)title;
+        (void)startFolder;
+        return {};
+    }
+    // The column names of the field definitions changed (a confirmed remapping): the column-name
+    // palette fills its list again. Nothing to do without one.
+    virtual void RefreshColumnPalette() {}
 };

@@ -24,6 +24,7 @@ public:
     bool BringInstanceForward(const QString& title) override;
     CInstanceRegistry* Registry() const { return m_registry.get(); }
     void ShowAboutBox(const QString& version) override;
+    void RefreshColumnPalette() override;
 
     CMainFrame* MainFrame() const { return m_frame; }
 
