@@ -55,6 +55,7 @@ int main(int argc, char** argv)
     std::unique_ptr<QCoreApplication> qapp(widgets ? new QApplication(argc, argv) : new QCoreApplication(argc, argv));
     CZWTApp app;
     app.SetCommandLine(QCoreApplication::arguments().mid(1));
+    app.SetLeaveRunToExit(automatic);
     if (!automatic) {
         auto services = std::make_unique<CQtServices>();
         InstallScriptWaitHooks(services.get());
