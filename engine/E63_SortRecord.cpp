@@ -357,9 +357,12 @@ bool CE63_SortRecord::SortByValues()
 
 void CE63_SortRecord::TieBreak(int i, int& fileNo, int& recNo) const
 {
-    if (m_pSelectRecord != nullptr && i < m_pSelectRecord->m_aDBFileNo.size() && i < m_pSelectRecord->m_aDBRecNo.size()) {
-        fileNo = m_pSelectRecord->GetDBFileNo(i).toInt();
-        recNo = m_pSelectRecord->GetDBRecNo(i).toInt();
+    if (m_pSelectRecord != nullptr && size_t(i) < m_pSelectRecord->m_aDBFileNo.size() &&
+        size_t(i) < m_pSelectRecord->m_aDBRecNo.size()) {
+        // A record without numbers counts as number 0, as its empty text did.
+        auto number = [](int n) { return n == CE62_SelectRecord::kNoNumber ? 0 : n; };
+        fileNo = number(m_pSelectRecord->m_aDBFileNo[size_t(i)]);
+        recNo = number(m_pSelectRecord->m_aDBRecNo[size_t(i)]);
         return;
     }
     const CM010101_OrgDBRecord* record = m_aRecords[size_t(i)];
