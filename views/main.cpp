@@ -7,9 +7,6 @@
 
 #include <QApplication>
 #include <memory>
-#ifdef ZWT_MIMALLOC
-#include <mimalloc.h>
-#endif
 
 namespace {
 // A display a window could appear on; automatic mode never needs one.
@@ -42,12 +39,6 @@ void InstallScriptWaitHooks(CQtServices* services)
 
 int main(int argc, char** argv)
 {
-#ifdef ZWT_MIMALLOC
-    // Large pages where the system grants them (unless the environment says otherwise): fewer
-    // page faults while a run builds its records.
-    if (qEnvironmentVariableIsEmpty("MIMALLOC_LARGE_OS_PAGES"))
-        mi_option_enable(mi_option_large_os_pages);
-#endif
     const bool automatic = argc > 1 && qstrcmp(argv[1], "/auto") == 0;
     // Automatic mode builds no window; only the layout-application question may appear, and only
     // when a display is there.
