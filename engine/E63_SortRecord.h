@@ -38,10 +38,10 @@ public:
     // Orders the key table entries first .. last by their key texts (UTF-16 code unit order),
     // moving every key's sort values along.
     void QuickSort(int first, int last);
-    // Orders the records by comparing the sort values themselves, then input-file and record
-    // numbers as integers, when that gives exactly the order of the key texts. Only the sorted
-    // records result: no key table, and no sort values for keys without tables. False (nothing
-    // sorted) when some value or number would order differently.
+    // Orders the records by the ranks of their sort values among each key's distinct values, then
+    // input-file and record numbers as integers, when that gives exactly the order of the key
+    // texts. Only the sorted records result: no key table, and no sort values for keys without
+    // tables. False (nothing sorted) when some value or number would order differently.
     bool SortByValues();
 
     CE62_SelectRecord* m_pSelectRecord = nullptr;
