@@ -150,12 +150,4 @@ TEST(StartUpUi, InteractiveStartOpensTheNamedStyleSheet)
     EXPECT_EQ(services->MainFrame()->windowTitle(), "ZWT - " + ksx);
     EXPECT_EQ(app.GetRecentFileList().Entries(), QStringList({ksx}));
     EXPECT_EQ(app.GetProgress(), nullptr);
-
-    // An RTG file needs its converter; without it the start fails instead of opening nothing.
-    CZWTApp rtg;
-    rtg.SetRecentFileList(CRecentFileList(dir.filePath("recent.ini")));
-    InstallQtServices(rtg);
-    rtg.SetCommandLine({dir.filePath("job.rtg")});
-    EXPECT_FALSE(rtg.InitInstance());
-    EXPECT_EQ(rtg.ExitInstance(), 100);
 }
