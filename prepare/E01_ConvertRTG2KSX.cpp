@@ -617,6 +617,7 @@ int CE01_ConvertRTG2KSX::ExportResultFile()
     const QString path = CE01_CheckExportFile::ResolvePath(m_pKSX->m_pInitial->m_RTG.GetValue());
     if (path.isEmpty() || CUtf16TextFile::WriteWhole(path, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")) != 0) {
         ZWT_LOG(1, QStringLiteral("CE01_ConvertRTG2KSX::ExportResultFile() 書き込めません：%1 [ERROR]").arg(path));
+        CMessageAlert(nullptr, 276, 275, MessageType::kError, path);
         ZWT_TRACE_ERROR();
         return 1;
     }
