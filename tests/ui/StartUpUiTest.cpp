@@ -189,18 +189,17 @@ TEST(RTGStartUpUi, AnRTGFileThatCannotBeReadOpensNothing)
     app.SetRecentFileList(CRecentFileList(dir.filePath("recent.ini")));
     InstallQtServices(app);
     app.SetCommandLine({dir.filePath("job.rtg")});
-    // The reader's box names the missing file; it is answered so nothing waits.
+    // The reader's box names the missing file.
     QStringList shown;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shown << box->text();
-            box->accept();
-        }
+    CDialogRunner::Reset();
+    CDialogRunner::Push([&](QDialog& dlg) {
+        auto* box = qobject_cast<QMessageBox*>(&dlg);
+        ASSERT_NE(box, nullptr);
+        shown << box->text();
+        box->accept();
     });
-    answer.start(20);
     EXPECT_FALSE(app.InitInstance());
-    answer.stop();
+    EXPECT_TRUE(CDialogRunner::Unhandled().isEmpty());
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains(dir.filePath("job.rtg")));
     EXPECT_EQ(app.ExitInstance(), 100);
