@@ -292,7 +292,10 @@ int CE01_ConvertRTG2KSX::CreateDB()
         }
     }
     // A second title record setting makes the definitions again rather than adding a second set.
+    // The files are read again, since the title setting may have changed since the last read.
     fldFormat.m_aOrder.clear();
+    for (auto& order : orgDB.m_aOrder)
+        order->ClearStamp();
     orgDB.LoadOrgDB(1);
     const CM010101_OrgDBRecord* names = orgDB.m_aOrder.empty() ? nullptr : orgDB.m_aOrder.front()->GetTitleRecord();
     if (!names) {
