@@ -54,6 +54,10 @@ public:
     // The document.
     CKSX* GetDocument() { return m_pDocument.get(); }
     int OpenKSX(const QString& path);   // 0 success (also when cancelled), 1 failure
+    // Converts an RTG parameter file under the progress window (13 steps) and opens the style
+    // sheet it saved as an untitled, modified document. 0 opened, 1 failed, 2 cancelled. The
+    // caller closes the progress window.
+    int OpenRTGFile(const QString& rtgPath);
     void ResetDocument();
     void CloseKSX();
 

@@ -69,6 +69,23 @@ bool WriteAllBytes(const QString& path, const QByteArray& bytes)
 
 QString TestDataPath(const QString& relative) { return QStringLiteral(ZWT_TEST_DATA) + "/" + relative; }
 
+bool CopyTestData(const QString& relative, const QString& target)
+{
+    const QString utf16Mark = QStringLiteral("@DIR@");
+    const QByteArray utf16From(reinterpret_cast<const char*>(utf16Mark.utf16()), utf16Mark.size() * 2);
+    const QByteArray utf16To(reinterpret_cast<const char*>(target.utf16()), target.size() * 2);
+    for (const QString& name : QDir(TestDataPath(relative)).entryList(QDir::Files)) {
+        QByteArray bytes = ReadAllBytes(TestDataPath(relative + "/" + name));
+        if (bytes.startsWith("\xFF\xFE"))
+            bytes.replace(utf16From, utf16To);
+        else
+            bytes.replace("@DIR@", target.toUtf8());
+        if (!WriteAllBytes(target + "/" + name, bytes))
+            return false;
+    }
+    return true;
+}
+
 SRunResult RunZwt(const QString& workDir, const QStringList& args, int timeoutMs)
 {
     QProcess p;

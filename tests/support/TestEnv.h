@@ -24,6 +24,9 @@ private:
 QByteArray ReadAllBytes(const QString& path);
 bool WriteAllBytes(const QString& path, const QByteArray& bytes);
 QString TestDataPath(const QString& relative);
+// Copies the files of a fixture folder into target (no trailing "/"), with "@DIR@" (in UTF-16LE
+// in files that begin with FF FE, as bytes elsewhere) replaced by target. False when a write failed.
+bool CopyTestData(const QString& relative, const QString& target);
 
 // Runs the built `zwt` in `workDir` without a display. exitCode is -1 when it did not finish
 // within the time, -2 when it crashed.
