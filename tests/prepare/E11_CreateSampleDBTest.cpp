@@ -4,9 +4,7 @@
 #include "tests/prepare/SampleJob.h"
 
 #include <QDir>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 using namespace samplejob;
 
@@ -175,17 +173,8 @@ TEST_F(E11_CreateSampleDB, AWriteFailureKeepsTheRecordsAndLeavesNoFile)
 
     // Files may not grow beyond 1 KiB: the table fails half way.
     MakeFolder();
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     CE11_CreateSampleDB run;
-    const int result = run.ExecProc();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(result, 1);
+    EXPECT_EQ(RunWithFileSizeLimit(1024, [&] { return run.ExecProc(); }), 1);
     EXPECT_EQ(Fields(SampleDB().m_minRecord), QStringList({"c=old"}));
     EXPECT_TRUE(QDir(app.Folder() + "work").entryList(QDir::Files).isEmpty());
 }

@@ -47,13 +47,7 @@ protected:
             return 13;
         return CE11_MakeKumiSample().ExecProc();
     }
-    QString Section(const QString& name)
-    {
-        CPtkDocument ptk;
-        EXPECT_EQ(ptk.Load(sampleDoc), 0);
-        const qsizetype i = ptk.FindSection(name);
-        return i < 0 ? QStringLiteral("<none>") : ptk.Sections()[i].text;
-    }
+    QString Section(const QString& name) { return CPtkTestHome::SectionText(sampleDoc, name); }
     QString SampleText() { return ReadText(home.FilePath("usr/work/サンプル文書用tag付き.txt")); }
 
     CPtkTestHome home;

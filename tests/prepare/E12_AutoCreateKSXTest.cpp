@@ -100,9 +100,7 @@ TEST_F(E12_AutoCreateKSX, WorkedExampleFromTheTypesetSampleRestyledByTheUser)
     ASSERT_EQ(CE11_MakeKumiSample().ExecProc(), 0);
 
     // The user styles the average value and changes it.
-    CPtkDocument ptk;
-    ASSERT_EQ(ptk.Load(autoDoc), 0);
-    QString text = ptk.Sections()[ptk.FindSection("本 文")].text;
+    QString text = CPtkTestHome::SectionText(autoDoc, "本 文");
     const QString plain = QStringLiteral("<C xR=\"平均レコード\"/>\r\n<C xF=\"品名\">AB<C /xF>\r\n");
     ASSERT_TRUE(text.contains(plain)) << text.toStdString();
     text.replace(plain, QStringLiteral("<C xR=\"平均レコード\"/>\r\nS1<C xF=\"品名\">ＡＢ<C /xF>S2\r\n"));
