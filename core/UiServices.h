@@ -48,12 +48,4 @@ public:
     // The highest untitled number ("ZWT - 新規n") among the shown windows; 0 when none.
     virtual int GetMaxUntitledNumber() const { return 0; }
     virtual void ShowAboutBox(const QString& version) { (void)version; }
-    // An engine inserted a top-level flow node (item id) before or after its neighbour (0: into an
-    // empty flow); the navigation tree shows it at the same place. Nothing without a tree.
-    virtual void FlowItemInserted(int itemId, int neighbourId, bool before)
-    {
-        (void)itemId;
-        (void)neighbourId;
-        (void)before;
-    }
 };

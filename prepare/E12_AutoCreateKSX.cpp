@@ -333,7 +333,7 @@ void CE12_AutoCreateKSX::AddStyleBun(const QString& baseName, const QString& tex
     m_aNewStyleNames.append(name);
     CM05_ProcedureFlow& flow = *m_pProcedureFlow;
     CM0500_StyleItem* neighbour = m_pLastItem;
-    bool before = false;
+    bool after = true;
     CM0501_StyleBun* node = nullptr;
     if (neighbour) {
         node = flow.InsertStyleBunAfter(&flow, neighbour);
@@ -341,7 +341,7 @@ void CE12_AutoCreateKSX::AddStyleBun(const QString& baseName, const QString& tex
         node = flow.InsertStyleBunAfter(&flow, nullptr);
     } else {
         neighbour = flow.GetChildren().front();
-        before = true;
+        after = false;
         node = flow.InsertStyleBunBefore(&flow, neighbour);
     }
     if (!node)
@@ -349,8 +349,9 @@ void CE12_AutoCreateKSX::AddStyleBun(const QString& baseName, const QString& tex
     node->m_strName = name;
     if (node->GetLink())
         node->GetLink()->SetText(text);
+    // The model changes first; the navigation tree shows the node at the same place.
     if (CZWTApp* app = CZWTApp::Instance())
-        app->Services().FlowItemInserted(node->GetItemId(), neighbour ? neighbour->GetItemId() : 0, before);
+        app->Services().InsertFlowItem(node, &flow, neighbour, after);
     m_pLastItem = node;
 }
 

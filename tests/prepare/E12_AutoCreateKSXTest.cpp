@@ -16,9 +16,11 @@ namespace {
 // Quiet services that also record the nodes announced for the navigation tree.
 class CTreeRecordingServices : public CHeadlessServices {
 public:
-    void FlowItemInserted(int itemId, int neighbourId, bool before) override
+    // Item ids of the node, the parent and the reference (0: none), and whether it goes after.
+    void InsertFlowItem(CM0500_StyleItem* node, CM0500_StyleItem* parent, CM0500_StyleItem* reference,
+                        bool after) override
     {
-        m_inserted.append({itemId, neighbourId, before ? 1 : 0});
+        m_inserted.append({node->GetItemId(), parent->GetType(), reference ? reference->GetItemId() : 0, after ? 1 : 0});
     }
     QList<QList<int>> m_inserted;
 };
@@ -240,8 +242,8 @@ TEST_F(E12_AutoCreateKSX, StatementsGoToTheTopInDocumentOrderAndOneUndoTakesThem
         EXPECT_EQ(Statements(), QStringList({"最小レコード: A\r", "最小レコード_1: B", "Rec_no_1: C"}));
         ASSERT_EQ(services->m_inserted.size(), 3);
         const auto& items = Flow().GetChildren();
-        EXPECT_EQ(services->m_inserted[0], QList<int>({items[0]->GetItemId(), 0, 0}));
-        EXPECT_EQ(services->m_inserted[2], QList<int>({items[2]->GetItemId(), items[1]->GetItemId(), 0}));
+        EXPECT_EQ(services->m_inserted[0], QList<int>({items[0]->GetItemId(), CM0500_StyleItem::kRoot, 0, 1}));
+        EXPECT_EQ(services->m_inserted[2], QList<int>({items[2]->GetItemId(), CM0500_StyleItem::kRoot, items[1]->GetItemId(), 1}));
     }
     // Existing items: the new block comes before the first of them.
     services->m_inserted.clear();
@@ -250,7 +252,8 @@ TEST_F(E12_AutoCreateKSX, StatementsGoToTheTopInDocumentOrderAndOneUndoTakesThem
     ASSERT_EQ(CreateFrom(run, text), 0);
     EXPECT_EQ(Statements(), QStringList({"最小レコード_2: A\r", "最小レコード_3: B", "Rec_no_1_1: C", "最小レコード: A\r",
                                          "最小レコード_1: B", "Rec_no_1: C"}));
-    EXPECT_EQ(services->m_inserted.value(0), QList<int>({Flow().GetChildren()[0]->GetItemId(), Flow().GetChildren()[3]->GetItemId(), 1}));
+    EXPECT_EQ(services->m_inserted.value(0),
+              QList<int>({Flow().GetChildren()[0]->GetItemId(), CM0500_StyleItem::kRoot, Flow().GetChildren()[3]->GetItemId(), 0}));
     EXPECT_TRUE(doc->m_bModified);
     ASSERT_EQ(doc->m_pUndoProcedureFlow->Undo(), 0);
     EXPECT_EQ(Statements(), QStringList({"最小レコード: A\r", "最小レコード_1: B", "Rec_no_1: C"}));
