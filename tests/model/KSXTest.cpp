@@ -7,8 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 // The fixture's text, kept as UTF-8 with LF, in the file's own form: FF FE, UTF-16LE, CR LF.
@@ -304,15 +302,7 @@ TEST_F(KSXTest, SaveThatCannotWriteEverythingLeavesTheOldFile)
     doc.m_pInitial->m_StyleName.m_strPrefix = QStringLiteral("changed");
 
     // Files may not grow beyond 1 KiB while saving: the write fails half way.
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int result = doc.Save(path);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    const int result = RunWithFileSizeLimit(1024, [&] { return doc.Save(path); });
 
     EXPECT_EQ(result, 1);
     EXPECT_EQ(ReadAllBytes(path), old);

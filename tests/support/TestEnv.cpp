@@ -7,6 +7,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 void CopyTree(const QString& from, const QString& to)
 {
@@ -84,6 +87,20 @@ bool CopyTestData(const QString& relative, const QString& target)
             return false;
     }
     return true;
+}
+
+int RunWithFileSizeLimit(qint64 bytes, const std::function<int()>& step)
+{
+    struct rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = rlim_t(bytes);
+    setrlimit(RLIMIT_FSIZE, &small);
+    const int result = step();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    return result;
 }
 
 SRunResult RunZwt(const QString& workDir, const QStringList& args, int timeoutMs)
