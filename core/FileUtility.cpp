@@ -47,6 +47,16 @@ bool HasAssociatedProgram(const QString& file)
     const QString type = QueryXdgMime({QStringLiteral("query"), QStringLiteral("filetype"), file});
     return !type.isEmpty() && !QueryXdgMime({QStringLiteral("query"), QStringLiteral("default"), type}).isEmpty();
 }
+
+// The conversion editor of the settings as a program to start; empty when there is none.
+QString ConversionEditor()
+{
+    CZWTApp* app = CZWTApp::Instance();
+    const QString editor = app ? ToSlashes(app->GetINI()->GetConversionEditorDefaultExe()) : QString();
+    if (editor.isEmpty())
+        return {};
+    return QFileInfo(editor).isAbsolute() ? editor : QStandardPaths::findExecutable(editor);
+}
 } // namespace
 
 bool FileExists(const QString& path)
@@ -98,15 +108,9 @@ int OpenWithAssociatedProgram(const QString& path)
 {
     const QString file = ToSlashes(path);
     QString program;
-    if (HasDesktop() && HasAssociatedProgram(file)) {
-        program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    } else if (HasDesktop()) {
-        QString editor;
-        if (CZWTApp* app = CZWTApp::Instance())
-            editor = ToSlashes(app->GetINI()->GetConversionEditorDefaultExe());
-        if (!editor.isEmpty())
-            program = QFileInfo(editor).isAbsolute() ? editor : QStandardPaths::findExecutable(editor);
-    }
+    if (HasDesktop())
+        program = HasAssociatedProgram(file) ? QStandardPaths::findExecutable(QStringLiteral("xdg-open"))
+                                             : ConversionEditor();
     if (!program.isEmpty() && QProcess::startDetached(program, {file}))
         return 0;
     ZWT_LOG(1, QStringLiteral("OpenWithAssociatedProgram: no program could open %1").arg(file));

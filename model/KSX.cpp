@@ -133,14 +133,18 @@ int CKSX::Open()
         ResetSections();
         return Refuse();
     }
-    if (ResolveLinks()) {
-        // Nothing half-bound stays behind a cancel; the document is as it was before the open.
-        ResetSections();
-        m_bModified = modified;
-        m_bOptionsModified = optionsModified;
-        return kCancelled;
-    }
+    if (ResolveLinks())
+        return DropCancelledRead(modified, optionsModified);
     return kOpened;
+}
+
+int CKSX::DropCancelledRead(bool modified, bool optionsModified)
+{
+    // Nothing half-bound stays behind a cancel; the flags are as before the open.
+    ResetSections();
+    m_bModified = modified;
+    m_bOptionsModified = optionsModified;
+    return kCancelled;
 }
 
 void CKSX::BeginOpenProgress()

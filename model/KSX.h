@@ -109,6 +109,7 @@ private:
     int Refuse();
     static void BeginOpenProgress();
     static bool StepOpenProgress(); // true when cancelled
+    int DropCancelledRead(bool modified, bool optionsModified);
     std::vector<std::unique_ptr<CM030100_ConvTable>> m_aConvTable;
     void ResetSections();
 };

@@ -769,6 +769,8 @@ QString General(double value)
 
 QString Format(double value, const QString& code, bool date1904)
 {
+    if (!std::isfinite(value))
+        return General(value);
     const QStringList sections = Sections(code);
     if (IsDateFormat(code)) {
         if (value < 0 || value >= (date1904 ? kMaxSerial - 1462 : kMaxSerial))
