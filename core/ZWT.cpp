@@ -120,6 +120,8 @@ bool CZWTApp::InitInstance()
 int CZWTApp::ExitInstance()
 {
     m_pProgress.reset();
+    if (m_bLeaveRunToExit)
+        (void)m_pDocument.release(); // its records go with the process
     m_pDocument.reset();
     CTraceLog::Close();
     return m_nRunFailed != 0 ? 101 : 100;
@@ -241,9 +243,11 @@ int CZWTApp::ExecZWT_Execution()
     }
     if (result == 0) {
         ZWT_LOG(1, QStringLiteral("★★★ 一括実行開始 ★★★"));
-        CE60_Execution execution(0);
-        result = execution.ExecProc();
+        auto execution = std::make_unique<CE60_Execution>(0);
+        result = execution->ExecProc();
         ZWT_LOG(1, result == 0 ? QStringLiteral("★★★ 一括実行正常終了 ★★★") : QStringLiteral("★★★ 一括実行異常終了 ★★★"));
+        if (m_bLeaveRunToExit)
+            (void)execution.release(); // every file is written and closed; the exit frees the memory
     }
     if (result != 0)
         ZWT_TRACE_ERROR();
