@@ -126,17 +126,17 @@ TEST_F(V22_FormView, TheRecordPaneTestsTheLastRecordOfTheLastFileAfterTheReload)
     EXPECT_EQ(Doc()->m_pTextProcess->m_pTestAllField->m_nTestDB, 1);
     auto* pane = view->findChild<CV222_Dialog*>();
     ASSERT_TRUE(pane->isVisible());
-    EXPECT_EQ(pane->GetTotal(), 24 + 17);
+    EXPECT_EQ(pane->GetTotal(), 24 + 16);
 
     Child<QPushButton>(pane, "c1009")->click(); // 末尾
-    EXPECT_EQ(Child<QLineEdit>(pane, "c1304")->text(), "41");
-    EXPECT_EQ(Doc()->m_pTextProcess->m_pTestAllField->m_nRecordNum, 41);
+    EXPECT_EQ(Child<QLineEdit>(pane, "c1304")->text(), "40");
+    EXPECT_EQ(Doc()->m_pTextProcess->m_pTestAllField->m_nRecordNum, 40);
     EXPECT_EQ(Cell(view, 5, 3), "D207");
     EXPECT_EQ(Cell(view, 5, 4), "D207-練り消しゴム");
     EXPECT_EQ(m_ui.App().GetProgress(), nullptr); // the reload's window is closed
 
     auto* number = Child<QLineEdit>(pane, "c1304");
-    for (const QString& typed : {QString("0"), QString("42"), QString()}) {
+    for (const QString& typed : {QString("0"), QString("41"), QString()}) {
         number->setText(typed);
         emit number->textEdited(typed);
         EXPECT_FALSE(Child<QPushButton>(pane, "c1039")->isEnabled()) << typed.toStdString();
@@ -156,7 +156,7 @@ TEST_F(V22_FormView, WithoutProcessedColumnsTheRecordPaneIsDisabledAndTheSampleT
         Doc()->m_pTextProcess->m_aNewField.pop_back();
     CV22_FormView* view = Show();
     auto* pane = view->findChild<CV222_Dialog*>();
-    EXPECT_EQ(pane->GetRecordNo(), 1); // the stored 500 is beyond the 41 records
+    EXPECT_EQ(pane->GetRecordNo(), 1); // the stored 500 is beyond the 40 records
     EXPECT_FALSE(Child<QLineEdit>(pane, "c1304")->isEnabled());
     for (const char* name : {"c1039", "c1040", "c1041", "c1042", "c1009"})
         EXPECT_FALSE(Child<QPushButton>(pane, name)->isEnabled()) << name;
