@@ -120,6 +120,8 @@ bool CZWTApp::InitInstance()
 int CZWTApp::ExitInstance()
 {
     m_pProgress.reset();
+    if (m_bLeaveRunToExit)
+        (void)m_pDocument.release(); // its records go with the process
     m_pDocument.reset();
     CTraceLog::Close();
     return m_nRunFailed != 0 ? 101 : 100;
@@ -178,6 +180,15 @@ int CZWTApp::ExecZWT_Setting()
         return 1;
     }
     const QString path = StripQuotes(arg);
+    // Another instance that shows this file comes forward instead; this one ends.
+    if (Services().BringInstanceForward(QStringLiteral("ZWT - ") + path)) {
+        // The semaphore's unit stays, as at every exit: its wait has no time limit here, and
+        // a wait that never ends is worse than a count that stays one higher.
+        m_pSemaphore.reset();
+        Services().DestroyMainFrame();
+        ZWT_TRACE_ERROR();
+        return 0;
+    }
     const int dot = path.lastIndexOf(u'.');
     const bool isRtg = dot > path.lastIndexOf(u'/') && path.mid(dot) == QStringLiteral(".rtg");
     QString ksxPath = path;
@@ -232,9 +243,11 @@ int CZWTApp::ExecZWT_Execution()
     }
     if (result == 0) {
         ZWT_LOG(1, QStringLiteral("★★★ 一括実行開始 ★★★"));
-        CE60_Execution execution(0);
-        result = execution.ExecProc();
+        auto execution = std::make_unique<CE60_Execution>(0);
+        result = execution->ExecProc();
         ZWT_LOG(1, result == 0 ? QStringLiteral("★★★ 一括実行正常終了 ★★★") : QStringLiteral("★★★ 一括実行異常終了 ★★★"));
+        if (m_bLeaveRunToExit)
+            (void)execution.release(); // every file is written and closed; the exit frees the memory
     }
     if (result != 0)
         ZWT_TRACE_ERROR();

@@ -42,6 +42,9 @@ public:
     int ExitInstance();
     int ExecZWT_Setting();      // nonzero on success
     int ExecZWT_Execution();    // nonzero on success
+    // For a process that ends right after ExitInstance: the automatic run's records and results
+    // are left to the process's exit instead of being freed one by one.
+    void SetLeaveRunToExit(bool on) { m_bLeaveRunToExit = on; }
     int SetAutoParameter();     // 0 success, 1 failure
     int CheckAutoParameter();   // 0 success, 1 failure; on the opened document's run settings
     int CheckAutoParameter(const SAutoRunParameters& params);
@@ -98,5 +101,6 @@ protected:
     CRecentFileList m_recentFiles;
     QStringList m_args;
     bool m_bAutoMode = false;
+    bool m_bLeaveRunToExit = false;
     QString m_strVersion;
 };
