@@ -1,0 +1,167 @@
+#include "views/V22_FormView.h"
+
+#include "core/ZWT.h"
+#include "model/KSX.h"
+#include "model/M010101_Order.h"
+#include "model/M0101_OrgDB.h"
+#include "model/M0102_FldFormat.h"
+#include "model/M0103_SampleDB.h"
+#include "model/M01_FileProcess.h"
+#include "model/M040201_InField.h"
+#include "model/M0402_NewField.h"
+#include "model/M0404_TestAllField.h"
+#include "model/M04_TextProcess.h"
+#include "tests/support/UiTestSupport.h"
+#include "views/GridCtrl.h"
+#include "views/MainFrm.h"
+#include "views/TreeProcessView.h"
+#include "views/V221_Dialog.h"
+#include "views/V222_Dialog.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidgetItem>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The example job. Its compound column "管理番号" joins 商品コード with a run-time value that no
+// test record holds; here it joins 商品名, so every column can be tested.
+class V22_FormView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CDialogRunner::Reset();
+        ASSERT_TRUE(m_ui.Start({m_ui.WriteExampleJob()}));
+        CM0402_NewField* compound = Doc()->m_pTextProcess->GetNewField(4);
+        ASSERT_EQ(compound->GetName(), "管理番号");
+        compound->m_aInField.at(1)->m_strName = QStringLiteral("商品名");
+    }
+    void TearDown() override { EXPECT_TRUE(CDialogRunner::Unhandled().isEmpty()); }
+    CKSX* Doc() { return m_ui.App().GetDocument(); }
+    CM0103_SampleDB& Samples() { return *Doc()->m_pFileProcess->m_pSampleDB; }
+    void SetSamples()
+    {
+        const auto& format = Doc()->m_pFileProcess->m_pFldFormat->m_aOrder;
+        for (auto [record, suffix] : {std::pair{&Samples().m_minRecord, "min"}, std::pair{&Samples().m_aveRecord, "ave"},
+                                      std::pair{&Samples().m_maxRecord, "max"}}) {
+            record->Clear();
+            for (const auto& column : format)
+                record->AddField(column->GetName(), column->GetName() + QStringLiteral("-") + suffix);
+        }
+    }
+    CV22_FormView* Show()
+    {
+        const auto found = m_ui.Tree()->findItems(QStringLiteral("全列テスト"), Qt::MatchExactly | Qt::MatchRecursive);
+        m_ui.Click(found.value(0));
+        auto* view = qobject_cast<CV22_FormView*>(m_ui.Frame()->GetFormView());
+        return view;
+    }
+    template <class T> static T* Child(QWidget* view, const char* name) { return view->findChild<T*>(name); }
+    static QString Cell(CV22_FormView* view, int row, int col) { return Child<CGridCtrl>(view, "c1314")->GetTextMatrix(row, col); }
+    CUiTestApp m_ui;
+};
+
+} // namespace
+
+TEST_F(V22_FormView, ASampleTestFillsEveryRowWithTheFirstInputAndTheProcessedValue)
+{
+    SetSamples();
+    CV22_FormView* view = Show();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(Child<QRadioButton>(view, "c1119")->isChecked());
+    EXPECT_TRUE(Child<QRadioButton>(view, "c1120")->isEnabled());
+    auto* pane = view->findChild<CV221_Dialog*>();
+    ASSERT_TRUE(pane->isVisible());
+    EXPECT_FALSE(view->findChild<CV222_Dialog*>()->isVisible());
+    EXPECT_EQ(Child<CGridCtrl>(view, "c1314")->GetRows(), 7);
+    EXPECT_EQ(Cell(view, 5, 1), "管理番号");
+    EXPECT_EQ(Cell(view, 5, 2), "商品コード");
+    EXPECT_TRUE(Cell(view, 5, 3).isEmpty());
+
+    Child<QPushButton>(pane, "c1302")->click(); // the maximum record
+    EXPECT_EQ(Doc()->m_pTextProcess->m_pTestAllField->m_nSampleRecord, 2);
+    EXPECT_EQ(Cell(view, 5, 3), "商品コード-max"); // only the first input, the result joins both
+    EXPECT_EQ(Cell(view, 5, 4), "商品コード-max-商品名-max");
+    EXPECT_EQ(Cell(view, 6, 3), "説明-max");
+    EXPECT_FALSE(view->IsModified());
+    EXPECT_FALSE(Doc()->m_bModified);
+}
+
+TEST_F(V22_FormView, TheRadiosFollowTheDataAndChoosingMarksNothingModified)
+{
+    CV22_FormView* view = Show(); // the example job has no sample records
+    auto* sample = Child<QRadioButton>(view, "c1119");
+    auto* original = Child<QRadioButton>(view, "c1120");
+    EXPECT_FALSE(sample->isEnabled());
+    EXPECT_FALSE(sample->isChecked());
+    EXPECT_TRUE(original->isEnabled());
+    EXPECT_TRUE(original->isChecked());
+    EXPECT_TRUE(view->findChild<CV222_Dialog*>()->isVisible());
+    EXPECT_EQ(Doc()->m_pTextProcess->m_pTestAllField->m_nTestDB, 0); // the stored choice stays
+
+    Doc()->m_pFileProcess->m_pOrgDB->m_aOrder.clear();
+    SetSamples();
+    m_ui.Click(m_ui.Tree()->topLevelItem(0));
+    view = Show();
+    EXPECT_TRUE(Child<QRadioButton>(view, "c1119")->isEnabled());
+    EXPECT_FALSE(Child<QRadioButton>(view, "c1120")->isEnabled());
+
+    Samples().m_aveRecord.Clear();
+    m_ui.Click(m_ui.Tree()->topLevelItem(0));
+    view = Show();
+    for (const char* name : {"c1119", "c1120"}) {
+        EXPECT_FALSE(Child<QRadioButton>(view, name)->isEnabled()) << name;
+        EXPECT_FALSE(Child<QRadioButton>(view, name)->isChecked()) << name;
+    }
+    EXPECT_FALSE(Doc()->m_bModified);
+}
+
+TEST_F(V22_FormView, TheRecordPaneTestsTheLastRecordOfTheLastFileAfterTheReload)
+{
+    SetSamples();
+    CV22_FormView* view = Show();
+    Child<QRadioButton>(view, "c1120")->click();
+    EXPECT_EQ(Doc()->m_pTextProcess->m_pTestAllField->m_nTestDB, 1);
+    auto* pane = view->findChild<CV222_Dialog*>();
+    ASSERT_TRUE(pane->isVisible());
+    EXPECT_EQ(pane->GetTotal(), 24 + 16);
+
+    Child<QPushButton>(pane, "c1009")->click(); // 末尾
+    EXPECT_EQ(Child<QLineEdit>(pane, "c1304")->text(), "40");
+    EXPECT_EQ(Doc()->m_pTextProcess->m_pTestAllField->m_nRecordNum, 40);
+    EXPECT_EQ(Cell(view, 5, 3), "D207");
+    EXPECT_EQ(Cell(view, 5, 4), "D207-練り消しゴム");
+    EXPECT_EQ(m_ui.App().GetProgress(), nullptr); // the reload's window is closed
+
+    auto* number = Child<QLineEdit>(pane, "c1304");
+    for (const QString& typed : {QString("0"), QString("41"), QString()}) {
+        number->setText(typed);
+        emit number->textEdited(typed);
+        EXPECT_FALSE(Child<QPushButton>(pane, "c1039")->isEnabled()) << typed.toStdString();
+        EXPECT_FALSE(Child<QPushButton>(pane, "c1040")->isEnabled()) << typed.toStdString();
+    }
+    EXPECT_EQ(Cell(view, 5, 3), "D207"); // typing runs no test
+    EXPECT_FALSE(view->IsModified());
+    EXPECT_FALSE(Doc()->m_bModified);
+    EXPECT_EQ(view->ApplyIfModified(true), 0);
+}
+
+TEST_F(V22_FormView, WithoutProcessedColumnsTheRecordPaneIsDisabledAndTheSampleTestFillsNothing)
+{
+    SetSamples();
+    Doc()->m_pTextProcess->m_pTestAllField->SetRecordNo(500);
+    while (Doc()->m_pTextProcess->GetCount() > 0)
+        Doc()->m_pTextProcess->m_aNewField.pop_back();
+    CV22_FormView* view = Show();
+    auto* pane = view->findChild<CV222_Dialog*>();
+    EXPECT_EQ(pane->GetRecordNo(), 1); // the stored 500 is beyond the 40 records
+    EXPECT_FALSE(Child<QLineEdit>(pane, "c1304")->isEnabled());
+    for (const char* name : {"c1039", "c1040", "c1041", "c1042", "c1009"})
+        EXPECT_FALSE(Child<QPushButton>(pane, name)->isEnabled()) << name;
+    auto* sample = Child<QPushButton>(view->findChild<CV221_Dialog*>(), "c1301");
+    EXPECT_TRUE(sample->isEnabled());
+    sample->click();
+    EXPECT_EQ(Child<CGridCtrl>(view, "c1314")->GetRows(), 1);
+}
