@@ -47,6 +47,13 @@ public:
     }
     // The highest untitled number ("ZWT - 新規n") among the shown windows; 0 when none.
     virtual int GetMaxUntitledNumber() const { return 0; }
+    // Another running instance titled exactly so is asked to come forward; false when there is
+    // none (or no window system to ask through).
+    virtual bool BringInstanceForward(const QString& title)
+    {
+        (void)title;
+        return false;
+    }
     virtual void ShowAboutBox(const QString& version) { (void)version; }
 
     // A folder chooser titled `title`, opened at `startFolder`: the chosen folder, or an empty
@@ -57,4 +64,7 @@ public:
         (void)startFolder;
         return {};
     }
+    // The column names of the field definitions changed (a confirmed remapping): the column-name
+    // palette fills its list again. Nothing to do without one.
+    virtual void RefreshColumnPalette() {}
 };

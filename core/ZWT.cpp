@@ -178,6 +178,15 @@ int CZWTApp::ExecZWT_Setting()
         return 1;
     }
     const QString path = StripQuotes(arg);
+    // Another instance that shows this file comes forward instead; this one ends.
+    if (Services().BringInstanceForward(QStringLiteral("ZWT - ") + path)) {
+        // The semaphore's unit stays, as at every exit: its wait has no time limit here, and
+        // a wait that never ends is worse than a count that stays one higher.
+        m_pSemaphore.reset();
+        Services().DestroyMainFrame();
+        ZWT_TRACE_ERROR();
+        return 0;
+    }
     const int dot = path.lastIndexOf(u'.');
     const bool isRtg = dot > path.lastIndexOf(u'/') && path.mid(dot) == QStringLiteral(".rtg");
     QString ksxPath = path;

@@ -221,7 +221,10 @@ std::vector<CKSX::Section> CKSX::Sections() const
             MakeSection(u"record_selection", self.m_pRecordSelection),
             MakeSection(u"sort_keys", self.m_pSortKeys),
             MakeSection(u"text_process", self.m_pTextProcess),
-            MakeSection(u"procedure_flow", self.m_pProcedureFlow),
+            // The flow keeps which branches the user collapsed in the navigation tree.
+            {QStringLiteral("procedure_flow"),
+             [&self](const CXmlElement& node) { return self.m_pProcedureFlow->OpenKSX(node, true); },
+             [&self](CXmlElement& element) { return self.m_pProcedureFlow->Save(element, true); }},
             MakeSection(u"style_definitions", self.m_pStyleDefinitions),
             MakeSection(u"if_definitions", self.m_pIfDefinitions),
             MakeSection(u"execution", self.m_pExecution),

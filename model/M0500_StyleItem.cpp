@@ -132,15 +132,17 @@ void CM0500_StyleItem::TakeItemId()
         m_nItemId = m_pFlow->NextItemId();
 }
 
+// Only a collapsed node carries the attribute: expanded is what a node without it is, so a flow
+// that is all expanded is written exactly as before, and any value but 1 reads as expanded.
 void CM0500_StyleItem::ReadTreeState(const CXmlElement& node, bool treeState)
 {
     if (treeState)
-        m_nTreeItemState = ReadInt(GetAttribute(node, kTreeItemState));
+        m_nTreeItemState = ReadInt(GetAttribute(node, kTreeItemState)) == kCollapsed ? kCollapsed : kExpanded;
 }
 
 void CM0500_StyleItem::WriteTreeState(CXmlElement& element, bool treeState) const
 {
-    if (treeState)
+    if (treeState && m_nTreeItemState == kCollapsed)
         element.SetAttribute(kTreeItemState, WriteInt(m_nTreeItemState));
 }
 

@@ -14,4 +14,6 @@ public:
     int Save(CXmlElement& element, bool treeState = false) const;
     // As for statements, compared with condition nodes only.
     void MakeUniqueName();
+    // The condition view's name (the view gives it to the node and to each of its shortcuts).
+    void SetFromView(const QString& name) { m_strName = name; }
 };

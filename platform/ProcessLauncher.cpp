@@ -116,7 +116,7 @@ QProcessEnvironment CProcessLauncher::Environment() const
     return env;
 }
 
-bool CProcessLauncher::Prepare(const QString& scriptPath, const QString& arguments, QString& program,
+bool CProcessLauncher::Prepare(const QString& scriptPath, const QStringList& arguments, QString& program,
                                QStringList& args)
 {
     m_exitCode = -1;
@@ -135,7 +135,7 @@ bool CProcessLauncher::Prepare(const QString& scriptPath, const QString& argumen
     program = interpreter.takeFirst();
     args = interpreter;
     args.append(scriptPath);
-    args.append(SplitCommandLine(arguments));
+    args.append(arguments);
     return true;
 }
 
@@ -143,7 +143,7 @@ int CProcessLauncher::RunScript(const QString& scriptPath, const QString& argume
 {
     QString program;
     QStringList args;
-    if (!Prepare(scriptPath, arguments, program, args))
+    if (!Prepare(scriptPath, SplitCommandLine(arguments), program, args))
         return 1;
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -169,6 +169,11 @@ int CProcessLauncher::RunScript(const QString& scriptPath, const QString& argume
 }
 
 int CProcessLauncher::StartScriptDetached(const QString& scriptPath, const QString& arguments)
+{
+    return StartScriptDetached(scriptPath, SplitCommandLine(arguments));
+}
+
+int CProcessLauncher::StartScriptDetached(const QString& scriptPath, const QStringList& arguments)
 {
     QString program;
     QStringList args;

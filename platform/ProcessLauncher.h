@@ -28,6 +28,8 @@ public:
     int RunScript(const QString& scriptPath, const QString& arguments, const std::function<void()>& pump = {});
     // Starts the script and returns at once; 0 when started.
     int StartScriptDetached(const QString& scriptPath, const QString& arguments);
+    // The same with the arguments as a list, each passed as it is.
+    int StartScriptDetached(const QString& scriptPath, const QStringList& arguments);
 
     // Variables added to (or replacing those of) the inherited environment of the next start.
     void SetEnvironmentValue(const QString& name, const QString& value) { m_extraEnv.append({name, value}); }
@@ -39,7 +41,7 @@ public:
 
 private:
     QProcessEnvironment Environment() const;
-    bool Prepare(const QString& scriptPath, const QString& arguments, QString& program, QStringList& args);
+    bool Prepare(const QString& scriptPath, const QStringList& arguments, QString& program, QStringList& args);
     int m_exitCode = -1;
     bool m_crashed = false;
     QString m_error;

@@ -3,7 +3,7 @@ set -euo pipefail
 ZWT_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 ZWT_BUILD="${ZWT_BUILD:-$ZWT_ROOT/build}"
 
-ZWT_PACKAGES=(cmake ninja-build g++ clang-14 libclang-rt-14-dev pkg-config qt6-base-dev libgl-dev libquazip1-qt6-dev libfreexl-dev
+ZWT_PACKAGES=(cmake ninja-build g++ clang-14 libclang-rt-14-dev pkg-config qt6-base-dev libqt6svg6 libx11-dev libgl-dev libquazip1-qt6-dev libfreexl-dev
               libgtest-dev libgmock-dev libbenchmark-dev perl xauth xvfb fonts-noto-cjk time ccache)
 
 zwt_install() {
@@ -28,4 +28,22 @@ zwt_build() {
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$ZWT_ROOT")}" CCACHE_NOHASHDIR=1
   cmake -S "$ZWT_ROOT" -B "$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
   cmake --build "$dir" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+}
+
+# An installation folder of its own for the example job (ZWT_HOME), so that its outputs and log
+# never mix with the build tree's installation, which the tests copy. Prints the style sheet's
+# path: examples/catalogue.ksx.in in the form the program reads, with this checkout's paths.
+zwt_example_home() {
+  local home="$1"
+  mkdir -p "$home/usr/work" "$home/usr/log" "$home/usr/table"
+  cp -f "$ZWT_BUILD/zwt.ini" "$home/"
+  rm -rf "$home/sys"
+  cp -R "$ZWT_BUILD/sys" "$home/sys"
+  ln -sf "$ZWT_BUILD/ptk7" "$home/ptk7"
+  local job="$home/usr/work/catalogue.ksx"
+  { printf '\xff\xfe'
+    sed -e "s|@EXAMPLES@|$ZWT_ROOT/examples|g" -e "s|@ZWT_HOME@|$home|g" "$ZWT_ROOT/examples/catalogue.ksx.in" \
+      | iconv -f UTF-8 -t UTF-16LE
+  } > "$job"
+  echo "$job"
 }

@@ -1,6 +1,7 @@
 #include "views/CommandRouter.h"
 
 #include "views/CommandTarget.h"
+#include "views/Icons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -137,7 +138,7 @@ CCommandRouter::CCommandRouter(QWidget* frame, CCommandTarget* frameTarget)
                 action->setToolTip(prompt.mid(tip + 1));
         }
         if (c.toolbarImage >= 0)
-            action->setIcon(QIcon(QStringLiteral(":/icons/toolbar/%1.svg").arg(c.toolbarImage, 2, 10, QLatin1Char('0'))));
+            action->setIcon(Icons::Toolbar(c.toolbarImage));
         if (c.id == 59392 || c.id == 59393 || c.id == 32806)
             action->setCheckable(true);
         const int id = c.id;

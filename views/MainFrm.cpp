@@ -6,8 +6,11 @@
 #include "core/ZWT.h"
 #include "dialogs/FileDialogEx.h"
 #include "model/KSX.h"
+#include "platform/InstanceRegistry.h"
 #include "views/CommandRouter.h"
 #include "views/FormViewFactory.h"
+#include "views/Icons.h"
+#include "views/LockKeys.h"
 #include "views/TreeProcessView.h"
 
 #include <QApplication>
@@ -18,6 +21,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -45,6 +49,7 @@ CMainFrame::CMainFrame(CZWTApp* app, QWidget* parent) : QMainWindow(parent), m_p
 {
     setObjectName(QStringLiteral("ZWT"));
     setAccessibleName(QStringLiteral("ZWT"));
+    setWindowIcon(Icons::Application());
     resize(800, 600);
 
     m_pRouter = new CCommandRouter(this, this);
@@ -66,6 +71,11 @@ CMainFrame::CMainFrame(CZWTApp* app, QWidget* parent) : QMainWindow(parent), m_p
         statusBar()->addPermanentWidget(m_pIndicators[i]);
     }
     statusBar()->setObjectName(QStringLiteral("statusBar"));
+    // The lock keys change without an event to this window; look at them now and then.
+    auto* lockTimer = new QTimer(this);
+    connect(lockTimer, &QTimer::timeout, this, &CMainFrame::UpdateIndicators);
+    lockTimer->start(400);
+    UpdateIndicators();
 
     m_pSplitter = new QSplitter(Qt::Horizontal, this);
     m_pSplitter->setObjectName(QStringLiteral("splitter"));
@@ -90,6 +100,9 @@ CMainFrame::CMainFrame(CZWTApp* app, QWidget* parent) : QMainWindow(parent), m_p
     m_pTree->BuildTree();
     ShowFormView(EFormView::V00);
     SetFrameTitle(QString());
+    // The tree starts with the focus, so it is the active pane.
+    m_pTree->setFocus(Qt::OtherFocusReason);
+    m_pRouter->SetActivePane(1);
     UpdateCommands();
 }
 
@@ -104,28 +117,65 @@ CKSX* CMainFrame::Document() const
 void CMainFrame::SetFrameTitle(const QString& path)
 {
     if (!path.isEmpty()) {
-        setWindowTitle(kTitlePrefix + path);
+        setWindowTitle(QString(kTitlePrefix + path).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
         return;
     }
-    // Counted before this window takes its own title.
+    // Counted before this window takes its own title; the number is taken anew every time.
     setWindowTitle(QString());
-    setWindowTitle(kTitlePrefix + kUntitled + QString::number(GetMaxUntitledNumber() + 1));
+    int highest = GetMaxUntitledNumber();
+    if (CInstanceRegistry* registry = m_pRegistry.data()) {
+        for (const CInstanceRegistry::Instance& other : registry->LiveInstances())
+            highest = std::max(highest, UntitledNumber(other.title));
+    }
+    setWindowTitle(kTitlePrefix + kUntitled + QString::number(highest + 1));
+}
+
+QString CMainFrame::FrameTitle() const
+{
+    return windowTitle().replace(QStringLiteral("[*][*]"), QStringLiteral("[*]"));
+}
+
+int CMainFrame::UntitledNumber(const QString& title)
+{
+    const QString head = kTitlePrefix + kUntitled;
+    if (title.size() <= head.size() || !title.startsWith(head))
+        return 0;
+    int value = 0;
+    for (qsizetype i = head.size(); i < title.size() && title[i].isDigit() && title[i].unicode() < 128; ++i)
+        value = std::min(value * 10 + (title[i].unicode() - u'0'), 99999999);
+    return value;
 }
 
 int CMainFrame::GetMaxUntitledNumber()
 {
-    const QString head = kTitlePrefix + kUntitled;
     int highest = 0;
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        const QString title = w->windowTitle();
-        if (!w->isVisible() || w->parentWidget() || title.size() <= head.size() || !title.startsWith(head))
-            continue;
-        int value = 0;
-        for (qsizetype i = head.size(); i < title.size() && title[i].isDigit() && title[i].unicode() < 128; ++i)
-            value = std::min(value * 10 + (title[i].unicode() - u'0'), 99999999);
-        highest = std::max(highest, value);
+        if (w->isVisible() && !w->parentWidget())
+            highest = std::max(highest, UntitledNumber(w->windowTitle()));
     }
     return highest;
+}
+
+void CMainFrame::SetInstanceRegistry(CInstanceRegistry* registry)
+{
+    m_pRegistry = registry;
+    if (!registry)
+        return;
+    registry->PublishTitle(isVisible() ? FrameTitle() : QString());
+    connect(this, &QWidget::windowTitleChanged, registry, [this, registry] {
+        if (!windowTitle().isEmpty() && isVisible())
+            registry->PublishTitle(FrameTitle());
+    });
+    connect(registry, &CInstanceRegistry::ComeForwardRequested, this, &CMainFrame::BringToFront);
+}
+
+void CMainFrame::BringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
 }
 
 // ---- views ----
@@ -281,6 +331,14 @@ void CMainFrame::DisableReplace() {}
 
 void CMainFrame::UpdateCommands() { m_pRouter->UpdateActions(); }
 
+void CMainFrame::UpdateIndicators()
+{
+    const std::optional<LockKeys::State> state = LockKeys::Read();
+    m_pIndicators[0]->setText(state && state->caps ? QStringLiteral("CAP") : QString());
+    m_pIndicators[1]->setText(state && state->num ? QStringLiteral("NUM") : QString());
+    m_pIndicators[2]->setText(state && state->scroll ? QStringLiteral("SCRL") : QString());
+}
+
 QLabel* CMainFrame::GetIndicator(int index) const { return (index >= 0 && index < 3) ? m_pIndicators[index] : nullptr; }
 
 bool CMainFrame::HandlesCommand(int id) const
@@ -340,6 +398,21 @@ void CMainFrame::contextMenuEvent(QContextMenuEvent* event)
     }
     ShowContextMenu(event->globalPos());
     event->accept();
+}
+
+// Only a shown window can be found by its title.
+void CMainFrame::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (CInstanceRegistry* registry = m_pRegistry.data())
+        registry->PublishTitle(FrameTitle());
+}
+
+void CMainFrame::hideEvent(QHideEvent* event)
+{
+    QMainWindow::hideEvent(event);
+    if (CInstanceRegistry* registry = m_pRegistry.data())
+        registry->PublishTitle(QString());
 }
 
 void CMainFrame::changeEvent(QEvent* event)

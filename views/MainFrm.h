@@ -15,6 +15,7 @@
 #include <memory>
 
 class CCommandRouter;
+class CInstanceRegistry;
 class CKSX;
 class CTreeProcessView;
 class CZWTApp;
@@ -33,9 +34,19 @@ public:
     ~CMainFrame() override;
 
     // "ZWT - " and the path, or for an empty path "ZWT - 新規" and the next untitled number.
+    // A "[*]" in the path is shown as it is (Qt would take it for the modified mark).
     void SetFrameTitle(const QString& path);
-    // The highest n of the shown windows titled "ZWT - 新規n"; 0 when there is none.
+    // The title as set, without Qt's escaping; what other instances see.
+    QString FrameTitle() const;
+    // The highest n of the shown windows of this process titled "ZWT - 新規n"; 0 when none.
     static int GetMaxUntitledNumber();
+    // n of a title "ZWT - 新規n" (its leading digits); 0 for any other title.
+    static int UntitledNumber(const QString& title);
+    // The registry through which other instances see this window's title and ask it to come
+    // forward; untitled numbers count their titles too. Not owned; may be null.
+    void SetInstanceRegistry(CInstanceRegistry* registry);
+    // Restores, raises and activates the window (another instance asked for it).
+    void BringToFront();
 
     // After the document was replaced: the shown view is dropped unapplied, the tree rebuilt,
     // "ファイル" and then the root selected (without asking a view) and the root's view shown.
@@ -78,6 +89,8 @@ public:
     CCommandRouter* GetCommandRouter() const { return m_pRouter; }
     QMenu* GetContextMenu() const { return m_pMenu203; }
     QLabel* GetIndicator(int index) const; // 0 Caps Lock, 1 Num Lock, 2 Scroll Lock
+    // "CAP", "NUM", "SCRL" while a lock is on; empty when off or not reported.
+    void UpdateIndicators();
     CKSX* Document() const;
     // Tests: makes the views instead of the classes' own constructors (null restores them).
     using ViewFactory = std::function<CFormViewBase*(EFormView, const SFormViewContext&)>;
@@ -92,6 +105,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     bool SaveBeforeClose();
@@ -111,6 +126,7 @@ private:
     QLabel* m_pIndicators[3] = {};
     std::unique_ptr<CCommandTarget> m_pAppCommands;
     ViewFactory m_viewFactory;
+    QPointer<CInstanceRegistry> m_pRegistry;
     QPointer<QWidget> m_pPalette;
     bool m_bPaletteAutoHidden = false;
     QPointer<QWidget> m_pReplaceDlg;

@@ -6,6 +6,9 @@
 #include "views/ProgressDlg.h"
 #include "views/TreeProcessView.h"
 
+#include "core/TraceLog.h"
+
+#include <QFileInfo>
 #include <QMessageBox>
 
 CQtServices::~CQtServices() { DestroyMainFrame(); }
@@ -58,10 +61,25 @@ std::unique_ptr<CProgressWindow> CQtServices::CreateProgress(const QString& titl
 
 bool CQtServices::CreateMainFrame()
 {
-    if (!m_frame)
+    if (!m_registry) {
+        m_registry = std::make_unique<CInstanceRegistry>();
+        if (m_registry->Listen() != 0)
+            ZWT_LOG(1, QStringLiteral("CQtServices::CreateMainFrame() other instances cannot find this one: %1")
+                           .arg(m_registry->ErrorString()));
+    }
+    if (!m_frame) {
         m_frame = new CMainFrame;
+        m_frame->SetInstanceRegistry(m_registry.get());
+    }
     m_frame->show();
     return true;
+}
+
+bool CQtServices::BringInstanceForward(const QString& title)
+{
+    CInstanceRegistry probe(m_registry ? QFileInfo(m_registry->SocketPath()).path() : CInstanceRegistry::DefaultFolder());
+    const QString socket = (m_registry ? *m_registry : probe).FindInstance(title);
+    return !socket.isEmpty() && CInstanceRegistry::AskToComeForward(socket) == 0;
 }
 
 void CQtServices::DestroyMainFrame() { delete m_frame.data(); }
@@ -70,6 +88,12 @@ void CQtServices::ResetViews()
 {
     if (m_frame)
         m_frame->ResetViews();
+}
+
+void CQtServices::RefreshColumnPalette()
+{
+    if (m_frame)
+        m_frame->RefreshPalettePage(0); // the input columns
 }
 
 void CQtServices::InsertFlowItem(CM0500_StyleItem* node, CM0500_StyleItem* parent, CM0500_StyleItem* reference,
@@ -90,7 +114,15 @@ void CQtServices::SetFrameTitle(const QString& path)
         m_frame->SetFrameTitle(path);
 }
 
-int CQtServices::GetMaxUntitledNumber() const { return CMainFrame::GetMaxUntitledNumber(); }
+int CQtServices::GetMaxUntitledNumber() const
+{
+    int highest = CMainFrame::GetMaxUntitledNumber();
+    if (m_registry) {
+        for (const CInstanceRegistry::Instance& other : m_registry->LiveInstances())
+            highest = std::max(highest, CMainFrame::UntitledNumber(other.title));
+    }
+    return highest;
+}
 
 void CQtServices::ShowAboutBox(const QString& version)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // The services of the interactive program: message boxes, the progress window and the main window.
 #include "core/UiServices.h"
+#include "platform/InstanceRegistry.h"
 #include "views/MainFrm.h"
 
 #include <QPointer>
@@ -20,10 +21,14 @@ public:
     void InsertFlowItem(CM0500_StyleItem* node, CM0500_StyleItem* parent, CM0500_StyleItem* reference,
                         bool after) override;
     int GetMaxUntitledNumber() const override;
+    bool BringInstanceForward(const QString& title) override;
+    CInstanceRegistry* Registry() const { return m_registry.get(); }
     void ShowAboutBox(const QString& version) override;
+    void RefreshColumnPalette() override;
 
     CMainFrame* MainFrame() const { return m_frame; }
 
 private:
     QPointer<CMainFrame> m_frame;
+    std::unique_ptr<CInstanceRegistry> m_registry;
 };

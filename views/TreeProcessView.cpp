@@ -2,6 +2,7 @@
 
 #include "model/KSX.h"
 #include "model/M05_ProcedureFlow.h"
+#include "views/Icons.h"
 #include "views/MainFrm.h"
 
 #include <QContextMenuEvent>
@@ -74,10 +75,7 @@ CTreeProcessView::~CTreeProcessView()
 
 QString CTreeProcessView::FixedLabel(FixedItem which) { return QString::fromUtf16(kFixed[which].label); }
 
-QIcon CTreeProcessView::Image(int index)
-{
-    return QIcon(QStringLiteral(":/icons/tree/%1.svg").arg(index, 2, 10, QLatin1Char('0')));
-}
+QIcon CTreeProcessView::Image(int index) { return Icons::Tree(index); }
 
 int CTreeProcessView::FixedCode(const QTreeWidgetItem* item)
 {

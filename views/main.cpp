@@ -2,7 +2,9 @@
 #include "core/ZWT.h"
 #include "dialogs/PTK7DialogWidgetService.h"
 #include "engine/K7ControlScript.h"
+#include "views/Fonts.h"
 #include "views/MainFrm.h"
+#include "views/QtClipboardService.h"
 #include "views/QtServices.h"
 
 #include <QApplication>
@@ -44,11 +46,14 @@ int main(int argc, char** argv)
     // when a display is there.
     const bool widgets = !automatic || HasDisplay();
     std::unique_ptr<QCoreApplication> qapp(widgets ? new QApplication(argc, argv) : new QCoreApplication(argc, argv));
+    if (widgets)
+        Fonts::Install();
     CZWTApp app;
     app.SetCommandLine(QCoreApplication::arguments().mid(1));
     if (!automatic) {
         auto services = std::make_unique<CQtServices>();
         InstallScriptWaitHooks(services.get());
+        CClipboardService::Install(std::make_unique<CQtClipboardService>());
         app.SetServices(std::move(services));
     }
     if (widgets)
@@ -57,6 +62,7 @@ int main(int argc, char** argv)
         qapp->exec();
     const int code = app.ExitInstance();
     CPTK7DialogService::Install(nullptr);
+    CClipboardService::Install(nullptr);
     CK7ControlScript::SetWaitHooks({});
     app.SetServices(nullptr);
     return code;

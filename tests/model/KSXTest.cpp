@@ -343,3 +343,35 @@ TEST_F(KSXTest, CharactersXmlForbidsAreDroppedWithALogLineSoTheFileReopens)
     EXPECT_TRUE(log.contains(QStringLiteral("要素：order"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("要素：style_name"))) << log.toStdString();
 }
+
+TEST(KSX, CollapsedFlowNodesKeepTheirStateInTheFile)
+{
+    CModelTestApp app;
+    const QString path = app.Folder() + "tree.ksx";
+    {
+        CKSX doc;
+        doc.Init();
+        CM05_ProcedureFlow* flow = doc.m_pProcedureFlow.get();
+        CM0502_Branch* branch = flow->InsertBranch(flow, CM05_ProcedureFlow::kAfter);
+        branch->m_nTreeItemState = CM0500_StyleItem::kCollapsed;
+        flow->InsertStyleBun(flow, CM05_ProcedureFlow::kAfter);
+        ASSERT_EQ(doc.Save(path), 0);
+    }
+    QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(ReadAllBytes(path).constData() + 2),
+                                      (ReadAllBytes(path).size() - 2) / 2);
+    // Only the collapsed node carries the attribute, and it comes back; any other value reads
+    // as expanded.
+    EXPECT_EQ(text.count("tree_item_state"), 1);
+    const auto stateAfterOpen = [&path] {
+        CKSX doc(path);
+        EXPECT_EQ(doc.Open(), CKSX::kOpened);
+        const auto& top = doc.m_pProcedureFlow->GetChildren();
+        return top.size() == 2u ? QList<int>{top[0]->m_nTreeItemState, top[1]->m_nTreeItemState} : QList<int>{};
+    };
+    EXPECT_EQ(stateAfterOpen(), (QList<int>{CM0500_StyleItem::kCollapsed, CM0500_StyleItem::kExpanded}));
+    text.replace("tree_item_state=\"1\"", "tree_item_state=\"7\"");
+    QByteArray bytes("\xff\xfe", 2);
+    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    ASSERT_TRUE(WriteAllBytes(path, bytes));
+    EXPECT_EQ(stateAfterOpen(), (QList<int>{CM0500_StyleItem::kExpanded, CM0500_StyleItem::kExpanded}));
+}

@@ -21,7 +21,7 @@ QStringList Names(const QList<CM010201_Order*>& list)
 }
 } // namespace
 
-TEST(ColumnLists, SortOnTheOrderAcrossGapsAndRepeats)
+TEST(M0102_ColumnLists, SortOnTheOrderAcrossGapsAndRepeats)
 {
     const struct {
         QList<std::tuple<QString, int, QList<int>>> rows;

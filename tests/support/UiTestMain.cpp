@@ -1,7 +1,9 @@
 // Entry point of the widget tests; they run with QT_QPA_PLATFORM=offscreen.
 #include "dialogs/DialogRunner.h"
+#include "views/Fonts.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,9 +21,14 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     g_standardHandler = qInstallMessageHandler(QuietHandler);
+    // Instances find each other in the runtime folder: each test process gets its own, so that
+    // parallel tests never see each other's windows.
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     QApplication app(argc, argv);
     // Dialogs, file choosers and boxes answer from the tests' scripts, never from a nested loop.
     CDialogRunner::SetScripted(true);
+    Fonts::Install();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

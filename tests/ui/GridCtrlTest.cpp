@@ -146,7 +146,7 @@ TEST(GridCtrl, WidthsSurviveASwitchAndSelectionDoesNot)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->grid->GetColWidth(1), 111);
     view->grid->SetColWidth(1, 222);
-    view->grid->SetColWidth(3, 33);
+    view->grid->SetColWidth(3, 66);
     view->grid->Select(2, 1);
 
     ui.Click(tree->GetFixedItem(CTreeProcessView::kSort));
@@ -154,7 +154,7 @@ TEST(GridCtrl, WidthsSurviveASwitchAndSelectionDoesNot)
     view = dynamic_cast<CGridView*>(frame->GetFormView());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->grid->GetColWidth(1), 222);
-    EXPECT_EQ(view->grid->GetColWidth(3), 33);
+    EXPECT_EQ(view->grid->GetColWidth(3), 66);
     EXPECT_EQ(view->grid->GetRow(), -1); // a new view: nothing selected
     EXPECT_EQ(CFormViewBase::ColumnWidths(EFormView::V13).size(), 4);
     EXPECT_TRUE(CFormViewBase::ColumnWidths(EFormView::V31).isEmpty());

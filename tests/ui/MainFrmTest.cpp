@@ -228,3 +228,86 @@ TEST_F(MainFrm, UntitledStartAndTheStatusBar)
     EXPECT_EQ(frame->GetTreeView()->GetFixedItem(CTreeProcessView::kStyle)->childCount(), 0);
     EXPECT_FALSE(frame->IsModified());
 }
+
+// The user's path through the frame: open the example, visit every step, collapse a branch,
+// save, start again on the file, change something and try to close.
+TEST_F(MainFrm, UserPath)
+{
+    const QString name = QStringLiteral("usr/work/カタログ [*] 1.ksx");
+    QByteArray saved;
+    {
+        CUiTestApp ui;
+        const QString job = ui.WriteExampleJob(name);
+        ASSERT_TRUE(ui.Start({job}));
+        CMainFrame* frame = ui.Frame();
+        EXPECT_EQ(frame->FrameTitle(), "ZWT - " + job);
+        EXPECT_EQ(frame->windowTitle(), "ZWT - " + QString(job).replace("[*]", "[*][*]")); // shown as it is
+        QList<QTreeWidgetItem*> items;
+        std::function<void(QTreeWidgetItem*)> collect = [&](QTreeWidgetItem* item) {
+            items.append(item);
+            for (int i = 0; i < item->childCount(); ++i)
+                collect(item->child(i));
+        };
+        collect(ui.Tree()->topLevelItem(0));
+        ASSERT_EQ(items.size(), 30);
+        for (QTreeWidgetItem* item : items) {
+            ui.Click(item);
+            ASSERT_NE(frame->GetFormView(), nullptr);
+            EXPECT_EQ(frame->GetFormView()->ClassName(), CFormViewBase::ClassName(frame->ChooseFormView()));
+        }
+        QTreeWidgetItem* branch = FindItem(ui.Tree(), QStringLiteral("分岐(価格帯で分ける)"));
+        ui.Tree()->collapseItem(branch);
+        ASSERT_EQ(ui.App().GetDocument()->Save(job, true), 0);
+        saved = ReadAllBytes(job);
+        frame->close();
+        EXPECT_FALSE(frame->isVisible()); // nothing changed: no question
+    }
+    CUiTestApp again; // another installation: the same file at the same place in it
+    const QString job = again.Home().FilePath(name);
+    ASSERT_TRUE(WriteAllBytes(job, saved));
+    ASSERT_TRUE(again.Start({job}));
+    CMainFrame* frame = again.Frame();
+    QTreeWidgetItem* branch = FindItem(again.Tree(), QStringLiteral("分岐(価格帯で分ける)"));
+    ASSERT_NE(branch, nullptr);
+    EXPECT_FALSE(branch->isExpanded());
+    EXPECT_TRUE(FindItem(again.Tree(), QStringLiteral("最終行"))->isExpanded());
+
+    // A change, then close: the question; Cancel keeps the window and the change.
+    again.App().GetDocument()->m_bModified = true;
+    QString shown;
+    Script::Answer(MessageAnswer::kCancel, &shown);
+    frame->close();
+    EXPECT_EQ(shown, QStringLiteral("閉じる前に現在のKSX の変更を保存しますか。"));
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(frame->IsModified());
+}
+
+// After an open that failed or was cancelled the document is new and empty, or (a cancel before
+// it was made) not there at all: the steps stay, the flow is empty and the title is unchanged.
+TEST_F(MainFrm, ResetAfterAFailedOrCancelledOpen)
+{
+    CUiTestApp ui;
+    const QString job = ui.WriteExampleJob();
+    ASSERT_TRUE(ui.Start({job}));
+    CMainFrame* frame = ui.Frame();
+    ui.Click(FindItem(ui.Tree(), QStringLiteral("商品名")));
+    for (bool withDocument : {true, false}) {
+        if (withDocument)
+            ui.App().CloseKSX();
+        else {
+            Script::Answer(MessageAnswer::kOk); // the failed open says why
+            EXPECT_NE(ui.App().OpenKSX(ui.Home().FilePath("usr/work/missing.ksx")), 0);
+            EXPECT_EQ(CDialogRunner::PendingScripts(), 0);
+        }
+        ui.Services().ResetViews();
+        ProcessQueued();
+        EXPECT_EQ(frame->windowTitle(), "ZWT - " + job);
+        EXPECT_EQ(ui.Tree()->topLevelItemCount(), 1);
+        EXPECT_EQ(ui.Tree()->GetFixedItem(CTreeProcessView::kStyle)->childCount(), 0);
+        EXPECT_EQ(ui.Tree()->currentItem(), ui.Tree()->GetFixedItem(CTreeProcessView::kRoot));
+        EXPECT_EQ(ShownClass(frame), "CV00_FormView");
+        ui.Click(ui.Tree()->GetFixedItem(CTreeProcessView::kSort));
+        EXPECT_EQ(ShownClass(frame), "CV41_FormView");
+        EXPECT_FALSE(frame->IsModified());
+    }
+}

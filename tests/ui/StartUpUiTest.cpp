@@ -5,6 +5,7 @@
 #include "tests/support/TestEnv.h"
 #include "views/MainFrm.h"
 #include "views/ProgressDlg.h"
+#include "views/QtClipboardService.h"
 #include "views/QtServices.h"
 #include "views/TreeProcessView.h"
 #include "dialogs/DialogRunner.h"
@@ -161,4 +162,20 @@ TEST(StartUpUi, InteractiveStartOpensTheNamedStyleSheet)
     rtg.SetCommandLine({dir.filePath("job.rtg")});
     EXPECT_FALSE(rtg.InitInstance());
     EXPECT_EQ(rtg.ExitInstance(), 100);
+}
+
+TEST(StartUpUi, ClipboardServiceCarriesTextAndPrivateFormats)
+{
+    CQtClipboardService clipboard;
+    ASSERT_TRUE(clipboard.Open());
+    ASSERT_TRUE(clipboard.SetData(CClipboardService::kProcedureFlow, QStringLiteral("<copy_procedure_flow/>")));
+    EXPECT_TRUE(clipboard.HasFormat(CClipboardService::kProcedureFlow));
+    EXPECT_FALSE(clipboard.HasFormat(CClipboardService::kSortKeys));
+    EXPECT_EQ(clipboard.GetData(CClipboardService::kProcedureFlow), QStringLiteral("<copy_procedure_flow/>"));
+    // Setting one format replaces the rest.
+    ASSERT_TRUE(clipboard.SetData(CClipboardService::kUnicodeText, QStringLiteral("列\r\n名")));
+    EXPECT_FALSE(clipboard.HasFormat(CClipboardService::kProcedureFlow));
+    EXPECT_EQ(clipboard.GetData(CClipboardService::kUnicodeText), QStringLiteral("列\r\n名"));
+    EXPECT_EQ(clipboard.GetData(CClipboardService::kSortKeys), std::nullopt);
+    clipboard.Close();
 }

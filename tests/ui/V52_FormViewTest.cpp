@@ -209,6 +209,9 @@ TEST_F(V52_FormView, UserPath)
     Button(view, "c1142")->click();
     EXPECT_NE(Item("入数の注記"), nullptr);
     ASSERT_EQ(Doc()->Save(m_job), 0);
+    // The window that shows the file closes first: a start on a file that a shown window holds
+    // brings that window forward instead.
+    m_ui.Frame()->close();
 
     CUiTestApp again;
     ASSERT_TRUE(again.Start({m_job}));

@@ -1,0 +1,24 @@
+#pragma once
+// Starts the installation's file-display script (EXE_SHOW_FILES: EXE_FOLDER, SHOW_FILES_EXE)
+// with an option template of the ini ("/i:%s /l:%s" and the like) and returns at once. The
+// template is split at blanks into arguments and each "%s" is filled inside its own argument,
+// so a path with blanks, quotes or Japanese stays one argument and an empty value leaves
+// "/i:" as it is; nothing goes through a shell. When the script cannot be started the caller's
+// owner window gets message 229 (caption 228).
+#include <QString>
+#include <QStringList>
+
+class CZWTINI;
+
+class CShowFilesLauncher {
+public:
+    // The arguments: the template's blank-separated parts, the i-th "%s" of the whole template
+    // replaced by values[i] (a missing value by nothing).
+    static QStringList BuildArguments(const QString& optionTemplate, const QStringList& values);
+    static QString ScriptPath(const CZWTINI& ini);
+    // The monthly log of the current month ([LOG] FNAME).
+    static QString MonthLogPath(const CZWTINI& ini);
+    // 0 when the script was started; 1 after the message.
+    static int Show(const CZWTINI& ini, const QString& optionTemplate, const QStringList& values,
+                    void* owner = nullptr);
+};

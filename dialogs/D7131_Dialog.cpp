@@ -1,0 +1,34 @@
+#include "dialogs/D7131_Dialog.h"
+
+#include "core/MessageAlert.h"
+#include "core/UiServices.h"
+#include "core/ZWTINI.h"
+#include "ui_D7131_Dialog.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+CD7131_Dialog::CD7131_Dialog(QWidget* parent, const CZWTINI* ini)
+    : QDialog(parent), m_ui(std::make_unique<Ui::D7131_Dialog>()), m_pIni(ini)
+{
+    m_ui->setupUi(this);
+    m_ui->c1205->SetPathName(LogPath());
+    m_opener = [](const QString& path) {
+        return QFileInfo(path).isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(path)) ? 0 : 1;
+    };
+    connect(m_ui->c1206, &QPushButton::clicked, this, &CD7131_Dialog::OnShowDetail);
+    connect(m_ui->c2, &QPushButton::clicked, this, &CD7131_Dialog::reject);
+}
+
+CD7131_Dialog::~CD7131_Dialog() = default;
+
+QString CD7131_Dialog::LogPath() const { return m_pIni ? m_pIni->GetText(CZWTINI::kBackUpFName) : QString(); }
+
+int CD7131_Dialog::OnShowDetail()
+{
+    if (m_opener && m_opener(LogPath()) == 0)
+        return 0;
+    CMessageAlert(this, 229, 228, MessageType::kError);
+    return 1;
+}

@@ -1,0 +1,150 @@
+#include "platform/InstanceRegistry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+const QString kSocketSuffix = QStringLiteral(".sock");
+const QString kTitleSuffix = QStringLiteral(".title");
+const QByteArray kRaise = "raise\n";
+} // namespace
+
+CInstanceRegistry::CInstanceRegistry(const QString& folder, QObject* parent) : QObject(parent), m_folder(folder)
+{
+    const QString base = QDir(m_folder).filePath(QStringLiteral("zwt-%1").arg(QCoreApplication::applicationPid()));
+    // Several registries of one process (tests) each get their own entry.
+    QString candidate = base;
+    for (int n = 2; QFileInfo::exists(candidate + kSocketSuffix) || QFileInfo::exists(candidate + kTitleSuffix); ++n)
+        candidate = base + QStringLiteral("-%1").arg(n);
+    m_socketPath = candidate + kSocketSuffix;
+    m_titlePath = candidate + kTitleSuffix;
+}
+
+CInstanceRegistry::~CInstanceRegistry()
+{
+    if (m_pServer) {
+        m_pServer->close();
+        QFile::remove(m_titlePath);
+        QLocalServer::removeServer(m_socketPath);
+    }
+}
+
+QString CInstanceRegistry::DefaultFolder()
+{
+    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty())
+        runtime = QDir::tempPath();
+    return QDir(runtime).filePath(QStringLiteral("zwt"));
+}
+
+int CInstanceRegistry::Listen()
+{
+    if (!QDir().mkpath(m_folder)) {
+        m_error = QStringLiteral("cannot create %1").arg(m_folder);
+        return 1;
+    }
+    QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    auto* server = new QLocalServer(this);
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    QLocalServer::removeServer(m_socketPath);
+    if (!server->listen(m_socketPath)) {
+        m_error = QStringLiteral("%1: %2").arg(m_socketPath, server->errorString());
+        delete server;
+        return 1;
+    }
+    m_pServer = server;
+    connect(server, &QLocalServer::newConnection, this, &CInstanceRegistry::OnNewConnection);
+    return 0;
+}
+
+bool CInstanceRegistry::IsListening() const { return m_pServer && m_pServer->isListening(); }
+
+int CInstanceRegistry::PublishTitle(const QString& title)
+{
+    if (!IsListening())
+        return 1;
+    QSaveFile file(m_titlePath);
+    if (!file.open(QIODevice::WriteOnly))
+        return 1;
+    file.write(title.toUtf8());
+    return file.commit() ? 0 : 1;
+}
+
+bool CInstanceRegistry::IsAlive(const QString& socketPath)
+{
+    QLocalSocket probe;
+    probe.connectToServer(socketPath);
+    const bool alive = probe.waitForConnected(kTimeoutMs);
+    probe.abort();
+    return alive;
+}
+
+QList<CInstanceRegistry::Instance> CInstanceRegistry::LiveInstances() const
+{
+    QList<Instance> live;
+    const QDir dir(m_folder);
+    const QStringList titles = dir.entryList({QStringLiteral("zwt-*") + kTitleSuffix}, QDir::Files, QDir::Name);
+    for (const QString& name : titles) {
+        const QString titlePath = dir.filePath(name);
+        const QString socketPath = titlePath.chopped(kTitleSuffix.size()) + kSocketSuffix;
+        if (socketPath == m_socketPath)
+            continue;
+        if (!IsAlive(socketPath)) {
+            QFile::remove(titlePath);
+            QLocalServer::removeServer(socketPath);
+            continue;
+        }
+        QFile file(titlePath);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString title = QString::fromUtf8(file.readAll());
+        if (!title.isEmpty()) // an instance whose window is not shown
+            live.append({socketPath, title});
+    }
+    return live;
+}
+
+QString CInstanceRegistry::FindInstance(const QString& title) const
+{
+    for (const Instance& i : LiveInstances()) {
+        if (i.title == title)
+            return i.socketPath;
+    }
+    return QString();
+}
+
+int CInstanceRegistry::AskToComeForward(const QString& socketPath)
+{
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    if (!socket.waitForConnected(kTimeoutMs))
+        return 1;
+    socket.write(kRaise);
+    const bool written = socket.waitForBytesWritten(kTimeoutMs);
+    socket.disconnectFromServer();
+    return written ? 0 : 1;
+}
+
+void CInstanceRegistry::OnNewConnection()
+{
+    while (QLocalSocket* socket = m_pServer->nextPendingConnection()) {
+        auto serve = [this, socket] {
+            while (socket->canReadLine()) {
+                if (socket->readLine() == kRaise)
+                    emit ComeForwardRequested();
+            }
+        };
+        connect(socket, &QLocalSocket::readyRead, this, serve);
+        connect(socket, &QLocalSocket::disconnected, this, [socket, serve] {
+            serve();
+            socket->deleteLater();
+        });
+        serve();
+    }
+}
