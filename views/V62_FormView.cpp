@@ -4,6 +4,7 @@
 
 #include "core/TraceLog.h"
 #include "core/ZWT.h"
+#include "dialogs/D621_Dialog.h"
 #include "dialogs/DialogRunner.h"
 #include "dialogs/FieldModDlg.h"
 #include "engine/E60_Execution.h"
@@ -206,6 +207,12 @@ void CV62_FormView::DoAction()
         return;
     }
     ZWT_LOG(1, QStringLiteral("★★★ 一括実行正常終了 ★★★"));
-    if ((m_nTextOutput == 1 || m_nDocOutput == 1) && run.m_pOutDataCheckFile != nullptr && Launcher())
-        Launcher()(this, *run.m_pOutDataCheckFile);
+    if ((m_nTextOutput == 1 || m_nDocOutput == 1) && run.m_pOutDataCheckFile != nullptr) {
+        if (Launcher()) {
+            Launcher()(this, *run.m_pOutDataCheckFile);
+        } else {
+            CD621_Dialog report(this, *run.m_pOutDataCheckFile, Ini(), Document());
+            CDialogRunner::Exec(report);
+        }
+    }
 }

@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
@@ -264,13 +265,21 @@ TEST_F(V62_FormView, UserPath)
     });
     Control(view, "c1200")->click();
     ASSERT_TRUE(Control(view, "c1196")->isEnabled());
+    CV62_FormView::SetCompletionLauncher(nullptr); // the real report
+    QString inputTotal, outputTotal;
+    CDialogRunner::Push([&](QDialog& report) {
+        inputTotal = report.findChild<QLineEdit*>("c1201")->text();
+        outputTotal = report.findChild<QLineEdit*>("c1202")->text();
+        report.findChild<QPushButton*>("c2")->click();
+    });
     Control(view, "c1196")->click();
 
     EXPECT_TRUE(QFile::exists(table));
     EXPECT_TRUE(QFile::exists(Ex().m_pOutputText->m_strFName));
     EXPECT_TRUE(QFile::exists(Ex().m_pOutputDoc->m_strFName));
-    ASSERT_EQ(m_totals.size(), 1);
-    EXPECT_GT(m_totals.front(), 0);
+    EXPECT_EQ(CDialogRunner::Ran().last(), "ZWT:組版テキスト一括生成終了");
+    EXPECT_FALSE(inputTotal.isEmpty());
+    EXPECT_NE(outputTotal, "0");
     const CM080801_Field* description = Ex().m_pOutputTable->FindField(QStringLiteral("説明"));
     ASSERT_NE(description, nullptr);
     EXPECT_EQ(description->m_nOutput, 0);
