@@ -7,6 +7,7 @@
 #include "dialogs/FieldModDlg.h"
 #include "engine/E65_CreateOutDateCheckFile.h"
 #include "model/KSX.h"
+#include "platform/TextEncoding.h"
 #include "model/M0101_OrgDB.h"
 #include "model/M01_FileProcess.h"
 #include "model/M08_Execution.h"
@@ -275,7 +276,13 @@ TEST_F(V62_FormView, UserPath)
     Control(view, "c1196")->click();
 
     EXPECT_TRUE(QFile::exists(table));
-    EXPECT_TRUE(QFile::exists(Ex().m_pOutputText->m_strFName));
+    // The same tagged text as the automatic run of the example writes.
+    QFile expected(TestDataPath("example/catalogue_tagged.txt")), tagged(Ex().m_pOutputText->m_strFName);
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(tagged.open(QIODevice::ReadOnly));
+    QString text;
+    ASSERT_TRUE(CTextEncoding::Decode(tagged.readAll(), CTextEncoding::kShiftJIS, text).ok());
+    EXPECT_EQ(text, QString::fromUtf8(expected.readAll()));
     EXPECT_TRUE(QFile::exists(Ex().m_pOutputDoc->m_strFName));
     EXPECT_EQ(CDialogRunner::Ran().last(), "ZWT:組版テキスト一括生成終了");
     EXPECT_FALSE(inputTotal.isEmpty());
