@@ -21,6 +21,42 @@ bool HasDesktop()
 {
     return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
 }
+
+// What the desktop's xdg-mime prints for a query; empty when it is missing, fails, hangs or
+// prints nothing.
+QString QueryXdgMime(const QStringList& arguments)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (tool.isEmpty())
+        return {};
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {};
+    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+}
+
+// True when the desktop names a program for the file's type.
+bool HasAssociatedProgram(const QString& file)
+{
+    const QString type = QueryXdgMime({QStringLiteral("query"), QStringLiteral("filetype"), file});
+    return !type.isEmpty() && !QueryXdgMime({QStringLiteral("query"), QStringLiteral("default"), type}).isEmpty();
+}
+
+// The conversion editor of the settings as a program to start; empty when there is none.
+QString ConversionEditor()
+{
+    CZWTApp* app = CZWTApp::Instance();
+    const QString editor = app ? ToSlashes(app->GetINI()->GetConversionEditorDefaultExe()) : QString();
+    if (editor.isEmpty())
+        return {};
+    return QFileInfo(editor).isAbsolute() ? editor : QStandardPaths::findExecutable(editor);
+}
 } // namespace
 
 bool FileExists(const QString& path)
@@ -71,18 +107,12 @@ int CheckFileEncoding(short expected, const QString& path)
 int OpenWithAssociatedProgram(const QString& path)
 {
     const QString file = ToSlashes(path);
-    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (HasDesktop() && !opener.isEmpty() && QProcess::startDetached(opener, {file}))
+    QString program;
+    if (HasDesktop())
+        program = HasAssociatedProgram(file) ? QStandardPaths::findExecutable(QStringLiteral("xdg-open"))
+                                             : ConversionEditor();
+    if (!program.isEmpty() && QProcess::startDetached(program, {file}))
         return 0;
-    QString editor;
-    if (CZWTApp* app = CZWTApp::Instance())
-        editor = app->GetINI()->GetConversionEditorDefaultExe();
-    if (!editor.isEmpty()) {
-        const QString program = QFileInfo(ToSlashes(editor)).isAbsolute() ? ToSlashes(editor)
-                                                                          : QStandardPaths::findExecutable(editor);
-        if (!program.isEmpty() && HasDesktop() && QProcess::startDetached(program, {file}))
-            return 0;
-    }
     ZWT_LOG(1, QStringLiteral("OpenWithAssociatedProgram: no program could open %1").arg(file));
     return 1;
 }

@@ -12,9 +12,10 @@ qint64 GetFileLength(const QString& path);
 // 0 when the file's detected encoding is `expected` (always for 0, "detect"); otherwise shows
 // message 298 naming the detected encoding and returns 1.
 int CheckFileEncoding(short expected, const QString& path);
-// Opens the file with its associated program (xdg-open when a desktop is there), else with the
-// conversion editor of the settings. Best effort: 0 when a program was started, else 1 and a
-// log line that says so.
+// Opens the file with its associated program (xdg-open, when the desktop's xdg-mime names a
+// program for the file's type), else with the conversion editor of the settings; the path is
+// one argument, never seen by a shell. Best effort: 0 when a program was started, else 1 and a
+// log line that says so (also without a display).
 int OpenWithAssociatedProgram(const QString& path);
 // The start folder of file dialogs: the folder of the style sheet, else of the first input
 // file, else the program's folder (the system folder without its last part).

@@ -43,11 +43,7 @@ CReadSVFile2::CReadSVFile2(const QString& path, short encoding, const QString& d
     m_strDelimiter = m_delimiterSet;
 }
 
-CReadSVFile2::~CReadSVFile2()
-{
-    m_workFile.close();
-    RemoveWorkFile();
-}
+CReadSVFile2::~CReadSVFile2() { RemoveWorkFile(); }
 
 void CReadSVFile2::RemoveWorkFile()
 {
@@ -60,24 +56,6 @@ int CReadSVFile2::OpenFile()
     ZWT_TRACE("CReadSVFile2::OpenFile");
     if (Convert2UnicodeFile() != 0) {
         ZWT_TRACE_ERROR();
-        return 1;
-    }
-    m_workFile.setFileName(m_strWorkPath);
-    if (!m_workFile.open(QIODevice::ReadOnly)) {
-        ZWT_TRACE_ERROR();
-        ZWT_LOG(1, QStringLiteral("work file cannot be opened: %1").arg(m_strWorkPath));
-        CMessageAlert(nullptr, kMsgCannotRead, kCapCannotRead, MessageType::kError, m_strWorkPath);
-        return 1;
-    }
-    const QByteArray head = m_workFile.peek(3);
-    qint64 start = 0;
-    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF"))
-        start = 2;
-    else if (head.startsWith("\xEF\xBB\xBF"))
-        start = 3;
-    if (!m_workFile.seek(start)) {
-        ZWT_TRACE_ERROR();
-        CMessageAlert(nullptr, kMsgCannotRead, kCapCannotRead, MessageType::kError, m_strWorkPath);
         return 1;
     }
     m_bOpen = true;
@@ -121,29 +99,19 @@ int CReadSVFile2::Convert2UnicodeFile()
         return 1;
     }
 
-    // The text stays in memory: ReadFile reads the work file back into this same buffer.
+    // The decoded text stays in memory; the work file only proves that it could be written, and
+    // goes again once the text is read.
+    work.close();
     const CTextEncoding::Result r = CTextEncoding::Decode(bytes, m_nEncoding, m_text);
     input.close();
     copy = QByteArray();
     if (!r.ok()) {
-        work.close();
         RemoveWorkFile();
         ZWT_TRACE_ERROR();
         const QString detail = CTextEncoding::ErrorText(r);
         ZWT_LOG(1, QStringLiteral("%1 (%2): %3").arg(m_strPath, CTextEncoding::CodeName(m_nEncoding), detail));
         CMessageAlert(nullptr, kMsgBadEncoding, kCapBadEncoding, MessageType::kError, m_strPath,
                       CTextEncoding::CodeName(m_nEncoding), detail);
-        return 1;
-    }
-    const qint64 size = m_text.size() * 2;
-    const bool written = work.write("\xFF\xFE", 2) == 2
-                         && work.write(reinterpret_cast<const char*>(m_text.utf16()), size) == size && work.flush();
-    work.close();
-    if (!written || work.error() != QFileDevice::NoError) {
-        m_text.clear();
-        RemoveWorkFile();
-        ZWT_TRACE_ERROR();
-        CMessageAlert(nullptr, kMsgCannotWrite, kCapCannotWrite, MessageType::kError, m_strWorkPath);
         return 1;
     }
     return 0;
@@ -156,27 +124,8 @@ int CReadSVFile2::ReadFile()
         ZWT_TRACE_ERROR();
         return 1;
     }
-    const qint64 units = (m_workFile.size() - m_workFile.pos()) / 2;
-    m_text.resize(units); // normally the conversion's buffer, already of this size
-
-    char* dst = reinterpret_cast<char*>(m_text.data());
-    qint64 done = 0;
-    while (done < units * 2) {
-        const qint64 got = m_workFile.read(dst + done, units * 2 - done);
-        if (got <= 0)
-            break;
-        done += got;
-    }
-    m_workFile.close();
     m_bOpen = false;
     RemoveWorkFile();
-    if (done != units * 2) {
-        m_text.clear();
-        ZWT_TRACE_ERROR();
-        ZWT_LOG(1, QStringLiteral("work file of %1 could not be read whole").arg(m_strPath));
-        CMessageAlert(nullptr, kMsgCannotRead, kCapCannotRead, MessageType::kError, m_strWorkPath);
-        return 1;
-    }
 
     // The text ends at its first NUL; the log says where, so the cut is never silent.
     const qsizetype nul = m_text.indexOf(QChar(0));

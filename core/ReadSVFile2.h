@@ -1,9 +1,9 @@
 #pragma once
-// Reads a delimited text file record by record. The file, whatever its encoding, is first
-// converted into the UTF-16 work file ("CODE_CONVERT" "FNAME", made unique for this reader),
-// which is then read whole into memory and removed. Two grammars: the delimiter "," gives
-// comma-separated values with double-quote quoting; any other delimiter string splits lines at
-// each of its characters without quoting.
+// Reads a delimited text file record by record. The file, whatever its encoding, is decoded
+// into UTF-16 text held in memory; the work file ("CODE_CONVERT" "FNAME", made unique for this
+// reader) is created empty, as the check that the work folder takes it, and removed once the
+// text is read. Two grammars: the delimiter "," gives comma-separated values with double-quote
+// quoting; any other delimiter string splits lines at each of its characters without quoting.
 //
 // Calling pattern: construct, OpenFile, ReadFile; then while !IsEndOfText(): ReadRecord (stop on
 // a nonzero result), skip a record with GetFieldCount() == 0, else use GetField(i).
@@ -61,7 +61,6 @@ private:
     QString m_strDelimiter;
     QString m_delimiterSet;        // distinct delimiter characters in order of first appearance
     QString m_strWorkPath;
-    QFile m_workFile;
     bool m_bOpen = false;
     QString m_text;                // the text read, up to its first NUL
     qsizetype m_nPos = 0;

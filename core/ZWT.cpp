@@ -120,6 +120,8 @@ bool CZWTApp::InitInstance()
 int CZWTApp::ExitInstance()
 {
     m_pProgress.reset();
+    if (m_bLeaveRunToExit)
+        (void)m_pDocument.release(); // its records go with the process
     m_pDocument.reset();
     CTraceLog::Close();
     return m_nRunFailed != 0 ? 101 : 100;
@@ -189,31 +191,52 @@ int CZWTApp::ExecZWT_Setting()
     }
     const int dot = path.lastIndexOf(u'.');
     const bool isRtg = dot > path.lastIndexOf(u'/') && path.mid(dot) == QStringLiteral(".rtg");
-    QString ksxPath = path;
     if (isRtg) {
-        ShowProgress(kOpenTitle, kOpenText, 0, 13, 1);
-        CE01_ConvertRTG2KSX convert(path);
-        if (convert.SetKSXFName() != 0 || convert.ExecProc() != 0) {
+        const int result = OpenRTGFile(path);
+        if (result == 1)
             ZWT_TRACE_ERROR();
-            return 0;
-        }
-        ksxPath = convert.GetKSXFName();
-        if (StepProgress())
+        if (result != 0)
             return 0;
     } else {
         ShowProgress(kOpenTitle, kOpenText, 0, 12, 1);
-    }
-    if (OpenKSX(ksxPath) != 0) {
-        ZWT_TRACE_ERROR();
-        return 0;
-    }
-    if (IsProgressCancelled() || !m_pDocument)
-        return 0;
-    if (!isRtg)
+        if (OpenKSX(path) != 0) {
+            ZWT_TRACE_ERROR();
+            return 0;
+        }
+        if (IsProgressCancelled() || !m_pDocument)
+            return 0;
         AddToRecentFileList(path);
+    }
     Services().SetFrameTitle(path);
     Services().ResetViews();
     return 1;
+}
+
+int CZWTApp::OpenRTGFile(const QString& rtgPath)
+{
+    ZWT_TRACE("CZWTApp::OpenRTGFile");
+    ShowProgress(kOpenTitle, kOpenText, 0, 13, 1);
+    QString ksxPath;
+    {
+        CE01_ConvertRTG2KSX convert(rtgPath);
+        if (convert.SetKSXFName() != 0 || convert.ExecProc() != 0) {
+            ZWT_TRACE_ERROR();
+            return 1;
+        }
+        if (convert.IsCancelled() || StepProgress())
+            return 2;
+        ksxPath = convert.GetKSXFName();
+    }
+    if (OpenKSX(ksxPath) != 0) {
+        ZWT_TRACE_ERROR();
+        return 1;
+    }
+    if (IsProgressCancelled() || !m_pDocument)
+        return 2;
+    // The working file is only where the conversion left it: the first save asks for a name.
+    m_pDocument->m_strPathName.clear();
+    m_pDocument->m_bModified = true;
+    return 0;
 }
 
 int CZWTApp::GetMaxUntitledNumber() const { return m_services->GetMaxUntitledNumber(); }
@@ -241,9 +264,11 @@ int CZWTApp::ExecZWT_Execution()
     }
     if (result == 0) {
         ZWT_LOG(1, QStringLiteral("★★★ 一括実行開始 ★★★"));
-        CE60_Execution execution(0);
-        result = execution.ExecProc();
+        auto execution = std::make_unique<CE60_Execution>(0);
+        result = execution->ExecProc();
         ZWT_LOG(1, result == 0 ? QStringLiteral("★★★ 一括実行正常終了 ★★★") : QStringLiteral("★★★ 一括実行異常終了 ★★★"));
+        if (m_bLeaveRunToExit)
+            (void)execution.release(); // every file is written and closed; the exit frees the memory
     }
     if (result != 0)
         ZWT_TRACE_ERROR();

@@ -42,6 +42,9 @@ public:
     int ExitInstance();
     int ExecZWT_Setting();      // nonzero on success
     int ExecZWT_Execution();    // nonzero on success
+    // For a process that ends right after ExitInstance: the automatic run's records and results
+    // are left to the process's exit instead of being freed one by one.
+    void SetLeaveRunToExit(bool on) { m_bLeaveRunToExit = on; }
     int SetAutoParameter();     // 0 success, 1 failure
     int CheckAutoParameter();   // 0 success, 1 failure; on the opened document's run settings
     int CheckAutoParameter(const SAutoRunParameters& params);
@@ -51,6 +54,10 @@ public:
     // The document.
     CKSX* GetDocument() { return m_pDocument.get(); }
     int OpenKSX(const QString& path);   // 0 success (also when cancelled), 1 failure
+    // Converts an RTG parameter file under the progress window (13 steps) and opens the style
+    // sheet it saved as an untitled, modified document. 0 opened, 1 failed, 2 cancelled. The
+    // caller closes the progress window.
+    int OpenRTGFile(const QString& rtgPath);
     void ResetDocument();
     void CloseKSX();
 
@@ -98,5 +105,6 @@ protected:
     CRecentFileList m_recentFiles;
     QStringList m_args;
     bool m_bAutoMode = false;
+    bool m_bLeaveRunToExit = false;
     QString m_strVersion;
 };

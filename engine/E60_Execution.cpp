@@ -7,6 +7,7 @@
 #include "core/ZWT.h"
 #include "engine/E61_InputDB.h"
 #include "engine/E62_CreateSelectRecordFile.h"
+#include "engine/E62_IntermediateColumns.h"
 #include "engine/E62_SelectRecord.h"
 #include "engine/E63_CreateSortRecordFile.h"
 #include "engine/E63_SortRecord.h"
@@ -18,6 +19,7 @@
 #include "engine/E66_CreateDocFile.h"
 #include "engine/E67_OutputTable.h"
 #include "model/KSX.h"
+#include "model/M0807_Intermediate.h"
 #include "prepare/E01_CheckExportFile.h"
 #include "prepare/E11_UseRecord.h"
 
@@ -230,6 +232,9 @@ int CE60_Execution::SortRecord()
     ZWT_TRACE("CE60_Execution::SortRecord");
     delete m_pSortRecord;
     m_pSortRecord = new CE63_SortRecord(m_pSelectRecord);
+    // Only the sorted and the processed-columns intermediate files read the sort values.
+    auto on = [](const CM0807_Intermediate* file) { return file != nullptr && file->m_nOutput == 1; };
+    m_pSortRecord->m_bKeyTable = on(CE62_IntermediateColumns::Intermediate(1)) || on(CE62_IntermediateColumns::Intermediate(2));
     int result = m_pSortRecord->ExecProc();
     if (result == 0 && !IsCancelled()) {
         CE63_CreateSortRecordFile file(m_pSelectRecord, m_pSortRecord);

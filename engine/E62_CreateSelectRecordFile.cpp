@@ -75,10 +75,10 @@ int CE62_CreateSelectRecordFile::WriteFile(const QString& path)
         m_columns.WriteDBValues(out, *m_aRecords[i]);
         const int index = int(i);
         // The numbers row selection recorded: the record's place among all input records.
-        for (const QString& number : {m_pSelectRecord->m_aDBFileNo.value(index), m_pSelectRecord->m_aDBRecNo.value(index),
-                                      m_pSelectRecord->m_aDBEndRecNo.value(index)}) {
+        for (const std::vector<int>* numbers :
+             {&m_pSelectRecord->m_aDBFileNo, &m_pSelectRecord->m_aDBRecNo, &m_pSelectRecord->m_aDBEndRecNo}) {
             out.Write(u"\t");
-            out.Write(number);
+            out.Write(CE62_SelectRecord::NumberText(*numbers, index));
         }
         out.Write(u"\r\n");
     }

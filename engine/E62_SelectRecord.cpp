@@ -66,9 +66,9 @@ int CE62_SelectRecord::SelectLoop(bool useOr)
     const bool hasConditions = m_pRecordSelection != nullptr && m_pRecordSelection->GetFieldCount() > 0;
     CFileRanges ranges(m_pOrgDB);
     m_aSelectRecords.reserve(m_aSelectRecords.size() + size_t(n));
-    m_aDBFileNo.reserve(m_aDBFileNo.size() + n);
-    m_aDBRecNo.reserve(m_aDBRecNo.size() + n);
-    m_aDBEndRecNo.reserve(m_aDBEndRecNo.size() + n);
+    m_aDBFileNo.reserve(m_aDBFileNo.size() + size_t(n));
+    m_aDBRecNo.reserve(m_aDBRecNo.size() + size_t(n));
+    m_aDBEndRecNo.reserve(m_aDBEndRecNo.size() + size_t(n));
     m_pPrevRecord = nullptr;
     // One evaluator for the whole selection: the conditions and settings are read once.
     CE65_CheckIf check(this, m_pRecordSelection, 0, n);
@@ -97,51 +97,48 @@ CE62_SelectRecord::CFileRanges::CFileRanges(const CM0101_OrgDB* orgDB)
         return;
     for (const auto& order : orgDB->m_aOrder)
         m_aCounts.push_back(int(order->GetRecords().size()));
-    SetFileTexts();
 }
 
-void CE62_SelectRecord::CFileRanges::SetFileTexts()
-{
-    if (m_nFile >= m_aCounts.size())
-        return;
-    m_strFileNo = QString::number(m_nFile + 1);
-    m_strEndRecNo = QString::number(m_aCounts[m_nFile]);
-}
-
-void CE62_SelectRecord::CFileRanges::AppendNumbers(int position, QStringList& fileNo, QStringList& recNo,
-                                                   QStringList& endRecNo)
+void CE62_SelectRecord::CFileRanges::AppendNumbers(int position, std::vector<int>& fileNo, std::vector<int>& recNo,
+                                                   std::vector<int>& endRecNo)
 {
     // Positions only grow, so the file holding one is found by walking forward.
     while (m_nFile < m_aCounts.size() && position >= m_nBase + m_aCounts[m_nFile]) {
         m_nBase += m_aCounts[m_nFile];
         ++m_nFile;
-        SetFileTexts();
     }
     if (m_nFile >= m_aCounts.size() || position < m_nBase) {
-        fileNo.append(QString());
-        recNo.append(QString());
-        endRecNo.append(QString());
+        fileNo.push_back(kNoNumber);
+        recNo.push_back(kNoNumber);
+        endRecNo.push_back(kNoNumber);
         return;
     }
-    fileNo.append(m_strFileNo);
-    recNo.append(QString::number(position - m_nBase + 1));
-    endRecNo.append(m_strEndRecNo);
+    fileNo.push_back(int(m_nFile + 1));
+    recNo.push_back(position - m_nBase + 1);
+    endRecNo.push_back(m_aCounts[m_nFile]);
+}
+
+QString CE62_SelectRecord::NumberText(const std::vector<int>& numbers, int index)
+{
+    if (index < 0 || size_t(index) >= numbers.size() || numbers[size_t(index)] == kNoNumber)
+        return QString();
+    return QString::number(numbers[size_t(index)]);
 }
 
 QString CE62_SelectRecord::GetDBFileNo(int index) const
 {
-    Q_ASSERT(index >= 0 && index < m_aDBFileNo.size());
-    return m_aDBFileNo.value(index);
+    Q_ASSERT(index >= 0 && size_t(index) < m_aDBFileNo.size());
+    return NumberText(m_aDBFileNo, index);
 }
 
 QString CE62_SelectRecord::GetDBRecNo(int index) const
 {
-    Q_ASSERT(index >= 0 && index < m_aDBRecNo.size());
-    return m_aDBRecNo.value(index);
+    Q_ASSERT(index >= 0 && size_t(index) < m_aDBRecNo.size());
+    return NumberText(m_aDBRecNo, index);
 }
 
 QString CE62_SelectRecord::GetDBEndRecNo(int index) const
 {
-    Q_ASSERT(index >= 0 && index < m_aDBEndRecNo.size());
-    return m_aDBEndRecNo.value(index);
+    Q_ASSERT(index >= 0 && size_t(index) < m_aDBEndRecNo.size());
+    return NumberText(m_aDBEndRecNo, index);
 }

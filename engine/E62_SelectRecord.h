@@ -31,6 +31,11 @@ public:
     QString GetDBFileNo(int index) const;
     QString GetDBRecNo(int index) const;
     QString GetDBEndRecNo(int index) const;
+    // The text of number `index` of one of the lists below; empty outside it and for kNoNumber.
+    static QString NumberText(const std::vector<int>& numbers, int index);
+
+    // A record outside every input file has no numbers.
+    static constexpr int kNoNumber = -1;
 
     CE60_Execution* m_pExecution = nullptr;
     CM0101_OrgDB* m_pOrgDB = nullptr;
@@ -38,9 +43,10 @@ public:
     CM02_RecordSelection* m_pRecordSelection = nullptr;
     RecordList m_aInputRecords;
     RecordList m_aSelectRecords;
-    QStringList m_aDBFileNo;
-    QStringList m_aDBRecNo;
-    QStringList m_aDBEndRecNo;
+    // Kept as integers and written as text only where a file shows them.
+    std::vector<int> m_aDBFileNo;
+    std::vector<int> m_aDBRecNo;
+    std::vector<int> m_aDBEndRecNo;
     // The neighbours of the record under test, read by the condition evaluation.
     CM010101_OrgDBRecord* m_pPrevRecord = nullptr;
     CM010101_OrgDBRecord* m_pCurRecord = nullptr;
@@ -51,17 +57,12 @@ private:
     class CFileRanges {
     public:
         explicit CFileRanges(const CM0101_OrgDB* orgDB);
-        void AppendNumbers(int position, QStringList& fileNo, QStringList& recNo, QStringList& endRecNo);
+        void AppendNumbers(int position, std::vector<int>& fileNo, std::vector<int>& recNo, std::vector<int>& endRecNo);
 
     private:
-        void SetFileTexts();
-
         std::vector<int> m_aCounts;
         size_t m_nFile = 0;
         int m_nBase = 0;
-        // The current file's number and record count, shared by every row of the file.
-        QString m_strFileNo;
-        QString m_strEndRecNo;
     };
 
     void Reset();

@@ -120,9 +120,9 @@ void CE63_CreateSortRecordFile::WriteRecord(CUtf16TextFile& out, int p, int keyC
     m_columns.WriteDBValues(out, record);
     bool first = m_columns.GetCount() == 0;
     if (m_pSelectRecord != nullptr) {
-        WriteCell(out, first, m_pSelectRecord->m_aDBFileNo.value(index));
-        WriteCell(out, first, m_pSelectRecord->m_aDBRecNo.value(index));
-        WriteCell(out, first, m_pSelectRecord->m_aDBEndRecNo.value(index));
+        WriteCell(out, first, CE62_SelectRecord::NumberText(m_pSelectRecord->m_aDBFileNo, index));
+        WriteCell(out, first, CE62_SelectRecord::NumberText(m_pSelectRecord->m_aDBRecNo, index));
+        WriteCell(out, first, CE62_SelectRecord::NumberText(m_pSelectRecord->m_aDBEndRecNo, index));
     } else {
         WriteCell(out, first, QString::number(CE62_IntermediateColumns::GetFileNumber(record)));
         WriteCell(out, first, QString::number(record.m_nDBRecNum));

@@ -12,6 +12,8 @@
 #include "model/M03_SortKeys.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 #include <string>
 #include <utility>
 #include <string_view>
@@ -160,12 +162,18 @@ int CE63_SortRecord::ExecProc()
         m_aSortRecords = m_aRecords;
         return 0;
     }
-    if (const int result = SetSortData(); result != 0) {
+    // Without the key table the values of keys without tables are never copied.
+    if (const int result = SetSortData(m_bKeyTable); result != 0) {
         ZWT_LOG(1, QStringLiteral("CE63_SortRecord::ExecProc() [ERROR]"));
         return result;
     }
     if (m_bCancelled)
         return 0;
+    if (!m_bKeyTable) {
+        if (SortByValues())
+            return 0;
+        AddPlainValues();
+    }
     MakeSortKey();
     if (m_bCancelled)
         return 0;
@@ -181,19 +189,22 @@ int CE63_SortRecord::GetFieldIndex(const QString& name) const
     return m_pFldFormat != nullptr ? m_pFldFormat->GetOrderIndex(name) : -1;
 }
 
-int CE63_SortRecord::SetSortData()
+int CE63_SortRecord::SetSortData(bool plainValues)
 {
     CZWTApp* app = CZWTApp::Instance();
     const int recordCount = int(m_aRecords.size());
     for (int k = 0; k < m_pSortKeys->GetCount(); ++k) {
         auto* data = new CE63_SortFieldData(m_pSortKeys->GetField(k));
         m_aSortFieldData.push_back(data);
-        data->m_aSortValue.reserve(recordCount);
         const int index = GetFieldIndex(data->m_strName);
-        if (index < 0) {
+        if (data->m_aConvTable.empty() && !plainValues) {
+            // AddPlainValues or SortByValues reads the column.
+        } else if (index < 0) {
+            data->m_aSortValue.reserve(recordCount);
             for (int i = 0; i < recordCount; ++i)
                 data->AddSortValue(QString());
         } else if (data->m_aConvTable.empty()) {
+            data->m_aSortValue.reserve(recordCount);
             for (const CM010101_OrgDBRecord* record : m_aRecords)
                 data->AddSortValue(CleanValue(record->GetFieldView(index)));
         } else if (const int result = ConvertColumn(*data, index); result != 0) {
@@ -245,11 +256,113 @@ int CE63_SortRecord::ConvertColumn(CE63_SortFieldData& data, int index)
     return 0;
 }
 
+void CE63_SortRecord::AddPlainValues()
+{
+    for (CE63_SortFieldData* data : m_aSortFieldData) {
+        if (!data->m_aConvTable.empty() || !data->m_aSortValue.isEmpty())
+            continue;
+        const int index = GetFieldIndex(data->m_strName);
+        data->m_aSortValue.reserve(qsizetype(m_aRecords.size()));
+        for (const CM010101_OrgDBRecord* record : m_aRecords)
+            data->AddSortValue(index < 0 ? QString() : CleanValue(record->GetFieldView(index)));
+    }
+}
+
+bool CE63_SortRecord::SortByValues()
+{
+    const size_t recordCount = m_aRecords.size();
+    // Each key's values become ranks among the key's distinct values, so that a record's whole
+    // key packs into one 128-bit integer: the ranks, then input-file and record number, then the
+    // position in the list for records that are equal in everything.
+    using Packed = unsigned __int128;
+    std::vector<Packed> packed(recordCount, 0);
+    int bitsUsed = 0;
+    auto shiftIn = [&](const std::vector<uint32_t>& field, int bits) {
+        for (size_t i = 0; i < recordCount; ++i)
+            packed[i] = packed[i] << bits | field[i];
+        bitsUsed += bits;
+    };
+    auto bitsFor = [](uint64_t largest) {
+        int bits = 1;
+        while (bits < 64 && (largest >> bits) != 0)
+            ++bits;
+        return bits;
+    };
+    std::vector<uint32_t> field(recordCount);
+    for (const CE63_SortFieldData* data : m_aSortFieldData) {
+        // A key's values: what its tables gave, or the column itself.
+        const QStringList* values = nullptr;
+        int column = -1;
+        if (!data->m_aConvTable.empty()) {
+            if (size_t(data->GetSortValueCount()) != recordCount)
+                return false;
+            values = &data->m_aSortValue;
+        } else {
+            column = GetFieldIndex(data->m_strName);
+        }
+        std::unordered_map<std::u16string_view, uint32_t> ids;
+        std::vector<std::u16string_view> distinct;
+        for (size_t i = 0; i < recordCount; ++i) {
+            const QStringView v = values ? QStringView((*values)[qsizetype(i)])
+                                         : (column >= 0 ? m_aRecords[i]->GetFieldView(column) : QStringView());
+            const std::u16string_view units(reinterpret_cast<const char16_t*>(v.utf16()), size_t(v.size()));
+            const auto [at, added] = ids.try_emplace(units, uint32_t(distinct.size()));
+            if (added) {
+                // The key text ends each value with U+0001 (ascending) or U+FFFF (descending, over
+                // the complemented value) and drops lone carriage returns: a value holding U+0000,
+                // U+0001 or a carriage return may order differently there.
+                for (char16_t c : units)
+                    if (c <= 0x0001 || c == kCR)
+                        return false;
+                distinct.push_back(units);
+            }
+            field[i] = at->second;
+        }
+        std::vector<uint32_t> byValue(distinct.size());
+        for (size_t d = 0; d < distinct.size(); ++d)
+            byValue[d] = uint32_t(d);
+        std::sort(byValue.begin(), byValue.end(), [&](uint32_t a, uint32_t b) { return distinct[a] < distinct[b]; });
+        std::vector<uint32_t> rank(distinct.size());
+        for (size_t r = 0; r < byValue.size(); ++r)
+            rank[byValue[r]] = uint32_t(data->IsDescending() ? byValue.size() - 1 - r : r);
+        for (uint32_t& id : field)
+            id = rank[id];
+        const int bits = bitsFor(distinct.empty() ? 0 : distinct.size() - 1);
+        if (bitsUsed + bits > 128 - 10 - 27 - 32)
+            return false;
+        shiftIn(field, bits);
+    }
+    // The numbers are written in 3 and 8 digits: beyond those widths, or negative, they order as text.
+    std::vector<uint32_t> recNo(recordCount);
+    for (size_t i = 0; i < recordCount; ++i) {
+        int fileNo = 0;
+        int number = 0;
+        TieBreak(int(i), fileNo, number);
+        if (fileNo < 0 || fileNo > 999 || number < 0 || number > 99999999)
+            return false;
+        field[i] = uint32_t(fileNo);
+        recNo[i] = uint32_t(number);
+    }
+    shiftIn(field, 10);
+    shiftIn(recNo, 27);
+    for (size_t i = 0; i < recordCount; ++i)
+        field[i] = uint32_t(i);
+    shiftIn(field, 32);
+    std::sort(packed.begin(), packed.end());
+    m_aSortRecords.reserve(recordCount);
+    for (const Packed key : packed)
+        m_aSortRecords.push_back(m_aRecords[size_t(uint32_t(key))]);
+    return true;
+}
+
 void CE63_SortRecord::TieBreak(int i, int& fileNo, int& recNo) const
 {
-    if (m_pSelectRecord != nullptr && i < m_pSelectRecord->m_aDBFileNo.size() && i < m_pSelectRecord->m_aDBRecNo.size()) {
-        fileNo = m_pSelectRecord->GetDBFileNo(i).toInt();
-        recNo = m_pSelectRecord->GetDBRecNo(i).toInt();
+    if (m_pSelectRecord != nullptr && size_t(i) < m_pSelectRecord->m_aDBFileNo.size() &&
+        size_t(i) < m_pSelectRecord->m_aDBRecNo.size()) {
+        // A record without numbers counts as number 0, as its empty text did.
+        auto number = [](int n) { return n == CE62_SelectRecord::kNoNumber ? 0 : n; };
+        fileNo = number(m_pSelectRecord->m_aDBFileNo[size_t(i)]);
+        recNo = number(m_pSelectRecord->m_aDBRecNo[size_t(i)]);
         return;
     }
     const CM010101_OrgDBRecord* record = m_aRecords[size_t(i)];
@@ -301,7 +414,9 @@ void CE63_SortRecord::QuickSort(int first, int last)
     keys.reserve(size_t(last - first + 1));
     for (int i = first; i <= last; ++i)
         keys.emplace_back(UnitsOf(m_aKeyTable[size_t(i)].key), i);
-    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Equal key texts (a record listed twice) keep their order in the list.
+    std::sort(keys.begin(), keys.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first || (a.first == b.first && a.second < b.second); });
     std::vector<int> order;
     order.reserve(keys.size());
     for (const auto& key : keys)

@@ -28,8 +28,9 @@ public:
     // 0 on success and after a cancel (m_bCancelled; the sorted list is then incomplete),
     // nonzero when a conversion table failed.
     int ExecProc();
-    // The per-key data and sort values; 0, or a conversion table's failure.
-    int SetSortData();
+    // The per-key data and sort values; 0, or a conversion table's failure. Without
+    // `plainValues` the keys without tables get no values (their columns are read in place).
+    int SetSortData(bool plainValues = true);
     // The position of the first field definition with exactly this name, -1 when there is none.
     int GetFieldIndex(const QString& name) const;
     // One key text per record: the encoded sort values, then input-file and record number.
@@ -37,6 +38,11 @@ public:
     // Orders the key table entries first .. last by their key texts (UTF-16 code unit order),
     // moving every key's sort values along.
     void QuickSort(int first, int last);
+    // Orders the records by the ranks of their sort values among each key's distinct values, then
+    // input-file and record numbers as integers, when that gives exactly the order of the key
+    // texts. Only the sorted records result: no key table, and no sort values for keys without
+    // tables. False (nothing sorted) when some value or number would order differently.
+    bool SortByValues();
 
     CE62_SelectRecord* m_pSelectRecord = nullptr;
     CM0102_FldFormat* m_pFldFormat = nullptr;
@@ -46,11 +52,16 @@ public:
     std::vector<CE63_SortFieldData*> m_aSortFieldData; // owned, one per sort key
     std::vector<KeyEntry> m_aKeyTable;
     bool m_bCancelled = false;
+    // The key table and every key's sort values, for the intermediate files; without them the
+    // sort may take the faster path of SortByValues.
+    bool m_bKeyTable = true;
 
 private:
     void TakeDocument();
     // The sort values of one key whose column is at `index`, through the key's tables.
     int ConvertColumn(CE63_SortFieldData& data, int index);
+    // The sort values of the keys without tables, left out while the faster path was possible.
+    void AddPlainValues();
     // The input-file and record numbers that break ties for record i.
     void TieBreak(int i, int& fileNo, int& recNo) const;
 };

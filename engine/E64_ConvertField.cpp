@@ -1,5 +1,6 @@
 #include "engine/E64_ConvertField.h"
 
+#include "core/Parallel.h"
 #include "core/TraceLog.h"
 #include "core/ZWT.h"
 #include "engine/E60_Execution.h"
@@ -19,6 +20,7 @@
 #include "model/M0402_NewField.h"
 #include "model/M04_TextProcess.h"
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -218,26 +220,50 @@ int CE64_ConvertField::ProcessRecords()
 {
     const int columns = GetColumnCount();
     m_aColumnTexts = QStringList(columns, QString());
-    for (CE64_NewDataRecord* record : m_aNewRecords) {
+    auto create = [&](CE64_NewDataRecord* record) {
         for (int j = 0; j < columns; ++j) {
             if (record->CreateNewField(j, m_aNumberNames) != 0)
                 return 1;
         }
-        if (StepSub())
-            return -1;
-    }
+        return 0;
+    };
+    if (const int result = ForEachRecord(create); result != 0)
+        return result;
     if (m_aNewRecords.empty() || (App() != nullptr && App()->IsProgressCancelled()))
         return -1;
     const int result = ExecConversionTable();
     if (result != 0)
         return result;
     SetSub(int(m_aNewRecords.size()));
-    for (CE64_NewDataRecord* record : m_aNewRecords) {
-        const int added = ExecAdditionalWord(record);
-        if (added != 0)
-            return added;
-        if (StepSub())
-            return -1;
+    return ForEachRecord([&](CE64_NewDataRecord* record) { return ExecAdditionalWord(record); });
+}
+
+int CE64_ConvertField::ForEachRecord(const std::function<int(CE64_NewDataRecord*)>& step)
+{
+    // A failure comes from the column definitions, the same for every record: the first record
+    // meets it, alone, with its message. The others never share anything but those definitions.
+    const size_t n = m_aNewRecords.size();
+    if (n == 0)
+        return 0;
+    if (const int result = step(m_aNewRecords[0]); result != 0)
+        return result;
+    if (StepSub())
+        return -1;
+    constexpr size_t kBlock = 1 << 14; // records between two looks at the progress window
+    for (size_t done = 1; done < n;) {
+        const size_t block = std::min(n - done, kBlock);
+        std::atomic<int> failed{0};
+        ParallelFor(block, 512, [&](size_t begin, size_t end) {
+            for (size_t i = begin; i < end && failed.load(std::memory_order_relaxed) == 0; ++i)
+                if (const int result = step(m_aNewRecords[done + i]); result != 0)
+                    failed.store(result);
+        });
+        if (failed.load() != 0)
+            return failed.load();
+        for (size_t i = 0; i < block; ++i)
+            if (StepSub())
+                return -1;
+        done += block;
     }
     return 0;
 }

@@ -2,9 +2,11 @@
 // Column processing: builds one processed record per sample row and per working record. Compound
 // column and string selection run record by record; each conversion table runs once over the
 // values of a whole column joined with "\r\r" (one Perl start per column and table); prefixes and
-// suffixes are added last, record by record.
+// suffixes are added last, record by record. The record-by-record steps share nothing but the
+// column definitions, so they run on every usable processor.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class CE60_Execution;
@@ -51,6 +53,9 @@ private:
     class CColumnTables; // a column's tables for converting values one by one
     int ProcessSample(CE64_NewDataRecord* record);
     int ProcessRecords();
+    // Runs a step over every working record, the first alone, the rest in parallel; 0, -1 when
+    // cancelled, or the step's failure.
+    int ForEachRecord(const std::function<int(CE64_NewDataRecord*)>& step);
     int ConvertColumn(int column, const CM0402_NewField* newField, QStringList& converted);
     int ConvertJoined(int column, const CM040203_ConversionTable* element, const CColumnTables& single,
                       const QStringList& values, const qsizetype* positions, size_t count, QStringList& converted);

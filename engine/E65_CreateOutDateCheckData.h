@@ -37,6 +37,8 @@ public:
     void ForEachField(const std::function<void(int column, int count)>& visit) const;
     // Interns what was collected; later additions start collecting again on top of it.
     void Seal();
+    // The interned profile's id while sealed, -1 otherwise. Entries of one profile show the same.
+    int GetProfile() const { return m_nProfile; }
 
     CM010101_DBRecord* m_pRecord;
 

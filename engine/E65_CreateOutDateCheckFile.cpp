@@ -202,16 +202,37 @@ int CE65_CreateOutDateCheckFile::ExportOutDataCheckFile()
     if (stop)
         return finish();
 
+    // The cells of an entry: the same for every entry of one profile, so joined once per profile.
+    auto joinCells = [&](const CE65_CreateOutDateCheckData* data) {
+        QString cells;
+        for (qsizetype c = 0; c < columns; ++c) {
+            cells += tab;
+            if (data)
+                cells += data->GetFieldStylesById(ids[size_t(c)]);
+        }
+        return cells;
+    };
+    std::vector<QString> profileCells(size_t(m_names.GetProfileCount()));
+    std::vector<bool> profileJoined(profileCells.size(), false);
     for (size_t i = 0; i < records; ++i) {
         const CM010101_OrgDBRecord* record = m_aRecords[i];
         const int fileNo = record && record->m_pOwner ? record->m_pOwner->m_nNum : 0;
-        line = QString::number(i + 1) + tab + QString::number(fileNo) + tab +
-               QString::number(record ? record->m_nDBRecNum : 0);
+        line.resize(0);
+        AppendNumber(line, qint64(i + 1));
+        line += tab;
+        AppendNumber(line, fileNo);
+        line += tab;
+        AppendNumber(line, record ? record->m_nDBRecNum : 0);
         const CE65_CreateOutDateCheckData* data = i < m_aData.size() ? m_aData[i] : nullptr;
-        for (qsizetype c = 0; c < columns; ++c) {
-            line += tab;
-            if (data)
-                line += data->GetFieldStylesById(ids[size_t(c)]);
+        const int profile = data ? data->GetProfile() : -1;
+        if (profile >= 0 && size_t(profile) < profileCells.size()) {
+            if (!profileJoined[size_t(profile)]) {
+                profileCells[size_t(profile)] = joinCells(data);
+                profileJoined[size_t(profile)] = true;
+            }
+            line += profileCells[size_t(profile)];
+        } else {
+            line += joinCells(data);
         }
         file.WriteLine(line);
         if (cancelled())

@@ -1,5 +1,6 @@
 #include "engine/E65_StyleBunProc.h"
 
+#include "core/NumberFormat.h"
 #include "core/TraceLog.h"
 #include "engine/E64_NewDataRecord.h"
 #include "engine/E65_CreateOutDateCheckData.h"
@@ -54,21 +55,24 @@ void CE65_StyleBunProc::SplitFieldTags(const QString& text, const QString& prefi
 QString CE65_StyleBunProc::MakeLineEnds(const QString& text, const QString& returnText)
 {
     QString out;
-    if (!text.contains(u'\r')) {
+    qsizetype cr = text.indexOf(u'\r');
+    if (cr < 0) {
         out = text;
     } else {
-        out.reserve(text.size() + text.size() / 8 + 2);
-        const qsizetype n = text.size();
-        for (qsizetype i = 0; i < n; ++i) {
-            const QChar c = text[i];
-            if (c != u'\r') {
-                out.append(c);
-                continue;
-            }
-            out.append(QStringLiteral("\r\n"));
-            if (i + 1 < n && text[i + 1] == u'\n')
-                ++i;
+        // Copied a stretch at a time, from one carriage return to the next.
+        const QStringView all(text);
+        const qsizetype n = all.size();
+        out.reserve(n + n / 8 + 2);
+        qsizetype from = 0;
+        while (cr >= 0) {
+            out.append(all.mid(from, cr - from));
+            out.append(u"\r\n");
+            from = cr + 1;
+            if (from < n && all[from] == u'\n')
+                ++from;
+            cr = from < n ? all.indexOf(u'\r', from) : -1;
         }
+        out.append(all.mid(from));
     }
     if (!returnText.isEmpty() && out.contains(returnText))
         out.replace(returnText, QStringLiteral("\r\n"));
@@ -92,17 +96,17 @@ void CE65_StyleBunProc::AppendValue(QString& out, int column)
         } else if (record) {
             value = c.kind == K::kDBFileNo ? 1 : 3;
         }
-        out.append(QString::number(value));
+        AppendNumber(out, value);
         return;
     }
     case K::kDBRecNo:
-        out.append(QString::number(record ? record->m_nDBRecNum : 0));
+        AppendNumber(out, record ? record->m_nDBRecNum : 0);
         return;
     case K::kOutRecNo:
-        out.append(QString::number(proc.m_nOutputRecNo));
+        AppendNumber(out, proc.m_nOutputRecNo);
         return;
     case K::kOutEndRecNo:
-        out.append(QString::number(proc.m_nOutputEndRecNo));
+        AppendNumber(out, proc.m_nOutputEndRecNo);
         return;
     default:
         break;

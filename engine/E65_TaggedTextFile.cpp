@@ -1,7 +1,6 @@
 #include "engine/E65_TaggedTextFile.h"
 
 #include "core/TraceLog.h"
-#include "platform/TextEncoding.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -69,7 +68,7 @@ void CE65_TaggedTextFile::Flush(bool final)
         if (!final && m_pending.back().isHighSurrogate())
             --take;
         QList<char32_t> unmappable;
-        m_bytes.append(CTextEncoding::EncodeShiftJIS(QStringView(m_pending).left(take), &unmappable));
+        m_encoder.Encode(QStringView(m_pending).left(take), m_bytes, &unmappable);
         for (char32_t c : unmappable)
             m_unmappable.insert(c);
         m_pending.remove(0, take);

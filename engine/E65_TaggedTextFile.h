@@ -1,8 +1,10 @@
 #pragma once
 // The tagged-text output of a run: created anew, written in UTF-16LE (with FF FE) or in Shift-JIS,
 // buffered, and put in place only by Commit, so a failed run never leaves a torn file behind an
-// old one. Shift-JIS is encoded a buffer at a time; a character without a Shift-JIS form becomes
-// "?" and is named in the log once.
+// old one. Shift-JIS is encoded a buffer at a time, through one encoder for the whole file; a
+// character without a Shift-JIS form becomes "?" and is named in the log once.
+#include "platform/ShiftJISEncoder.h"
+
 #include <QSaveFile>
 #include <QSet>
 #include <QString>
@@ -36,6 +38,7 @@ private:
     std::unique_ptr<QSaveFile> m_file;
     QString m_path;
     short m_nEncoding = kUnicode;
+    CShiftJISEncoder m_encoder;
     QString m_pending; // text not encoded yet (Shift-JIS)
     QByteArray m_bytes; // encoded, not written yet
     QSet<char32_t> m_unmappable;

@@ -1,5 +1,6 @@
 #include "engine/K7ControlScript.h"
 
+#include "core/FileUtility.h"
 #include "core/K7CommandProc.h"
 #include "core/MessageAlert.h"
 #include "core/TraceLog.h"
@@ -125,12 +126,19 @@ bool CK7ControlScript::ResultIsSuccess(const QString& resultPath)
     return (end < 0 ? text : text.left(end)) == u"100";
 }
 
+QString CK7ControlScript::ResultFilePath(const QString& exeFolder)
+{
+    // The time of the call, then this process and a running number: two exports in the same
+    // second, in one instance or in two, never share a result file.
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+    return MakeProcessWorkFilePath(exeFolder + u'/' + stamp);
+}
+
 int CK7ControlScript::Export(const QString& doc, const QString& section, const QString& exportText)
 {
     ZWT_TRACE("CK7ControlScript::Export");
     const CZWTINI& ini = Ini();
-    const QDateTime now = QDateTime::currentDateTime();
-    m_lastResultFile = ini.GetLayoutSoftExeFolder() + u'/' + now.toString(QStringLiteral("yyyyMMddhhmmss"));
+    m_lastResultFile = ResultFilePath(ini.GetLayoutSoftExeFolder());
     const QStringList values = {Quote(doc), Quote(section), Quote(exportText), Quote(MonthlyLogFile()),
                                 Quote(m_lastResultFile)};
     int result = Run(ini.GetLayoutSoftExportExe(), ini.GetLayoutSoftExportOption(), values);

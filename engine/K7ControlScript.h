@@ -42,6 +42,8 @@ public:
     int LastExitCode() const { return m_lastExitCode; }
     QString LastResultFile() const { return m_lastResultFile; }
 
+    // The export's result file in `exeFolder`: named after the local time, this process and the call.
+    static QString ResultFilePath(const QString& exeFolder);
     // "100" check of a result file: its first line, whatever its encoding mark.
     static bool ResultIsSuccess(const QString& resultPath);
 

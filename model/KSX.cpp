@@ -96,6 +96,11 @@ void CKSX::Clear()
 int CKSX::Open()
 {
     ZWT_TRACE("CKSX::Open");
+    const bool modified = m_bModified;
+    const bool optionsModified = m_bOptionsModified;
+    BeginOpenProgress();
+    if (StepOpenProgress())
+        return kCancelled;
     if (LoadFile2KSX() != 0)
         return Refuse();
     if (CheckVersion()) {
@@ -108,12 +113,19 @@ int CKSX::Open()
         ZWT_LOG(1, QStringLiteral("CKSX::Open() XML: %1").arg(error));
         return Refuse();
     }
+    if (StepOpenProgress()) {
+        ZWT_TRACE_ERROR();
+        return kCancelled;
+    }
     CZWTApp* app = CZWTApp::Instance();
     const bool autoMode = app && app->IsAutoMode();
     if (!autoMode && root->Attribute(QStringLiteral("edition")) == u"ZWV") {
         CMessageAlert ask(nullptr, 394, 393, MessageType::kYesNo);
-        if (ask.m_nResult != MessageAnswer::kYes)
+        if (ask.m_nResult != MessageAnswer::kYes) {
+            if (app)
+                app->CancelProgress(); // the open ends as after a cancel
             return kCancelled;
+        }
     }
     // Load into fresh sections, and leave fresh ones behind when a section fails half way.
     ResetSections();
@@ -121,14 +133,41 @@ int CKSX::Open()
         ResetSections();
         return Refuse();
     }
-    ResolveLinks();
+    if (ResolveLinks())
+        return DropCancelledRead(modified, optionsModified);
     return kOpened;
 }
 
-void CKSX::ResolveLinks()
+int CKSX::DropCancelledRead(bool modified, bool optionsModified)
 {
+    // Nothing half-bound stays behind a cancel; the flags are as before the open.
+    ResetSections();
+    m_bModified = modified;
+    m_bOptionsModified = optionsModified;
+    return kCancelled;
+}
+
+void CKSX::BeginOpenProgress()
+{
+    if (CZWTApp* app = CZWTApp::Instance())
+        app->SetProgress(QStringLiteral("KSXファイルを読み込んでいます..."), 0, kOpenProgressSteps, 1);
+}
+
+bool CKSX::StepOpenProgress()
+{
+    CZWTApp* app = CZWTApp::Instance();
+    return app && app->StepSubProgress();
+}
+
+bool CKSX::ResolveLinks()
+{
+    if (StepOpenProgress())
+        return true;
     m_pProcedureFlow->ResolveAllStyleBuns();
+    if (StepOpenProgress())
+        return true;
     m_pProcedureFlow->ResolveAllIfs();
+    return StepOpenProgress();
 }
 
 void CKSX::DeleteUnusedDefinitions()

@@ -38,9 +38,12 @@ public:
     void Init();
     void Clear();
 
-    // Reads the file at the document's path. kOpened, kFailed (a message was shown and nothing
-    // was loaded) or kCancelled (the user declined to open it).
+    // Reads the file at the document's path, stepping the progress window's second bar
+    // kOpenProgressSteps times. kOpened, kFailed (a message was shown and nothing was loaded) or
+    // kCancelled (the user cancelled the progress or declined the file: no section holds
+    // anything of it, and both modified flags are as before).
     int Open();
+    static constexpr int kOpenProgressSteps = 5;
     // Writes the whole file. With keepPath the document's own path is used and `path` ignored;
     // otherwise the document takes `path`, but only once the file was written. The old file is
     // replaced only by a complete new one. 0 success (both modified flags cleared), 1 failure.
@@ -51,8 +54,9 @@ public:
     int LoadFile2KSX();
     bool CheckVersion() const;
     int GetChildNode(const CXmlElement& root);
-    // Binds the flow's nodes to their definitions after a read.
-    void ResolveLinks();
+    // Binds the flow's nodes to their definitions after a read, stepping the open's progress
+    // before, between and after; true as soon as a step reports a cancel.
+    bool ResolveLinks();
     // Before a save: drops the definitions no node uses, renumbers both definition sets 1..n and
     // copies the new ids into the nodes.
     void DeleteUnusedDefinitions();
@@ -103,6 +107,9 @@ private:
     static Section MakeSection(const char16_t* name, T& section);
     std::vector<Section> Sections() const;
     int Refuse();
+    static void BeginOpenProgress();
+    static bool StepOpenProgress(); // true when cancelled
+    int DropCancelledRead(bool modified, bool optionsModified);
     std::vector<std::unique_ptr<CM030100_ConvTable>> m_aConvTable;
     void ResetSections();
 };

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QStringList>
 #include <QVector>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -303,8 +304,278 @@ QString FormatDate(double serial, const QString& section, bool date1904)
     return out;
 }
 
+// A section as pieces: literal text (quoted, escaped, _x as a blank) or one format character;
+// colours and conditions in brackets are left out.
+struct Piece {
+    bool literal;
+    QString text;
+};
+
+QVector<Piece> Pieces(const QString& section)
+{
+    QVector<Piece> out;
+    qsizetype i = 0;
+    while (i < section.size()) {
+        QString text;
+        if (ReadLiteral(section, i, &text)) {
+            if (!text.isEmpty())
+                out.push_back({true, text});
+        } else if (section[i] == u'[') {
+            const qsizetype end = section.indexOf(u']', i);
+            i = end < 0 ? section.size() : end + 1;
+        } else {
+            out.push_back({false, QString(section[i++])});
+        }
+    }
+    return out;
+}
+
+bool IsPlaceholder(const Piece& p) { return !p.literal && (p.text == u"0" || p.text == u"#" || p.text == u"?"); }
+
+// Digits against a run of placeholders, aligned to the right: each placeholder left over gives
+// "0" for 0, a blank for ? and nothing for #.
+QString PadLeft(const QString& digits, const QString& placeholders)
+{
+    QString out;
+    for (qsizetype k = 0; k + digits.size() < placeholders.size(); ++k) {
+        if (placeholders[k] == u'0')
+            out += u'0';
+        else if (placeholders[k] == u'?')
+            out += u' ';
+    }
+    return out + digits;
+}
+
+// Decimals, one digit per placeholder: trailing zeros under ? become blanks, under # go.
+QString TrimDecimals(QString digits, const QString& placeholders)
+{
+    for (qsizetype k = digits.size() - 1; k >= 0 && digits[k] == u'0' && placeholders[k] != u'0'; --k) {
+        if (placeholders[k] == u'?')
+            digits[k] = u' ';
+        else
+            digits.remove(k, 1);
+    }
+    return digits;
+}
+
+// The first `count` significant digits of v (rounded at most to the 15 a cell keeps, then
+// zeros) and the decimal exponent of the first one.
+QString SignificantDigits(double v, int count, int* exponent)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*e", std::clamp(count, 1, 15) - 1, v);
+    const QString s = QString::fromLatin1(buf);
+    const qsizetype e = s.indexOf(u'e');
+    *exponent = s.mid(e + 1).toInt();
+    return s.left(e).remove(u'.').leftJustified(std::max(count, 1), u'0');
+}
+
+// A number through a scientific section ("0.00E+00", "##0.0E+0"). The mantissa has up to as
+// many integer digits as integer placeholders: with one, exactly one; with more, the exponent is
+// a multiple of their count. "E+" always shows the exponent's sign, "E-" only a minus; the
+// exponent has at least as many digits as it has 0 placeholders.
+QString FormatScientific(double v, const QString& section, bool negativeSign)
+{
+    QString prefix, middle, suffix, intPattern, decPattern, expPattern, letter, expSign;
+    int stage = 0; // 0 before the mantissa, 1 in it, 2 from the exponent on
+    bool point = false;
+    int percent = 0;
+    const QVector<Piece> pieces = Pieces(section);
+    for (qsizetype k = 0; k < pieces.size(); ++k) {
+        const Piece& p = pieces[k];
+        QString& text = stage == 0 ? prefix : stage == 1 ? middle : suffix;
+        if (IsPlaceholder(p)) {
+            if (stage == 2) {
+                expPattern += p.text;
+                continue;
+            }
+            stage = 1;
+            (point ? decPattern : intPattern) += p.text;
+        } else if (p.literal) {
+            text += p.text;
+        } else if (p.text == u"." && stage < 2 && !point) {
+            point = true;
+            stage = 1;
+        } else if (p.text == u"," && stage == 1) {
+            // no grouping in a mantissa
+        } else if ((p.text == u"E" || p.text == u"e") && stage < 2 && expSign.isEmpty() && k + 1 < pieces.size()
+                   && !pieces[k + 1].literal && (pieces[k + 1].text == u"+" || pieces[k + 1].text == u"-")) {
+            letter = p.text;
+            expSign = pieces[++k].text;
+            stage = 2;
+        } else {
+            if (p.text == u"%")
+                ++percent;
+            text += p.text;
+        }
+    }
+    const int intPlaces = int(intPattern.size());
+    const int decimals = int(decPattern.size());
+    if (intPlaces + decimals == 0 || expSign.isEmpty())
+        return SheetCellText::General(negativeSign ? -v : v);
+    for (int n = 0; n < percent; ++n)
+        v *= 100;
+    // The exponent shown for a number whose leading digit has exponent e, and how many digits
+    // of the mantissa stand before its point.
+    auto layout = [intPlaces](int e, int* shown, int* intDigits) {
+        if (intPlaces > 1)
+            *shown = (e >= 0 ? e / intPlaces : -((-e + intPlaces - 1) / intPlaces)) * intPlaces;
+        else
+            *shown = intPlaces == 1 ? e : e + 1;
+        *intDigits = e - *shown + 1;
+    };
+    int shown = 0, intDigits = 0;
+    QString digits = QString(decimals, u'0');
+    if (v != 0) {
+        int lead = 0, rounded = 0;
+        SignificantDigits(v, 15, &lead);
+        layout(lead, &shown, &intDigits);
+        digits = SignificantDigits(v, intDigits + decimals, &rounded);
+        if (rounded != lead) { // the rounding carried into a new leading digit (9.996 to 10.00)
+            layout(rounded, &shown, &intDigits);
+            digits = QStringLiteral("1").leftJustified(intDigits + decimals, u'0');
+        }
+    }
+    QString mantissa = PadLeft(digits.left(intDigits), intPattern);
+    if (point)
+        mantissa += u'.' + TrimDecimals(digits.mid(intDigits, decimals), decPattern);
+    QString exponent = PadLeft(QString::number(std::abs(shown)), expPattern);
+    const QString expSignText = shown < 0 ? QStringLiteral("-") : expSign == u"+" ? QStringLiteral("+") : QString();
+    const QString sign = negativeSign && v != 0 ? QStringLiteral("-") : QString();
+    return sign + prefix + mantissa + middle + letter + expSignText + exponent + suffix;
+}
+
+// The fraction nearest to x (0 <= x < 1) whose denominator is at most maxDenominator, the
+// smaller denominator on a tie: the last convergent of x's continued fraction within the bound,
+// or the best semiconvergent after it.
+void NearestFraction(double x, qint64 maxDenominator, qint64* numerator, qint64* denominator)
+{
+    qint64 p0 = 0, q0 = 1, p1 = 1, q1 = 0;
+    long double r = x;
+    for (int guard = 0; guard < 64; ++guard) {
+        const long double a = std::floor(r);
+        if (q1 > 0 && a > (long double)(maxDenominator - q0) / q1)
+            break;
+        const qint64 ai = qint64(a);
+        const qint64 p2 = p0 + ai * p1, q2 = q0 + ai * q1;
+        p0 = p1, q0 = q1, p1 = p2, q1 = q2;
+        const long double rest = r - a;
+        if (rest <= 0)
+            break;
+        r = 1 / rest;
+    }
+    const qint64 k = (maxDenominator - q0) / q1;
+    const qint64 sp = p0 + k * p1, sq = q0 + k * q1;
+    const long double convergent = std::fabs((long double)x - (long double)p1 / q1);
+    const long double semi = std::fabs((long double)x - (long double)sp / sq);
+    const bool takeSemi = semi < convergent || (semi == convergent && sq < q1);
+    *numerator = takeSemi ? sp : p1;
+    *denominator = takeSemi ? sq : q1;
+}
+
+// The denominator aligned to the left: placeholders left over give a blank after it for ?,
+// a "0" in front of it for 0, nothing for #.
+QString DenominatorText(qint64 denominator, const QString& placeholders)
+{
+    const QString digits = QString::number(denominator);
+    QString zeros, blanks;
+    for (qsizetype k = digits.size(); k < placeholders.size(); ++k) {
+        if (placeholders[k] == u'0')
+            zeros += u'0';
+        else if (placeholders[k] == u'?')
+            blanks += u' ';
+    }
+    return zeros + digits + blanks;
+}
+
+// A number through a fraction section ("# ?/?", "# ??/??", "?/?", "# ?/8"): the whole part when
+// the section has one, then the nearest fraction whose denominator has at most as many digits as
+// placeholders (so it is reduced), or the fixed denominator. A whole number keeps the room of
+// its fraction as blanks. A number the fraction cannot show within the cell's 15 digits, and a
+// section of another shape, stay General.
+QString FormatFraction(double v, const QString& section, bool negativeSign)
+{
+    const QString general = SheetCellText::General(negativeSign ? -v : v);
+    const QVector<Piece> pieces = Pieces(section);
+    // Before "/": texts[0] runs[0] texts[1] runs[1] ... texts[n], the runs being placeholders.
+    QStringList texts = {QString()}, runs;
+    qsizetype k = 0;
+    for (; k < pieces.size() && (pieces[k].literal || pieces[k].text != u"/"); ++k) {
+        const Piece& p = pieces[k];
+        const bool inRun = runs.size() == texts.size();
+        if (IsPlaceholder(p)) {
+            if (!inRun)
+                runs << QString();
+            runs.back() += p.text;
+        } else if (!inRun || p.text != u",") { // no grouping in the whole part
+            if (inRun)
+                texts << QString();
+            texts.back() += p.text;
+        }
+    }
+    if (runs.size() == texts.size())
+        texts << QString();
+    // After "/": text, then the denominator's placeholders or its fixed number, then the rest.
+    QString afterSlash, denPattern, fixed, suffix;
+    for (++k; k < pieces.size(); ++k) {
+        const Piece& p = pieces[k];
+        const bool digit = !p.literal && p.text[0].isDigit();
+        if (denPattern.isEmpty() && fixed.isEmpty() && suffix.isEmpty()) {
+            if (IsPlaceholder(p))
+                denPattern = p.text;
+            else if (digit && p.text != u"0")
+                fixed = p.text;
+            else
+                afterSlash += p.text;
+        } else if (suffix.isEmpty() && !denPattern.isEmpty() && IsPlaceholder(p)) {
+            denPattern += p.text;
+        } else if (suffix.isEmpty() && !fixed.isEmpty() && digit) {
+            fixed += p.text;
+        } else {
+            suffix += p.text;
+        }
+    }
+    if (runs.isEmpty() || runs.size() > 2 || (denPattern.isEmpty() && fixed.isEmpty()) || fixed.size() > 9
+        || v >= 1e15)
+        return general;
+    const bool hasWhole = runs.size() == 2;
+    qint64 maxDenominator = 1;
+    for (qsizetype d = 0; d < std::min<qsizetype>(denPattern.size(), 9); ++d)
+        maxDenominator *= 10;
+    maxDenominator = fixed.isEmpty() ? maxDenominator - 1 : fixed.toLongLong();
+    double whole = std::floor(v);
+    qint64 num = 0, den = maxDenominator;
+    if (fixed.isEmpty())
+        NearestFraction(v - whole, maxDenominator, &num, &den);
+    else
+        num = std::llround((v - whole) * den);
+    if (num == den) {
+        whole += 1;
+        num = 0;
+    }
+    if (!hasWhole) {
+        if (whole * den >= 1e15)
+            return general;
+        num += qint64(whole) * den;
+        whole = 0;
+    }
+    const QString sign = negativeSign && (whole != 0 || num != 0) ? QStringLiteral("-") : QString();
+    const QString& numPattern = runs.back();
+    const QString denText = fixed.isEmpty() ? DenominatorText(den, denPattern) : fixed;
+    const QString fraction = PadLeft(QString::number(num), numPattern) + texts.back() + u'/' + afterSlash + denText;
+    if (!hasWhole)
+        return sign + texts[0] + fraction + suffix;
+    QString wholeText = whole > 0 ? QString::number(qint64(whole)) : QString();
+    if (num == 0 && wholeText.isEmpty())
+        wholeText = QStringLiteral("0"); // zero still shows a digit
+    wholeText = PadLeft(wholeText, runs[0]);
+    if (num == 0)
+        return sign + texts[0] + wholeText + QString(texts[1].size() + fraction.size(), u' ') + suffix;
+    return sign + texts[0] + wholeText + texts[1] + fraction + suffix;
+}
+
 // A number through a section of digit placeholders (0 # ?), "." "," and "%", with literal
-// text around it. Scientific and fraction formats fall back to General.
+// text around it; scientific and fraction sections have their own layouts.
 QString FormatDigits(double v, const QString& section, bool negativeSign)
 {
     QString prefix, suffix;
@@ -342,7 +613,11 @@ QString FormatDigits(double v, const QString& section, bool negativeSign)
         } else if (c == u'%') {
             ++percent;
             (seenDigit ? suffix : prefix) += c;
-        } else if (c == u'E' || c == u'e' || c == u'/') {
+        } else if ((c == u'E' || c == u'e') && i < section.size() && (section[i] == u'+' || section[i] == u'-')) {
+            return FormatScientific(v, section, negativeSign);
+        } else if (c == u'/') {
+            return FormatFraction(v, section, negativeSign);
+        } else if (c == u'E' || c == u'e') {
             return SheetCellText::General(negativeSign ? -v : v);
         } else {
             (seenDigit ? suffix : prefix) += c;
@@ -373,11 +648,14 @@ QString FormatDigits(double v, const QString& section, bool negativeSign)
 bool IsGeneralSection(const QString& section)
 {
     QString plain;
+    bool literal = false; // a section of text alone shows that text
     qsizetype i = 0;
     while (i < section.size()) {
         QString text;
-        if (ReadLiteral(section, i, &text))
+        if (ReadLiteral(section, i, &text)) {
+            literal = true;
             continue;
+        }
         if (section[i] == u'[') {
             const qsizetype end = section.indexOf(u']', i);
             i = end < 0 ? section.size() : end + 1;
@@ -386,7 +664,7 @@ bool IsGeneralSection(const QString& section)
         plain += section[i++];
     }
     plain = plain.trimmed().toLower();
-    return plain.isEmpty() || plain.contains(u"general") || plain == u"@";
+    return (plain.isEmpty() && !literal) || plain.contains(u"general") || plain == u"@";
 }
 } // namespace
 
@@ -491,6 +769,8 @@ QString General(double value)
 
 QString Format(double value, const QString& code, bool date1904)
 {
+    if (!std::isfinite(value))
+        return General(value);
     const QStringList sections = Sections(code);
     if (IsDateFormat(code)) {
         if (value < 0 || value >= (date1904 ? kMaxSerial - 1462 : kMaxSerial))
@@ -505,6 +785,8 @@ QString Format(double value, const QString& code, bool date1904)
     } else if (value == 0 && sections.size() >= 3) {
         section = sections[2];
     }
+    if (section.isEmpty() && sections.size() > 1)
+        return QString(); // an empty section hides its numbers
     if (IsGeneralSection(section))
         return General(value);
     return FormatDigits(std::fabs(value), section, sign);

@@ -338,6 +338,12 @@ bool CTextEncoding::ReadFileBytes(const QString& path, QByteArray& bytes)
 
 int CTextEncoding::DetectFile(const QString& path)
 {
+    // Detection reads the file where it lies, mapped, when the system allows it.
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && file.size() > 0) {
+        if (const uchar* map = file.map(0, file.size()))
+            return DetectBuffer(QByteArrayView(reinterpret_cast<const char*>(map), file.size()));
+    }
     QByteArray bytes;
     if (!ReadFileBytes(path, bytes))
         return -1;

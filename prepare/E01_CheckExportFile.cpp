@@ -150,8 +150,9 @@ int CE01_CheckExportFile::CheckConvertRTG2KSX()
     ZWT_TRACE("CE01_CheckExportFile::CheckConvertRTG2KSX");
     const CKSX* doc = Document();
     const CZWTINI* ini = Settings();
+    // The new style sheet takes its result log from the settings, so that log is tested too.
     if ((doc && doc->m_pInitial && CheckFile(doc->m_pInitial->m_RTG.GetValue()) != 0) ||
-        (ini && CheckFile(ini->GetRtgFNameKsx()) != 0)) {
+        (ini && (CheckFile(ini->GetRtgFName()) != 0 || CheckFile(ini->GetRtgFNameKsx()) != 0))) {
         ZWT_TRACE_ERROR();
         return 1;
     }

@@ -21,7 +21,7 @@ public:
     int CheckAutoCreateKSX();   // tagged text exported for the automatic style statements
     int CheckTestExecution();   // column-processing intermediate file (if on), test tagged text
     int CheckExecution();       // every output of a batch run (the document only in automatic mode)
-    int CheckConvertRTG2KSX();  // RTG result log, converted style sheet
+    int CheckConvertRTG2KSX();  // RTG result logs (open style sheet's, settings'), converted style sheet
     int CheckBackup();          // file collection result log
 
     // A file name of a setting as a path to open: "\" separators become "/", and a relative name

@@ -142,8 +142,10 @@ void CV53_FormView::BuildGrid()
         grid->SetTextMatrix(0, c, titles[c]);
     }
     if (!RestoreGridWidths(*grid)) {
-        const int each = qMax(40, (grid->viewport()->width() - 20) / 4);
-        grid->SetColWidth(0, 20);
+        // Before the first layout the viewport is small: no column narrower than a typical target text.
+        const int each = qMax(grid->fontMetrics().horizontalAdvance(QStringLiteral("【特定文字列】0000")),
+                              (grid->viewport()->width() - 20) / 4);
+        grid->SetColWidth(0, grid->fontMetrics().horizontalAdvance(QStringLiteral("No.00")));
         for (int c = 1; c < 5; ++c)
             grid->SetColWidth(c, each);
     }

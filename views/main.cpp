@@ -50,6 +50,7 @@ int main(int argc, char** argv)
         Fonts::Install();
     CZWTApp app;
     app.SetCommandLine(QCoreApplication::arguments().mid(1));
+    app.SetLeaveRunToExit(automatic);
     if (!automatic) {
         auto services = std::make_unique<CQtServices>();
         InstallScriptWaitHooks(services.get());

@@ -4,10 +4,58 @@
 #include "platform/TextEncoding.h"
 #include "tests/support/TestEnv.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <map>
+#include <optional>
+
+namespace {
+// Environment variables changed for one test and put back afterwards.
+class ScopedEnv {
+public:
+    ~ScopedEnv()
+    {
+        for (const auto& [name, old] : m_old) {
+            if (old)
+                qputenv(name.constData(), *old);
+            else
+                qunsetenv(name.constData());
+        }
+    }
+    void Set(const char* name, const QByteArray& value)
+    {
+        if (!m_old.count(name))
+            m_old[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+        qputenv(name, value);
+    }
+
+private:
+    std::map<QByteArray, std::optional<QByteArray>> m_old;
+};
+
+void WriteScript(const QString& path, const QByteArray& body)
+{
+    ASSERT_TRUE(WriteAllBytes(path, "#!/bin/sh\n" + body + "\n"));
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+}
+
+// The text a started program left in `path`, once it has written a whole line (empty after 10 s).
+QString WaitForRecord(const QString& path)
+{
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        const QByteArray bytes = ReadAllBytes(path);
+        if (bytes.endsWith('\n'))
+            return QString::fromUtf8(bytes);
+        QThread::msleep(20);
+    }
+    return {};
+}
+} // namespace
 
 TEST(FileUtility, ExistsReadableAndLength)
 {
@@ -82,4 +130,44 @@ TEST(FileUtility, OpenWithoutAnyProgramFailsQuietly)
         qputenv("DISPLAY", display);
     if (!wayland.isEmpty())
         qputenv("WAYLAND_DISPLAY", wayland);
+}
+
+TEST(FileUtility, OpenTakesTheDesktopsProgramOrElseTheConversionEditor)
+{
+    QTemporaryDir dir;
+    const QString bin = dir.filePath("bin");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    CZWTApp app(dir.path());
+    app.GetINI()->SetText(CZWTINI::kConversionEditorDefaultExe, "zwt-test-editor");
+    // Each program writes its arguments, one a line, to a file of its own.
+    WriteScript(bin + "/xdg-open", "printf '%s\\n' \"$@\" > '" + dir.filePath("opened").toUtf8() + "'");
+    WriteScript(bin + "/zwt-test-editor", "printf '%s\\n' \"$@\" > '" + dir.filePath("edited").toUtf8() + "'");
+    ScopedEnv env;
+    env.Set("PATH", bin.toUtf8());
+    env.Set("DISPLAY", ":zwt-test");
+    const QString file = dir.filePath("a \"b\" 'c' $(false) 日本語.txt");
+    const struct {
+        const char* what;
+        const char* xdgMime; // the script's body; null: no xdg-mime at all
+        const char* started;
+    } cases[] = {
+        {"association", "case $2 in filetype) echo text/plain;; default) echo editor.desktop;; esac", "opened"},
+        {"no program for the type", "case $2 in filetype) echo text/plain;; esac", "edited"},
+        {"xdg-mime fails", "echo text/plain; exit 3", "edited"},
+        {"no xdg-mime", nullptr, "edited"},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(dir.filePath("opened"));
+        QFile::remove(dir.filePath("edited"));
+        QFile::remove(bin + "/xdg-mime");
+        if (c.xdgMime)
+            WriteScript(bin + "/xdg-mime", c.xdgMime);
+        EXPECT_EQ(OpenWithAssociatedProgram(file), 0) << c.what;
+        EXPECT_EQ(WaitForRecord(dir.filePath(c.started)), file + "\n") << c.what;
+        EXPECT_FALSE(QFile::exists(dir.filePath(c.started == QByteArray("opened") ? "edited" : "opened"))) << c.what;
+    }
+
+    // No association and no editor: nothing can open it.
+    app.GetINI()->SetText(CZWTINI::kConversionEditorDefaultExe, "no-such-editor-zwt");
+    EXPECT_EQ(OpenWithAssociatedProgram(file), 1);
 }

@@ -50,6 +50,14 @@ public:
         return doc.Save(path) == 0 ? path : QString();
     }
 
+    // The text of a document's section; "<none>" when the document or the section is missing.
+    static QString SectionText(const QString& path, const QString& name)
+    {
+        CPtkDocument doc;
+        const qsizetype i = doc.Load(path) == 0 ? doc.FindSection(name) : -1;
+        return i < 0 ? QStringLiteral("<none>") : doc.Sections()[i].text;
+    }
+
     // A running instance holding these documents open, as a person would have it.
     bool StartHolder(const QStringList& documents)
     {

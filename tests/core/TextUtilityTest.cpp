@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 TEST(TextUtility, StripQuotesRemovesOneOfEach)
 {
     const struct {
@@ -30,4 +32,14 @@ TEST(NumberFormat, FormatThousands)
                  {-123, "-123"}, {100000000000LL, "100,000,000,000"}};
     for (const auto& c : cases)
         EXPECT_EQ(FormatThousands(c.n), QString(c.text)) << c.n;
+}
+
+TEST(NumberFormat, AppendNumberWritesWhatQStringNumberWrites)
+{
+    for (qint64 n : {qint64(0), qint64(7), qint64(-7), qint64(1000), qint64(-2147483648LL),
+                     std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()}) {
+        QString out = QStringLiteral("x");
+        AppendNumber(out, n);
+        EXPECT_EQ(out, QStringLiteral("x") + QString::number(n)) << n;
+    }
 }

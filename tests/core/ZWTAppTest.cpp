@@ -5,6 +5,7 @@
 #include "core/ZWT.h"
 #include "engine/E60_Execution.h"
 #include "model/KSX.h"
+#include "model/M010201_Order.h"
 #include "platform/Utf16TextFile.h"
 #include "tests/support/TestEnv.h"
 
@@ -207,6 +208,43 @@ TEST_F(AppFixture, OpenStepsTwelveTimesAndStopsOnCancel)
     app.ShowProgress("open", "text", 0, 12, 1);
     EXPECT_EQ(app.OpenKSX(Path("a.ksx")), 0);
     EXPECT_EQ(app.GetDocument(), nullptr);
+    EXPECT_TRUE(app.CloseProgress());
+}
+
+TEST_F(AppFixture, ACancelWhileTheStyleSheetIsReadLeavesAnEmptyDocument)
+{
+    CKSX saved;
+    CM0102_FldFormat& fields = *saved.m_pFileProcess->m_pFldFormat;
+    fields.m_aOrder.push_back(std::make_unique<CM010201_Order>(&fields, "a", 1));
+    ASSERT_EQ(saved.Save(Path("a.ksx")), 0);
+    // Pumps 1 and 2 are the open's first main steps; the reading itself steps 3 to 7.
+    for (int pump = 3; pump < 3 + CKSX::kOpenProgressSteps; ++pump) {
+        services->CancelProgressAtPump(pump);
+        app.ShowProgress("open", "text", 0, 12, 1);
+        EXPECT_EQ(app.OpenKSX(Path("a.ksx")), 0) << pump;
+        ASSERT_NE(app.GetDocument(), nullptr);
+        EXPECT_TRUE(app.GetDocument()->GetPathName().isEmpty()) << pump;
+        EXPECT_TRUE(app.GetDocument()->m_pFileProcess->m_pFldFormat->m_aOrder.empty()) << pump;
+        EXPECT_EQ(app.GetProgress()->Position(), 2) << pump;
+        EXPECT_TRUE(app.CloseProgress()) << pump;
+    }
+    services->CancelProgressAtPump(0);
+    app.ShowProgress("open", "text", 0, 12, 1);
+    EXPECT_EQ(app.OpenKSX(Path("a.ksx")), 0);
+    EXPECT_EQ(app.GetDocument()->m_pFileProcess->m_pFldFormat->m_aOrder.size(), 1u);
+    EXPECT_FALSE(app.CloseProgress());
+
+    // Declining a file of the smaller edition cancels the open the same way, so the interactive
+    // start does not show the file's name over an empty document.
+    QByteArray bytes = ReadAllBytes(Path("a.ksx"));
+    const QByteArray ver = CUtf16TextFile::Encode(u"ver=\"");
+    bytes.replace(ver, CUtf16TextFile::Encode(u"edition=\"ZWV\" ver=\""));
+    ASSERT_TRUE(WriteAllBytes(Path("b.ksx"), bytes));
+    services->ScriptAnswers({MessageAnswer::kNo});
+    app.ShowProgress("open", "text", 0, 12, 1);
+    EXPECT_EQ(app.OpenKSX(Path("b.ksx")), 0);
+    EXPECT_TRUE(app.IsProgressCancelled());
+    EXPECT_TRUE(app.GetDocument()->m_pFileProcess->m_pFldFormat->m_aOrder.empty());
     EXPECT_TRUE(app.CloseProgress());
 }
 

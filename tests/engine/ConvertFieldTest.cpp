@@ -52,6 +52,24 @@ TEST(ConvertField, ComputesEveryColumnOfEveryRecordInOutputOrder)
     EXPECT_EQ(job.m_run.m_aRecords[2]->m_nOutputRecCount, 3);
 }
 
+// Enough records for the record-by-record steps to be spread over several threads: every value
+// lands on its own record.
+TEST(ConvertField, ManyRecordsKeepTheirOwnValues)
+{
+    CConvertFieldJob job({"A"});
+    constexpr int kCount = 40000;
+    for (int i = 0; i < kCount; ++i)
+        job.AddRecord({QString::number(i)});
+    CM0402_NewField* column = job.AddColumn("numbered", {"A", "!#出力レコード番号"}, "/");
+    CConvertFieldJob::SetWords(column, "<", ">");
+    CE64_ConvertField step(&job.m_run);
+    ASSERT_EQ(step.ExecProc(), 0);
+    ASSERT_EQ(step.m_aNewRecords.size(), size_t(kCount));
+    const QStringList values = Column(step, 0);
+    for (int i = 0; i < kCount; ++i)
+        ASSERT_EQ(values[i], QStringLiteral("<%1/%2>").arg(i).arg(i + 1)) << i;
+}
+
 TEST(ConvertField, SamplesAreProcessedValueByValueAndNumberedByTheirPlace)
 {
     CConvertFieldJob job({"A"});

@@ -34,9 +34,9 @@ protected:
         AddColumn("E\r\nF", 4);
         CM010101_Order* file = AddFile({{"a1", "b1", "c1", "d1", "e1"}, {"a\r\n2", "b\n2", "c2", "d2", "e2"}});
         select.m_aSelectRecords = file->m_aRecords;
-        select.m_aDBFileNo = QStringList{"1", "1"};
-        select.m_aDBRecNo = QStringList{"1", "2"};
-        select.m_aDBEndRecNo = QStringList{"2", "2"};
+        select.m_aDBFileNo = {1, 1};
+        select.m_aDBRecNo = {1, 2};
+        select.m_aDBEndRecNo = {2, 2};
     }
 };
 

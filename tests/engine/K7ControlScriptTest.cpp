@@ -7,7 +7,9 @@
 #include "tests/core/PtkTestHome.h"
 #include "tests/model/ModelTestApp.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -86,6 +88,17 @@ TEST_F(K7ControlScriptTest, ExportHandsBackTheImportedTextAndRemovesTheResultFil
     EXPECT_FALSE(QFile::exists(script.LastResultFile()));
     EXPECT_EQ(ExeFolderEntries(), before);
     EXPECT_TRUE(services->ShownTexts().isEmpty());
+}
+
+TEST(K7ControlScriptResult, ExportsInTheSameSecondGetResultFilesOfTheirOwn)
+{
+    const QString a = CK7ControlScript::ResultFilePath("/inst/sys/ext_exe");
+    const QString b = CK7ControlScript::ResultFilePath("/inst/sys/ext_exe");
+    EXPECT_NE(a, b);
+    // The local time of the call, then this process: another instance differs in the latter.
+    const QRegularExpression form(QStringLiteral("^/inst/sys/ext_exe/\\d{14}_%1_\\d+$").arg(QCoreApplication::applicationPid()));
+    EXPECT_TRUE(form.match(a).hasMatch()) << a.toStdString();
+    EXPECT_TRUE(form.match(b).hasMatch()) << b.toStdString();
 }
 
 TEST_F(K7ControlScriptTest, FailuresAreReportedAndLeaveNoInstanceRunning)

@@ -56,7 +56,7 @@ TEST_F(SelectRecordTest, WithoutConditionsEveryRecordIsKeptAndNumberedPerFile)
     CE62_SelectRecord select(m_records);
     EXPECT_EQ(select.ExecProc(), 0);
     EXPECT_EQ(Values(select), QStringLiteral("abcde"));
-    ASSERT_EQ(select.m_aDBFileNo.size(), 5);
+    ASSERT_EQ(select.m_aDBFileNo.size(), 5u);
     EXPECT_EQ(Numbers(select, 0), QStringLiteral("1/1/3"));
     EXPECT_EQ(Numbers(select, 2), QStringLiteral("1/3/3"));
     EXPECT_EQ(Numbers(select, 3), QStringLiteral("2/1/2"));
@@ -69,7 +69,7 @@ TEST_F(SelectRecordTest, EmptyInputSelectsNothing)
     CE62_SelectRecord select(CE62_SelectRecord::RecordList{});
     EXPECT_EQ(select.ExecProc(), 0);
     EXPECT_TRUE(select.m_aSelectRecords.empty());
-    EXPECT_TRUE(select.m_aDBFileNo.isEmpty());
+    EXPECT_TRUE(select.m_aDBFileNo.empty());
 }
 
 TEST_F(SelectRecordTest, AndAndOrKeepTheNumbersOfTheKeptRecords)

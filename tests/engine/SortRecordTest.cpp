@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <array>
 
 namespace {
 
@@ -206,6 +207,80 @@ TEST_F(SortRecordTest, FromARowSelectionWithItsNumbers)
     ASSERT_EQ(list.ExecProc(), 0);
     EXPECT_EQ(list.m_aKeyTable[0].index, QStringLiteral("2"));
     EXPECT_TRUE(list.m_aKeyTable[2].key.endsWith(QStringLiteral("100000000002")));
+}
+
+// Without intermediate files the sort compares values and numbers directly wherever that gives the
+// key texts' order; every case must come out as the key texts order it.
+TEST_F(SortRecordTest, ValueComparisonAgreesWithTheKeyTexts)
+{
+    using namespace std::string_literals;
+    using Order = CM0301_Field;
+    using Pairs = std::vector<std::pair<std::u16string, std::u16string>>;
+    struct Key {
+        const char* column;
+        short order;
+        bool table;
+    };
+    const struct {
+        const char* name;
+        Pairs first, second; // the rows of two input files
+        std::vector<Key> keys;
+        bool byValues; // whether the values can be compared directly
+        std::array<int, 2> fileNumbers = {1, 2};
+    } cases[] = {
+        {"prefixes and ties, ascending", {{u"ab", u"2"}, {u"a", u"1"}, {u"ab", u"1"}, {u"", u"1"}}, {{u"a", u"1"}, {u"ab", u"2"}},
+         {{"v", Order::kAscending, false}, {"w", Order::kAscending, false}}, true},
+        {"prefixes and ties, descending", {{u"ab", u"2"}, {u"a", u"1"}, {u"ab", u"1"}, {u"", u"1"}}, {{u"a", u"1"}, {u"abc", u"2"}},
+         {{"v", Order::kDescending, false}, {"w", Order::kDescending, false}}, true},
+        {"mixed directions, a missing column", {{u"x", u"b"}, {u"x", u"a"}, {u"y", u"a"}}, {{u"x", u"b"}, {u"y", u"ba"}},
+         {{"w", Order::kDescending, false}, {"nope", Order::kAscending, false}, {"v", Order::kAscending, false}}, true},
+        {"surrogates and high units", {{u"𠮷", u""}, {u"ｱ", u""}, {u"\uFFFF", u""}, {u"\uFFFEz", u""}}, {{u"\uFFFF\uFFFF", u""}},
+         {{"v", Order::kDescending, false}}, true},
+        {"a conversion table", {{u"田", u"1"}, {u"山", u"2"}, {u"一", u"3"}}, {{u"田", u"0"}},
+         {{"v", Order::kAscending, true}, {"w", Order::kDescending, false}}, true},
+        {"numbers at their widths", {{u"a", u""}, {u"a", u""}}, {{u"a", u""}},
+         {{"v", Order::kAscending, false}}, true, {998, 999}},
+        {"low characters", {{u"a\u0001b", u""}, {u"a", u""}, {u"a\u0002", u""}, {u"a\u0001", u""}}, {{u"a\0"s, u""}},
+         {{"v", Order::kAscending, false}}, false},
+        {"low characters, descending", {{u"a\u0001b", u""}, {u"a", u""}, {u"a\u0002", u""}}, {{u"a\0"s, u""}, {u"", u""}},
+         {{"v", Order::kDescending, false}}, false},
+        {"carriage returns", {{u"x\r", u""}, {u"x", u""}, {u"x\r\ny", u""}, {u"x\ra", u""}}, {{u"xa", u""}},
+         {{"v", Order::kAscending, false}}, false},
+        {"a file number beyond its width", {{u"a", u""}, {u"a", u""}}, {{u"a", u""}},
+         {{"v", Order::kAscending, false}}, false, {999, 1000}},
+    };
+    auto rows = [](const Pairs& pairs) {
+        std::vector<QStringList> out;
+        for (const auto& [v, w] : pairs)
+            out.push_back({QString::fromStdU16String(v), QString::fromStdU16String(w)});
+        return out;
+    };
+    for (const auto& c : cases) {
+        m_doc.m_pDoc->m_pFileProcess->m_pOrgDB->m_aOrder.clear();
+        m_doc.m_pDoc->m_pSortKeys->m_aField.clear();
+        m_tables.clear();
+        m_doc.AddFile(rows(c.first)).m_nNum = c.fileNumbers[0];
+        m_doc.AddFile(rows(c.second)).m_nNum = c.fileNumbers[1];
+        for (const Key& k : c.keys) {
+            CM0301_Field& key = AddKey(QString::fromLatin1(k.column), k.order);
+            if (k.table)
+                AddTable(key, {{QStringLiteral("一"), QStringLiteral("01")}, {QStringLiteral("山"), QStringLiteral("03")},
+                               {QStringLiteral("田"), QStringLiteral("01")}});
+        }
+        // The records in reverse, the first listed twice: equal in everything, they keep list order.
+        std::vector<CM010101_OrgDBRecord*> records = m_doc.AllRecords();
+        std::reverse(records.begin(), records.end());
+        records.push_back(records.front());
+
+        CE63_SortRecord byText(records);
+        ASSERT_EQ(byText.ExecProc(), 0) << c.name;
+        ASSERT_EQ(byText.m_aKeyTable.size(), records.size()) << c.name;
+        CE63_SortRecord byValue(records);
+        byValue.m_bKeyTable = false;
+        ASSERT_EQ(byValue.ExecProc(), 0) << c.name;
+        EXPECT_EQ(byValue.m_aKeyTable.empty(), c.byValues) << c.name;
+        EXPECT_EQ(byValue.m_aSortRecords, byText.m_aSortRecords) << c.name;
+    }
 }
 
 TEST_F(SortRecordTest, CancelLeavesTheSortedListIncomplete)

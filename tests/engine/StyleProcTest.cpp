@@ -31,6 +31,7 @@ TEST(StyleProc, ColumnTagsExpandByTheirRules)
              CStyleRun::Tag("!#出力最終レコード番号"),
          "1,2,3,2,3"},
         {"a lone LF stays, CR and CR LF become CR LF", "a\nb\rc\r\nd", "a\nb\r\nc\r\nd"},
+        {"CRs in a row and at both ends", "\r\r\nx\r\r", "\r\n\r\nx\r\n\r\n"},
         {"line breaks and their substitute inside values", tag + CStyleRun::Tag("改行"), "りんごp\r\nq\r\nr\ns"},
     };
     for (const Case& c : cases) {

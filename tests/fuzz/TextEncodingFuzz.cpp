@@ -1,5 +1,7 @@
-// Detection and strict decoding of any bytes in every code; valid UTF-8 must decode to itself.
+// Detection and strict decoding of any bytes in every code; valid UTF-8 must decode to itself;
+// the table-driven Shift-JIS encoder writes what the whole-text encoding writes.
 // Seeds: tests/data/decryption
+#include "platform/ShiftJISEncoder.h"
 #include "platform/TextEncoding.h"
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -25,6 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (r.ok() && code == CTextEncoding::kShiftJIS) {
             QList<char32_t> unmappable;
             CTextEncoding::EncodeShiftJIS(text, &unmappable);
+        }
+        if (r.ok()) {
+            QList<char32_t> expectedMissing, missing;
+            const QByteArray expected = CTextEncoding::EncodeShiftJIS(text, &expectedMissing);
+            CShiftJISEncoder encoder;
+            QByteArray out;
+            encoder.Encode(text, out, &missing);
+            if (out != expected || missing != expectedMissing)
+                std::abort();
         }
     }
     const bool marked = bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");

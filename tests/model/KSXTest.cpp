@@ -1,3 +1,4 @@
+#include "core/ProgressWindow.h"
 #include "core/TraceLog.h"
 #include "model/KSX.h"
 #include "platform/Utf16TextFile.h"
@@ -7,8 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 // The fixture's text, kept as UTF-8 with LF, in the file's own form: FF FE, UTF-16LE, CR LF.
@@ -304,15 +303,7 @@ TEST_F(KSXTest, SaveThatCannotWriteEverythingLeavesTheOldFile)
     doc.m_pInitial->m_StyleName.m_strPrefix = QStringLiteral("changed");
 
     // Files may not grow beyond 1 KiB while saving: the write fails half way.
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int result = doc.Save(path);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    const int result = RunWithFileSizeLimit(1024, [&] { return doc.Save(path); });
 
     EXPECT_EQ(result, 1);
     EXPECT_EQ(ReadAllBytes(path), old);
@@ -342,6 +333,39 @@ TEST_F(KSXTest, CharactersXmlForbidsAreDroppedWithALogLineSoTheFileReopens)
     EXPECT_EQ(back.m_pInitial->m_StyleName.GetPrefix(), "p");
     EXPECT_TRUE(log.contains(QStringLiteral("要素：order"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("要素：style_name"))) << log.toStdString();
+}
+
+TEST_F(KSXTest, ACancelAtAnyStepOfTheReadLeavesNothingOfTheFile)
+{
+    const QString path = Write(AsFile(FixtureText()));
+    for (int pump = 1; pump <= CKSX::kOpenProgressSteps; ++pump) {
+        m_app.Boxes().CancelProgressAtPump(pump);
+        m_app.ShowProgress("open", "text", 0, 12, 1);
+        CKSX doc(path);
+        doc.m_bModified = true;
+        EXPECT_EQ(doc.Open(), CKSX::kCancelled) << pump;
+        EXPECT_TRUE(doc.m_pFileProcess->m_pFldFormat->m_aOrder.empty()) << pump;
+        EXPECT_TRUE(doc.m_pProcedureFlow->GetStyleBunRegistry().empty()) << pump;
+        EXPECT_TRUE(doc.m_pProcedureFlow->GetIfRegistry().empty()) << pump;
+        EXPECT_TRUE(doc.m_bModified && !doc.m_bOptionsModified) << pump;
+        EXPECT_EQ(m_app.GetProgress()->SubText(), QStringLiteral("KSXファイルを読み込んでいます..."));
+        EXPECT_EQ(m_app.GetProgress()->SubUpper(), CKSX::kOpenProgressSteps);
+        EXPECT_EQ(m_app.GetProgress()->SubPosition(), pump - 1) << pump;
+        EXPECT_TRUE(m_app.CloseProgress());
+    }
+    EXPECT_TRUE(m_app.Boxes().ShownTexts().isEmpty());
+
+    // Uncancelled, the bar runs to its end and the whole file is read and bound.
+    m_app.Boxes().CancelProgressAtPump(0);
+    m_app.ShowProgress("open", "text", 0, 12, 1);
+    CKSX doc(path);
+    ASSERT_EQ(doc.Open(), CKSX::kOpened);
+    EXPECT_EQ(m_app.GetProgress()->SubPosition(), CKSX::kOpenProgressSteps);
+    EXPECT_EQ(doc.m_pFileProcess->m_pFldFormat->m_aOrder.size(), 4u);
+    EXPECT_FALSE(doc.m_pProcedureFlow->GetStyleBunRegistry().empty());
+    for (const auto& node : doc.m_pProcedureFlow->GetStyleBunRegistry())
+        EXPECT_NE(node->GetLink(), nullptr);
+    EXPECT_FALSE(m_app.CloseProgress());
 }
 
 TEST(KSX, CollapsedFlowNodesKeepTheirStateInTheFile)

@@ -67,7 +67,6 @@ TEST(SheetCellText, SimpleNumberFormatsAndWhatIsADate)
         {0.5, "#.00", ".50"},
         {7, "000", "007"},
         {1.5, "0.0\"kg\"", "1.5kg"},
-        {1234.5, BuiltInFormat(11), "1234.5"}, // scientific falls back to General
         {1.25, BuiltInFormat(49), "1.25"},
         {3, "[Red]0.00", "3.00"},
     };
@@ -80,4 +79,68 @@ TEST(SheetCellText, SimpleNumberFormatsAndWhatIsADate)
         EXPECT_FALSE(IsDateFormat(QString::fromUtf8(number))) << number;
 
     EXPECT_EQ(DecodeEscapes("a_x000D_b_x005F_x000D_"), QString("a\rb_x000D_"));
+}
+
+TEST(SheetCellText, ScientificFormats)
+{
+    const struct { double value; QString code; const char* text; } cases[] = {
+        {12345, BuiltInFormat(11), "1.23E+04"},
+        {0.00012345, "0.00E+00", "1.23E-04"},
+        {-12345, "0.00E+00", "-1.23E+04"},
+        {0, "0.00E+00", "0.00E+00"},
+        {-0.0, "0.00E+00", "0.00E+00"},
+        {9.996, "0.00E+00", "1.00E+01"},      // the rounding carries into the exponent
+        {1E+308, "0.00E+00", "1.00E+308"},    // the exponent grows past its two places
+        {5E-324, "0.00E+00", "4.94E-324"},
+        {123456, "0.0E-00", "1.2E05"},        // E- shows no plus
+        {0.000123, "0.0E-00", "1.2E-04"},
+        {1200, "0.##E+00", "1.2E+03"},
+        {1000, "0.##E+00", "1.E+03"},
+        {12345, "0.0e+0", "1.2e+4"},
+        {12345, BuiltInFormat(48), "12.3E+3"}, // engineering: exponents in threes
+        {1234567, "##0.0E+0", "1.2E+6"},
+        {0.0123, "##0.0E+0", "12.3E-3"},
+        {0.5, "##0.0E+0", "500.0E-3"},
+        {999.96, "##0.0E+0", "1.0E+3"},
+        {12345, "\"x\"0.00E+00\" m\"", "x1.23E+04 m"},
+        {12, "0\"E+\"", "12E+"},             // quoted and escaped E+ are text
+        {12, "0\\E+", "12E+"},
+        {-1234, "0.00E+00;(0.00E+00);\"zero\";@", "(1.23E+03)"},
+        {0, "0.00E+00;(0.00E+00);\"zero\";@", "zero"},
+        {5, "0.00E+00;(0.00E+00);\"zero\";@", "5.00E+00"},
+        {-5, "0.00E+00;;", ""},                // an empty section hides the number
+        {0, "0.00E+00;;", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Format(c.value, c.code, false), QString::fromUtf8(c.text)) << c.value << " " << c.code.toStdString();
+}
+
+TEST(SheetCellText, FractionFormats)
+{
+    const double pi = 3.14159265358979;
+    const struct { double value; QString code; const char* text; } cases[] = {
+        {1.5, BuiltInFormat(12), "1 1/2"},
+        {0.75, "# ?/?", " 3/4"},             // no whole part: its room stays
+        {-1.5, "# ?/?", "-1 1/2"},
+        {pi, "# ?/?", "3 1/7"},
+        {pi, BuiltInFormat(13), "3 14/99"},
+        {1.0 / 3, "# ?\?/?\?", "  1/3 "},      // numerator to the right, denominator to the left
+        {5.25, "# ?\?\?/?\?\?", "5   1/4  "},
+        {0.3, "# ?/?", " 2/7"},               // nearest, not the first digits
+        {2, "# ?/?", "2    "},               // a whole number keeps the fraction's room blank
+        {0.999, "# ?/?", "1    "},
+        {0, "# ?/?", "0    "},
+        {-0.0, "# ?/?", "0    "},
+        {0.5, "# ?/8", " 4/8"},              // a fixed denominator is not reduced
+        {1.3, "# ?/8", "1 2/8"},
+        {0.5, "# ?/10", " 5/10"},
+        {1.5, "?/?", "3/2"},                 // no whole part: it goes into the numerator
+        {1.5, "0 0/0\"kg\"", "1 1/2kg"},
+        {1E+308, "# ?/?", "1E+308"},           // beyond the cell's 15 digits
+        {-1.5, "# ?/?;(# ?/?)", "(1 1/2)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Format(c.value, c.code, false), QString::fromUtf8(c.text)) << c.value << " " << c.code.toStdString();
+    EXPECT_FALSE(IsDateFormat("# ?/?"));
+    EXPECT_FALSE(IsDateFormat("##0.0E+0"));
 }

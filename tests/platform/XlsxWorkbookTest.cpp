@@ -37,20 +37,21 @@ TEST_F(XlsxWorkbookTest, CellsComeOutAsTheyAreShown)
         "<row r=\"3\"><c r=\"A3\"><v>1.50</v></c><c r=\"B3\" s=\"1\"><v>45296</v></c>"
         "<c r=\"C3\" t=\"b\"><v>1</v></c><c r=\"D3\" t=\"b\"><v>0</v></c><c r=\"E3\" t=\"e\"><v>#N/A</v></c>"
         "<c r=\"F3\" t=\"str\"><f>A3&amp;\"x\"</f><v>1.5x</v></c><c r=\"G3\"><f>A3*2</f><v>3</v></c>"
-        "<c r=\"H3\" s=\"2\"><v>0.5</v></c><c r=\"I3\" s=\"3\"><v>1234.5</v></c></row>"
+        "<c r=\"H3\" s=\"2\"><v>0.5</v></c><c r=\"I3\" s=\"3\"><v>1234.5</v></c>"
+        "<c r=\"J3\" s=\"4\"><v>-12345</v></c><c r=\"K3\" s=\"5\"><v>1.5</v></c></row>"
         "<row r=\"4\"><c><v>1</v></c><c s=\"1\"/><c><v>3</v></c><c r=\"F4\" t=\"s\"><v>2</v></c></row>"
         "<row r=\"5\"><c r=\"B5\" t=\"d\"><v>2024-01-05T13:05:00</v></c></row>"
         "<row r=\"6\"><c r=\"A6\" s=\"1\"/></row>";
     const QStringList shared = {"名前", "<r><t>ふり</t></r><r><t>がな</t></r><rPh sb=\"0\" eb=\"2\"><t>フリガナ</t></rPh>",
                                 "line1_x000D_\nline2"};
-    ASSERT_TRUE(XlsxFixture::WriteWorkbook(path(), {{"Data", data}}, shared, {0, 14, 20, 164},
-                                           {{164, "#,##0.0"}}));
+    ASSERT_TRUE(XlsxFixture::WriteWorkbook(path(), {{"Data", data}}, shared, {0, 14, 20, 164, 11, 165},
+                                           {{164, "#,##0.0"}, {165, "# ?/8"}}));
     Rows rows;
     QString error;
     ASSERT_EQ(Read(0, &rows, &error), 0) << error.toStdString();
     const Rows expected = {
         {0, {"名前", "ふりがな", "", "inline"}},
-        {2, {"1.5", "2024/1/5", "TRUE", "FALSE", "#N/A", "1.5x", "3", "12:00", "1,234.5"}},
+        {2, {"1.5", "2024/1/5", "TRUE", "FALSE", "#N/A", "1.5x", "3", "12:00", "1,234.5", "-1.23E+04", "1 4/8"}},
         {3, {"1", "", "3", "", "", "line1\r\nline2"}},
         {4, {"", "2024/1/5 13:05"}},
     };

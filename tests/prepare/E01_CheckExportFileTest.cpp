@@ -169,5 +169,9 @@ TEST_F(CheckExportFixture, OtherCommandsTestTheirFiles)
     ASSERT_TRUE(QDir(dir + "usr").removeRecursively());
     EXPECT_EQ(check.CheckAutoCreateKSX(), 1);
     EXPECT_EQ(check.CheckBackup(), 1);
-    EXPECT_EQ(Shown().size(), 4);
+    // The RTG conversion also tests the settings' result log, which the new style sheet takes.
+    initial.m_RTG.SetValue(QString());
+    EXPECT_EQ(check.CheckConvertRTG2KSX(), 1);
+    EXPECT_EQ(Shown().last(), Message276(dir + "usr/log/RTG変換結果.txt"));
+    EXPECT_EQ(Shown().size(), 5);
 }

@@ -7,6 +7,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 void CopyTree(const QString& from, const QString& to)
 {
@@ -68,6 +71,37 @@ bool WriteAllBytes(const QString& path, const QByteArray& bytes)
 }
 
 QString TestDataPath(const QString& relative) { return QStringLiteral(ZWT_TEST_DATA) + "/" + relative; }
+
+bool CopyTestData(const QString& relative, const QString& target)
+{
+    const QString utf16Mark = QStringLiteral("@DIR@");
+    const QByteArray utf16From(reinterpret_cast<const char*>(utf16Mark.utf16()), utf16Mark.size() * 2);
+    const QByteArray utf16To(reinterpret_cast<const char*>(target.utf16()), target.size() * 2);
+    for (const QString& name : QDir(TestDataPath(relative)).entryList(QDir::Files)) {
+        QByteArray bytes = ReadAllBytes(TestDataPath(relative + "/" + name));
+        if (bytes.startsWith("\xFF\xFE"))
+            bytes.replace(utf16From, utf16To);
+        else
+            bytes.replace("@DIR@", target.toUtf8());
+        if (!WriteAllBytes(target + "/" + name, bytes))
+            return false;
+    }
+    return true;
+}
+
+int RunWithFileSizeLimit(qint64 bytes, const std::function<int()>& step)
+{
+    struct rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = rlim_t(bytes);
+    setrlimit(RLIMIT_FSIZE, &small);
+    const int result = step();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    return result;
+}
 
 SRunResult RunZwt(const QString& workDir, const QStringList& args, int timeoutMs)
 {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <ostream>
 
 class CTestHome {
@@ -24,6 +25,12 @@ private:
 QByteArray ReadAllBytes(const QString& path);
 bool WriteAllBytes(const QString& path, const QByteArray& bytes);
 QString TestDataPath(const QString& relative);
+// Copies the files of a fixture folder into target (no trailing "/"), with "@DIR@" (in UTF-16LE
+// in files that begin with FF FE, as bytes elsewhere) replaced by target. False when a write failed.
+bool CopyTestData(const QString& relative, const QString& target);
+// Runs `step` while this process may not make a file larger than `bytes`: writes beyond fail (no
+// SIGXFSZ), as on a full disk. Gives the step's result.
+int RunWithFileSizeLimit(qint64 bytes, const std::function<int()>& step);
 
 // Runs the built `zwt` in `workDir` without a display. exitCode is -1 when it did not finish
 // within the time, -2 when it crashed.

@@ -11,6 +11,7 @@
 #include "dialogs/DialogRunner.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -154,14 +155,56 @@ TEST(StartUpUi, InteractiveStartOpensTheNamedStyleSheet)
     EXPECT_EQ(services->MainFrame()->windowTitle(), "ZWT - " + ksx);
     EXPECT_EQ(app.GetRecentFileList().Entries(), QStringList({ksx}));
     EXPECT_EQ(app.GetProgress(), nullptr);
+}
 
-    // An RTG file needs its converter; without it the start fails instead of opening nothing.
-    CZWTApp rtg;
-    rtg.SetRecentFileList(CRecentFileList(dir.filePath("recent.ini")));
-    InstallQtServices(rtg);
-    rtg.SetCommandLine({dir.filePath("job.rtg")});
-    EXPECT_FALSE(rtg.InitInstance());
-    EXPECT_EQ(rtg.ExitInstance(), 100);
+TEST(RTGStartUpUi, AnRTGFileOpensAsAnUntitledModifiedStyleSheet)
+{
+    CTestHome home;
+    QTemporaryDir dir;
+    ASSERT_TRUE(CopyTestData("rtg", dir.path()));
+    const QString rtg = dir.filePath("job_utf16.rtg");
+    CZWTApp app;
+    app.SetRecentFileList(CRecentFileList(dir.filePath("recent.ini")));
+    CQtServices* services = InstallQtServices(app);
+    app.SetCommandLine({"\"" + rtg + "\""});
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(services->MainFrame()->windowTitle(), "ZWT - " + rtg);
+    CKSX* doc = app.GetDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->GetPathName().isEmpty());
+    EXPECT_TRUE(doc->m_bModified);
+    EXPECT_EQ(doc->m_pTextProcess->GetCount(), 3);
+    EXPECT_EQ(doc->m_pFileProcess->m_pOrgDB->m_aOrder.size(), 1u);
+    EXPECT_TRUE(QFile::exists(home.FilePath("usr/work/rtg2ksx_tmp.ksx")));
+    EXPECT_TRUE(QFile::exists(home.FilePath("usr/log/RTG変換結果.txt")));
+    EXPECT_TRUE(app.GetRecentFileList().Entries().isEmpty());
+    EXPECT_EQ(app.GetProgress(), nullptr);
+    app.ExitInstance();
+}
+
+TEST(RTGStartUpUi, AnRTGFileThatCannotBeReadOpensNothing)
+{
+    CTestHome home;
+    QTemporaryDir dir;
+    CZWTApp app;
+    app.SetRecentFileList(CRecentFileList(dir.filePath("recent.ini")));
+    InstallQtServices(app);
+    app.SetCommandLine({dir.filePath("job.rtg")});
+    // The reader's box names the missing file.
+    QStringList shown;
+    CDialogRunner::Reset();
+    CDialogRunner::Push([&](QDialog& dlg) {
+        auto* box = qobject_cast<QMessageBox*>(&dlg);
+        ASSERT_NE(box, nullptr);
+        shown << box->text();
+        box->accept();
+    });
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_TRUE(CDialogRunner::Unhandled().isEmpty());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(dir.filePath("job.rtg")));
+    EXPECT_EQ(app.ExitInstance(), 100);
+    EXPECT_FALSE(QFile::exists(home.FilePath("usr/work/rtg2ksx_tmp.ksx")));
 }
 
 TEST(StartUpUi, ClipboardServiceCarriesTextAndPrivateFormats)
