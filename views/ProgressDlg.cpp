@@ -21,11 +21,25 @@ CProgressDlg::~CProgressDlg() = default;
 
 void CProgressDlg::Pump()
 {
+    if (!IsDue())
+        return;
+    ShowValues();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    m_lastPump.start();
 }
 
 void CProgressDlg::Refresh()
 {
+    m_bStale = true;
+    if (IsDue())
+        ShowValues();
+}
+
+void CProgressDlg::ShowValues() const
+{
+    if (!m_bStale)
+        return;
+    m_bStale = false;
     m_ui->m_text->setText(Text());
     m_ui->m_progress->setRange(std::min(Lower(), Upper()), std::max(Lower(), Upper()));
     m_ui->m_progress->setValue(Position());
@@ -41,8 +55,8 @@ void CProgressDlg::closeEvent(QCloseEvent* event)
     event->ignore();
 }
 
-QString CProgressDlg::ShownText() const { return m_ui->m_text->text(); }
-QString CProgressDlg::ShownSubText() const { return m_ui->m_subText->text(); }
-QString CProgressDlg::ShownCounter() const { return m_ui->m_counter->text(); }
-int CProgressDlg::ShownPosition() const { return m_ui->m_progress->value(); }
-int CProgressDlg::ShownSubPosition() const { return m_ui->m_subProgress->value(); }
+QString CProgressDlg::ShownText() const { ShowValues(); return m_ui->m_text->text(); }
+QString CProgressDlg::ShownSubText() const { ShowValues(); return m_ui->m_subText->text(); }
+QString CProgressDlg::ShownCounter() const { ShowValues(); return m_ui->m_counter->text(); }
+int CProgressDlg::ShownPosition() const { ShowValues(); return m_ui->m_progress->value(); }
+int CProgressDlg::ShownSubPosition() const { ShowValues(); return m_ui->m_subProgress->value(); }

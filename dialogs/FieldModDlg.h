@@ -1,0 +1,31 @@
+#pragma once
+// "ZWT:列抽出、列名変更": which columns of the output table are written and under which names.
+// It edits the table element's column list directly: OK checks the grid (some column output, no
+// empty name, no name twice, output or not; case counts), writes the flags and names back and
+// ends with 1; a refused OK keeps the user's edits and writes nothing; Cancel changes nothing.
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class FieldModDlg;
+}
+class CGridCtrl;
+class CM0808_OutputTable;
+
+class CFieldModDlg : public QDialog {
+    Q_OBJECT
+public:
+    CFieldModDlg(CM0808_OutputTable& table, QWidget* parent = nullptr);
+    ~CFieldModDlg() override;
+
+    CGridCtrl* Grid() const;
+    void accept() override;
+
+private:
+    void Fill();
+    // 0 when the grid passes; else the message is shown and the cell selected.
+    int Validate(const QList<short>& flags, const QStringList& names);
+
+    std::unique_ptr<Ui::FieldModDlg> m_ui;
+    CM0808_OutputTable& m_table;
+};

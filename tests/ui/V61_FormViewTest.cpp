@@ -1,0 +1,155 @@
+#include "views/V61_FormView.h"
+
+#include "core/ProgressWindow.h"
+#include "core/TraceLog.h"
+#include "core/UiServices.h"
+#include "core/ZWT.h"
+#include "model/KSX.h"
+#include "model/M0101_OrgDB.h"
+#include "model/M01_FileProcess.h"
+#include "model/M08_Execution.h"
+#include "tests/core/PtkTestHome.h"
+#include "tests/support/UiTestSupport.h"
+#include "views/MainFrm.h"
+#include "views/TreeProcessView.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidgetItem>
+#include <gtest/gtest.h>
+
+namespace {
+
+class V61_FormView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CDialogRunner::Reset();
+        qputenv("ZWT_PTK7", ZWT_BUILD_DIR "/ptk7"); // runs with a document start the layout stand-in
+        m_job = m_ui.WriteExampleJob();
+        ASSERT_TRUE(m_ui.Start({m_job}));
+    }
+    void TearDown() override
+    {
+        qunsetenv("ZWT_PTK7");
+        EXPECT_TRUE(CDialogRunner::Unhandled().isEmpty()) << CDialogRunner::Unhandled().join(", ").toStdString();
+    }
+    QTreeWidgetItem* Item(const QString& label) const
+    {
+        const auto found = m_ui.Tree()->findItems(label, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.front();
+    }
+    CV61_FormView* Show()
+    {
+        m_ui.Click(Item(QStringLiteral("テスト実行")));
+        return qobject_cast<CV61_FormView*>(m_ui.Frame()->GetFormView());
+    }
+    void Leave() { m_ui.Click(Item(QStringLiteral("一括実行"))); }
+    CM08_Execution& Ex() { return *m_ui.App().GetDocument()->m_pExecution; }
+    static QPushButton* Run(CV61_FormView* v) { return v->findChild<QPushButton*>("c1068"); }
+    static void TypeRecords(CV61_FormView* v, const QString& text)
+    {
+        auto* edit = v->findChild<QLineEdit*>("c1174");
+        edit->setText(text);
+        emit edit->textEdited(text);
+    }
+    int RunAndReadRange(CV61_FormView* view)
+    {
+        int upper = -1;
+        QObject guard; // no progress window, no pumping: the timer must die with this call
+        QTimer::singleShot(0, &guard, [&] {
+            if (CProgressWindow* progress = m_ui.App().GetProgress())
+                upper = progress->Upper();
+        });
+        Run(view)->click();
+        return upper;
+    }
+    static QString LogText()
+    {
+        QFile file(CTraceLog::CurrentFile());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray bytes = file.readAll();
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+    }
+
+    CPtkTestHome m_ptk; // a server name of this test's own; instances are quit at the end
+    CUiTestApp m_ui;
+    QString m_job;
+};
+
+} // namespace
+
+TEST_F(V61_FormView, RunButtonNeedsRecordsAndFiles)
+{
+    CV61_FormView* view = Show();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(Run(view)->isEnabled()); // "1-5" of the example
+    EXPECT_FALSE(view->IsModified());
+
+    TypeRecords(view, QString());
+    EXPECT_TRUE(view->IsModified());
+    EXPECT_FALSE(Run(view)->isEnabled());
+    // The example's sample DB holds no records: ticking a sample record does not help.
+    view->findChild<QCheckBox*>("c1171")->click();
+    EXPECT_FALSE(Run(view)->isEnabled());
+    TypeRecords(view, QStringLiteral("2"));
+    EXPECT_TRUE(Run(view)->isEnabled());
+    // A test document needs its file, its template and a section.
+    view->findChild<QCheckBox*>("c1320")->click();
+    EXPECT_EQ(Run(view)->isEnabled(), !Ex().m_pTestOutputDoc->m_strFName.isEmpty());
+    Leave();
+    EXPECT_EQ(Ex().m_pSampleRecord->GetNum(), "2");
+    EXPECT_EQ(Ex().m_pSampleRecord->GetAve(), 1);
+    EXPECT_EQ(Ex().m_pSampleDB->m_nInput, 1);
+    EXPECT_EQ(Ex().m_pTestOutputDoc->m_nOutput, 1);
+
+    Ex().m_pTestOutputText->m_strFName.clear();
+    view = Show();
+    EXPECT_FALSE(Run(view)->isEnabled());
+    Leave();
+    m_ui.App().GetDocument()->m_pFileProcess->m_pOrgDB->m_aOrder.clear();
+    Ex().m_pTestOutputText->m_strFName = QStringLiteral("x.txt");
+    Ex().m_pTestOutputDoc->m_nOutput = 0;
+    view = Show();
+    EXPECT_FALSE(Run(view)->isEnabled()); // record numbers but no input file
+}
+
+TEST_F(V61_FormView, TestRunOnRecordsWritesTheTestTextWithRangeFourOrFive)
+{
+    const QString text = Ex().m_pTestOutputText->m_strFName;
+    QFile::remove(text);
+    CV61_FormView* view = Show();
+    TypeRecords(view, QStringLiteral("1-3"));
+    EXPECT_EQ(RunAndReadRange(view), 4);
+    EXPECT_FALSE(view->IsModified());
+    EXPECT_EQ(Ex().m_pSampleRecord->GetNum(), "1-3");
+    EXPECT_TRUE(QFile::exists(text));
+    EXPECT_TRUE(LogText().trimmed().endsWith(QStringLiteral("★★★ テスト実行正常終了 ★★★")));
+
+    view->findChild<QCheckBox*>("c1320")->click();
+    ASSERT_TRUE(Run(view)->isEnabled());
+    EXPECT_EQ(RunAndReadRange(view), 5);
+    EXPECT_TRUE(QFile::exists(Ex().m_pTestOutputDoc->m_strFName));
+}
+
+TEST_F(V61_FormView, MalformedRecordNumbersStopBeforeTheProgressWindow)
+{
+    for (const QString& records : {QStringLiteral("1;2"), QStringLiteral("1,a")}) {
+        CV61_FormView* view = Show();
+        TypeRecords(view, records);
+        QString shown;
+        Script::Answer(MessageAnswer::kOk, &shown);
+        EXPECT_EQ(RunAndReadRange(view), -1) << records.toStdString();
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("サンプル文書に使用するオリジナルDBレコード番号の指定が正しくありません。")))
+            << shown.toStdString();
+        EXPECT_TRUE(LogText().trimmed().endsWith(QStringLiteral("★★★ テスト実行異常終了 ★★★")));
+        Leave();
+    }
+    CV61_FormView* view = Show();
+    TypeRecords(view, QStringLiteral("1,,3")); // an empty unit is skipped
+    EXPECT_EQ(RunAndReadRange(view), 4);
+}

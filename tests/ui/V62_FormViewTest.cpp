@@ -1,0 +1,304 @@
+#include "views/V62_FormView.h"
+
+#include "core/TraceLog.h"
+#include "core/UiServices.h"
+#include "core/ZWT.h"
+#include "core/ProgressWindow.h"
+#include "dialogs/FieldModDlg.h"
+#include "engine/E65_CreateOutDateCheckFile.h"
+#include "model/KSX.h"
+#include "platform/TextEncoding.h"
+#include "model/M0101_OrgDB.h"
+#include "model/M01_FileProcess.h"
+#include "model/M08_Execution.h"
+#include "tests/core/PtkTestHome.h"
+#include "tests/support/UiTestSupport.h"
+#include "views/GridCtrl.h"
+#include "views/MainFrm.h"
+#include "views/QtServices.h"
+#include "views/TreeProcessView.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidgetItem>
+#include <gtest/gtest.h>
+
+namespace {
+
+class V62_FormView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CDialogRunner::Reset();
+        qputenv("ZWT_PTK7", ZWT_BUILD_DIR "/ptk7"); // runs with a document start the layout stand-in
+        m_job = m_ui.WriteExampleJob();
+        ASSERT_TRUE(m_ui.Start({m_job}));
+        CV62_FormView::SetCompletionLauncher([this](QWidget*, const CE65_CreateOutDateCheckFile& totals) {
+            m_totals.append(totals.m_nOutputRecordCount);
+        });
+    }
+    void TearDown() override
+    {
+        qunsetenv("ZWT_PTK7");
+        CV62_FormView::SetCompletionLauncher(nullptr);
+        EXPECT_TRUE(CDialogRunner::Unhandled().isEmpty()) << CDialogRunner::Unhandled().join(", ").toStdString();
+    }
+    QTreeWidgetItem* Item(const QString& label) const
+    {
+        const auto found = m_ui.Tree()->findItems(label, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.front();
+    }
+    CV62_FormView* Show()
+    {
+        m_ui.Click(Item(QStringLiteral("一括実行")));
+        return qobject_cast<CV62_FormView*>(m_ui.Frame()->GetFormView());
+    }
+    void Leave() { m_ui.Click(Item(QStringLiteral("テスト実行"))); }
+    CKSX* Doc() { return m_ui.App().GetDocument(); }
+    CM08_Execution& Ex() { return *Doc()->m_pExecution; }
+    template <class T = QPushButton> static T* Control(CV62_FormView* v, const char* name)
+    {
+        return v->findChild<T*>(name);
+    }
+    // Sets the three outputs in the model before the view opens.
+    void SetOutputs(bool table, bool text, bool doc)
+    {
+        Ex().m_pOutputTable->m_nOutput = table ? 1 : 0;
+        Ex().m_pOutputText->m_nOutput = text ? 1 : 0;
+        Ex().m_pOutputDoc->m_nOutput = doc ? 1 : 0;
+    }
+    // Runs from the view; the progress window's range is read while the run is on.
+    int RunAndReadRange(CV62_FormView* view, bool cancel = false)
+    {
+        int upper = -1;
+        QObject guard; // no progress window, no pumping: the timer must die with this call
+        QTimer::singleShot(0, &guard, [&] {
+            if (CProgressWindow* progress = m_ui.App().GetProgress()) {
+                upper = progress->Upper();
+                if (cancel)
+                    progress->Cancel();
+            }
+        });
+        Control(view, "c1196")->click();
+        return upper;
+    }
+    QString LogText() const
+    {
+        QFile file(CTraceLog::CurrentFile());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray bytes = file.readAll();
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+    }
+
+    CPtkTestHome m_ptk; // a server name of this test's own; instances are quit at the end
+    CUiTestApp m_ui;
+    QString m_job;
+    QList<int> m_totals;
+};
+
+} // namespace
+
+TEST_F(V62_FormView, RunButtonFollowsTheOutputsAndTheirFiles)
+{
+    struct Case {
+        bool table, text, doc;
+        const char* emptied; // a setting emptied in the model, or ""
+        bool runnable;
+    } const cases[] = {
+        {false, false, false, "", false},  {true, false, false, "", true},
+        {true, false, false, "table", false}, {false, true, false, "text", false},
+        {false, false, true, "template", false}, {false, false, true, "section", false},
+        {false, false, true, "doc", false}, {true, true, true, "", true},
+        {true, true, true, "inputs", false},
+    };
+    CM08_Execution& ex = Ex();
+    const QString table = ex.m_pOutputTable->m_strFName, text = ex.m_pOutputText->m_strFName,
+                  doc = ex.m_pOutputDoc->m_strFName, templ = ex.m_pTemplateDoc->m_strFName,
+                  section = ex.m_pTemplateDoc->m_strSection;
+    const QStringList sections = ex.m_pTemplateDoc->m_aSectionNames;
+    for (const Case& c : cases) {
+        ex.m_pOutputTable->m_strFName = table;
+        ex.m_pOutputText->m_strFName = text;
+        ex.m_pOutputDoc->m_strFName = doc;
+        ex.m_pTemplateDoc->m_strFName = templ;
+        ex.m_pTemplateDoc->m_strSection = section;
+        ex.m_pTemplateDoc->m_aSectionNames = sections;
+        SetOutputs(c.table, c.text, c.doc);
+        const QString emptied = QString::fromLatin1(c.emptied);
+        if (emptied == "table")
+            Ex().m_pOutputTable->m_strFName.clear();
+        if (emptied == "text")
+            Ex().m_pOutputText->m_strFName.clear();
+        if (emptied == "doc")
+            Ex().m_pOutputDoc->m_strFName.clear();
+        if (emptied == "template")
+            Ex().m_pTemplateDoc->m_strFName.clear();
+        if (emptied == "section") {
+            Ex().m_pTemplateDoc->m_strSection.clear();
+            Ex().m_pTemplateDoc->m_aSectionNames.clear();
+        }
+        if (emptied == "inputs") // the last case
+            Doc()->m_pFileProcess->m_pOrgDB->m_aOrder.clear();
+        CV62_FormView* view = Show();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(Control(view, "c1196")->isEnabled(), c.runnable) << c.table << c.text << c.doc << c.emptied;
+        EXPECT_FALSE(view->IsModified());
+        Leave();
+    }
+}
+
+TEST_F(V62_FormView, SeparatorRadiosStoreFlagAndFormatText)
+{
+    CV62_FormView* view = Show();
+    Control<QRadioButton>(view, "c1022")->click();
+    Leave();
+    EXPECT_EQ(Ex().m_pOutputTable->m_nFormat, 1);
+    EXPECT_EQ(Ex().m_pOutputTable->m_strFormat, "csv");
+    EXPECT_TRUE(Doc()->m_bModified);
+
+    view = Show();
+    EXPECT_TRUE(Control<QRadioButton>(view, "c1022")->isChecked());
+    Control<QRadioButton>(view, "c1023")->click();
+    EXPECT_FALSE(Control<QRadioButton>(view, "c1022")->isChecked());
+    Leave();
+    EXPECT_EQ(Ex().m_pOutputTable->m_nFormat, 0);
+    EXPECT_EQ(Ex().m_pOutputTable->m_strFormat, "tsv");
+
+    Ex().m_pOutputTable->m_nFormat = 2;
+    view = Show();
+    EXPECT_FALSE(Control<QRadioButton>(view, "c1022")->isChecked());
+    EXPECT_FALSE(Control<QRadioButton>(view, "c1023")->isChecked());
+}
+
+TEST_F(V62_FormView, LeavingCommitsSilentlyAndMarksTheDocument)
+{
+    Doc()->m_bModified = false;
+    CV62_FormView* view = Show();
+    Control<QCheckBox>(view, "c1201")->click(); // tagged text off
+    Control<QCheckBox>(view, "c1338")->click(); // document open on
+    EXPECT_TRUE(view->IsModified());
+    Leave();
+    EXPECT_EQ(Ex().m_pOutputText->m_nOutput, 0);
+    EXPECT_EQ(Ex().m_pOutputDoc->m_nOpen, 1);
+    EXPECT_TRUE(Doc()->m_bModified);
+    EXPECT_TRUE(CDialogRunner::Ran().isEmpty()); // no question asked
+}
+
+TEST_F(V62_FormView, ProgressRangeFollowsTheOutputsAndTheReportFollowsTextOrDocument)
+{
+    struct Case {
+        bool table, text, doc;
+        int range;
+        bool report;
+    } const cases[] = {
+        {true, false, false, 7, false}, {false, true, false, 8, true},
+        {false, true, true, 9, true},   {true, true, true, 10, true},
+    };
+    for (const Case& c : cases) {
+        m_totals.clear();
+        SetOutputs(c.table, c.text, c.doc);
+        CV62_FormView* view = Show();
+        EXPECT_EQ(RunAndReadRange(view), c.range) << c.range;
+        EXPECT_EQ(m_totals.size(), c.report ? 1 : 0) << c.range;
+        EXPECT_EQ(m_ui.App().GetProgress(), nullptr);
+        EXPECT_TRUE(LogText().trimmed().endsWith(QStringLiteral("★★★ 一括実行正常終了 ★★★"))) << c.range;
+        Leave();
+    }
+}
+
+TEST_F(V62_FormView, CancelMidRunWritesNoEndLineAndShowsNoReport)
+{
+    SetOutputs(true, true, false);
+    CV62_FormView* view = Show();
+    EXPECT_EQ(RunAndReadRange(view, true), 9); // table and text
+    EXPECT_TRUE(m_totals.isEmpty());
+    const QString log = LogText();
+    EXPECT_TRUE(log.contains(QStringLiteral("★★★ 一括実行開始 ★★★")));
+    EXPECT_FALSE(log.contains(QStringLiteral("一括実行正常終了")));
+    EXPECT_FALSE(log.contains(QStringLiteral("一括実行異常終了")));
+}
+
+TEST_F(V62_FormView, UnwritableOutputFolderStopsBeforeTheProgressWindow)
+{
+    Ex().m_pOutputText->m_strFName = QStringLiteral("/nonexistent-folder/out.txt");
+    CV62_FormView* view = Show();
+    QString shown;
+    Script::Answer(MessageAnswer::kOk, &shown);
+    EXPECT_EQ(RunAndReadRange(view), -1);
+    EXPECT_TRUE(shown.contains(QStringLiteral("/nonexistent-folder/out.txt"))) << shown.toStdString();
+    EXPECT_TRUE(LogText().contains(QStringLiteral("CV62_FormView::DoAction() [ERROR]")));
+    EXPECT_TRUE(m_totals.isEmpty());
+}
+
+TEST_F(V62_FormView, UserPath)
+{
+    QTemporaryDir dir;
+    const QString table = dir.filePath(QStringLiteral("一覧.txt"));
+    Ex().m_pOutputTable->m_nOutput = 0;
+    CV62_FormView* view = Show();
+    ASSERT_NE(view, nullptr);
+    Control<QCheckBox>(view, "c1193")->click();
+    Script::ChooseFile(table);
+    Control(view, "c1199")->click();
+    if (!Control<QCheckBox>(view, "c1010")->isChecked())
+        Control<QCheckBox>(view, "c1010")->click();
+    ASSERT_TRUE(Control(view, "c1200")->isEnabled());
+    CDialogRunner::Push([](QDialog& dialog) {
+        auto& dlg = static_cast<CFieldModDlg&>(dialog);
+        CGridCtrl& grid = *dlg.Grid();
+        for (int r = 1; r < grid.GetRows(); ++r) {
+            grid.SetCellChecked(r, 2, grid.GetTextMatrix(r, 1) != QStringLiteral("説明"));
+            // The example names two columns "価格"; with both written one needs another name.
+            if (grid.GetTextMatrix(r, 1) == QStringLiteral("価格"))
+                grid.SetTextMatrix(r, 3, QStringLiteral("税抜価格"));
+        }
+        dlg.accept();
+    });
+    Control(view, "c1200")->click();
+    ASSERT_TRUE(Control(view, "c1196")->isEnabled());
+    CV62_FormView::SetCompletionLauncher(nullptr); // the real report
+    QString inputTotal, outputTotal;
+    CDialogRunner::Push([&](QDialog& report) {
+        inputTotal = report.findChild<QLineEdit*>("c1201")->text();
+        outputTotal = report.findChild<QLineEdit*>("c1202")->text();
+        report.findChild<QPushButton*>("c2")->click();
+    });
+    Control(view, "c1196")->click();
+
+    EXPECT_TRUE(QFile::exists(table));
+    // The same tagged text as the automatic run of the example writes.
+    QFile expected(TestDataPath("example/catalogue_tagged.txt")), tagged(Ex().m_pOutputText->m_strFName);
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(tagged.open(QIODevice::ReadOnly));
+    QString text;
+    ASSERT_TRUE(CTextEncoding::Decode(tagged.readAll(), CTextEncoding::kShiftJIS, text).ok());
+    EXPECT_EQ(text, QString::fromUtf8(expected.readAll()));
+    EXPECT_TRUE(QFile::exists(Ex().m_pOutputDoc->m_strFName));
+    EXPECT_EQ(CDialogRunner::Ran().last(), "ZWT:組版テキスト一括生成終了");
+    EXPECT_FALSE(inputTotal.isEmpty());
+    EXPECT_NE(outputTotal, "0");
+    const CM080801_Field* description = Ex().m_pOutputTable->FindField(QStringLiteral("説明"));
+    ASSERT_NE(description, nullptr);
+    EXPECT_EQ(description->m_nOutput, 0);
+
+    Leave();
+    EXPECT_TRUE(Doc()->m_bModified);
+    ASSERT_EQ(Doc()->Save(m_job, true), 0);
+    ASSERT_EQ(m_ui.App().OpenKSX(m_job), 0);
+    m_ui.Services().ResetViews();
+    view = Show();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(Control<QCheckBox>(view, "c1193")->isChecked());
+    EXPECT_EQ(Ex().m_pOutputTable->m_strFName, table);
+    EXPECT_EQ(Ex().m_pOutputTable->FindField(QStringLiteral("説明"))->m_nOutput, 0);
+}

@@ -1,0 +1,130 @@
+#include "views/RunFormViewBase.h"
+
+#include "core/FileUtility.h"
+#include "core/K7CommandProc.h"
+#include "core/MessageAlert.h"
+#include "core/UiServices.h"
+#include "dialogs/ComboBoxExt.h"
+#include "dialogs/EditFName.h"
+#include "dialogs/FileDialogEx.h"
+#include "model/KSX.h"
+#include "model/M0101_OrgDB.h"
+#include "model/M01_FileProcess.h"
+
+#include <QAbstractButton>
+
+int CRunFormViewBase::ApplyIfModified(bool /*ask*/)
+{
+    if (IsModified())
+        Apply();
+    return 0;
+}
+
+void CRunFormViewBase::FillSectionList(CComboBoxExt& box, const QStringList& names, QString& section)
+{
+    const QSignalBlocker blocker(box);
+    box.setEnabled(true);
+    box.clear();
+    box.addItems(names);
+    box.AdjustDroppedWidth();
+    if (names.isEmpty()) {
+        box.setEnabled(false);
+        section.clear();
+    } else if (!section.isEmpty() && names.contains(section)) {
+        box.setCurrentIndex(static_cast<int>(names.indexOf(section)));
+    } else {
+        box.setCurrentIndex(0);
+        section = names.front();
+    }
+}
+
+int CRunFormViewBase::ReadTemplateSections(const QString& templatePath, QStringList& names)
+{
+    names.clear();
+    CK7CommandProc proc(templatePath);
+    if (proc.GetSectionList() != 0) {
+        CMessageAlert(DialogParent(), 255, 254, MessageType::kError);
+        return 1;
+    }
+    if (proc.m_bCancel)
+        return 1;
+    names = proc.m_aSectionNames;
+    return 0;
+}
+
+bool CRunFormViewBase::HasInputFiles() const
+{
+    const CKSX* doc = Document();
+    return doc != nullptr && doc->m_pFileProcess && doc->m_pFileProcess->m_pOrgDB
+        && !doc->m_pFileProcess->m_pOrgDB->m_aOrder.empty();
+}
+
+bool CRunFormViewBase::RunFileDialog(CFileDialogEx& dlg, const QString& current)
+{
+    // With no path yet the dialog starts in the folder of the style sheet or its first input.
+    if (current.isEmpty()) {
+        const CKSX* doc = Document();
+        QString firstInput;
+        if (HasInputFiles())
+            firstInput = doc->m_pFileProcess->m_pOrgDB->m_aOrder.front()->GetFName();
+        dlg.SetInitialFolder(GetDefaultDialogFolder(doc != nullptr ? doc->GetPathName() : QString(), firstInput));
+    }
+    return dlg.DoModal() == 1;
+}
+
+bool CRunFormViewBase::Browse(QAbstractButton* button, short purpose, bool open, const QString& extension,
+                              const QString& filter, QString& path, short* encoding)
+{
+    button->setEnabled(false);
+    CFileDialogEx dlg(purpose, open, extension, path, filter, DialogParent());
+    const bool ok = RunFileDialog(dlg, path);
+    if (ok) {
+        path = dlg.GetPathName();
+        if (encoding != nullptr)
+            *encoding = dlg.GetEncodingCode();
+        SetModified(true);
+    }
+    button->setEnabled(true);
+    UpdateControlStates();
+    return ok;
+}
+
+void CRunFormViewBase::BrowseTemplate(QAbstractButton* button, short purpose, CEditFName& field, CComboBoxExt& box,
+                                      QString& templatePath, QString& section, QStringList& sections)
+{
+    button->setEnabled(false);
+    CFileDialogEx dlg(purpose, true, QStringLiteral("ptk"), templatePath,
+                      QStringLiteral("テンプレート (*.ptk)|*.ptk||"), DialogParent());
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    if (RunFileDialog(dlg, templatePath)) {
+        templatePath = dlg.GetPathName();
+        field.SetPathName(templatePath);
+        if (ReadTemplateSections(templatePath, sections) != 0) {
+            templatePath.clear();
+            section.clear();
+            field.SetPathName(QString());
+        }
+        FillSectionList(box, sections, section);
+        SetModified(true);
+    }
+    button->setEnabled(true);
+    UpdateControlStates();
+}
+
+void CRunFormViewBase::OnRun(QAbstractButton* button)
+{
+    button->setEnabled(false);
+    if (IsModified())
+        Apply();
+    DoAction();
+    button->setEnabled(true);
+    UpdateControlStates();
+}
+
+void CRunFormViewBase::StoreFlag(short& flag, bool checked, bool updateStates)
+{
+    flag = checked ? 1 : 0;
+    SetModified(true);
+    if (updateStates)
+        UpdateControlStates();
+}
