@@ -83,9 +83,16 @@ public:
     QString m_strStatusFile;
     int m_nRunFailed = 0;
 
+    // Automatic mode: until the status file was compared with every file of the run, the
+    // messages' text is held here instead of being written into it.
+    bool IsStatusHeld() const { return m_bStatusHeld; }
+    void HoldStatusText(const QString& text) { m_strHeldStatus = text; }
+    int ReleaseStatusFile();   // 0, or 1 when the status file collides or cannot be written
+
 protected:
     int ParseAutoArguments(const QStringList& args, QString* badArgument);
     int EmptyStatusFile();
+    int CheckStatusPath();
     int LoadSortTables();
     int LoadTextProcessTables();
 
@@ -98,5 +105,7 @@ protected:
     CRecentFileList m_recentFiles;
     QStringList m_args;
     bool m_bAutoMode = false;
+    bool m_bStatusHeld = false;
+    QString m_strHeldStatus;
     QString m_strVersion;
 };
