@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <csignal>
+#include <sys/resource.h>
 #include <QProcessEnvironment>
 
 namespace {
@@ -69,9 +71,21 @@ bool WriteAllBytes(const QString& path, const QByteArray& bytes)
 
 QString TestDataPath(const QString& relative) { return QStringLiteral(ZWT_TEST_DATA) + "/" + relative; }
 
-SRunResult RunZwt(const QString& workDir, const QStringList& args, int timeoutMs)
+namespace {
+SRunResult Run(const QString& workDir, const QStringList& args, int timeoutMs, qint64 maxFileBytes)
 {
     QProcess p;
+    if (maxFileBytes >= 0) {
+        // Ignored signals stay ignored across exec, so a write past the limit fails (EFBIG)
+        // instead of ending the process.
+        p.setChildProcessModifier([maxFileBytes] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = rlim_t(maxFileBytes);
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(name);
@@ -84,4 +98,15 @@ SRunResult RunZwt(const QString& workDir, const QStringList& args, int timeoutMs
         return {};
     }
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2, p.readAllStandardError()};
+}
+} // namespace
+
+SRunResult RunZwt(const QString& workDir, const QStringList& args, int timeoutMs)
+{
+    return Run(workDir, args, timeoutMs, -1);
+}
+
+SRunResult RunZwtWithFileLimit(const QString& workDir, const QStringList& args, qint64 maxFileBytes)
+{
+    return Run(workDir, args, 60000, maxFileBytes);
 }
