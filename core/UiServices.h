@@ -4,6 +4,7 @@
 #include <QString>
 #include <memory>
 
+class CM0500_StyleItem;
 class CProgressWindow;
 
 // Message-box types and answers in the platform's codes.
@@ -37,6 +38,13 @@ public:
     virtual void SetFrameTitle(const QString& path) { (void)path; }
     // Rebuilds the navigation tree and the right pane from the current document.
     virtual void ResetViews() {}
+    // A node the model has just inserted gets its item in the navigation tree, before or after
+    // the reference (a null reference: first, or last), with its subtree.
+    virtual void InsertFlowItem(CM0500_StyleItem* node, CM0500_StyleItem* parent, CM0500_StyleItem* reference,
+                                bool after)
+    {
+        (void)node, (void)parent, (void)reference, (void)after;
+    }
     // The highest untitled number ("ZWT - 新規n") among the shown windows; 0 when none.
     virtual int GetMaxUntitledNumber() const { return 0; }
     virtual void ShowAboutBox(const QString& version) { (void)version; }

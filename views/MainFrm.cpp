@@ -1,39 +1,104 @@
 #include "views/MainFrm.h"
 
+#include "core/FileUtility.h"
+#include "core/MessageAlert.h"
+#include "core/UiServices.h"
 #include "core/ZWT.h"
+#include "dialogs/FileDialogEx.h"
+#include "model/KSX.h"
+#include "views/CommandRouter.h"
+#include "views/FormViewFactory.h"
+#include "views/TreeProcessView.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QSplitter>
-#include <QTreeWidget>
+#include <QStatusBar>
+#include <QToolBar>
 
 namespace {
 const QString kTitlePrefix = QStringLiteral("ZWT - ");
 const QString kUntitled = QStringLiteral("新規");
+
+// The application's own commands: the About box.
+class CApplicationCommands : public CCommandTarget {
+public:
+    explicit CApplicationCommands(CZWTApp* app) : m_pApp(app) {}
+    bool HandlesCommand(int id) const override { return id == 57664; }
+    void OnCommand(int id) override
+    {
+        CZWTApp* app = m_pApp ? m_pApp : CZWTApp::Instance();
+        if (id == 57664 && app)
+            app->OnAppAbout();
+    }
+
+private:
+    CZWTApp* m_pApp;
+};
 } // namespace
 
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
+CMainFrame::CMainFrame(CZWTApp* app, QWidget* parent) : QMainWindow(parent), m_pApp(app)
 {
     setObjectName(QStringLiteral("ZWT"));
+    setAccessibleName(QStringLiteral("ZWT"));
     resize(800, 600);
+
+    m_pRouter = new CCommandRouter(this, this);
+    m_pAppCommands = std::make_unique<CApplicationCommands>(app);
+    m_pRouter->SetApplicationTarget(m_pAppCommands.get());
+    m_pRouter->BuildMenuBar(menuBar());
+    m_pToolBar = m_pRouter->BuildToolBar(this);
+    addToolBar(Qt::TopToolBarArea, m_pToolBar);
+    m_pMenu203 = m_pRouter->BuildContextMenu(this);
+
+    const char* indicatorNames[] = {"indicatorCaps", "indicatorNum", "indicatorScroll"};
+    const char16_t* indicatorTexts[] = {u"Caps Lock", u"Num Lock", u"Scroll Lock"};
+    for (int i = 0; i < 3; ++i) {
+        m_pIndicators[i] = new QLabel(this);
+        m_pIndicators[i]->setObjectName(QLatin1String(indicatorNames[i]));
+        m_pIndicators[i]->setAccessibleName(QString::fromUtf16(indicatorTexts[i]));
+        m_pIndicators[i]->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("SCRL")) + 8);
+        m_pIndicators[i]->setAlignment(Qt::AlignCenter);
+        statusBar()->addPermanentWidget(m_pIndicators[i]);
+    }
+    statusBar()->setObjectName(QStringLiteral("statusBar"));
+
     m_pSplitter = new QSplitter(Qt::Horizontal, this);
-    m_pTree = new QTreeWidget(m_pSplitter);
-    m_pTree->header()->hide();
-    m_pFormView = new QWidget(m_pSplitter);
+    m_pSplitter->setObjectName(QStringLiteral("splitter"));
+    m_pTree = new CTreeProcessView(this, m_pSplitter);
+    m_pPane = new QScrollArea(m_pSplitter);
+    m_pPane->setObjectName(QStringLiteral("formViewPane"));
+    m_pPane->setAccessibleName(QStringLiteral("画面"));
+    m_pPane->setWidgetResizable(true);
+    m_pPane->setFrameShape(QFrame::NoFrame);
     m_pSplitter->addWidget(m_pTree);
-    m_pSplitter->addWidget(m_pFormView);
+    m_pSplitter->addWidget(m_pPane);
     m_pSplitter->setSizes({kTreeWidth, 800 - kTreeWidth});
     m_pSplitter->setStretchFactor(1, 1);
+    m_pSplitter->setCollapsible(0, false);
     setCentralWidget(m_pSplitter);
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
-    help->addAction(QStringLiteral("バージョン情報(&A)..."), this, [] {
-        if (CZWTApp* app = CZWTApp::Instance())
-            app->OnAppAbout();
-    });
+    m_pRouter->SetTree(m_pTree, m_pTree);
+    m_pRouter->SetFormViewPane(m_pPane, [this]() -> CCommandTarget* { return m_pView.data(); });
+
+    // The tree of the current (empty) document and the root's view, as at creation.
+    m_pTree->BindDocument(Document());
+    m_pTree->BuildTree();
+    ShowFormView(EFormView::V00);
     SetFrameTitle(QString());
+    UpdateCommands();
+}
+
+CMainFrame::~CMainFrame() = default;
+
+CKSX* CMainFrame::Document() const
+{
+    CZWTApp* app = m_pApp ? m_pApp : CZWTApp::Instance();
+    return app ? app->GetDocument() : nullptr;
 }
 
 void CMainFrame::SetFrameTitle(const QString& path)
@@ -63,13 +128,272 @@ int CMainFrame::GetMaxUntitledNumber()
     return highest;
 }
 
+// ---- views ----
+
+void CMainFrame::DiscardFormView()
+{
+    CFormViewBase* old = m_pView.data();
+    m_pView = nullptr;
+    if (!old)
+        return;
+    if (m_pPane->widget() == old)
+        m_pPane->takeWidget();
+    old->hide();
+    old->setParent(this); // owned until it goes, outside the pane
+    old->deleteLater();
+}
+
+void CMainFrame::ShowFormView(EFormView kind)
+{
+    SFormViewContext context;
+    context.document = Document();
+    CZWTApp* app = m_pApp ? m_pApp : CZWTApp::Instance();
+    context.ini = app ? app->GetINI() : nullptr;
+    context.frame = this;
+    context.nodeId = m_pTree->GetCurrentNodeId();
+    CFormViewBase* view = m_viewFactory ? m_viewFactory(kind, context) : CreateFormView(kind, context, nullptr);
+    if (!view)
+        return; // the pane stays empty; the next switch tries again
+    m_pPane->setWidget(view);
+    m_pView = view;
+    view->show();
+    connect(view, &CFormViewBase::ModifiedChanged, this, &CMainFrame::UpdateCommands);
+}
+
+EFormView CMainFrame::ChooseFormView() const
+{
+    static const EFormView byFixedItem[CTreeProcessView::kFixedCount] = {
+        EFormView::V00, EFormView::V10, EFormView::V13, EFormView::V11, EFormView::V12,
+        EFormView::V30, EFormView::V31, EFormView::V41, EFormView::V20, EFormView::V21,
+        EFormView::V22, EFormView::V50, EFormView::V60, EFormView::V61, EFormView::V62};
+    const int fixed = CTreeProcessView::FixedCode(m_pTree->GetRememberedItem());
+    if (fixed >= 0 && fixed < CTreeProcessView::kFixedCount)
+        return byFixedItem[fixed];
+    if (m_pTree->GetCurrentStyleBun())
+        return EFormView::V52;
+    if (m_pTree->GetCurrentBranch())
+        return EFormView::V51;
+    if (m_pTree->GetCurrentIf())
+        return EFormView::V53;
+    return EFormView::V00;
+}
+
+void CMainFrame::SwitchFormView()
+{
+    if (CFormViewBase* view = m_pView.data())
+        view->SaveColumnWidths();
+    DiscardFormView();
+    ShowFormView(ChooseFormView());
+    UpdateCommands();
+}
+
+void CMainFrame::ResetViews()
+{
+    DiscardFormView(); // its document is gone: nothing of it is applied
+    m_pTree->ResetProcedureFlow(Document());
+    {
+        const int old = m_pTree->m_bSelectionHandling;
+        m_pTree->m_bSelectionHandling = 0;
+        m_pTree->setCurrentItem(m_pTree->GetFixedItem(CTreeProcessView::kFile));
+        m_pTree->setCurrentItem(m_pTree->GetFixedItem(CTreeProcessView::kRoot));
+        m_pTree->m_bSelectionHandling = old;
+    }
+    SwitchFormView();
+    UpdatePaletteVisibility();
+    UpdateReplaceDlgVisibility();
+    RefreshPalettePage(0);
+    RefreshPalettePage(1);
+}
+
+int CMainFrame::ApplyFormView(bool ask)
+{
+    CFormViewBase* view = m_pView.data();
+    return view ? view->ApplyIfModified(ask) : 0;
+}
+
+bool CMainFrame::IsModified() const
+{
+    if (const CFormViewBase* view = m_pView.data(); view && view->IsModified())
+        return true;
+    const CKSX* doc = Document();
+    return doc && doc->m_bModified;
+}
+
+CFormViewBase* CMainFrame::GetLiveView(EFormView kind) const
+{
+    CFormViewBase* view = m_pView.data();
+    return (view && view->Kind() == kind) ? view : nullptr;
+}
+
+// ---- palette and replace dialog ----
+
+bool CMainFrame::IsWanted(short fieldPalette, EFormView shown)
+{
+    switch (fieldPalette) {
+    case 0: return shown == EFormView::V52;
+    case 1:
+        return shown == EFormView::V50 || shown == EFormView::V51 || shown == EFormView::V52 || shown == EFormView::V53;
+    default: return true;
+    }
+}
+
+bool CMainFrame::IsPaletteWanted() const
+{
+    const CKSX* doc = Document();
+    const short fieldPalette = (doc && doc->m_pInitial) ? doc->m_pInitial->m_ShowDialog.GetFieldPalette() : 2;
+    const CFormViewBase* view = m_pView.data();
+    return IsWanted(fieldPalette, view ? view->Kind() : EFormView::Count);
+}
+
+void CMainFrame::UpdateVisibility(QWidget* window, bool& autoHidden)
+{
+    if (!window)
+        return;
+    const bool wanted = IsPaletteWanted();
+    if (window->isVisible() && !wanted) {
+        window->hide();
+        autoHidden = true;
+    } else if (!window->isVisible() && autoHidden && wanted) {
+        window->show();
+        autoHidden = false;
+    }
+}
+
+void CMainFrame::UpdatePaletteVisibility() { UpdateVisibility(m_pPalette.data(), m_bPaletteAutoHidden); }
+void CMainFrame::UpdateReplaceDlgVisibility() { UpdateVisibility(m_pReplaceDlg.data(), m_bReplaceAutoHidden); }
+
+void CMainFrame::ShowPalette()
+{
+    if (QWidget* palette = m_pPalette.data()) {
+        palette->show();
+        palette->raise();
+        palette->activateWindow();
+    }
+}
+
+void CMainFrame::RefreshPalettePage(int page) { (void)page; }
+void CMainFrame::SetPaletteInsertTarget(int target) { (void)target; }
+bool CMainFrame::IsReplaceBusy() const { return false; }
+void CMainFrame::SetReplaceUndoFlag(bool on) { (void)on; }
+void CMainFrame::DisableReplace() {}
+
+// ---- commands ----
+
+void CMainFrame::UpdateCommands() { m_pRouter->UpdateActions(); }
+
+QLabel* CMainFrame::GetIndicator(int index) const { return (index >= 0 && index < 3) ? m_pIndicators[index] : nullptr; }
+
+bool CMainFrame::HandlesCommand(int id) const
+{
+    switch (id) {
+    case 57665: // exit
+    case 59392: // toolbar
+    case 59393: // status bar
+    case 57680: // next pane
+    case 57681: // previous pane
+        return true;
+    default: return false;
+    }
+}
+
+bool CMainFrame::IsCommandEnabled(int id, bool& checked) const
+{
+    if (id == 59392)
+        checked = m_pToolBar->isVisibleTo(this);
+    else if (id == 59393)
+        checked = statusBar()->isVisibleTo(this);
+    return true;
+}
+
+void CMainFrame::OnCommand(int id)
+{
+    switch (id) {
+    case 57665: close(); break;
+    case 59392: m_pToolBar->setVisible(!m_pToolBar->isVisibleTo(this)); break;
+    case 59393: statusBar()->setVisible(!statusBar()->isVisibleTo(this)); break;
+    case 57680:
+    case 57681:
+        if (m_pRouter->ActivePane() == 1 && m_pView)
+            m_pView->setFocus(Qt::OtherFocusReason);
+        else
+            m_pTree->setFocus(Qt::OtherFocusReason);
+        break;
+    default: break;
+    }
+}
+
+void CMainFrame::ShowContextMenu(const QPoint& globalPos)
+{
+    if (!m_pTree)
+        return;
+    m_pRouter->UpdateActions();
+    m_pMenu203->popup(globalPos);
+}
+
+void CMainFrame::contextMenuEvent(QContextMenuEvent* event)
+{
+    // Over the bars the window's own menu (show or hide them); elsewhere menu 203.
+    QWidget* child = childAt(mapFromGlobal(event->globalPos()));
+    if (child && (m_pToolBar->isAncestorOf(child) || child == m_pToolBar || child == menuBar())) {
+        QMainWindow::contextMenuEvent(event);
+        return;
+    }
+    ShowContextMenu(event->globalPos());
+    event->accept();
+}
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        SetPaletteInsertTarget(1);
+}
+
+// ---- close ----
+
+bool CMainFrame::SaveBeforeClose()
+{
+    CKSX* doc = Document();
+    if (!doc)
+        return true;
+    const QString path = doc->GetPathName();
+    if (!path.isEmpty()) {
+        if (ApplyFormView(false) != 0)
+            return false;
+        return doc->Save(path, true) == 0;
+    }
+    CFileDialogEx dlg(14, false, QStringLiteral("ksx"), QString(),
+                      QStringLiteral("ケルバランスタイルシート (*.ksx)|*.ksx||"), this);
+    QString firstInput;
+    if (doc->m_pFileProcess && doc->m_pFileProcess->m_pOrgDB && !doc->m_pFileProcess->m_pOrgDB->m_aOrder.empty())
+        firstInput = doc->m_pFileProcess->m_pOrgDB->m_aOrder.front()->GetFName();
+    dlg.SetInitialFolder(GetDefaultDialogFolder(path, firstInput));
+    if (dlg.DoModal() != 1)
+        return false;
+    if (ApplyFormView(false) != 0)
+        return false;
+    // The document may have been replaced by nothing while the dialog ran; read it again.
+    doc = Document();
+    return doc && doc->Save(dlg.GetPathName(), false) == 0;
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     // Long work runs on this thread under its progress window; the window stays until it ends.
-    CZWTApp* app = CZWTApp::Instance();
+    CZWTApp* app = m_pApp ? m_pApp : CZWTApp::Instance();
     if (app && app->GetProgress()) {
         event->ignore();
         return;
+    }
+    const CKSX* doc = Document();
+    const bool changed = (doc && (doc->m_bModified || doc->m_bOptionsModified)) || IsModified();
+    if (changed) {
+        CMessageAlert question(this, 231, 230, MessageType::kYesNoCancel | 0x20);
+        if (question.m_nResult == MessageAnswer::kCancel
+            || (question.m_nResult == MessageAnswer::kYes && !SaveBeforeClose())) {
+            event->ignore();
+            return;
+        }
     }
     QMainWindow::closeEvent(event);
 }

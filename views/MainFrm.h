@@ -1,31 +1,118 @@
 #pragma once
-// The main window: a splitter with the navigation tree on the left and the form view of the
-// selected step on the right.
+// The main window: menus, toolbar and status bar; a splitter with the navigation tree (300 px)
+// on the left and, on the right, the form view of the tree's selected item in a scroll area.
+// Exactly one form view lives at a time (one guarded pointer); a switch hides the old view at
+// once and destroys it later, never inside one of its own handlers. Before the tree's selection
+// changes, before saving and before closing, the shown view applies its edits (ApplyFormView).
+// The window reads the document through the application object it was given, every time: the
+// document is replaced whole when another file opens.
+#include "views/CommandTarget.h"
+#include "views/FormViewBase.h"
+
 #include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <memory>
 
+class CCommandRouter;
+class CKSX;
+class CTreeProcessView;
+class CZWTApp;
+class QLabel;
+class QMenu;
+class QScrollArea;
 class QSplitter;
-class QTreeWidget;
+class QToolBar;
 
-class CMainFrame : public QMainWindow {
+class CMainFrame : public QMainWindow, public CCommandTarget {
     Q_OBJECT
 public:
     static constexpr int kTreeWidth = 300;
-    explicit CMainFrame(QWidget* parent = nullptr);
+    // Without an application the frame uses the installed one (CZWTApp::Instance()).
+    explicit CMainFrame(CZWTApp* app = nullptr, QWidget* parent = nullptr);
+    ~CMainFrame() override;
 
     // "ZWT - " and the path, or for an empty path "ZWT - 新規" and the next untitled number.
     void SetFrameTitle(const QString& path);
     // The highest n of the shown windows titled "ZWT - 新規n"; 0 when there is none.
     static int GetMaxUntitledNumber();
 
-    QTreeWidget* GetTreeView() const { return m_pTree; }
-    QWidget* GetFormView() const { return m_pFormView; }
+    // After the document was replaced: the shown view is dropped unapplied, the tree rebuilt,
+    // "ファイル" and then the root selected (without asking a view) and the root's view shown.
+    void ResetViews();
+    // Replaces the right pane by the view of the tree's selected item.
+    void SwitchFormView();
+    // The view class for the tree's selected item.
+    EFormView ChooseFormView() const;
+    // Asks the shown view to apply its edits (ask: it may ask the confirmation question);
+    // nonzero when the frame must stay on the view.
+    int ApplyFormView(bool ask);
+    // The shown view holds unapplied edits, or the document's model-modified flag is set.
+    bool IsModified() const;
+
+    // The palette and the find-and-replace dialog: shown while the shown view calls for them
+    // (the style sheet's field_palette rule), unless the user hid them. The hooks below are what
+    // views call; each does nothing while its window does not exist.
+    void UpdatePaletteVisibility();
+    void UpdateReplaceDlgVisibility();
+    // Whether the palette and the replace dialog are wanted for the shown view.
+    bool IsPaletteWanted() const;
+    void ShowPalette();
+    void RefreshPalettePage(int page); // 0 input columns, 1 processed columns
+    void SetPaletteInsertTarget(int target); // 1 the statement editor, 2 the replace dialog
+    bool IsReplaceBusy() const;             // busy or undo flag of the replace dialog
+    void SetReplaceUndoFlag(bool on);
+    void DisableReplace();
+
+    // Menu 203 at a screen position (the tree's and the views' context menu).
+    void ShowContextMenu(const QPoint& globalPos);
+    // Re-evaluates which commands are enabled.
+    void UpdateCommands();
+
+    CTreeProcessView* GetTreeView() const { return m_pTree; }
+    CFormViewBase* GetFormView() const { return m_pView.data(); }
+    // The shown view when it is of that class, else null (the live-view table's slot).
+    CFormViewBase* GetLiveView(EFormView kind) const;
     QSplitter* GetSplitter() const { return m_pSplitter; }
+    QScrollArea* GetFormViewPane() const { return m_pPane; }
+    CCommandRouter* GetCommandRouter() const { return m_pRouter; }
+    QMenu* GetContextMenu() const { return m_pMenu203; }
+    QLabel* GetIndicator(int index) const; // 0 Caps Lock, 1 Num Lock, 2 Scroll Lock
+    CKSX* Document() const;
+    // Tests: makes the views instead of the classes' own constructors (null restores them).
+    using ViewFactory = std::function<CFormViewBase*(EFormView, const SFormViewContext&)>;
+    void SetViewFactory(ViewFactory factory) { m_viewFactory = std::move(factory); }
+
+    // Commands of the frame itself.
+    bool HandlesCommand(int id) const override;
+    bool IsCommandEnabled(int id, bool& checked) const override;
+    void OnCommand(int id) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
-    QSplitter* m_pSplitter;
-    QTreeWidget* m_pTree;
-    QWidget* m_pFormView;
+    bool SaveBeforeClose();
+    void DiscardFormView();
+    void ShowFormView(EFormView kind);
+    static bool IsWanted(short fieldPalette, EFormView shown);
+    void UpdateVisibility(QWidget* window, bool& autoHidden);
+
+    CZWTApp* m_pApp;
+    QSplitter* m_pSplitter = nullptr;
+    CTreeProcessView* m_pTree = nullptr;
+    QScrollArea* m_pPane = nullptr;
+    QPointer<CFormViewBase> m_pView;
+    CCommandRouter* m_pRouter = nullptr;
+    QToolBar* m_pToolBar = nullptr;
+    QMenu* m_pMenu203 = nullptr;
+    QLabel* m_pIndicators[3] = {};
+    std::unique_ptr<CCommandTarget> m_pAppCommands;
+    ViewFactory m_viewFactory;
+    QPointer<QWidget> m_pPalette;
+    bool m_bPaletteAutoHidden = false;
+    QPointer<QWidget> m_pReplaceDlg;
+    bool m_bReplaceAutoHidden = false;
 };

@@ -1,8 +1,10 @@
 #include "views/QtServices.h"
 
 #include "dialogs/AboutDlg.h"
+#include "dialogs/DialogRunner.h"
 #include "views/MainFrm.h"
 #include "views/ProgressDlg.h"
+#include "views/TreeProcessView.h"
 
 #include <QMessageBox>
 
@@ -39,7 +41,7 @@ int CQtServices::ShowMessageBox(const QString& text, const QString& caption, uns
     for (const Button& b : buttons)
         all |= b.button;
     box.setStandardButtons(all);
-    const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+    const auto pressed = static_cast<QMessageBox::StandardButton>(CDialogRunner::Exec(box));
     for (const Button& b : buttons) {
         if (b.button == pressed)
             return b.answer;
@@ -63,6 +65,24 @@ bool CQtServices::CreateMainFrame()
 }
 
 void CQtServices::DestroyMainFrame() { delete m_frame.data(); }
+
+void CQtServices::ResetViews()
+{
+    if (m_frame)
+        m_frame->ResetViews();
+}
+
+void CQtServices::InsertFlowItem(CM0500_StyleItem* node, CM0500_StyleItem* parent, CM0500_StyleItem* reference,
+                                 bool after)
+{
+    if (!m_frame)
+        return;
+    CTreeProcessView* tree = m_frame->GetTreeView();
+    if (after)
+        tree->InsertFlowItemAfter(node, parent, reference);
+    else
+        tree->InsertFlowItemBefore(node, parent, reference);
+}
 
 void CQtServices::SetFrameTitle(const QString& path)
 {

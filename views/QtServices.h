@@ -16,6 +16,9 @@ public:
     bool CreateMainFrame() override;
     void DestroyMainFrame() override;
     void SetFrameTitle(const QString& path) override;
+    void ResetViews() override;
+    void InsertFlowItem(CM0500_StyleItem* node, CM0500_StyleItem* parent, CM0500_StyleItem* reference,
+                        bool after) override;
     int GetMaxUntitledNumber() const override;
     void ShowAboutBox(const QString& version) override;
 

@@ -1,12 +1,27 @@
 // Entry point of the widget tests; they run with QT_QPA_PLATFORM=offscreen.
+#include "dialogs/DialogRunner.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
+
+namespace {
+// The offscreen platform says for every window that it cannot pass size hints on; that is noise.
+QtMessageHandler g_standardHandler = nullptr;
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (!message.contains(QLatin1String("propagateSizeHints")) && g_standardHandler)
+        g_standardHandler(type, context, message);
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    g_standardHandler = qInstallMessageHandler(QuietHandler);
     QApplication app(argc, argv);
+    // Dialogs, file choosers and boxes answer from the tests' scripts, never from a nested loop.
+    CDialogRunner::SetScripted(true);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -6,6 +6,8 @@
 #include "views/MainFrm.h"
 #include "views/ProgressDlg.h"
 #include "views/QtServices.h"
+#include "views/TreeProcessView.h"
+#include "dialogs/DialogRunner.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -40,7 +42,8 @@ TEST(StartUpUi, InteractiveStartOpensAnUntitledMainWindow)
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("ZWT - 新規1"));
     EXPECT_EQ(frame->size(), QSize(800, 600));
     EXPECT_EQ(frame->GetSplitter()->count(), 2);
-    EXPECT_EQ(frame->GetTreeView()->topLevelItemCount(), 0);
+    // The steps of a job, with the empty document's flow.
+    EXPECT_EQ(frame->GetTreeView()->topLevelItemCount(), 1);
     EXPECT_GE(frame->GetSplitter()->sizes().first(), CMainFrame::kTreeWidth - 10);
 
     // A second untitled window counts on from the highest number shown.
@@ -113,8 +116,8 @@ TEST(StartUpUi, MessageBoxReturnsThePressedButton)
     };
     for (const auto& c : cases) {
         QString shownText;
-        QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        CDialogRunner::Push([&](QDialog& dlg) {
+            auto* box = qobject_cast<QMessageBox*>(&dlg);
             ASSERT_NE(box, nullptr);
             shownText = box->text();
             box->button(c.press)->click();

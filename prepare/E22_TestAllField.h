@@ -1,0 +1,38 @@
+#pragma once
+// The all-column test: every processed column of the style sheet, in order, with its stored
+// settings, on one sample record (0 minimum, 1 average, 2 maximum) or one record of the input
+// files (1-based over all records of all files, file after file). For each column it keeps the
+// value of its first input column ("" for a column without input columns) and the final text.
+// The first failing column ends the test with 1; the results before it stay. The working list
+// holds pointers only: no record or value is copied, whatever the size of the input.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class CKSX;
+class CM010101_OrgDBRecord;
+class CM0402_NewField;
+
+class CE22_TestAllField {
+public:
+    explicit CE22_TestAllField(CKSX& document);
+    virtual ~CE22_TestAllField() = default;
+
+    int ExecProc_SampleDB(int kind);
+    // A number outside 1 .. GetRecordCount() fails without reading anything.
+    int ExecProc_OrgDB(int recordNo);
+
+    int GetCount() const { return int(m_aInput.size()); }
+    int GetRecordCount() const { return int(m_aRecords.size()); }
+    // The i-th kept value (0-based, in processed-column order); empty outside the kept list.
+    QString GetInputData(int i) const { return m_aInput.value(i); }
+    QString GetOutputData(int i) const { return m_aOutput.value(i); }
+
+private:
+    int RunColumn(const CM0402_NewField& field, const QStringList& values);
+
+    CKSX& m_document;
+    std::vector<const CM010101_OrgDBRecord*> m_aRecords;
+    QStringList m_aInput;
+    QStringList m_aOutput;
+};

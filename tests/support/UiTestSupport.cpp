@@ -1,0 +1,125 @@
+#include "tests/support/UiTestSupport.h"
+
+#include "core/UiServices.h"
+#include "core/ZWT.h"
+#include "views/MainFrm.h"
+#include "views/QtServices.h"
+#include "views/TreeProcessView.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidgetItem>
+
+CUiTestApp::CUiTestApp() : m_app(std::make_unique<CZWTApp>(m_home.Path()))
+{
+    auto services = std::make_unique<CQtServices>();
+    m_services = services.get();
+    m_app->SetServices(std::move(services));
+    m_app->SetRecentFileList(CRecentFileList(m_home.FilePath(QStringLiteral("usr/work/recent.ini"))));
+}
+
+CUiTestApp::~CUiTestApp()
+{
+    ExitCode();
+    m_app.reset();
+    ProcessQueued();
+}
+
+bool CUiTestApp::Start(const QStringList& args)
+{
+    m_app->SetCommandLine(args);
+    return m_app->InitInstance();
+}
+
+int CUiTestApp::ExitCode()
+{
+    if (m_exited)
+        return 100;
+    m_exited = true;
+    return m_app->ExitInstance();
+}
+
+CMainFrame* CUiTestApp::Frame() const { return m_services->MainFrame(); }
+CTreeProcessView* CUiTestApp::Tree() const { return Frame() ? Frame()->GetTreeView() : nullptr; }
+
+QString CUiTestApp::WriteExampleJob(const QString& relativePath) const
+{
+    const QString examples = QStringLiteral(ZWT_SOURCE_DIR "/examples");
+    QFile in(examples + QStringLiteral("/catalogue.ksx.in"));
+    if (!in.open(QIODevice::ReadOnly))
+        return QString();
+    QString text = QString::fromUtf8(in.readAll());
+    QString homePath = m_home.Path();
+    homePath.chop(1);
+    text.replace(QStringLiteral("@EXAMPLES@"), examples).replace(QStringLiteral("@ZWT_HOME@"), homePath);
+    QByteArray bytes("\xff\xfe", 2);
+    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    const QString path = m_home.FilePath(relativePath);
+    return WriteAllBytes(path, bytes) ? path : QString();
+}
+
+void CUiTestApp::Click(QTreeWidgetItem* item)
+{
+    if (Tree() && item)
+        Tree()->setCurrentItem(item);
+    ProcessQueued();
+}
+
+void ProcessQueued()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+}
+
+namespace Script {
+void Click(const QString& buttonName)
+{
+    CDialogRunner::Push([buttonName](QDialog& dlg) {
+        if (auto* button = dlg.findChild<QPushButton*>(buttonName))
+            button->click();
+    });
+}
+
+void Answer(int answer, QString* shown)
+{
+    CDialogRunner::Push([answer, shown](QDialog& dlg) {
+        auto* box = qobject_cast<QMessageBox*>(&dlg);
+        if (!box)
+            return;
+        if (shown)
+            *shown += box->text();
+        QMessageBox::StandardButton which = QMessageBox::Ok;
+        switch (answer) {
+        case MessageAnswer::kYes: which = QMessageBox::Yes; break;
+        case MessageAnswer::kNo: which = QMessageBox::No; break;
+        case MessageAnswer::kCancel: which = QMessageBox::Cancel; break;
+        case MessageAnswer::kRetry: which = QMessageBox::Retry; break;
+        default: break;
+        }
+        if (QAbstractButton* button = box->button(which))
+            button->click();
+    });
+}
+
+void ChooseFile(const QString& path)
+{
+    CDialogRunner::Push([path](QDialog& dlg) {
+        auto* files = qobject_cast<QFileDialog*>(&dlg);
+        if (!files)
+            return;
+        files->selectFile(path);
+        static_cast<QDialog*>(files)->accept();
+    });
+}
+
+void Cancel()
+{
+    CDialogRunner::Push([](QDialog& dlg) { dlg.reject(); });
+}
+} // namespace Script

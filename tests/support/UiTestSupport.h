@@ -1,0 +1,57 @@
+#pragma once
+// Widget-test helpers (tests/ui, offscreen).
+// - CUiTestApp: an interactive start on a throw-away installation, as `zwt [file]` does it: the
+//   application with the Qt services, the main window, and the file (if any) opened by start-up.
+// - Modal dialogs, file choosers and message boxes all wait in CDialogRunner, which the widget
+//   tests' main switches to scripted mode: queue what each one does with the Script helpers
+//   below before the action, and check CDialogRunner::Unhandled() after it.
+#include "dialogs/DialogRunner.h"
+#include "tests/support/TestEnv.h"
+
+#include <QStringList>
+#include <memory>
+
+class CMainFrame;
+class CQtServices;
+class CTreeProcessView;
+class CZWTApp;
+class QTreeWidgetItem;
+
+class CUiTestApp {
+public:
+    CUiTestApp();
+    ~CUiTestApp();
+    // Runs the interactive start with the arguments (none: untitled); true when it succeeded.
+    bool Start(const QStringList& args = {});
+    CZWTApp& App() { return *m_app; }
+    CQtServices& Services() { return *m_services; }
+    CMainFrame* Frame() const;
+    CTreeProcessView* Tree() const;
+    const CTestHome& Home() const { return m_home; }
+    // The example job written into this installation the way scripts/demo writes it.
+    QString WriteExampleJob(const QString& relativePath = QStringLiteral("usr/work/catalogue.ksx")) const;
+    // Selects an item as a click does (the shown view is asked first), then lets queued work run.
+    void Click(QTreeWidgetItem* item);
+    int ExitCode();
+
+private:
+    CTestHome m_home;
+    std::unique_ptr<CZWTApp> m_app;
+    CQtServices* m_services = nullptr;
+    bool m_exited = false;
+};
+
+namespace Script {
+// The next dialog: the child button of that object name is clicked.
+void Click(const QString& buttonName);
+// The next dialog is a message box: the button of that answer (MessageAnswer codes) is pressed;
+// its text is appended to `shown` when given.
+void Answer(int answer, QString* shown = nullptr);
+// The next dialog is a file dialog: the path is chosen and accepted.
+void ChooseFile(const QString& path);
+// The next dialog is cancelled.
+void Cancel();
+} // namespace Script
+
+// Lets queued calls and deferred deletes run.
+void ProcessQueued();

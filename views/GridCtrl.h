@@ -1,0 +1,97 @@
+#pragma once
+// The grid of every list in the views and dialogs, on QTableWidget. Rows and columns count from
+// 0 and row 0 is the header row: grid row r >= 1 is table row r - 1, and row 0's cells are the
+// header texts (centred). The first FixedCols columns are the fixed columns: they stay in place
+// when the grid scrolls sideways (a second view over the first shares its model and selection,
+// as in Qt's frozen-column example), are not editable and are painted like the header.
+// Every call with a row or column outside the grid does nothing (reads give 0, -1 or "").
+// Widths are pixels.
+#include <QTableWidget>
+
+class QTableView;
+
+class CGridCtrl : public QTableWidget {
+    Q_OBJECT
+public:
+    // Cell alignments as the views pass them: 1 left, 4 centred, 7 right (all vertically centred).
+    enum Alignment { kLeft = 1, kCenter = 4, kRight = 7 };
+    // 0 cells (extended), 1 one whole row, 3 whole rows, any number (Ctrl, Shift).
+    enum SelectionMode { kSelectCells = 0, kSelectRow = 1, kSelectRows = 3 };
+
+    explicit CGridCtrl(QWidget* parent = nullptr);
+    ~CGridCtrl() override;
+
+    void SetRedraw(bool on);
+    // Counts include the header row.
+    void SetRows(int rows);
+    int GetRows() const { return rowCount() + 1; }
+    void SetCols(int cols);
+    int GetCols() const { return columnCount(); }
+    void SetFixedCols(int cols);
+    int GetFixedCols() const { return m_nFixedCols; }
+    void SetSelectionMode(int mode);
+    void SetColWidth(int col, int width);
+    int GetColWidth(int col) const;
+    // Current cell; -1 for none.
+    void SetRow(int row);
+    int GetRow() const;
+    void SetCol(int col);
+    int GetCol() const;
+    // Selects from the current cell to the given end.
+    void SetSelectionEnd(int row, int col);
+    void SetCellAlignment(int row, int col, int alignment);
+    void SetTextMatrix(int row, int col, const QString& text);
+    QString GetTextMatrix(int row, int col) const;
+    // Tab-separated cell texts; appended, or inserted before grid row `row`.
+    void AddItem(const QString& cells, int row = -1);
+    void RemoveItem(int row);
+    void ShowCell(int row, int col);
+    // The bounding range of the selection (grid rows); false when nothing is selected.
+    bool GetSelectedRange(int& top, int& left, int& bottom, int& right) const;
+    void SetCellBackColor(int row1, int col1, int row2, int col2, const QColor& color);
+    void SetCellForeColor(int row1, int col1, int row2, int col2, const QColor& color);
+    // Rows whose selectable cells are all selected, in ascending order.
+    QList<int> GetSelectedRows() const;
+    int GetSelectedRowCount() const { return int(GetSelectedRows().size()); }
+    int GetSelectedRow(int index) const;
+    bool GetIsSelected(int row) const;
+    void SetIsSelected(int row, bool selected);
+    // The row under the mouse at its last press; below 1 off the data rows.
+    int GetMouseRow() const { return m_nMouseRow; }
+    // Check-box columns (boolean data type) and their values.
+    void SetColCheckBox(int col, bool on);
+    bool GetCellChecked(int row, int col) const;
+    void SetCellChecked(int row, int col, bool checked);
+    void Select(int row, int col);
+    void SetEditable(bool on);
+
+    QTableView* FixedView() const { return m_pFixed; }
+
+signals:
+    void SelChange();
+    void Click(int row, int col);
+    void DblClick(int row, int col);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void updateGeometries() override;
+
+private:
+    bool HasRow(int row) const { return row >= 1 && row <= rowCount(); }
+    bool HasCell(int row, int col) const { return row >= 0 && row <= rowCount() && col >= 0 && col < columnCount(); }
+    QTableWidgetItem* Item(int row, int col) const;
+    QTableWidgetItem* EnsureItem(int row, int col);
+    void ApplyColors(int row1, int col1, int row2, int col2, const QColor& color, bool back);
+    void UpdateFixedGeometry();
+    void UpdateFixedColumns();
+    void ApplyItemFlags(QTableWidgetItem* item, int col) const;
+
+    QTableView* m_pFixed = nullptr;
+    int m_nFixedCols = 0;
+    int m_nMouseRow = -1;
+    bool m_bEditable = false;
+    QList<int> m_aCheckCols;
+};
