@@ -4,6 +4,7 @@
 #include "platform/FileWriter.h"
 #include "platform/Rc4.h"
 #include "platform/TextEncoding.h"
+#include "platform/WorkFolder.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -38,10 +39,7 @@ CDecryption::CDecryption(const QString& inputPath, const QString& outputPath, co
 
 QString CDecryption::WorkCopyPath(const QString& folder, const QString& fileName)
 {
-    QString path = folder;
-    if (!path.isEmpty() && !path.endsWith(u'/'))
-        path += u'/';
-    return path + fileName + u'.' + QString::number(QCoreApplication::applicationPid());
+    return CWorkFolder::Path(folder) + u'/' + fileName;
 }
 
 QByteArray CDecryption::Key()

@@ -23,8 +23,8 @@ public:
     QString WriteError() const { return m_strWriteError; }
     QString OutputPath() const { return m_strOutputPath; }
 
-    // The per-process work copy of fileName in folder: "<folder>/<fileName>.<pid>", so two running
-    // instances never share one and it never has the name of the user's file.
+    // The work copy of fileName in this process's private folder inside folder (CWorkFolder), so
+    // two running instances never share one and it never lies beside the user's file.
     static QString WorkCopyPath(const QString& folder, const QString& fileName);
     // The 16-byte RC4 key.
     static QByteArray Key();

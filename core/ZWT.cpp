@@ -7,8 +7,10 @@
 #include "core/TraceLog.h"
 #include "engine/E60_Execution.h"
 #include "model/KSX.h"
+#include "model/M08_Execution.h"
 #include "platform/TextTemplate.h"
 #include "platform/Utf16TextFile.h"
+#include "platform/WorkFolder.h"
 #include "prepare/E01_CheckExportFile.h"
 #include "prepare/E01_ConvertRTG2KSX.h"
 #include "prepare/E13_CheckFileExisting.h"
@@ -16,6 +18,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QSystemSemaphore>
 #include <utility>
@@ -124,6 +127,7 @@ int CZWTApp::ExitInstance()
 {
     m_pProgress.reset();
     m_pDocument.reset();
+    CWorkFolder::RemoveOwn();
     CTraceLog::Close();
     return m_nRunFailed != 0 ? 101 : 100;
 }
@@ -136,6 +140,8 @@ bool CZWTApp::InitIniFile()
     }
     m_pINI->ReadINI();
     CTraceLog::Configure(m_pINI->GetLogFName(), m_pINI->GetLogLevel());
+    // Working copies left by a run that was killed.
+    CWorkFolder::RemoveStale(m_pINI->MakeAbsolutePath(m_pINI->GetUsrFolder()));
     return false;
 }
 
@@ -240,12 +246,15 @@ int CZWTApp::ExecZWT_Execution()
         CE01_CheckExportFile check;
         result = check.CheckExecution();
     }
+    if (result == 0)
+        result = LockOutputs();
     if (result == 0) {
         ZWT_LOG(1, QStringLiteral("★★★ 一括実行開始 ★★★"));
         CE60_Execution execution(0);
         result = execution.ExecProc();
         ZWT_LOG(1, result == 0 ? QStringLiteral("★★★ 一括実行正常終了 ★★★") : QStringLiteral("★★★ 一括実行異常終了 ★★★"));
     }
+    m_pOutputLock.reset();
     if (result != 0)
         ZWT_TRACE_ERROR();
     m_nRunFailed = result;
@@ -314,6 +323,42 @@ int CZWTApp::EmptyStatusFile()
     m_strStatusFile.clear();
     CMessageAlert alert(nullptr, 1004, 1001, MessageType::kError, path);
     ZWT_LOG(1, alert.m_strText);
+    return 1;
+}
+
+// Two runs writing the same outputs would leave a mix of both: a run holds a lock beside its tagged
+// text (or its table) while it writes. A second run fails at once, naming the first run's process;
+// the lock of a process that is gone is taken over.
+int CZWTApp::LockOutputs()
+{
+    const CKSX* doc = m_pDocument.get();
+    if (!doc || !doc->m_pExecution)
+        return 0;
+    const CM08_Execution& ex = *doc->m_pExecution;
+    QString output;
+    if (ex.m_pOutputText->m_nOutput == 1 || ex.m_pOutputDoc->m_nOutput == 1)
+        output = ex.m_pOutputText->m_nOutput == 1 ? ex.m_pOutputText->m_strFName : m_pINI->GetOutputTextFName();
+    else if (ex.m_pOutputTable->m_nOutput == 1)
+        output = ex.m_pOutputTable->m_strFName;
+    if (output.isEmpty())
+        return 0;
+    output = m_pINI->MakeAbsolutePath(output.replace(u'\\', u'/'));
+    auto lock = std::make_unique<QLockFile>(output + QStringLiteral(".lock"));
+    lock->setStaleLockTime(0); // a long run's lock never goes stale by age, only with its process
+    if (lock->tryLock(0)) {
+        m_pOutputLock = std::move(lock);
+        return 0;
+    }
+    if (lock->error() == QLockFile::LockFailedError) {
+        qint64 pid = 0;
+        QString host, application;
+        lock->getLockInfo(&pid, &host, &application);
+        CMessageAlert alert(nullptr, 1006, 1001, MessageType::kError, output, QString::number(pid));
+    } else {
+        CMessageAlert alert(nullptr, 276, 275, MessageType::kError, output + QStringLiteral(".lock"));
+    }
+    ZWT_TRACE("CZWTApp::LockOutputs");
+    ZWT_TRACE_ERROR();
     return 1;
 }
 

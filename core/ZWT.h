@@ -17,6 +17,8 @@ class CKSX;
 class CProgressWindow;
 class QSystemSemaphore;
 
+class QLockFile;
+
 class CZWTApp {
 public:
     explicit CZWTApp(const QString& programFolder = QString());
@@ -93,6 +95,7 @@ protected:
     int ParseAutoArguments(const QStringList& args, QString* badArgument);
     int EmptyStatusFile();
     int CheckStatusPath();
+    int LockOutputs();
     int LoadSortTables();
     int LoadTextProcessTables();
 
@@ -106,6 +109,7 @@ protected:
     QStringList m_args;
     bool m_bAutoMode = false;
     bool m_bStatusHeld = false;
+    std::unique_ptr<QLockFile> m_pOutputLock; // held while an automatic run writes its outputs
     QString m_strHeldStatus;
     QString m_strVersion;
 };
