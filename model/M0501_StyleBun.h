@@ -14,4 +14,6 @@ public:
     // Gives a copied own node a name no other own statement node has (the copy suffix, then a
     // number); shortcuts and empty names stay.
     void MakeUniqueName();
+    // The statement view's name (the view gives it to the node and to each of its shortcuts).
+    void SetFromView(const QString& name) { m_strName = name; }
 };

@@ -24,6 +24,8 @@ public:
     int GetId() const { return m_nContents; }
     const QString& GetText() const { return m_strText; }
     void SetText(const QString& text) { m_strText = text; }
+    // The statement view's text, in stored form.
+    void SetFromView(const QString& text) { m_strText = text; }
 
     // Whether some column tag of the text names the column.
     bool HasField(const QString& column) const;

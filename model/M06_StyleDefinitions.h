@@ -56,6 +56,8 @@ public:
     CM0602_StyleBun* FindStyleBun(int id) const;
 
     CKSX* m_pParent;
+    // The statement view's word-wrap choice ("return_right").
+    void SetFromView(short returnRight) { m_nReturnRight = returnRight; }
     short m_nReturnRight = 1;
     std::unique_ptr<CM0601_Copy> m_pCopy;
 
