@@ -105,15 +105,15 @@ CRunFileCheck::CRunFileCheck(CZWTApp& app)
             Add(output(entry->m_strFName), QString::fromUtf16(kIntermediate[entry->m_nKind]), true);
     if (on(ex.m_pOutputTable->m_nOutput))
         Add(output(ex.m_pOutputTable->m_strFName), QStringLiteral("出力テーブル"), true);
-    const bool doc_ = on(ex.m_pOutputDoc->m_nOutput);
-    if (on(ex.m_pOutputText->m_nOutput) || doc_) {
+    const bool document = on(ex.m_pOutputDoc->m_nOutput);
+    if (on(ex.m_pOutputText->m_nOutput) || document) {
         const QString text = on(ex.m_pOutputText->m_nOutput) ? ex.m_pOutputText->m_strFName
                                                              : (ini ? ini->GetOutputTextFName() : QString());
         Add(output(text), QStringLiteral("タグ付きテキスト"), true);
         if (ini)
             Add(output(ini->GetCheckUpFName()), QStringLiteral("出力データチェックシート"), true);
     }
-    if (doc_)
+    if (document)
         Add(output(ex.m_pOutputDoc->m_strFName), QStringLiteral("出力文書ファイル"), true);
 }
 
