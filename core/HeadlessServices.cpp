@@ -42,3 +42,10 @@ std::unique_ptr<CProgressWindow> CHeadlessServices::CreateProgress(const QString
     ++m_progressCount;
     return progress;
 }
+
+QString CHeadlessServices::SelectFolder(const QString& title, const QString& startFolder)
+{
+    (void)title;
+    m_lastStartFolder = startFolder;
+    return m_folders.isEmpty() ? QString() : m_folders.takeFirst();
+}

@@ -20,9 +20,16 @@ public:
     std::unique_ptr<CProgressWindow> CreateProgress(const QString& title, const QString& text, int lower, int upper,
                                                     int step) override;
     int ProgressCount() const { return m_progressCount; }
+    // Tests: the folders the next folder choosers answer in turn (an empty one is a cancel), and
+    // the start folder the last one was opened at.
+    void ScriptFolders(const QStringList& folders) { m_folders = folders; }
+    QString SelectFolder(const QString& title, const QString& startFolder) override;
+    QString LastStartFolder() const { return m_lastStartFolder; }
 
 private:
     QList<int> m_answers;
+    QStringList m_folders;
+    QString m_lastStartFolder;
     QStringList m_texts;
     bool m_quiet = false;
     int m_cancelAt = 0;

@@ -48,4 +48,16 @@ public:
     // The highest untitled number ("ZWT - 新規n") among the shown windows; 0 when none.
     virtual int GetMaxUntitledNumber() const { return 0; }
     virtual void ShowAboutBox(const QString& version) { (void)version; }
+
+    // A folder chooser titled `title`, opened at `startFolder`: the chosen folder, or an empty
+    // text when the user cancelled. Nobody answers by default.
+    virtual QString SelectFolder(const QString& title, const QString& startFolder)
+    {
+        (void)title;
+        (void)startFolder;
+        return {};
+    }
+    // The column names of the field definitions changed (a confirmed remapping): the column-name
+    // palette fills its list again. Nothing to do without one.
+    virtual void RefreshColumnPalette() {}
 };

@@ -1,5 +1,6 @@
 #include "model/M0101_OrgDB.h"
 
+#include "core/FieldRemapService.h"
 #include "core/MessageAlert.h"
 #include "core/TraceLog.h"
 #include "core/UiServices.h"
@@ -8,6 +9,7 @@
 #include "model/M01_FileProcess.h"
 #include "platform/XmlElement.h"
 #include "prepare/E13_CheckOrgDB.h"
+#include "prepare/E13_UpdateFieldName.h"
 
 #include <algorithm>
 
@@ -270,7 +272,7 @@ int CM0101_OrgDB::CheckOrderFile(CM010101_Order& order, int skipSameFormat)
 }
 
 // A used column is gone from the file: automatic mode refuses it; interactively the user may pair
-// old and new column names in the mapping dialog.
+// old and new column names, and the new names are carried through the whole style sheet.
 int CM0101_OrgDB::CheckChangedColumns(CM010101_Order& order)
 {
     if (IsAuto()) {
@@ -280,11 +282,30 @@ int CM0101_OrgDB::CheckChangedColumns(CM010101_Order& order)
     CMessageAlert ask(nullptr, 136, 135, MessageType::kOkCancel);
     if (ask.m_nResult != MessageAnswer::kOk)
         return 1;
-    // The column-name mapping dialog and the renaming across the style sheet are not part of this
-    // program yet: the file is refused rather than taken with columns the style sheet cannot find.
-    ZWT_LOG(1, QStringLiteral("CM0101_OrgDB::CheckOrderFile() column mapping unavailable: %1 [ERROR]")
-                   .arg(order.GetLabel()));
+    SFieldRemapRequest request;
+    request.fieldFormat = GetFldFormat();
+    request.definitions = &m_aWorkOrder;
+    if (const CM010101_OrgDBRecord* title = order.GetTitleRecord())
+        for (int i = 0; i < title->GetFieldCount(); ++i)
+            request.titleNames.append(title->GetValue(i));
+    SFieldRemapAnswer answer = CFieldRemapService::Current().AskFieldRemap(request);
+    if (answer.result != CFieldRemapService::kOk) {
+        ZWT_LOG(1, QStringLiteral("CM0101_OrgDB::CheckOrderFile() columns not paired: %1 [ERROR]").arg(order.GetLabel()));
+        return 1;
+    }
+    m_aOldNames = answer.oldNames;
+    m_aNewNames = answer.newNames;
+    RebuildWorkOrder(answer.definitions);
+    CKSX* document = m_pOwner ? m_pOwner->m_pParent : nullptr;
+    if (!m_aOldNames.isEmpty()) {
+        CE13_UpdateFieldName rename(m_aOldNames, m_aNewNames, document);
+        rename.ExecProc();
+    }
     m_aOldNames.clear();
     m_aNewNames.clear();
-    return 1;
+    if (CZWTApp* app = CZWTApp::Instance())
+        app->Services().RefreshColumnPalette();
+    if (document)
+        document->m_bModified = true;
+    return 0;
 }

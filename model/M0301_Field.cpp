@@ -1,6 +1,7 @@
 #include "model/M0301_Field.h"
 
 #include "core/TraceLog.h"
+#include "model/M0200_FieldRenamer.h"
 #include "model/SortKeyDialogValues.h"
 #include "platform/XmlElement.h"
 
@@ -102,3 +103,5 @@ void CM0301_Field::PasteParts(bool name, bool order, bool tables, const CM0301_F
     for (size_t i = 0; i < m_aConversionTable.size(); ++i)
         m_aConversionTable[i]->m_nNum = int(i) + 1;
 }
+
+void CM0301_Field::UpdateFieldName(const CM0200_FieldRenamer& renamer) { m_strName = renamer.GetNewName(m_strName); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 class CM03_SortKeys;
+class CM0200_FieldRenamer;
 class CXmlElement;
 struct CSortKeyDialogValues;
 
@@ -32,6 +33,8 @@ public:
     void SetFromDialog(const CSortKeyDialogValues& dialog);
     // Takes the parts whose flag is set from a copied key; tables are renumbered 1, 2, ...
     void PasteParts(bool name, bool order, bool tables, const CM0301_Field& source, bool keepName);
+    // The key's column takes its new name.
+    void UpdateFieldName(const CM0200_FieldRenamer& renamer);
 
     int GetNum() const { return m_nNum; }
     QString GetName() const { return m_strName; }

@@ -46,3 +46,9 @@ void CM03_SortKeys::SetFromView(const CSortViewValues& view)
     for (size_t i = 0; i < m_aField.size(); ++i)
         m_aField[i]->m_nNum = int(i) + 1;
 }
+
+void CM03_SortKeys::UpdateFieldName(const CM0200_FieldRenamer& renamer)
+{
+    for (const auto& key : m_aField)
+        key->UpdateFieldName(renamer);
+}

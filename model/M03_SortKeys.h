@@ -7,6 +7,7 @@
 #include <vector>
 
 class CKSX;
+class CM0200_FieldRenamer;
 class CXmlElement;
 struct CSortViewValues;
 
@@ -19,6 +20,8 @@ public:
     int Save(CXmlElement& element) const;
     // Replaces every key by a copy of the view's keys and numbers them 1, 2, ...
     void SetFromView(const CSortViewValues& view);
+    // Every key's column takes its new name.
+    void UpdateFieldName(const CM0200_FieldRenamer& renamer);
 
     int GetCount() const { return int(m_aField.size()); }
     CM0301_Field* GetField(int index) const { return m_aField.at(size_t(index)).get(); }

@@ -13,5 +13,8 @@ public:
     int OpenKSX(const CXmlElement& node, CM0500_NodeRegistry* target = nullptr, bool treeState = false);
     int Save(CXmlElement& element, bool treeState = false) const;
 
+    // The branch view's comment.
+    void SetFromView(const QString& comment) { m_strComment = comment; }
+
     QString m_strComment;
 };

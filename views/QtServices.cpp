@@ -72,6 +72,12 @@ void CQtServices::ResetViews()
         m_frame->ResetViews();
 }
 
+void CQtServices::RefreshColumnPalette()
+{
+    if (m_frame)
+        m_frame->RefreshPalettePage(0); // the input columns
+}
+
 void CQtServices::InsertFlowItem(CM0500_StyleItem* node, CM0500_StyleItem* parent, CM0500_StyleItem* reference,
                                  bool after)
 {

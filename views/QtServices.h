@@ -21,6 +21,7 @@ public:
                         bool after) override;
     int GetMaxUntitledNumber() const override;
     void ShowAboutBox(const QString& version) override;
+    void RefreshColumnPalette() override;
 
     CMainFrame* MainFrame() const { return m_frame; }
 

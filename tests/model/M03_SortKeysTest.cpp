@@ -248,6 +248,7 @@ TEST_F(SortKeysTest, ChangedTableIsReadAgainForEveryKeyThatSharesIt)
 
 TEST_F(SortKeysTest, OpeningAStyleSheetLoadsTheKeysTablesAndFailsAutomaticRunsOnAMissingOne)
 {
+    const CKeepMissingFileNames::Installed keepNames; // the opening goes on to the tables
     ASSERT_TRUE(WriteAllBytes(Path("a.txt"), "a\t1\n"));
     AddKey({Path("a.txt"), Path("gone.txt")});
     ASSERT_EQ(Doc().Save(Path("s.ksx")), 0);

@@ -220,6 +220,7 @@ TEST_F(NewFieldTest, TablesLoadThroughTheSharedCacheAndAFailingOneIsKept)
 
 TEST_F(NewFieldTest, OpeningAStyleSheetLoadsTheColumnsTablesAndFailsAutomaticRunsOnAMissingOne)
 {
+    const CKeepMissingFileNames::Installed keepNames; // the opening goes on to the tables
     ASSERT_TRUE(WriteAllBytes(Path("a.txt"), "a\t1\n"));
     AddColumn("一", {Path("a.txt"), Path("gone.txt")});
     ASSERT_EQ(Doc().Save(Path("s.ksx")), 0);

@@ -2,6 +2,7 @@
 // An application object for model tests: a throw-away program folder, quiet headless services
 // whose boxes can be scripted and read back, and a fixed program version.
 #include "core/HeadlessServices.h"
+#include "core/MissingFileService.h"
 #include "core/ZWT.h"
 #include "core/ZWTINI.h"
 
@@ -40,3 +41,16 @@ inline CHeadlessServices* StartQuietApp(CZWTApp& app)
     app.SetServices(std::move(services));
     return recording;
 }
+
+// While it lives, every missing-file question of an opening is answered No: the user keeps the
+// name and goes on, so the loading that follows meets the missing file.
+class CKeepMissingFileNames : public CMissingFileService {
+public:
+    CKeepMissingFileNames() = default;
+    SMissingFileAnswer AskMissingFile(const SMissingFileRequest&) override { return {kNo, {}}; }
+
+    struct Installed {
+        Installed() { CMissingFileService::Install(std::make_unique<CKeepMissingFileNames>()); }
+        ~Installed() { CMissingFileService::Install(nullptr); }
+    };
+};

@@ -1,0 +1,271 @@
+#include "core/StringTable.h"
+#include "core/TraceLog.h"
+#include "tests/prepare/BackupFixture.h"
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+struct E01_Backup : CBackupFixture {
+    QString deep; // a system table whose path holds the system folder's path once more
+    QDateTime time = QDateTime(QDate(2023, 11, 4), QTime(8, 5, 9));
+
+    // Files inside and outside the installation, named by the saved style sheet.
+    void MakeJob()
+    {
+        deep = home + "/sys/table" + home + "/sys/deep.rep";
+        Make(home + "/sys/table/s.rep", "sys table");
+        Make(deep, "deep");
+        Make(home + "/sys/ext_exe/tool.sh", "#!/bin/sh\n");
+        Make(home + "/usr/table/u.rep", "usr table");
+        ASSERT_TRUE(QFile::link("u.rep", home + "/usr/table/link.rep"));
+        Make(home + "/usr/work/in.csv", "in");
+        Make(home + "/sysx/x.rep", "not below sys");
+        for (const char* name : {"sample.ptk", "sample.txt", "t.rep", "tmpl.ptk", "out.csv", "out.txt", "i0.tsv"})
+            Make(data + "/" + name, QByteArray("data ") + name);
+        Make(data + "/a.csv", "a", time);
+        ASSERT_TRUE(QFile::setPermissions(data + "/a.csv", QFileDevice::ReadOwner | QFileDevice::ReadGroup)); // read-only
+
+        AddInput(QString(data + "/a.csv").replace('/', '\\'));
+        AddInput(home + "/usr/work/in.csv");
+        AddInput(data + "/a.csv"); // the same file once more
+        CM01_FileProcess& files = *Doc().m_pFileProcess;
+        files.m_pSampleDoc->m_strFName = data + "/sample.ptk";
+        files.m_pKSXAutoDoc->m_strFName.clear();
+        Doc().m_pInitial->m_SampleText.SetValue(data + "/sample.txt");
+        AddTable(data + "/t.rep");
+        AddTable(home + "/usr/table/u.rep");
+        AddSortTable(home + "/sys/table/s.rep");
+        AddSortTable(deep);
+        AddSortTable(home + "/sysx/x.rep");
+        CM08_Execution& ex = *Doc().m_pExecution;
+        ex.m_pTemplateDoc->m_strFName = data + "/tmpl.ptk";
+        ex.m_pOutputTable->m_strFName = data + "/out.csv";
+        ex.m_pOutputText->m_strFName = data + "/out.txt";
+        ex.m_pOutputDoc->m_strFName = data + "/missing.ptk";
+        for (auto& entry : ex.m_aIntermediate)
+            entry->m_strFName.clear();
+        ex.m_aIntermediate[0]->m_strFName = data + "/i0.tsv";
+        ex.m_aIntermediate[1]->m_strFName = data + "/other/"; // names a folder: not collected
+        ex.m_aIntermediate[2]->m_strFName = data + "/..";
+        Save();
+    }
+
+    // Every file name of a style sheet, in the order of the collection.
+    static QStringList Names(const QString& path)
+    {
+        CKSX doc(path);
+        EXPECT_EQ(doc.Open(), CKSX::kOpened);
+        QStringList names;
+        for (const SBackupReference& ref : CE01_Backup::ListReferences(doc))
+            names << ref.path;
+        return names;
+    }
+};
+
+TEST_F(E01_Backup, CollectsTheSavedJobIntoTheChosenFolder)
+{
+    MakeJob();
+    const QByteArray original = ReadAllBytes(ksx);
+    // An unsaved edit is not collected: the job is the style sheet as saved.
+    Doc().m_pFileProcess->m_pOrgDB->AddOrder(data + "/unsaved.csv");
+
+    app.Boxes().ScriptFolders({chosen + "/"});
+    CE01_Backup backup;
+    ASSERT_EQ(backup.SelectFolder(), 0);
+    EXPECT_EQ(app.Boxes().LastStartFolder(), home);
+    EXPECT_EQ(backup.GetFolder(), chosen);
+    ASSERT_EQ(backup.ExecProc(), 0);
+    EXPECT_FALSE(backup.IsCancelled());
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join('\n').toStdString(); // nothing to overwrite: no question
+
+    const QString job = chosen + "/job";
+    EXPECT_EQ(Names(chosen + "/job.ksx"),
+              QStringList({job + "/db/a.csv", home + "/usr/work/in.csv", job + "/db/a.csv", job + "/sample/sample.ptk",
+                           "", job + "/sample/sample.txt", job + "/table/t.rep", home + "/usr/table/u.rep",
+                           chosen + "/sys/table/s.rep", chosen + "/sys/table" + home + "/sys/deep.rep",
+                           job + "/table/sort/x.rep", job + "/template/tmpl.ptk", job + "/out.csv", job + "/out.txt",
+                           data + "/missing.ptk", job + "/work/i0.tsv", data + "/other/", data + "/.."}));
+    EXPECT_EQ(ReadAllBytes(ksx), original);
+
+    // The installation folders under their settings' names, links as links.
+    EXPECT_EQ(ReadAllBytes(chosen + "/sys/table/s.rep"), "sys table");
+    EXPECT_EQ(ReadAllBytes(chosen + "/sys/ext_exe/tool.sh"), "#!/bin/sh\n");
+    EXPECT_EQ(ReadAllBytes(chosen + "/usr/table/u.rep"), "usr table");
+    EXPECT_TRUE(QFileInfo(chosen + "/usr/table/link.rep").isSymLink());
+    EXPECT_EQ(std::filesystem::read_symlink(QFile::encodeName(chosen + "/usr/table/link.rep").toStdString()), "u.rep");
+    // The referenced files: below usr copied too, system tables only in the system copy.
+    EXPECT_EQ(ReadAllBytes(job + "/db/a.csv"), "a");
+    EXPECT_EQ(QFileInfo(job + "/db/a.csv").lastModified(), time);
+    EXPECT_EQ(ReadAllBytes(job + "/db/in.csv"), "in");
+    EXPECT_EQ(ReadAllBytes(job + "/table/u.rep"), "usr table");
+    EXPECT_FALSE(QFile::exists(job + "/table/sort/s.rep"));
+    EXPECT_FALSE(QFile::exists(job + "/table/sort/deep.rep"));
+    EXPECT_EQ(ReadAllBytes(job + "/table/sort/x.rep"), "not below sys");
+    EXPECT_FALSE(QFile::exists(job + "/db/unsaved.csv"));
+    EXPECT_FALSE(QFile::exists(job + "/test"));
+    EXPECT_EQ(QDir(job + "/work").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"i0.tsv"});
+    EXPECT_TRUE(QFileInfo(job + "/sample").isDir());
+}
+
+TEST_F(E01_Backup, CollectingAgainAsksAndKeepsEveryFile)
+{
+    MakeJob();
+    ASSERT_EQ(Collect(chosen), 0);
+    const QMap<QString, QByteArray> first = Snapshot(chosen);
+
+    // No: nothing is written.
+    bool cancelled = false;
+    ASSERT_TRUE(QFile::remove(chosen + "/job/out.txt"));
+    EXPECT_EQ(Collect(chosen, {MessageAnswer::kNo}, &cancelled), 0);
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(Shown().size(), 1);
+    EXPECT_FALSE(QFile::exists(chosen + "/job/out.txt"));
+
+    // The same job again, and then the collected job collected into its own folder: no file is
+    // copied onto itself, every file keeps its bytes.
+    EXPECT_EQ(Collect(chosen, {MessageAnswer::kYes}, &cancelled), 0);
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ(Snapshot(chosen), first);
+    Doc().m_strPathName = chosen + "/job.ksx";
+    EXPECT_EQ(Collect(chosen, {MessageAnswer::kYes}, &cancelled), 0);
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ(Shown().size(), 3);
+    EXPECT_EQ(Shown().last(), QStringLiteral("上書きになるファイルが存在します。\n実行してもよろしいですか？"));
+    EXPECT_EQ(Snapshot(chosen), first);
+}
+
+TEST_F(E01_Backup, TheQuestionCoversTheTargetsThatWillBeWritten)
+{
+    MakeJob();
+    // A sample document's copy will be replaced: asked. A system table is not copied into the job: not asked.
+    const std::pair<const char*, int> cases[] = {{"/job/sample/sample.ptk", 1}, {"/job/table/sort/s.rep", 0}};
+    for (const auto& [target, questions] : cases) {
+        QTemporaryDir folder;
+        Make(folder.path() + target, "old");
+        const qsizetype before = Shown().size();
+        EXPECT_EQ(Collect(folder.path(), {MessageAnswer::kNo}), 0) << target;
+        EXPECT_EQ(Shown().size() - before, questions) << target;
+    }
+}
+
+TEST_F(E01_Backup, LinksAtTargetsAreReplacedNeverWrittenThrough)
+{
+    MakeJob();
+    Make(data + "/victim", "keep me");
+    for (const QString& link : {chosen + "/usr/table/u.rep", chosen + "/job/db/a.csv", chosen + "/job.ksx"}) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(link).absolutePath()));
+        ASSERT_TRUE(QFile::link(data + "/victim", link));
+    }
+    ASSERT_EQ(Collect(chosen, {MessageAnswer::kYes}), 0);
+    EXPECT_EQ(ReadAllBytes(data + "/victim"), "keep me");
+    EXPECT_FALSE(QFileInfo(chosen + "/usr/table/u.rep").isSymLink());
+    EXPECT_EQ(ReadAllBytes(chosen + "/usr/table/u.rep"), "usr table");
+    EXPECT_EQ(ReadAllBytes(chosen + "/job/db/a.csv"), "a");
+    EXPECT_FALSE(QFileInfo(chosen + "/job.ksx").isSymLink());
+}
+
+TEST_F(E01_Backup, RefusesBeforeWritingAnything)
+{
+    MakeJob();
+    const QMap<QString, QByteArray> installation = Snapshot(home);
+    struct Case {
+        const char* what;
+        QString folder;
+        CZWTINI::Key key;
+        QString name;
+    };
+    const Case cases[] = {
+        {"the program folder", home, CZWTINI::KeyCount, {}},
+        {"a folder inside sys", home + "/sys/table", CZWTINI::KeyCount, {}},
+        {"a folder inside usr", home + "/usr/log", CZWTINI::KeyCount, {}},
+        {"both copies in one folder", chosen, CZWTINI::kBackUpUsrFolder, "sys"},
+        {"an absolute copy name", chosen, CZWTINI::kBackUpSysFolder, "/tmp/sys"},
+        {"a drive name", chosen, CZWTINI::kJobFolder, "C:\\job"},
+        {"a name that climbs", chosen, CZWTINI::kJobDbFolder, "job\\..\\..\\db"},
+        {"an empty name", chosen, CZWTINI::kJobWorkFolder, ""},
+        {"a job folder in the user copy", chosen, CZWTINI::kJobTableFolder, "usr\\table"},
+    };
+    for (const Case& c : cases) {
+        CZWTINI& ini = *app.GetINI();
+        const QString old = c.key == CZWTINI::KeyCount ? QString() : ini.GetRawText(c.key);
+        if (c.key != CZWTINI::KeyCount)
+            ini.SetText(c.key, c.name);
+        EXPECT_EQ(Collect(c.folder, {MessageAnswer::kYes}), 1) << c.what;
+        if (c.key != CZWTINI::KeyCount)
+            ini.SetText(c.key, old);
+        EXPECT_TRUE(Snapshot(chosen).isEmpty()) << c.what;
+        EXPECT_EQ(Snapshot(home), installation) << c.what;
+    }
+    EXPECT_TRUE(Shown().isEmpty());
+}
+
+TEST_F(E01_Backup, TwoFilesOfOneNameAreRefusedNamingBoth)
+{
+    MakeJob();
+    Make(data + "/other/a.csv", "other a");
+    AddInput(data + "/other/a.csv");
+    Save();
+    EXPECT_EQ(Collect(chosen, {MessageAnswer::kYes}), 1);
+    ASSERT_EQ(Shown().size(), 1);
+    EXPECT_EQ(Shown().first(), CStringTable::Load(9841).replace("XXXX", data + "/a.csv").replace("YYYY", data + "/other/a.csv"));
+    EXPECT_TRUE(Snapshot(chosen).isEmpty());
+}
+
+TEST_F(E01_Backup, AFailingCopyEndsTheCollection)
+{
+    MakeJob();
+    CTraceLog::Configure(home + "/trace_%02d.txt", 1);
+    ASSERT_TRUE(QDir().mkpath(chosen + "/job/db/a.csv")); // a directory in the way
+    EXPECT_EQ(Collect(chosen, {MessageAnswer::kYes}), 1);
+    CTraceLog::Close();
+    const QString log = CTraceLog::CurrentFile();
+    const QByteArray bytes = ReadAllBytes(log);
+    CTraceLog::Configure(QString(), 1);
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    EXPECT_TRUE(text.contains("[ERROR]") && text.contains(chosen + "/job/db/a.csv")) << text.toStdString();
+    EXPECT_FALSE(QFile::exists(chosen + "/job.ksx")); // the collected style sheet is not saved
+    EXPECT_TRUE(QFileInfo(chosen + "/job/db/a.csv").isDir());
+
+    // A folder that cannot be written.
+    if (geteuid() != 0) {
+        QTemporaryDir other;
+        ASSERT_TRUE(QFile::setPermissions(other.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        EXPECT_EQ(Collect(other.path()), 1);
+        QFile::setPermissions(other.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        EXPECT_TRUE(Snapshot(other.path()).isEmpty());
+    }
+}
+
+TEST_F(E01_Backup, CancelsAndBadStyleSheets)
+{
+    // No folder chosen.
+    CE01_Backup backup;
+    EXPECT_EQ(backup.SelectFolder(), 1);
+
+    // A style sheet never saved, or unreadable: nothing is written.
+    MakeJob();
+    Doc().m_strPathName.clear();
+    EXPECT_EQ(Collect(chosen), 1);
+    Doc().m_strPathName = data + "/a.csv";
+    EXPECT_EQ(Collect(chosen), 1);
+    EXPECT_TRUE(Snapshot(chosen).isEmpty());
+
+    // A cancel in the progress window before the copies, in the middle of them, and after the save.
+    Doc().m_strPathName = ksx;
+    bool cancelled = false;
+    app.Boxes().CancelProgressAtPump(1);
+    EXPECT_EQ(Collect(chosen, {}, &cancelled), 0);
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(Snapshot(chosen).isEmpty());
+    app.Boxes().CancelProgressAtPump(4);
+    EXPECT_EQ(Collect(chosen, {MessageAnswer::kYes}, &cancelled), 0);
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(QFile::exists(chosen + "/usr/table/u.rep"));
+    EXPECT_FALSE(QFile::exists(chosen + "/job.ksx"));
+    app.Boxes().CancelProgressAtPump(17);
+    EXPECT_EQ(Collect(chosen, {MessageAnswer::kYes}, &cancelled), 0);
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(QFile::exists(chosen + "/job.ksx"));
+}
+} // namespace
