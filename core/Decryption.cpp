@@ -1,14 +1,15 @@
 #include "core/Decryption.h"
 
 #include "core/TraceLog.h"
+#include "platform/FileWriter.h"
 #include "platform/Rc4.h"
 #include "platform/TextEncoding.h"
+#include "platform/WorkFolder.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <utility>
 
@@ -38,10 +39,7 @@ CDecryption::CDecryption(const QString& inputPath, const QString& outputPath, co
 
 QString CDecryption::WorkCopyPath(const QString& folder, const QString& fileName)
 {
-    QString path = folder;
-    if (!path.isEmpty() && !path.endsWith(u'/'))
-        path += u'/';
-    return path + fileName + u'.' + QString::number(QCoreApplication::applicationPid());
+    return CWorkFolder::Path(folder) + u'/' + fileName;
 }
 
 QByteArray CDecryption::Key()
@@ -54,6 +52,7 @@ int CDecryption::DecryptFile()
     ZWT_TRACE("CDecryption::DecryptFile");
     m_data.clear();
     m_bEncrypted = false;
+    m_strWriteError.clear();
 
     QByteArray marker;
     if (!ToAnsi(m_strMarker, &marker)) {
@@ -87,19 +86,16 @@ int CDecryption::DecryptFile()
     return 0;
 }
 
-int CDecryption::WriteOutput() const
+int CDecryption::WriteOutput()
 {
     // Writing over the input would replace the user's own file with its decrypted form.
     if (SameFile(m_strInputPath, m_strOutputPath)) {
         ZWT_LOG(1, QStringLiteral("CDecryption::DecryptFile() [ERROR] the work copy is the input file: ") + m_strOutputPath);
         return 1;
     }
-    QSaveFile out(m_strOutputPath);
-    if (!out.open(QIODevice::WriteOnly))
-        return 1;
-    if (out.write(m_data) != m_data.size()) {
-        out.cancelWriting();
+    if (CFileWriter::WriteWhole(m_strOutputPath, m_data, &m_strWriteError) != 0) {
+        ZWT_LOG(1, QStringLiteral("CDecryption::DecryptFile() [ERROR] %1: %2").arg(m_strOutputPath, m_strWriteError));
         return 1;
     }
-    return out.commit() ? 0 : 1;
+    return 0;
 }

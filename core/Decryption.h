@@ -18,19 +18,24 @@ public:
 
     const QByteArray& GetData() const { return m_data; } // the plain bytes after DecryptFile
     bool WasEncrypted() const { return m_bEncrypted; }
+    // After a failed DecryptFile: the system's reason when the work copy could not be written
+    // (the caller shows the file-error message for OutputPath()), else empty.
+    QString WriteError() const { return m_strWriteError; }
+    QString OutputPath() const { return m_strOutputPath; }
 
-    // The per-process work copy of fileName in folder: "<folder>/<fileName>.<pid>", so two running
-    // instances never share one and it never has the name of the user's file.
+    // The work copy of fileName in this process's private folder inside folder (CWorkFolder), so
+    // two running instances never share one and it never lies beside the user's file.
     static QString WorkCopyPath(const QString& folder, const QString& fileName);
     // The 16-byte RC4 key.
     static QByteArray Key();
 
 private:
-    int WriteOutput() const;
+    int WriteOutput();
 
     QString m_strInputPath;
     QString m_strOutputPath;
     QString m_strMarker;
     QByteArray m_data;
     bool m_bEncrypted = false;
+    QString m_strWriteError;
 };

@@ -48,7 +48,16 @@ void CMessageAlert::WriteStatusFile()
     CZWTApp* app = CZWTApp::Instance();
     if (!app || app->m_strStatusFile.isEmpty())
         return;
+    if (app->IsStatusHeld()) {
+        app->HoldStatusText(m_strText + QStringLiteral("\r\n"));
+        return;
+    }
     // Replaced whole, so the file holds the last message only; a file that cannot be written is
     // ignored here (the run checks at its start that the file can be created).
     CUtf16TextFile::WriteWhole(app->m_strStatusFile, m_strText + QStringLiteral("\r\n"));
+}
+
+void CMessageAlert::ShowFileError(const QString& path, const QString& reason)
+{
+    CMessageAlert alert(nullptr, path + QStringLiteral("\r\n") + reason, QStringLiteral("ZWT"), MessageType::kError);
 }

@@ -19,6 +19,10 @@ public:
     void Show();
     void WriteStatusFile();
 
+    // The class library's file-error box: the path and the system's reason, caption "ZWT". Like
+    // every box it ends in the status file in automatic mode.
+    static void ShowFileError(const QString& path, const QString& reason);
+
 private:
     void* m_pOwner;
     unsigned m_nType;

@@ -78,7 +78,7 @@ QString CReadExcelFile::MakeWorkFilePath(const QString& configuredPath)
 int CReadExcelFile::ExportExcelSheet()
 {
     ZWT_TRACE("CReadExcelFile::ExportExcelSheet");
-    m_bSheetFound = false;
+    m_bSheetMissing = false;
     if (QFile::exists(m_strWorkPath) && !QFile::remove(m_strWorkPath)) {
         ZWT_TRACE_ERROR();
         ZWT_LOG(1, QStringLiteral("work file cannot be replaced: ") + m_strWorkPath);
@@ -97,9 +97,9 @@ int CReadExcelFile::ExportExcelSheet()
     if (index < 0) {
         ZWT_TRACE_ERROR();
         ZWT_LOG(1, QStringLiteral("workbook %1 has no sheet \"%2\"").arg(m_strBookPath, m_strSheetName));
+        m_bSheetMissing = true;
         return 1;
     }
-    m_bSheetFound = true;
     CUtf16TextFile out;
     if (out.Open(m_strWorkPath) != 0) {
         ZWT_TRACE_ERROR();

@@ -18,9 +18,10 @@ public:
     // The work file for this process: the configured name with the process id added, same folder.
     static QString MakeWorkFilePath(const QString& configuredPath);
 
-    // 0 success, 1 failure; IsSheetFound tells a missing sheet from other failures.
+    // 0 success, 1 failure; IsSheetMissing tells a readable workbook without the sheet (the caller's
+    // to report) from an unreadable one (reported here, and the message that names the cause).
     int ExportExcelSheet();
-    bool IsSheetFound() const { return m_bSheetFound; }
+    bool IsSheetMissing() const { return m_bSheetMissing; }
 
     int OpenFile();   // 0 success, 1 failure
     int ReadFile();   // 0 success, 1 failure
@@ -36,7 +37,7 @@ private:
     QString m_strBookPath;
     QString m_strSheetName;
     QString m_strWorkPath;
-    bool m_bSheetFound = false;
+    bool m_bSheetMissing = false;
     std::unique_ptr<QFile> m_pFile;
     QStringList m_aryFields;
     QString m_strText;

@@ -24,6 +24,25 @@ constexpr int kMsgBadEncoding = 4302, kCapBadEncoding = 4301;
 
 const char16_t* Units(const QString& s) { return reinterpret_cast<const char16_t*>(s.utf16()); }
 
+constexpr int kMsgNul = 4303;
+
+// A NUL character would cut the text there and drop what follows, so a file holding one is
+// refused, with the line it is on (line breaks: CR LF, CR or LF). 0, or 1 after the message.
+int RefuseNul(const QString& text, const QString& shownPath)
+{
+    const qsizetype nul = text.indexOf(QChar(0));
+    if (nul < 0)
+        return 0;
+    int line = 1;
+    for (qsizetype i = 0; i < nul; ++i) {
+        if (text[i] == u'\n' || (text[i] == u'\r' && (i + 1 >= nul || text[i + 1] != u'\n')))
+            ++line;
+    }
+    ZWT_LOG(1, QStringLiteral("%1: a NUL character on line %2 (character %3)").arg(shownPath).arg(line).arg(nul));
+    CMessageAlert(nullptr, kMsgNul, kCapCannotRead, MessageType::kError, shownPath, QString::number(line));
+    return 1;
+}
+
 QString ConfiguredWorkPath()
 {
     if (CZWTApp* app = CZWTApp::Instance())
@@ -77,7 +96,7 @@ int CReadSVFile2::Convert2UnicodeFile()
         if (!CTextEncoding::ReadFileBytes(m_strPath, copy)) {
             ZWT_TRACE_ERROR();
             ZWT_LOG(1, QStringLiteral("input file cannot be read: %1").arg(m_strPath));
-            CMessageAlert(nullptr, kMsgCannotRead, kCapCannotRead, MessageType::kError, m_strPath);
+            CMessageAlert(nullptr, kMsgCannotRead, kCapCannotRead, MessageType::kError, GetShownPath());
             return 1;
         }
         bytes = copy;
@@ -109,8 +128,8 @@ int CReadSVFile2::Convert2UnicodeFile()
         RemoveWorkFile();
         ZWT_TRACE_ERROR();
         const QString detail = CTextEncoding::ErrorText(r);
-        ZWT_LOG(1, QStringLiteral("%1 (%2): %3").arg(m_strPath, CTextEncoding::CodeName(m_nEncoding), detail));
-        CMessageAlert(nullptr, kMsgBadEncoding, kCapBadEncoding, MessageType::kError, m_strPath,
+        ZWT_LOG(1, QStringLiteral("%1 (%2): %3").arg(GetShownPath(), CTextEncoding::CodeName(m_nEncoding), detail));
+        CMessageAlert(nullptr, kMsgBadEncoding, kCapBadEncoding, MessageType::kError, GetShownPath(),
                       CTextEncoding::CodeName(m_nEncoding), detail);
         return 1;
     }
@@ -127,12 +146,10 @@ int CReadSVFile2::ReadFile()
     m_bOpen = false;
     RemoveWorkFile();
 
-    // The text ends at its first NUL; the log says where, so the cut is never silent.
-    const qsizetype nul = m_text.indexOf(QChar(0));
-    if (nul >= 0) {
-        ZWT_LOG(1, QStringLiteral("%1: text ends at a NUL character (character %2 of %3)")
-                       .arg(m_strPath).arg(nul).arg(m_text.size()));
-        m_text.truncate(nul);
+    if (RefuseNul(m_text, GetShownPath()) != 0) {
+        m_text.clear();
+        ZWT_TRACE_ERROR();
+        return 1;
     }
 
     const char16_t* p = Units(m_text);
@@ -323,7 +340,7 @@ int CReadSVFile2::ReadCommaRecord()
 void CReadSVFile2::ReportFormatError() const
 {
     ZWT_LOG(1, QStringLiteral("%1: not proper comma-separated text after character %2").arg(m_strPath).arg(m_nPos));
-    CMessageAlert(nullptr, kMsgNotCsv, kCapNotCsv, MessageType::kError, m_strPath);
+    CMessageAlert(nullptr, kMsgNotCsv, kCapNotCsv, MessageType::kError, GetShownPath());
 }
 
 QStringView CReadSVFile2::GetFieldView(int index) const

@@ -37,6 +37,9 @@ public:
     short GetEncoding() const { return m_nEncoding; }       // the detected code after OpenFile
     QString GetDelimiter() const { return m_strDelimiter; } // after rewriting
     const QString& GetPath() const { return m_strPath; }
+    // The name messages give the file, when the path read is a working copy of it.
+    void SetShownPath(const QString& path) { m_strShownPath = path; }
+    QString GetShownPath() const { return m_strShownPath.isEmpty() ? m_strPath : m_strShownPath; }
     QString GetWorkFilePath() const { return m_strWorkPath; }
 
 protected:
@@ -57,12 +60,13 @@ private:
     void RemoveWorkFile();
 
     QString m_strPath;
+    QString m_strShownPath;
     short m_nEncoding;
     QString m_strDelimiter;
     QString m_delimiterSet;        // distinct delimiter characters in order of first appearance
     QString m_strWorkPath;
     bool m_bOpen = false;
-    QString m_text;                // the text read, up to its first NUL
+    QString m_text;                // the text read
     qsizetype m_nPos = 0;
     int m_nLineCount = 0;
     bool m_bEndOfText = false;

@@ -3,10 +3,14 @@
 #include "core/HeadlessServices.h"
 #include "core/MessageAlert.h"
 #include "core/ProgressWindow.h"
+#include "core/RunFileCheck.h"
 #include "core/TraceLog.h"
 #include "engine/E60_Execution.h"
 #include "model/KSX.h"
+#include "model/M08_Execution.h"
 #include "platform/TextTemplate.h"
+#include "platform/Utf16TextFile.h"
+#include "platform/WorkFolder.h"
 #include "prepare/E01_CheckExportFile.h"
 #include "prepare/E01_ConvertRTG2KSX.h"
 #include "prepare/E13_CheckFileExisting.h"
@@ -14,8 +18,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QSystemSemaphore>
+#include <utility>
 
 namespace {
 CZWTApp* g_app = nullptr;
@@ -123,6 +129,7 @@ int CZWTApp::ExitInstance()
     if (m_bLeaveRunToExit)
         (void)m_pDocument.release(); // its records go with the process
     m_pDocument.reset();
+    CWorkFolder::RemoveOwn();
     CTraceLog::Close();
     return m_nRunFailed != 0 ? 101 : 100;
 }
@@ -135,6 +142,8 @@ bool CZWTApp::InitIniFile()
     }
     m_pINI->ReadINI();
     CTraceLog::Configure(m_pINI->GetLogFName(), m_pINI->GetLogLevel());
+    // Working copies left by a run that was killed.
+    CWorkFolder::RemoveStale(m_pINI->MakeAbsolutePath(m_pINI->GetUsrFolder()));
     return false;
 }
 
@@ -258,10 +267,19 @@ int CZWTApp::ExecZWT_Execution()
         result = 1; // the open did not leave a document to run
     if (result == 0)
         result = CheckAutoParameter();
+    if (m_bStatusHeld) {
+        const int status = ReleaseStatusFile();
+        if (result == 0)
+            result = status;
+    }
+    if (result == 0)
+        result = CRunFileCheck(*this).CheckOutputs();
     if (result == 0) {
         CE01_CheckExportFile check;
         result = check.CheckExecution();
     }
+    if (result == 0)
+        result = LockOutputs();
     if (result == 0) {
         ZWT_LOG(1, QStringLiteral("★★★ 一括実行開始 ★★★"));
         auto execution = std::make_unique<CE60_Execution>(0);
@@ -270,6 +288,7 @@ int CZWTApp::ExecZWT_Execution()
         if (m_bLeaveRunToExit)
             (void)execution.release(); // every file is written and closed; the exit frees the memory
     }
+    m_pOutputLock.reset();
     if (result != 0)
         ZWT_TRACE_ERROR();
     m_nRunFailed = result;
@@ -304,6 +323,28 @@ int CZWTApp::ParseAutoArguments(const QStringList& args, QString* badArgument)
     return badArgument->isEmpty() ? 0 : 1;
 }
 
+// The status file named by "/s:" must be a file this run can write and none of the files it reads;
+// nothing in it changes here. 0, or 1 with the status file put aside and the message shown.
+int CZWTApp::CheckStatusPath()
+{
+    if (m_strStatusFile.isEmpty())
+        return 0;
+    const QString path = m_strStatusFile;
+    const QFileInfo info(path);
+    const bool writable = info.exists() ? info.isWritable() : QFileInfo(info.absolutePath()).isWritable();
+    if (!writable || !QFileInfo(info.absolutePath()).isDir()) {
+        m_strStatusFile.clear();
+        CMessageAlert alert(nullptr, 1004, 1001, MessageType::kError, path);
+        ZWT_LOG(1, alert.m_strText);
+        return 1;
+    }
+    m_strStatusFile.clear(); // a collision's message must not reach the file it names
+    if (CRunFileCheck(*this).CheckStatusFile(path) != 0)
+        return 1;
+    m_strStatusFile = path;
+    return 0;
+}
+
 int CZWTApp::EmptyStatusFile()
 {
     if (m_strStatusFile.isEmpty())
@@ -319,6 +360,58 @@ int CZWTApp::EmptyStatusFile()
     return 1;
 }
 
+// Two runs writing the same outputs would leave a mix of both: a run holds a lock beside its tagged
+// text (or its table) while it writes. A second run fails at once, naming the first run's process;
+// the lock of a process that is gone is taken over.
+int CZWTApp::LockOutputs()
+{
+    const CKSX* doc = m_pDocument.get();
+    if (!doc || !doc->m_pExecution)
+        return 0;
+    const CM08_Execution& ex = *doc->m_pExecution;
+    QString output;
+    if (ex.m_pOutputText->m_nOutput == 1 || ex.m_pOutputDoc->m_nOutput == 1)
+        output = ex.m_pOutputText->m_nOutput == 1 ? ex.m_pOutputText->m_strFName : m_pINI->GetOutputTextFName();
+    else if (ex.m_pOutputTable->m_nOutput == 1)
+        output = ex.m_pOutputTable->m_strFName;
+    if (output.isEmpty())
+        return 0;
+    output = m_pINI->MakeAbsolutePath(output.replace(u'\\', u'/'));
+    auto lock = std::make_unique<QLockFile>(output + QStringLiteral(".lock"));
+    lock->setStaleLockTime(0); // a long run's lock never goes stale by age, only with its process
+    if (lock->tryLock(0)) {
+        m_pOutputLock = std::move(lock);
+        return 0;
+    }
+    if (lock->error() == QLockFile::LockFailedError) {
+        qint64 pid = 0;
+        QString host, application;
+        lock->getLockInfo(&pid, &host, &application);
+        CMessageAlert alert(nullptr, 1006, 1001, MessageType::kError, output, QString::number(pid));
+    } else {
+        CMessageAlert alert(nullptr, 276, 275, MessageType::kError, output + QStringLiteral(".lock"));
+    }
+    ZWT_TRACE("CZWTApp::LockOutputs");
+    ZWT_TRACE_ERROR();
+    return 1;
+}
+
+// Once the run's files are known (or the run ended before), the status file is compared with all
+// of them again and then receives the held message, or is emptied, so a failure without a
+// message never leaves an older run's text behind.
+int CZWTApp::ReleaseStatusFile()
+{
+    m_bStatusHeld = false;
+    const QString held = std::exchange(m_strHeldStatus, QString());
+    if (CheckStatusPath() != 0)
+        return 1;
+    if (EmptyStatusFile() != 0)
+        return 1;
+    if (!held.isEmpty() && !m_strStatusFile.isEmpty())
+        CUtf16TextFile::WriteWhole(m_strStatusFile, held);
+    return 0;
+}
+
 int CZWTApp::SetAutoParameter()
 {
     ZWT_TRACE("CZWTApp::SetAutoParameter");
@@ -329,21 +422,23 @@ int CZWTApp::SetAutoParameter()
     }
     QString bad;
     ParseAutoArguments(m_args, &bad);
-    // Emptied first, so that a failure without a message leaves no older run's text behind.
-    if (EmptyStatusFile() != 0) {
+    // Checked first against the files known so far; its text is held until the style sheet's
+    // files are known too, so the status file never overwrites one of them.
+    if (CheckStatusPath() != 0) {
         ZWT_TRACE_ERROR();
         return 1;
     }
-    if (!bad.isEmpty()) {
-        CMessageAlert alert(nullptr, 1002, 1001, MessageType::kError, bad);
+    m_bStatusHeld = true;
+    auto fail = [&](int text, int caption, const QString& x) {
+        CMessageAlert alert(nullptr, text, caption, MessageType::kError, x);
         ZWT_TRACE_ERROR();
+        ReleaseStatusFile();
         return 1;
-    }
-    if (m_strKSXFile.isEmpty()) {
-        CMessageAlert alert(nullptr, 366, 365, MessageType::kError);
-        ZWT_TRACE_ERROR();
-        return 1;
-    }
+    };
+    if (!bad.isEmpty())
+        return fail(1002, 1001, bad);
+    if (m_strKSXFile.isEmpty())
+        return fail(366, 365, QString());
     return 0;
 }
 
@@ -397,7 +492,9 @@ void CZWTApp::ResetDocument()
     m_aInputFiles.clear();
     m_strOutputFile.clear();
     m_strTableFile.clear();
-    m_strStatusFile.clear();
+    // A failed open in automatic mode resets the document; its held message still goes out.
+    if (!m_bStatusHeld)
+        m_strStatusFile.clear();
     m_nRunFailed = 0;
 }
 

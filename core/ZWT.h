@@ -17,6 +17,8 @@ class CKSX;
 class CProgressWindow;
 class QSystemSemaphore;
 
+class QLockFile;
+
 class CZWTApp {
 public:
     explicit CZWTApp(const QString& programFolder = QString());
@@ -90,9 +92,17 @@ public:
     QString m_strStatusFile;
     int m_nRunFailed = 0;
 
+    // Automatic mode: until the status file was compared with every file of the run, the
+    // messages' text is held here instead of being written into it.
+    bool IsStatusHeld() const { return m_bStatusHeld; }
+    void HoldStatusText(const QString& text) { m_strHeldStatus = text; }
+    int ReleaseStatusFile();   // 0, or 1 when the status file collides or cannot be written
+
 protected:
     int ParseAutoArguments(const QStringList& args, QString* badArgument);
     int EmptyStatusFile();
+    int CheckStatusPath();
+    int LockOutputs();
     int LoadSortTables();
     int LoadTextProcessTables();
 
@@ -106,5 +116,8 @@ protected:
     QStringList m_args;
     bool m_bAutoMode = false;
     bool m_bLeaveRunToExit = false;
+    bool m_bStatusHeld = false;
+    std::unique_ptr<QLockFile> m_pOutputLock; // held while an automatic run writes its outputs
+    QString m_strHeldStatus;
     QString m_strVersion;
 };

@@ -5,6 +5,7 @@
 #include "core/UiServices.h"
 #include "core/ZWT.h"
 #include "core/ZWTINI.h"
+#include "engine/E65_FileError.h"
 #include "model/KSX.h"
 #include "model/M010101_Order.h"
 #include "model/M0101_OrgDB.h"
@@ -183,9 +184,13 @@ int CE62_IntermediateColumns::OpenFile(CUtf16TextFile& out, const QString& path,
 
 int CE62_IntermediateColumns::CommitFile(CUtf16TextFile& out, const QString& path, const QString& where)
 {
-    if (out.Commit() != 0)
-        return ReportWriteError(path, out.ErrorString(), where);
-    return 0;
+    if (out.Commit() == 0)
+        return 0;
+    // The file opened but its bytes did not all arrive (a full disk): the file-error message with
+    // the system's reason; the earlier file stays.
+    ZWT_LOG(1, QStringLiteral("%1 [ERROR] %2: %3").arg(where, path, out.ErrorString()));
+    E65_ShowFileError(path, out.ErrorString());
+    return 1;
 }
 
 int CE62_IntermediateColumns::ReportWriteError(const QString& path, const QString& detail, const QString& where)

@@ -1,14 +1,9 @@
 #pragma once
-// The class library's file-error box of the engines' writers: shown also in automatic mode (where
-// the headless services send its text to standard error and the log).
-#include "core/UiServices.h"
-#include "core/ZWT.h"
+// The class library's file-error box of the engines' writers: the path and the system's reason.
+// It is shown also in automatic mode, where its text goes to standard error, the log and the
+// status file.
+#include "core/MessageAlert.h"
 
 #include <QString>
 
-inline void E65_ShowFileError(const QString& path, const QString& detail)
-{
-    const QString text = QStringLiteral("%1\r\n%2").arg(path, detail);
-    if (CZWTApp* app = CZWTApp::Instance())
-        app->Services().ShowMessageBox(text, QStringLiteral("ZWT"), MessageType::kError);
-}
+inline void E65_ShowFileError(const QString& path, const QString& detail) { CMessageAlert::ShowFileError(path, detail); }

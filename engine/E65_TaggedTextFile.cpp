@@ -25,17 +25,15 @@ int CE65_TaggedTextFile::Open(const QString& path, short encoding)
         m_error = QStringLiteral("ファイル名がありません。");
         return 1;
     }
-    auto file = std::make_unique<QSaveFile>(path);
     // The folder must exist: a missing folder is the user's mistake to see, not ours to make.
     if (!QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
         m_error = QStringLiteral("フォルダが見つかりません。");
         return 1;
     }
-    if (QFileInfo(path).isDir() || !file->open(QIODevice::WriteOnly)) {
-        m_error = file->errorString();
+    if (m_file.Open(path) != 0) {
+        m_error = m_file.ErrorString();
         return 1;
     }
-    m_file = std::move(file);
     m_bytes.reserve(kChunk * 2 + 16);
     if (m_nEncoding == kUnicode)
         m_bytes.append("\xFF\xFE", 2);
@@ -44,7 +42,7 @@ int CE65_TaggedTextFile::Open(const QString& path, short encoding)
 
 int CE65_TaggedTextFile::Write(QStringView text)
 {
-    if (!m_file || m_failed)
+    if (!m_file.IsOpen() || m_failed)
         return 1;
     if (m_nEncoding == kUnicode) {
         m_bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
@@ -60,7 +58,7 @@ int CE65_TaggedTextFile::Write(QStringView text)
 
 void CE65_TaggedTextFile::Flush(bool final)
 {
-    if (!m_file || m_failed)
+    if (!m_file.IsOpen() || m_failed)
         return;
     if (m_nEncoding == kShiftJIS && !m_pending.isEmpty()) {
         // A surrogate pair is never split between two conversions.
@@ -75,9 +73,9 @@ void CE65_TaggedTextFile::Flush(bool final)
     }
     if (m_bytes.isEmpty())
         return;
-    if (m_file->write(m_bytes) != m_bytes.size()) {
+    if (m_file.Write(m_bytes) != 0) {
         m_failed = true;
-        m_error = m_file->errorString();
+        m_error = m_file.ErrorString();
     }
     m_bytes.clear();
 }
@@ -98,7 +96,7 @@ void CE65_TaggedTextFile::LogUnmappable()
 
 int CE65_TaggedTextFile::Commit()
 {
-    if (!m_file)
+    if (!m_file.IsOpen())
         return 1;
     Flush(true);
     LogUnmappable();
@@ -106,18 +104,16 @@ int CE65_TaggedTextFile::Commit()
         Discard();
         return 1;
     }
-    const bool ok = m_file->commit();
-    if (!ok)
-        m_error = m_file->errorString();
-    m_file.reset();
-    return ok ? 0 : 1;
+    if (m_file.Commit() != 0) {
+        m_error = m_file.ErrorString();
+        return 1;
+    }
+    return 0;
 }
 
 void CE65_TaggedTextFile::Discard()
 {
-    if (m_file)
-        m_file->cancelWriting();
-    m_file.reset();
+    m_file.Discard();
     m_pending.clear();
     m_bytes.clear();
 }

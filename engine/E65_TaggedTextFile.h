@@ -3,12 +3,11 @@
 // buffered, and put in place only by Commit, so a failed run never leaves a torn file behind an
 // old one. Shift-JIS is encoded a buffer at a time, through one encoder for the whole file; a
 // character without a Shift-JIS form becomes "?" and is named in the log once.
+#include "platform/FileWriter.h"
 #include "platform/ShiftJISEncoder.h"
 
-#include <QSaveFile>
 #include <QSet>
 #include <QString>
-#include <memory>
 
 class CE65_TaggedTextFile {
 public:
@@ -21,7 +20,7 @@ public:
 
     // 0 or 1. Any encoding other than Shift-JIS is written as Unicode.
     int Open(const QString& path, short encoding);
-    bool IsOpen() const { return m_file != nullptr; }
+    bool IsOpen() const { return m_file.IsOpen(); }
     // Appends text; 0, or 1 once a write has failed.
     int Write(QStringView text);
     // Writes what is buffered and puts the file in place; 0 or 1.
@@ -35,7 +34,7 @@ private:
     void Flush(bool final);
     void LogUnmappable();
 
-    std::unique_ptr<QSaveFile> m_file;
+    CFileWriter m_file;
     QString m_path;
     short m_nEncoding = kUnicode;
     CShiftJISEncoder m_encoder;

@@ -41,13 +41,6 @@ const QList<const char16_t*> kSectionComments[] = {
     {u"★ システム初期値 ★"},
 };
 
-// The class library's file-error box: shown also in automatic mode.
-void ShowFileError(const QString& path, const QString& detail)
-{
-    const QString text = QStringLiteral("%1\r\n%2").arg(path, detail);
-    if (CZWTApp* app = CZWTApp::Instance())
-        app->Services().ShowMessageBox(text, QStringLiteral("ZWT"), MessageType::kError);
-}
 } // namespace
 
 CKSX::CKSX(const QString& path)
@@ -203,13 +196,13 @@ int CKSX::LoadFile2KSX()
     QFile file(m_strPathName);
     if (!file.open(QIODevice::ReadOnly)) {
         ZWT_TRACE_ERROR();
-        ShowFileError(m_strPathName, file.errorString());
+        CMessageAlert::ShowFileError(m_strPathName, file.errorString());
         return 1;
     }
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         ZWT_TRACE_ERROR();
-        ShowFileError(m_strPathName, file.errorString());
+        CMessageAlert::ShowFileError(m_strPathName, file.errorString());
         return 1;
     }
     if (bytes.startsWith("\xFF\xFE"))
@@ -341,7 +334,7 @@ int CKSX::SaveKSX2File(const QString& path) const
     }
     if (result != 0) {
         ZWT_TRACE_ERROR();
-        ShowFileError(path, path.isEmpty() ? QStringLiteral("ファイル名がありません。") : file.ErrorString());
+        CMessageAlert::ShowFileError(path, path.isEmpty() ? QStringLiteral("ファイル名がありません。") : file.ErrorString());
     }
     return result;
 }

@@ -215,7 +215,7 @@ int CM010101_Order::ReadExcel(int mode)
     {
         CReadExcelFile reader(path, m_strSheet, work);
         if (reader.ExportExcelSheet() != 0) {
-            if (!reader.IsSheetFound())
+            if (reader.IsSheetMissing())
                 ReportMissing(mode);
             result = 1;
         } else if (reader.OpenFile() != 0 || reader.ReadFile() != 0) {

@@ -166,13 +166,17 @@ int CM030100_ConvTable::ReadTextTable(Rows& rows) const
     CWorkFileGuard guard(workCopy);
     CDecryption decryption(source, workCopy, CM00_KSXElement::Settings().GetCryptFileCode());
     if (decryption.DecryptFile() != 0) {
-        CMessageAlert(nullptr, 251, 250, MessageType::kError, m_strPath);
+        if (!decryption.WriteError().isEmpty())
+            CMessageAlert::ShowFileError(decryption.OutputPath(), decryption.WriteError());
+        else
+            CMessageAlert(nullptr, 251, 250, MessageType::kError, m_strPath);
         return 1;
     }
     if (CheckEncoding(workCopy) != 0)
         return 1;
 
     CReadSVFile2 reader(workCopy, m_nEncoding, delimiter);
+    reader.SetShownPath(m_strPath);
     if (reader.OpenFile() != 0 || reader.ReadFile() != 0)
         return 1;
     int counted = 0;
@@ -225,7 +229,7 @@ int CM030100_ConvTable::ReadExcelTable(Rows& rows) const
     CWorkFileGuard guard(workPath);
     CReadExcelFile reader(book, m_strSheet, workPath);
     if (reader.ExportExcelSheet() != 0) {
-        if (!reader.IsSheetFound())
+        if (reader.IsSheetMissing())
             CMessageAlert(nullptr, 295, 294, MessageType::kError, m_strPath, m_strSheet);
         return 1;
     }

@@ -219,10 +219,14 @@ int CM030100_ConvTableFile::ReadHeader()
     CRemoveOnExit remove(workCopy);
     CDecryption decryption(source, workCopy, Settings().GetCryptFileCode());
     if (decryption.DecryptFile() != 0) {
-        CMessageAlert(nullptr, 251, 250, MessageType::kError, m_strFName);
+        if (!decryption.WriteError().isEmpty())
+            CMessageAlert::ShowFileError(decryption.OutputPath(), decryption.WriteError());
+        else
+            CMessageAlert(nullptr, 251, 250, MessageType::kError, m_strFName);
         return 1;
     }
     CReadSVFile2 reader(workCopy, m_nEncoding, QString());
+    reader.SetShownPath(m_strFName);
     if (reader.OpenFile() != 0 || reader.ReadFile() != 0)
         return 1;
     int line = 0;

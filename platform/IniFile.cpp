@@ -1,7 +1,8 @@
 #include "platform/IniFile.h"
 
+#include "platform/FileWriter.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
@@ -164,9 +165,6 @@ QString CIniFile::Text() const
 
 int CIniFile::Save(const QString& path) const
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return 1;
     const QString text = Text();
     QByteArray bytes;
     switch (m_encoding) {
@@ -185,7 +183,5 @@ int CIniFile::Save(const QString& path) const
         bytes = text.toUtf8();
         break;
     }
-    if (f.write(bytes) != bytes.size())
-        return 1;
-    return f.commit() ? 0 : 1;
+    return CFileWriter::WriteWhole(path, bytes);
 }

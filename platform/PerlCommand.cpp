@@ -1,11 +1,14 @@
 #include "platform/PerlCommand.h"
 
+#include "platform/ChildProcessGroup.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <unistd.h>
 
 namespace {
 
@@ -67,11 +70,20 @@ int CPerlCommand::Exec(int entryPoint, const QString& text, QString& result, con
     env.remove(QStringLiteral("PERL5LIB"));
     env.remove(QStringLiteral("PERLLIB"));
     perl.setProcessEnvironment(env);
+    // A script that never ends must not outlive the run, however the run is ended.
+    const pid_t parent = ::getpid();
+    perl.setChildProcessModifier([parent] { CChildProcessGroup::PrepareChild(parent); });
     perl.start(PerlProgram(), {QStringLiteral("-e"), QString::fromLatin1(kFrame)});
     if (!perl.waitForStarted()) {
         m_strError = QStringLiteral("perl could not be started (%1): %2").arg(PerlProgram(), perl.errorString());
         return 1;
     }
+    const qint64 pid = perl.processId();
+    CChildProcessGroup::Add(pid);
+    struct Forget {
+        qint64 pid;
+        ~Forget() { CChildProcessGroup::Remove(pid); }
+    } forget{pid};
     perl.write(input);
     perl.closeWriteChannel();
     input.clear();
@@ -92,6 +104,7 @@ int CPerlCommand::Exec(int entryPoint, const QString& text, QString& result, con
             m_pump();
     }
     if (!finished) {
+        CChildProcessGroup::Kill(pid); // what the script started goes too
         perl.kill();
         perl.waitForFinished(-1);
         m_strError = QStringLiteral("entry point %1: the script did not end within %2 seconds")

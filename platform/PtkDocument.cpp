@@ -1,7 +1,8 @@
 #include "platform/PtkDocument.h"
 
+#include "platform/FileWriter.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace {
@@ -120,12 +121,9 @@ QByteArray CPtkDocument::Serialize() const
 
 int CPtkDocument::Save(const QString& path) const
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return Fail(QStringLiteral("the document cannot be written: %1 (%2)").arg(path, f.errorString()));
-    const QByteArray bytes = Serialize();
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        return Fail(QStringLiteral("the document cannot be written: %1 (%2)").arg(path, f.errorString()));
+    QString why;
+    if (CFileWriter::WriteWhole(path, Serialize(), &why) != 0)
+        return Fail(QStringLiteral("the document cannot be written: %1 (%2)").arg(path, why));
     return 0;
 }
 

@@ -1,7 +1,8 @@
 #include "platform/TextEncoding.h"
 
+#include "platform/FileWriter.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <cerrno>
@@ -387,12 +388,9 @@ CTextEncoding::Result CTextEncoding::ConvertFileToUtf16(const QString& source, i
     if (!r.ok())
         return r;
     bytes = QByteArray();
-    QSaveFile f(target);
-    if (!f.open(QIODevice::WriteOnly))
-        return {Error::CannotWrite, 0};
-    const qint64 size = text.size() * 2;
-    if (f.write("\xFF\xFE", 2) != 2 || f.write(reinterpret_cast<const char*>(text.utf16()), size) != size
-        || !f.commit())
+    CFileWriter f;
+    if (f.Open(target) != 0 || f.Write(QByteArrayView("\xFF\xFE", 2)) != 0
+        || f.Write(QByteArrayView(reinterpret_cast<const char*>(text.utf16()), text.size() * 2)) != 0 || f.Commit() != 0)
         return {Error::CannotWrite, 0};
     return {};
 }

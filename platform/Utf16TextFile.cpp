@@ -19,19 +19,19 @@ QByteArray CUtf16TextFile::Encode(QStringView text)
     return out;
 }
 
-int CUtf16TextFile::WriteWhole(const QString& path, QStringView text)
+int CUtf16TextFile::WriteWhole(const QString& path, QStringView text, QString* error)
 {
     CUtf16TextFile f;
-    if (f.Open(path) != 0)
-        return 1;
-    f.Write(text);
-    return f.Commit();
+    const int result = f.Open(path) != 0 ? 1 : (f.Write(text), f.Commit());
+    if (result != 0 && error)
+        *error = f.ErrorString();
+    return result;
 }
 
 int CUtf16TextFile::AppendLine(const QString& path, QStringView line)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadWrite | QIODevice::Append))
+    if (!f.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
         return 1;
     QByteArray bytes;
     if (f.size() == 0)
@@ -45,22 +45,16 @@ CUtf16TextFile::~CUtf16TextFile() { Discard(); }
 
 int CUtf16TextFile::Open(const QString& path)
 {
-    m_file = std::make_unique<QSaveFile>(path);
-    m_failed = false;
     m_buffer.clear();
-    // Unbuffered: a short write (disk full) must show in write()'s count; a buffered one
-    // would only be lost inside commit(), which still renames the cut file over the old one.
-    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        m_failed = true;
+    if (m_file.Open(path) != 0)
         return 1;
-    }
     m_buffer = Bom();
     return 0;
 }
 
 void CUtf16TextFile::Write(QStringView text)
 {
-    if (!m_file || m_failed)
+    if (!m_file.IsOpen() || m_file.Failed())
         return;
     const qsizetype old = m_buffer.size();
     m_buffer.resize(old + text.size() * 2);
@@ -82,30 +76,21 @@ void CUtf16TextFile::WriteLine(QStringView line)
 
 void CUtf16TextFile::Flush()
 {
-    if (!m_file || m_failed || m_buffer.isEmpty())
-        return;
-    if (m_file->write(m_buffer) != m_buffer.size())
-        m_failed = true;
+    if (!m_buffer.isEmpty())
+        m_file.Write(m_buffer);
     m_buffer.clear();
 }
 
 int CUtf16TextFile::Commit()
 {
-    if (!m_file)
-        return 1;
-    Flush();
-    const bool ok = !m_failed && m_file->commit();
-    m_file.reset();
-    return ok ? 0 : 1;
+    if (m_file.IsOpen())
+        Flush();
+    m_buffer.clear();
+    return m_file.Commit();
 }
 
 void CUtf16TextFile::Discard()
 {
-    if (m_file) {
-        m_file->cancelWriting();
-        m_file.reset();
-    }
+    m_file.Discard();
     m_buffer.clear();
 }
-
-QString CUtf16TextFile::ErrorString() const { return m_file ? m_file->errorString() : QString(); }

@@ -3,7 +3,7 @@
 // A file written whole or streamed through Open/Write/Commit appears only when complete
 // (a temporary file renamed over the old one), so a failed write never leaves half a file.
 #include <QByteArray>
-#include <QSaveFile>
+#include "platform/FileWriter.h"
 #include <QString>
 #include <memory>
 
@@ -12,8 +12,8 @@ public:
     static QByteArray Encode(QStringView text);           // UTF-16LE bytes, no mark
     static QByteArray Bom() { return QByteArray("\xFF\xFE", 2); }
 
-    // Writes FF FE and the text (line ends as given). Returns 0 or 1.
-    static int WriteWhole(const QString& path, QStringView text);
+    // Writes FF FE and the text (line ends as given). Returns 0 or 1; the reason to *error.
+    static int WriteWhole(const QString& path, QStringView text, QString* error = nullptr);
     // Appends one line and "\r\n"; a new or empty file first receives FF FE. Returns 0 or 1.
     static int AppendLine(const QString& path, QStringView line);
 
@@ -25,11 +25,10 @@ public:
     void WriteLine(QStringView line);    // the line and "\r\n"
     int Commit();                        // 0 when every byte reached the file
     void Discard();
-    QString ErrorString() const;
+    QString ErrorString() const { return m_file.ErrorString(); } // kept after a failed Commit
 
 private:
     void Flush();
-    std::unique_ptr<QSaveFile> m_file;
+    CFileWriter m_file;
     QByteArray m_buffer;
-    bool m_failed = false;
 };

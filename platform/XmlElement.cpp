@@ -22,7 +22,21 @@ CXmlElement& CXmlElement::operator=(const CXmlElement& other)
     return *this;
 }
 
-CXmlElement::~CXmlElement() = default;
+CXmlElement::~CXmlElement()
+{
+    std::vector<std::unique_ptr<CXmlElement>> pending;
+    auto takeChildren = [&pending](std::vector<Node>& children) {
+        for (Node& n : children)
+            if (n.element)
+                pending.push_back(std::move(n.element));
+    };
+    takeChildren(m_children);
+    while (!pending.empty()) {
+        std::unique_ptr<CXmlElement> element = std::move(pending.back());
+        pending.pop_back();
+        takeChildren(element->m_children);
+    } // each element goes without element children of its own
+}
 
 QString CXmlElement::Attribute(const QString& name) const
 {

@@ -23,7 +23,7 @@ public:
     CXmlElement& operator=(const CXmlElement& other);
     CXmlElement(CXmlElement&&) noexcept = default;
     CXmlElement& operator=(CXmlElement&&) noexcept = default;
-    ~CXmlElement();
+    ~CXmlElement(); // iterative: a deep tree never exhausts the stack
 
     const QString& Name() const { return m_name; }
 
@@ -33,6 +33,8 @@ public:
     bool HasAttribute(const QString& name) const;
     // Replaces the value of an existing attribute in place, or appends a new one.
     void SetAttribute(const QString& name, const QString& value);
+    // Appends without looking for the name: for a reader whose parser refuses repeated names.
+    void AppendAttribute(const QString& name, const QString& value) { m_attributes.append({name, value}); }
 
     const std::vector<Node>& Children() const { return m_children; }
     CXmlElement& AppendElement(const QString& name);

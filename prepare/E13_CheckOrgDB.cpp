@@ -7,6 +7,9 @@
 #include "model/M010101_Order.h"
 #include "model/M0101_OrgDB.h"
 
+#include <QHash>
+#include <QSet>
+
 namespace {
 const CM0101_OrgDB* DocumentOrgDB()
 {
@@ -112,15 +115,17 @@ int CE13_CheckOrgDB::CheckSameFieldName()
 {
     if (m_nTitleRec <= 0)
         return 0;
+    // Counted once, so a title of many columns stays linear; the first name (in column order)
+    // that appears again is the one reported.
     const QStringList names = TitleNames();
-    for (qsizetype i = 0; i + 1 < names.size(); ++i) {
-        if (names[i].isEmpty())
-            continue;
-        for (qsizetype j = i + 1; j < names.size(); ++j) {
-            if (names[j] == names[i]) {
-                CMessageAlert(nullptr, 227, 226, MessageType::kError, m_pOrder->GetLabel(), names[i]);
-                return 1;
-            }
+    QHash<QString, int> counts;
+    counts.reserve(names.size());
+    for (const QString& name : names)
+        ++counts[name];
+    for (const QString& name : names) {
+        if (!name.isEmpty() && counts.value(name) > 1) {
+            CMessageAlert(nullptr, 227, 226, MessageType::kError, m_pOrder->GetLabel(), name);
+            return 1;
         }
     }
     return 0;
@@ -131,8 +136,9 @@ int CE13_CheckOrgDB::CheckUsedField()
     if (m_nTitleRec <= 0)
         return 0;
     const QStringList names = TitleNames();
+    const QSet<QString> present(names.cbegin(), names.cend());
     for (const auto& o : m_aOrder)
-        if (o->m_nKSX > 0 && !names.contains(o->m_strName))
+        if (o->m_nKSX > 0 && !present.contains(o->m_strName))
             return 1;
     return 0;
 }
@@ -160,10 +166,13 @@ int CE13_CheckOrgDB::CheckFieldOrder()
     CM0102_FldFormat* parent = used.empty() ? nullptr : used.front()->m_pParent;
     if (!parent && m_pFldFormat)
         parent = const_cast<CM0102_FldFormat*>(m_pFldFormat);
+    QHash<QString, QList<std::size_t>> byName; // each name's used definitions, first one first
+    for (std::size_t i = 0; i < used.size(); ++i)
+        byName[used[i]->m_strName].append(i);
     for (const QString& name : names) {
-        auto it = std::find_if(used.begin(), used.end(), [&](const auto& o) { return o && o->m_strName == name; });
-        if (it != used.end())
-            m_aOrder.push_back(std::move(*it));
+        auto it = byName.find(name);
+        if (it != byName.end() && !it->isEmpty())
+            m_aOrder.push_back(std::move(used[it->takeFirst()]));
         else
             m_aOrder.push_back(std::make_unique<CM010201_Order>(parent, name, 0));
     }

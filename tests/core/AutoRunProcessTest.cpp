@@ -1,10 +1,13 @@
 // Runs the built executable in automatic mode, without a display, against a temporary installation.
+#include "core/StringTable.h"
 #include "platform/Utf16TextFile.h"
+#include "tests/engine/ExecutionFixture.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDate>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 QString StatusText(const QString& path)
@@ -73,4 +76,61 @@ TEST(AutoRun, MissingSettingsFileExits101)
     const SRunResult run = RunZwt(home.Path(), {"/auto", "a.ksx"});
     EXPECT_EQ(run.exitCode, 101);
     EXPECT_TRUE(QString::fromUtf8(run.err).contains(QStringLiteral("iniファイルが存在しないので起動できません。")));
+}
+
+// Outputs that are inputs, or each other, or no regular file: the run fails with the message that
+// names both files, and every file stays as it was. A colliding status file is not written at all.
+TEST(AutoRun, OutputsThatCollideWithInputsOrEachOtherWriteNothing)
+{
+    ZWT_SKIP_WITHOUT_EXECUTABLE();
+    CTestHome home;
+    const QString f = home.Path();
+    const QString ksx = exectest::WriteJob(f, exectest::ExecutionXml(f, true));
+    ASSERT_TRUE(QFile::link(f + "a.csv", f + "link.csv"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(f + "fifo").constData(), 0600), 0);
+    ASSERT_TRUE(WriteAllBytes(f + "out.txt", "earlier output"));
+    const QStringList files = {"a.csv", "b.csv", "job.ksx", "out.txt"};
+    QList<QByteArray> before;
+    for (const QString& name : files)
+        before.append(ReadAllBytes(f + name));
+    auto message = [](int id, const QString& x, const QString& y = QString()) {
+        return CStringTable::Load(id).replace("XXXX", x).replace("YYYY", y);
+    };
+    const struct {
+        QStringList args;
+        QString status; // empty: the status file is not written
+        QString err;
+    } cases[] = {
+        {{"/o:" + f + "a.csv"}, message(1005, "タグ付きテキスト：" + f + "a.csv", "入力ファイル：" + f + "a.csv"), {}},
+        {{"/o:link.csv", "/i:" + f + "link.csv"}, // relative output: from the program folder
+         message(1005, "タグ付きテキスト：" + f + "link.csv", "入力ファイル：" + f + "link.csv"), {}},
+        {{"/t:" + f + "job.ksx"}, message(1005, "出力テーブル：" + f + "job.ksx", "スタイルシート：job.ksx"), {}},
+        {{"/o:" + f + "t.txt", "/t:" + f + "t.txt"},
+         message(1005, "出力テーブル：" + f + "t.txt", "タグ付きテキスト：" + f + "t.txt"), {}},
+        {{"/o:" + f + "fifo"}, message(1007, "タグ付きテキスト：" + f + "fifo"), {}},
+        {{"/o:" + f + "sub.txt", "/t:" + f}, message(1007, "出力テーブル：" + f), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const SRunResult run = RunZwt(f, QStringList{"/auto", "job.ksx", "/s:st.txt"} + c.args, 20000);
+        EXPECT_EQ(run.exitCode, 101);
+        EXPECT_EQ(StatusText(f + "st.txt"), c.status + "\r\n");
+        for (qsizetype i = 0; i < files.size(); ++i)
+            EXPECT_EQ(ReadAllBytes(f + files[i]), before[i]) << files[i].toStdString();
+        EXPECT_FALSE(QFile::exists(f + "t.txt"));
+        EXPECT_FALSE(QFile::exists(f + "sub.txt"));
+    }
+
+    // The status file on the style sheet or on an input: not written; the message goes to standard
+    // error and the log.
+    for (const QString& status : {QString("job.ksx"), f + "b.csv", f + "link.csv", f + "fifo"}) {
+        SCOPED_TRACE(status.toStdString());
+        const SRunResult run = RunZwt(f, {"/auto", "job.ksx", "/s:" + status}, 20000);
+        EXPECT_EQ(run.exitCode, 101);
+        EXPECT_TRUE(QString::fromUtf8(run.err).contains("ステータスファイル：" + status)) << run.err.toStdString();
+        for (qsizetype i = 0; i < files.size(); ++i)
+            EXPECT_EQ(ReadAllBytes(f + files[i]), before[i]) << files[i].toStdString();
+    }
+    EXPECT_TRUE(LogText(home).contains("ステータスファイル：" + f + "b.csv"));
+    (void)ksx;
 }

@@ -121,6 +121,6 @@ TEST(Decryption, FailsWithoutTouchingTheUsersFile)
 TEST(Decryption, WorkCopyIsPerProcessAndNeverTheUsersFileName)
 {
     const QString pid = QString::number(QCoreApplication::applicationPid());
-    EXPECT_EQ(CDecryption::WorkCopyPath("/home/u/usr", "t.txt"), "/home/u/usr/t.txt." + pid);
-    EXPECT_EQ(CDecryption::WorkCopyPath("/home/u/usr/", "t.txt"), "/home/u/usr/t.txt." + pid);
+    EXPECT_EQ(CDecryption::WorkCopyPath("/home/u/usr", "t.txt"), "/home/u/usr/zwt_work." + pid + "/t.txt");
+    EXPECT_EQ(CDecryption::WorkCopyPath("/home/u/usr/", "t.txt"), "/home/u/usr/zwt_work." + pid + "/t.txt");
 }

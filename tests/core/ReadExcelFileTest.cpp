@@ -69,7 +69,7 @@ TEST_F(ReadExcelFileTest, ExportsTheNamedSheetAndReadsItBack)
     ASSERT_TRUE(WriteAllBytes(work(), "stale"));
     CReadExcelFile reader(book(), "Data", work());
     ASSERT_EQ(reader.ExportExcelSheet(), 0);
-    EXPECT_TRUE(reader.IsSheetFound());
+    EXPECT_FALSE(reader.IsSheetMissing());
 
     const QString expectedText = "名前\t値\t日付\r\nりんご\t1.5\t2024/1/5\r\n\r\n"
                                  "\"一行目\n二行目\"\t\t\"say \"\"hi\"\"\"\t\"a\tb\"\t\t7\r\n";
@@ -101,7 +101,7 @@ TEST_F(ReadExcelFileTest, FailuresLeaveTheSheetFlagAndALogLine)
     {
         CReadExcelFile reader(book(), "data", work()); // differs only in case
         EXPECT_EQ(reader.ExportExcelSheet(), 1);
-        EXPECT_FALSE(reader.IsSheetFound());
+        EXPECT_TRUE(reader.IsSheetMissing());
         EXPECT_FALSE(QFile::exists(work())); // the old work file never passes for the sheet
     }
     EXPECT_TRUE(LogText().contains("has no sheet \"data\"")) << LogText().toStdString();
@@ -111,17 +111,17 @@ TEST_F(ReadExcelFileTest, FailuresLeaveTheSheetFlagAndALogLine)
     ASSERT_TRUE(WriteAllBytes(notBook, "a\tb\r\n"));
     CReadExcelFile reader(notBook, "Data", work());
     EXPECT_EQ(reader.ExportExcelSheet(), 1);
-    EXPECT_FALSE(reader.IsSheetFound());
+    EXPECT_FALSE(reader.IsSheetMissing()); // reported here: not a missing sheet for the callers
     EXPECT_TRUE(LogText().contains("CReadExcelFile::ExportExcelSheet() [ERROR]"));
     EXPECT_TRUE(LogText().contains("not a workbook"));
     ASSERT_EQ(shown->ShownTexts().size(), 1);
     EXPECT_TRUE(shown->ShownTexts()[0].contains(QStringLiteral("ファイル：") + notBook));
 
-    // A sheet that is found but damaged: the flag is set, the export fails, no work file is left.
+    // A sheet that is found but damaged: not missing, the export fails, no work file is left.
     ASSERT_TRUE(XlsxFixture::WriteWorkbook(book(), {{"Data", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>9</v></c></row>"}}));
     CReadExcelFile damaged(book(), "Data", work());
     EXPECT_EQ(damaged.ExportExcelSheet(), 1);
-    EXPECT_TRUE(damaged.IsSheetFound());
+    EXPECT_FALSE(damaged.IsSheetMissing());
     EXPECT_FALSE(QFile::exists(work()));
 
     CReadExcelFile missing(book(), "Data", dir.filePath("none.txt"));

@@ -1,8 +1,10 @@
 #include "core/HeadlessServices.h"
 #include "core/ReadSVFile2.h"
+#include "core/StringTable.h"
 #include "core/TraceLog.h"
 #include "core/ZWT.h"
 #include "platform/TextEncoding.h"
+#include "platform/Utf16TextFile.h"
 #include "tests/support/TestEnv.h"
 
 #include <QCoreApplication>
@@ -182,14 +184,32 @@ TEST_F(ReadSVFile2Test, MalformedCommaTextFailsWithMessageAndKeepsPosition)
     }
 }
 
-TEST_F(ReadSVFile2Test, TextEndsAtNulAndEmptyFileGivesOneEmptyRecord)
+TEST_F(ReadSVFile2Test, AFileHoldingANulIsRefusedWithItsLineAndEmptyFileGivesOneEmptyRecord)
 {
-    const QString path = Write("nul.txt", QByteArray("a\tb\nc\0d\ne", 9));
-    CReadSVFile2 reader(path, 2, "\t");
-    Records records;
-    ASSERT_EQ(ReadAll(reader, records), 0);
-    EXPECT_EQ(records, (Records{{"a", "b"}, {"c"}}));
-    EXPECT_EQ(reader.GetFileText(), "a\tb\nc");
+    // Nothing after a NUL may vanish: the file is refused, naming the file (the one the user knows,
+    // not a working copy) and the line the NUL is on.
+    const struct {
+        QByteArray bytes;
+        short code;
+        int line;
+    } cases[] = {
+        {QByteArray("a\tb\nc\0d\ne", 9), 2, 2},
+        {QByteArray("\0a", 2), 2, 1},
+        {QByteArray("a\r\n\r\nb\0", 8), 6, 3},
+        {QByteArray("a\rb\r\0", 5), 0, 3},
+        {CUtf16TextFile::Bom() + CUtf16TextFile::Encode(QString::fromUtf16(u"一\r\n二\r\n三\0四", 9)), 3, 3},
+    };
+    for (const auto& c : cases) {
+        const QString path = Write("nul.txt", c.bytes);
+        CReadSVFile2 reader(path, c.code, "\t");
+        reader.SetShownPath("表.txt");
+        EXPECT_TRUE(reader.OpenFile() != 0 || reader.ReadFile() != 0) << c.line;
+        ASSERT_FALSE(m_services->ShownTexts().isEmpty());
+        EXPECT_EQ(m_services->ShownTexts().last(),
+                  CStringTable::Load(4303).replace("XXXX", "表.txt").replace("YYYY", QString::number(c.line)));
+        EXPECT_TRUE(reader.GetFileText().isEmpty());
+        EXPECT_FALSE(QFile::exists(reader.GetWorkFilePath()));
+    }
 
     for (short code : {0, 2, 3, 6}) {
         CReadSVFile2 empty(Write("empty.txt", QByteArray()), code, ",");

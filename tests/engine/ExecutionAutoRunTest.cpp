@@ -3,6 +3,13 @@
 #include "tests/engine/ExecutionFixture.h"
 
 #include <QDate>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLockFile>
+#include <QProcess>
+#include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,4 +60,106 @@ TEST(ExecutionAutoRun, RunsThatCannotWriteOrHaveNoOutputExit101)
     EXPECT_EQ(Utf16Text(folder + "st.txt"), CStringTable::Load(276).replace("XXXX", folder + "missing/out.txt") + "\r\n");
     EXPECT_FALSE(LogText(home).contains(QStringLiteral("★★★ 一括実行開始 ★★★")));
     EXPECT_FALSE(QFile::exists(folder + "missing"));
+}
+
+namespace {
+// The pid of a running child of `parent` whose command is `name`, or 0.
+qint64 ChildNamed(qint64 parent, const QByteArray& name)
+{
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QByteArray stat = ReadAllBytes("/proc/" + entry + "/stat");
+        const qsizetype close = stat.lastIndexOf(')');
+        if (close < 0 || stat.mid(stat.indexOf('(') + 1, close - stat.indexOf('(') - 1) != name)
+            continue;
+        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        if (fields.size() > 1 && fields[1].toLongLong() == parent)
+            return entry.toLongLong();
+    }
+    return 0;
+}
+
+// Gone, or a zombie nobody has reaped yet.
+bool IsGone(qint64 pid)
+{
+    const QByteArray stat = ReadAllBytes(QStringLiteral("/proc/%1/stat").arg(pid));
+    return stat.isEmpty() || stat.mid(stat.lastIndexOf(')') + 2, 1) == "Z";
+}
+} // namespace
+
+// A "pl形式" table whose script never ends is ended with the run, whether the run is ended by
+// SIGTERM, SIGINT, SIGHUP or SIGKILL; the working copies of killed runs go at the next start.
+TEST(ExecutionAutoRun, ARunawayTableScriptDiesWithTheRun)
+{
+    if (!ZWT_WITH_UI && !QFile::exists(QStringLiteral(ZWT_BUILD_DIR "/zwt")))
+        GTEST_SKIP() << "built without the executable";
+    CTestHome home;
+    const QString f = home.Path();
+    ASSERT_TRUE(WriteAllBytes(f + "loop.txt", QStringLiteral("#タイトル：止まらない\n#logic=\"pl\"\n1 while 1;\n").toUtf8()));
+    const QString processed =
+        "<text_process><new_name suffix=\"~\"/><new_field name=\"p\" num=\"1\" delimiter2join=\"\" w_delimiter=\"no\">"
+        "<in_field num=\"1\" name=\"name\"/><conversion_table><file num=\"1\" fname=\"" + exectest::Escape(f + "loop.txt") +
+        "\" sheet=\"\" encoding=\"自動選択\"/></conversion_table></new_field></text_process>\r\n";
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
+        SCOPED_TRACE(sig);
+        exectest::WriteJob(f, processed + exectest::ExecutionXml(f, true));
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        run.setProcessEnvironment(env);
+        run.setWorkingDirectory(f);
+        run.start(QStringLiteral(ZWT_BUILD_DIR "/zwt"), {"/auto", "job.ksx", "/s:st.txt"});
+        ASSERT_TRUE(run.waitForStarted());
+        qint64 perl = 0;
+        QElapsedTimer clock;
+        clock.start();
+        while (!perl && clock.elapsed() < 30000 && run.state() == QProcess::Running) {
+            QThread::msleep(50);
+            perl = ChildNamed(run.processId(), "perl");
+        }
+        ASSERT_NE(perl, 0) << "the script never started: " << run.readAllStandardError().toStdString();
+        ::kill(pid_t(run.processId()), sig);
+        ASSERT_TRUE(run.waitForFinished(10000));
+        EXPECT_NE(run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1, 100);
+        clock.restart();
+        while (!IsGone(perl) && clock.elapsed() < 5000)
+            QThread::msleep(20);
+        EXPECT_TRUE(IsGone(perl)) << "perl " << perl << " still runs";
+        if (!IsGone(perl))
+            ::kill(pid_t(perl), SIGKILL);
+    }
+    // The killed runs' private working folders are removed by the next start; a run that ends
+    // removes its own.
+    const QStringList pattern = {"zwt_work.*"};
+    EXPECT_FALSE(QDir(f + "usr").entryList(pattern, QDir::Dirs).isEmpty());
+    EXPECT_EQ(RunZwt(f, {"/auto"}).exitCode, 101);
+    EXPECT_EQ(QDir(f + "usr").entryList(pattern, QDir::Dirs), QStringList());
+    // The last killed run left its output lock: its process is gone, so the next run takes it over.
+    EXPECT_TRUE(QFile::exists(f + "out.txt.lock"));
+    ASSERT_TRUE(WriteAllBytes(f + "loop.txt", QStringLiteral("#タイトル：止まる\n#logic=\"pl\"\ns/r/R/;\n").toUtf8()));
+    EXPECT_EQ(RunZwt(f, {"/auto", "job.ksx"}).exitCode, 100);
+    EXPECT_FALSE(QFile::exists(f + "out.txt.lock"));
+    EXPECT_EQ(QDir(f + "usr").entryList(pattern, QDir::Dirs), QStringList());
+}
+
+// A second run on the outputs another run is writing fails at once, naming that run's process,
+// and leaves the outputs alone.
+TEST(ExecutionAutoRun, ASecondRunOnTheSameOutputsFailsAtOnce)
+{
+    if (!ZWT_WITH_UI && !QFile::exists(QStringLiteral(ZWT_BUILD_DIR "/zwt")))
+        GTEST_SKIP() << "built without the executable";
+    CTestHome home;
+    const QString f = home.Path();
+    exectest::WriteJob(f, exectest::ExecutionXml(f, true));
+    ASSERT_TRUE(WriteAllBytes(f + "out.txt", "the first run's"));
+    QLockFile first(f + "out.txt.lock"); // held by this process, as a running first run holds it
+    ASSERT_TRUE(first.tryLock(0));
+    EXPECT_EQ(RunZwt(f, {"/auto", "job.ksx", "/s:st.txt"}).exitCode, 101);
+    EXPECT_EQ(Utf16Text(f + "st.txt"), CStringTable::Load(1006)
+                                           .replace("XXXX", f + "out.txt")
+                                           .replace("YYYY", QString::number(QCoreApplication::applicationPid())) +
+                                           "\r\n");
+    EXPECT_EQ(ReadAllBytes(f + "out.txt"), QByteArray("the first run's"));
+    first.unlock();
+    EXPECT_EQ(RunZwt(f, {"/auto", "job.ksx", "/s:st.txt"}).exitCode, 100);
 }

@@ -9,6 +9,7 @@
 #include "model/M0301_Field.h"
 #include "model/M03_SortKeys.h"
 #include "model/M0807_Intermediate.h"
+#include "platform/FileWriter.h"
 #include "tests/engine/IntermediateTestDoc.h"
 
 #include <QDir>
@@ -81,6 +82,15 @@ TEST_F(IntermediateFileTest, AFileThatCannotBeWrittenFailsWithTheOutputErrorAndL
     ASSERT_EQ(app.Boxes().ShownTexts().size(), 1);
     EXPECT_TRUE(app.Boxes().ShownTexts().first().contains(path));
     EXPECT_TRUE(app.Boxes().ShownTexts().first().startsWith(CStringTable::Load(276).left(8)));
+
+    // A disk that fills while it is written: the earlier file stays and the reason is given.
+    const QString earlier = Path("earlier.tsv");
+    ASSERT_TRUE(WriteAllBytes(earlier, "earlier"));
+    CFileWriter::InjectFailureAfter(20);
+    EXPECT_EQ(writer.ExecUnitTest(earlier), 1);
+    CFileWriter::InjectFailureAfter(-1);
+    EXPECT_EQ(ReadAllBytes(earlier), QByteArray("earlier"));
+    EXPECT_EQ(app.Boxes().ShownTexts().last(), earlier + "\r\nNo space left on device");
 }
 
 TEST_F(IntermediateFileTest, ColumnOrderSortsOnTheOrdersAndSkipsUnusedColumns)

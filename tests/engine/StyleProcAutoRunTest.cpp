@@ -87,3 +87,30 @@ TEST(StyleProcAutoRun, ShiftJisTaggedText)
     EXPECT_TRUE(bytes.startsWith("1/5 r1-1\r\n\x81\x6D\x90\xE6\x93\xAA\x81\x6E" "1\r\n")) << bytes.toStdString();
     EXPECT_TRUE(bytes.endsWith("5/5 r2-2\r\nr2-2;"));
 }
+
+// A disk that fills while the tagged text is written: the run fails with the file-error message in
+// the status file, naming the file and the system's reason, and the earlier tagged text stays.
+TEST(StyleProcAutoRun, AFailedWriteKeepsTheEarlierTaggedTextAndTheStatusSaysWhy)
+{
+    if (!ZWT_WITH_UI && !QFile::exists(QStringLiteral(ZWT_BUILD_DIR "/zwt")))
+        GTEST_SKIP() << "built without the executable";
+    CTestHome home;
+    const QString folder = home.Path();
+    const QString ksx = WriteStyledJob(folder, "Unicode");
+    // Without the intermediate files, so that the tagged text is the first file past the limit.
+    QString xml = Utf16(ksx);
+    for (const char* kind : {"record_selection", "sort_file", "string_conversion"})
+        xml.replace("<sample_db input=\"no\"/>", QStringLiteral("<sample_db input=\"no\"/><intermediate process=\"%1\" "
+                                                                 "output=\"no\" fname=\"x\" encoding=\"Unicode\"/>").arg(kind));
+    ASSERT_TRUE(WriteAllBytes(ksx, CUtf16TextFile::Bom() + CUtf16TextFile::Encode(xml)));
+    ASSERT_TRUE(exectest::RewriteCsv(folder + "a.csv", 1, 3000)); // about 80 KB read, 140 KB to write
+    ASSERT_TRUE(WriteAllBytes(folder + "out.txt", "earlier run"));
+    const QByteArray input = ReadAllBytes(folder + "a.csv");
+    const SRunResult run =
+        RunZwtWithFileLimit(folder, {"/auto", "job.ksx", "/o:" + folder + "out.txt", "/s:st.txt"}, 100000);
+    EXPECT_EQ(run.exitCode, 101);
+    EXPECT_EQ(Utf16(folder + "st.txt"), folder + "out.txt\r\nFile too large\r\n");
+    EXPECT_EQ(ReadAllBytes(folder + "out.txt"), QByteArray("earlier run"));
+    EXPECT_EQ(ReadAllBytes(folder + "a.csv"), input);
+    EXPECT_FALSE(QFile::exists(home.FilePath("usr/log/出力データチェックシート.txt")));
+}

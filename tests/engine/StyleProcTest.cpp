@@ -1,5 +1,6 @@
 #include "engine/E65_StyleBunProc.h"
 #include "engine/E65_TaggedTextFile.h"
+#include "platform/FileWriter.h"
 #include "tests/engine/StyleRunFixture.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +143,24 @@ TEST(StyleProc, AnOutputFileThatCannotBeCreatedFailsWithTheFileErrorBox)
     fallback.doc->m_pExecution->m_pOutputText->m_nOutput = 0;
     CE65_StyleProc proc(&fallback.exec);
     EXPECT_EQ(proc.GetOutputPath(), fallback.app.Folder() + "usr/work/実行用tag付き.txt");
+}
+
+TEST(StyleProc, AFullDiskKeepsTheEarlierTaggedTextAndNamesTheReason)
+{
+    for (short encoding : {short(3), short(2)}) {
+        CStyleRun run;
+        run.SetOutput(encoding);
+        ASSERT_TRUE(WriteAllBytes(run.OutPath(), "earlier run"));
+        for (int i = 0; i < 2000; ++i)
+            run.Record({});
+        run.Statement(&run.Flow(), "a statement of some length\r");
+        CFileWriter::InjectFailureAfter(1000);
+        const int result = run.Run();
+        CFileWriter::InjectFailureAfter(-1);
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(run.Bytes(), QByteArray("earlier run"));
+        EXPECT_EQ(run.app.Boxes().ShownTexts(), QStringList{run.OutPath() + "\r\nNo space left on device"});
+    }
 }
 
 TEST(StyleProc, ATestRunWritesTheSamplesFirstWithTheirNeighbours)

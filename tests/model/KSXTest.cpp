@@ -399,3 +399,34 @@ TEST(KSX, CollapsedFlowNodesKeepTheirStateInTheFile)
     ASSERT_TRUE(WriteAllBytes(path, bytes));
     EXPECT_EQ(stateAfterOpen(), (QList<int>{CM0500_StyleItem::kExpanded, CM0500_StyleItem::kExpanded}));
 }
+
+// Nesting far beyond any job is refused as a malformed file (message 374), neither crashing the
+// reader, the tree's destruction nor the flow's loading; nesting below the limit opens.
+TEST_F(KSXTest, DeepNestingIsRefusedAsMalformedWithoutExhaustingTheStack)
+{
+    auto nested = [](int depth, const QString& open, const QString& close) {
+        return "<2.0><?xml version=\"1.0\" encoding=\"UTF-16\"?><kelvaran_style_sheet ver=\"1\"><procedure_flow>" +
+               open.repeated(depth) + close.repeated(depth) +
+               "</procedure_flow><if_definitions><if contents=\"1\"><group logical_operator=\"and\"/></if>"
+               "</if_definitions></kelvaran_style_sheet>";
+    };
+    const QString cond = QStringLiteral("<if name=\"c\" linkto=\"1\">");
+    const struct {
+        const char* what;
+        QString text;
+        CKSX::OpenResult result;
+    } cases[] = {
+        {"100000 conditions", nested(100000, cond, "</if>"), CKSX::kFailed},
+        {"200000 unknown elements", nested(200000, "<x>", "</x>"), CKSX::kFailed},
+        {"900 conditions", nested(900, cond, "</if>"), CKSX::kOpened},
+    };
+    for (const auto& c : cases) {
+        const int shown = m_app.Boxes().ShownTexts().size();
+        CKSX doc(Write(AsFile(c.text)));
+        EXPECT_EQ(doc.Open(), c.result) << c.what;
+        if (c.result == CKSX::kFailed) {
+            ASSERT_EQ(m_app.Boxes().ShownTexts().size(), shown + 1) << c.what;
+            EXPECT_TRUE(m_app.Boxes().ShownTexts().last().startsWith(k374)) << c.what;
+        }
+    }
+}

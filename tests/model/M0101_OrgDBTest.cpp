@@ -1,6 +1,7 @@
 #include "core/StringTable.h"
 #include "core/UiServices.h"
 #include "model/M010101_Order.h"
+#include "platform/Utf16TextFile.h"
 #include "tests/model/M0101_OrgDBFixture.h"
 
 #include <QDateTime>
@@ -285,4 +286,25 @@ TEST_F(OrgDBTest, AutomaticOpenAppliesInputFilesAndFailsOnARefusedFile)
 
     m_app.m_aInputFiles = {other, good, bad};
     EXPECT_EQ(m_app.OpenKSX(ksx), 1);
+}
+
+// A damaged workbook is reported as such; "not found, removed from the list" must not follow and
+// take its place in the status file.
+TEST_F(OrgDBTest, ADamagedWorkbookKeepsItsOwnMessage)
+{
+    for (const char* name : {"damaged.xlsx", "damaged.xls"}) {
+        const QString book = m_app.Folder() + name;
+        ASSERT_TRUE(WriteAllBytes(book, "PK\x03\x04 not a workbook"));
+        ReadOrgDB(OrgDBXml(1, {book}, "xls"));
+        OrgDB().m_aOrder[0]->m_strSheet = "Data";
+        m_app.SetAutoMode(true);
+        m_app.m_strStatusFile = m_app.Folder() + "status.txt";
+        const qsizetype shown = m_app.Boxes().ShownTexts().size();
+        EXPECT_EQ(OrgDB().LoadOrgDB(1), 1);
+        ASSERT_EQ(m_app.Boxes().ShownTexts().size(), shown + 1);
+        const QString expected = Filled(4512, book, "Data");
+        EXPECT_EQ(m_app.Boxes().ShownTexts().last(), expected);
+        const QByteArray status = ReadAllBytes(m_app.m_strStatusFile);
+        EXPECT_EQ(status, CUtf16TextFile::Bom() + CUtf16TextFile::Encode(expected + "\r\n"));
+    }
 }

@@ -4,6 +4,7 @@
 #include "model/M030100_ConvTable.h"
 #include "model/M030101_ConversionTable.h"
 #include "model/M04020301_File.h"
+#include "platform/FileWriter.h"
 #include "platform/Rc4.h"
 #include "platform/TextEncoding.h"
 #include "platform/XmlElement.h"
@@ -222,16 +223,26 @@ TEST_F(ConvTableTest, BadFilesFailWithTheirMessageAndLeaveNothingLoaded)
     CM030101_ConversionTable right(nullptr, TablePath("right.txt"), CTextEncoding::kUtf8);
     EXPECT_EQ(right.LoadTable(), 0);
 
-    // A folder where the work copy should go: the copy fails with 251.
+    // A folder where the work copy should go: the file-error message names the copy and why.
     const QString name = "blocked.txt";
     ASSERT_TRUE(WriteAllBytes(TablePath(name), plain));
-    ASSERT_TRUE(QDir().mkpath(CDecryption::WorkCopyPath(m_app.Folder() + "usr", name)));
+    const QString copy = CDecryption::WorkCopyPath(m_app.Folder() + "usr", name);
+    ASSERT_TRUE(QDir().mkpath(copy));
     CM030101_ConversionTable blocked(nullptr, TablePath(name), 0);
     EXPECT_EQ(blocked.SetTableInfo(), 1);
-    EXPECT_EQ(Shown().last(), Message(251, TablePath(name)));
+    EXPECT_EQ(Shown().last(), copy + "\r\nIs a directory");
     EXPECT_EQ(blocked.LoadTable(), 1);
     EXPECT_EQ(blocked.GetTable(), nullptr);
-    ASSERT_TRUE(QDir().rmdir(CDecryption::WorkCopyPath(m_app.Folder() + "usr", name)));
+    ASSERT_TRUE(QDir().rmdir(copy));
+
+    // A full disk under the work copy: the table is not loaded as empty, and the reason is given.
+    CM030101_ConversionTable full(nullptr, TablePath(name), 0);
+    CFileWriter::InjectFailureAfter(10);
+    EXPECT_EQ(full.LoadTable(), 1);
+    CFileWriter::InjectFailureAfter(-1);
+    EXPECT_EQ(full.GetTable(), nullptr);
+    EXPECT_TRUE(Shown().last().endsWith("\r\nNo space left on device")) << Shown().last().toStdString();
+    EXPECT_EQ(ReadAllBytes(TablePath(name)), plain);
 
     // A missing file: no message here, no table.
     CM030101_ConversionTable missing(nullptr, TablePath("none.txt"), 0);

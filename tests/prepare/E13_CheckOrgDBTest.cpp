@@ -9,6 +9,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -298,4 +299,23 @@ TEST_F(CheckOrgDBRemapTest, UnpairedColumnIsMarkedAndCancelRefusesTheFile)
         EXPECT_FALSE(Doc().m_bModified);
     }
     EXPECT_EQ(m_pServices->refreshed, 1);
+}
+
+// A title of very many columns is checked in one pass: the first repeated name in column order
+// is the one reported.
+TEST_F(CheckOrgDBTest, RepeatedColumnNamesAreFoundInOnePass)
+{
+    QStringList names;
+    for (int i = 0; i < 100000; ++i)
+        names.append(QStringLiteral("c%1").arg(i));
+    names.append({"c99998", "c5"});
+    CM0102_FldFormat fld = MakeFields({{"c0", 1}});
+    auto order = MakeOrder(names, {names}, "表1");
+    CE13_CheckOrgDB check(order.get(), 1, nullptr, &fld);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(check.CheckSameFieldName(), 1);
+    EXPECT_EQ(check.CheckUsedField(), 0);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(m_app.Boxes().ShownTexts().last(), CStringTable::Load(227).replace("YYYY", "c5").replace("XXXX", "/d/f.csv：表1"));
 }

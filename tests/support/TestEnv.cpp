@@ -103,9 +103,21 @@ int RunWithFileSizeLimit(qint64 bytes, const std::function<int()>& step)
     return result;
 }
 
-SRunResult RunZwt(const QString& workDir, const QStringList& args, int timeoutMs)
+namespace {
+SRunResult Run(const QString& workDir, const QStringList& args, int timeoutMs, qint64 maxFileBytes)
 {
     QProcess p;
+    if (maxFileBytes >= 0) {
+        // Ignored signals stay ignored across exec, so a write past the limit fails (EFBIG)
+        // instead of ending the process.
+        p.setChildProcessModifier([maxFileBytes] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = rlim_t(maxFileBytes);
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(name);
@@ -118,4 +130,15 @@ SRunResult RunZwt(const QString& workDir, const QStringList& args, int timeoutMs
         return {};
     }
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2, p.readAllStandardError()};
+}
+} // namespace
+
+SRunResult RunZwt(const QString& workDir, const QStringList& args, int timeoutMs)
+{
+    return Run(workDir, args, timeoutMs, -1);
+}
+
+SRunResult RunZwtWithFileLimit(const QString& workDir, const QStringList& args, qint64 maxFileBytes)
+{
+    return Run(workDir, args, 60000, maxFileBytes);
 }

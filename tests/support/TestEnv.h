@@ -39,6 +39,8 @@ struct SRunResult {
     QByteArray err;
 };
 SRunResult RunZwt(const QString& workDir, const QStringList& args, int timeoutMs = 60000);
+// The same with files limited to `maxFileBytes` in the run: a write past it fails as on a full disk.
+SRunResult RunZwtWithFileLimit(const QString& workDir, const QStringList& args, qint64 maxFileBytes);
 
 // Readable gtest output for Qt strings.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

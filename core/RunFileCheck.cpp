@@ -1,0 +1,162 @@
+#include "core/RunFileCheck.h"
+
+#include "core/MessageAlert.h"
+#include "core/TraceLog.h"
+#include "core/UiServices.h"
+#include "core/ZWT.h"
+#include "model/KSX.h"
+#include "model/M010101_Order.h"
+#include "model/M0101_OrgDB.h"
+#include "model/M01_FileProcess.h"
+#include "model/M030100_ConvTableFile.h"
+#include "model/M0807_Intermediate.h"
+#include "model/M08_Execution.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <sys/stat.h>
+
+namespace {
+constexpr int kMsgSameFile = 1005, kMsgNotAFile = 1007, kCaption = 1001;
+
+QString Slashes(QString path) { return path.replace(u'\\', u'/'); }
+
+// Where a path leads: the file's identity when it exists, else its place with the folder's links
+// resolved (a link that leads nowhere yet stands for its target).
+struct Identity {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    QString place;
+};
+
+Identity Identify(const QString& path)
+{
+    Identity id;
+    const QByteArray local = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(local.constData(), &st) == 0) {
+        id.exists = true;
+        id.dev = st.st_dev;
+        id.ino = st.st_ino;
+        return id;
+    }
+    QFileInfo info(path);
+    if (info.isSymLink())
+        info = QFileInfo(info.symLinkTarget());
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    id.place = folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : folder + u'/' + info.fileName();
+    return id;
+}
+
+bool Same(const Identity& a, const Identity& b)
+{
+    if (a.exists != b.exists)
+        return false;
+    return a.exists ? a.dev == b.dev && a.ino == b.ino : a.place == b.place;
+}
+
+QString Named(const CRunFileCheck::File& f) { return f.role + QStringLiteral("：") + f.path; }
+} // namespace
+
+bool CRunFileCheck::SameFile(const QString& a, const QString& b) { return Same(Identify(a), Identify(b)); }
+
+bool CRunFileCheck::IsOtherThanRegularFile(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+void CRunFileCheck::Add(const QString& path, const QString& role, bool write)
+{
+    if (!path.isEmpty())
+        m_files.append({path, role, write});
+}
+
+CRunFileCheck::CRunFileCheck(CZWTApp& app)
+{
+    const CZWTINI* ini = app.GetINI();
+    auto output = [ini](const QString& value) {
+        const QString p = Slashes(value);
+        return ini ? ini->MakeAbsolutePath(p) : p;
+    };
+    Add(Slashes(app.m_strKSXFile), QStringLiteral("スタイルシート"), false);
+    for (const QString& input : app.m_aInputFiles)
+        Add(Slashes(input), QStringLiteral("入力ファイル"), false);
+
+    const CKSX* doc = app.GetDocument();
+    if (!doc || !doc->m_pFileProcess || !doc->m_pExecution)
+        return;
+    for (const auto& order : doc->m_pFileProcess->m_pOrgDB->m_aOrder)
+        Add(Slashes(order->GetFName()), QStringLiteral("入力ファイル"), false);
+    for (const CM030100_ConvTableFile* table : doc->GetConvTableReferences())
+        Add(table->GetFilePath(), QStringLiteral("変換テーブル"), false);
+    const CM08_Execution& ex = *doc->m_pExecution;
+    Add(output(ex.m_pTemplateDoc->GetFName()), QStringLiteral("テンプレートファイル"), false);
+    Add(output(ex.m_pTestTemplateDoc->GetFName()), QStringLiteral("テスト実行用テンプレートファイル"), false);
+    Add(Slashes(doc->m_pFileProcess->m_pSampleDoc->GetFName()), QStringLiteral("サンプル文書ファイル"), false);
+    Add(Slashes(doc->m_pFileProcess->m_pKSXAutoDoc->GetFName()), QStringLiteral("サンプル文書ファイル"), false);
+
+    auto on = [](short flag) { return flag == 1; };
+    static const char16_t* const kIntermediate[] = {u"行抽出後の中間ファイル", u"ソート後の中間ファイル",
+                                                     u"列加工後の中間ファイル"};
+    for (const auto& entry : ex.m_aIntermediate)
+        if (on(entry->m_nOutput) && entry->m_nKind >= 0 && entry->m_nKind < 3)
+            Add(output(entry->m_strFName), QString::fromUtf16(kIntermediate[entry->m_nKind]), true);
+    if (on(ex.m_pOutputTable->m_nOutput))
+        Add(output(ex.m_pOutputTable->m_strFName), QStringLiteral("出力テーブル"), true);
+    const bool document = on(ex.m_pOutputDoc->m_nOutput);
+    if (on(ex.m_pOutputText->m_nOutput) || document) {
+        const QString text = on(ex.m_pOutputText->m_nOutput) ? ex.m_pOutputText->m_strFName
+                                                             : (ini ? ini->GetOutputTextFName() : QString());
+        Add(output(text), QStringLiteral("タグ付きテキスト"), true);
+        if (ini)
+            Add(output(ini->GetCheckUpFName()), QStringLiteral("出力データチェックシート"), true);
+    }
+    if (document)
+        Add(output(ex.m_pOutputDoc->m_strFName), QStringLiteral("出力文書ファイル"), true);
+}
+
+int CRunFileCheck::Refuse(const File& a, const File& b)
+{
+    ZWT_LOG(1, QStringLiteral("CRunFileCheck [ERROR] %1 / %2").arg(Named(a), Named(b)));
+    CMessageAlert(nullptr, kMsgSameFile, kCaption, MessageType::kError, Named(a), Named(b));
+    return 1;
+}
+
+int CRunFileCheck::RefuseNotAFile(const File& f)
+{
+    ZWT_LOG(1, QStringLiteral("CRunFileCheck [ERROR] not a regular file: %1").arg(Named(f)));
+    CMessageAlert(nullptr, kMsgNotAFile, kCaption, MessageType::kError, Named(f));
+    return 1;
+}
+
+int CRunFileCheck::CheckOutputs() const
+{
+    QList<Identity> ids;
+    ids.reserve(m_files.size());
+    for (const File& f : m_files)
+        ids.append(Identify(f.path));
+    for (qsizetype i = 0; i < m_files.size(); ++i) {
+        if (!m_files[i].write)
+            continue;
+        if (IsOtherThanRegularFile(m_files[i].path))
+            return RefuseNotAFile(m_files[i]);
+        for (qsizetype j = 0; j < m_files.size(); ++j)
+            if (j != i && (!m_files[j].write || j < i) && Same(ids[i], ids[j]))
+                return m_files[j].write ? Refuse(m_files[j], m_files[i]) : Refuse(m_files[i], m_files[j]);
+    }
+    return 0;
+}
+
+int CRunFileCheck::CheckStatusFile(const QString& statusPath) const
+{
+    const File status{statusPath, QStringLiteral("ステータスファイル"), true};
+    if (IsOtherThanRegularFile(statusPath))
+        return RefuseNotAFile(status);
+    const Identity id = Identify(statusPath);
+    for (const File& f : m_files)
+        if (Same(id, Identify(f.path)))
+            return Refuse(status, f);
+    return 0;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The private folder of this process for working copies (the plain text of a decrypted table,
+// among others): "zwt_work.<pid>" inside a given folder, mode 0700, made on first use. The
+// folders this process made are removed by RemoveOwn at the end of the run; RemoveStale removes
+// those of processes that are gone (a run that was killed), at the next start.
+#include <QString>
+
+class CWorkFolder {
+public:
+    // The folder's path; it exists (made now if needed) unless it cannot be made, in which case
+    // writing into it fails and names it.
+    static QString Path(const QString& parent);
+    static void RemoveOwn();
+    static void RemoveStale(const QString& parent);
+};

@@ -1,0 +1,94 @@
+#include "platform/FileWriter.h"
+#include "platform/IniFile.h"
+#include "platform/PtkDocument.h"
+#include "platform/Utf16TextFile.h"
+#include "tests/support/TestEnv.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+namespace {
+struct InjectedFullDisk {
+    explicit InjectedFullDisk(qint64 after) { CFileWriter::InjectFailureAfter(after); }
+    ~InjectedFullDisk() { CFileWriter::InjectFailureAfter(-1); }
+};
+
+const QByteArray kEarlier = "the earlier good file\r\n";
+} // namespace
+
+// Every writer that puts a file in place goes through the checked writer: a write that stops short
+// fails with the system's reason, and the earlier file stays byte for byte.
+TEST(FileWriter, AFullDiskKeepsTheEarlierFileAndSaysWhy)
+{
+    const QString big(5000, u'字');
+    struct Case {
+        const char* name;
+        std::function<int(const QString& path, QString* why)> write;
+    };
+    const Case cases[] = {
+        {"whole", [&](const QString& p, QString* why) { return CFileWriter::WriteWhole(p, big.toUtf8(), why); }},
+        {"utf16 stream",
+         [&](const QString& p, QString* why) {
+             CUtf16TextFile f;
+             if (f.Open(p) != 0)
+                 return 1;
+             for (int i = 0; i < 10; ++i)
+                 f.WriteLine(big);
+             const int r = f.Commit();
+             *why = f.ErrorString();
+             return r;
+         }},
+        {"utf16 whole", [&](const QString& p, QString* why) { return CUtf16TextFile::WriteWhole(p, big, why); }},
+        {"layout document",
+         [&](const QString& p, QString* why) {
+             CPtkDocument doc;
+             doc.AddSection(QStringLiteral("本文"), big);
+             const int r = doc.Save(p);
+             *why = doc.ErrorString();
+             return r;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("out.txt");
+        ASSERT_TRUE(WriteAllBytes(path, kEarlier));
+        QString why;
+        {
+            InjectedFullDisk full(4000);
+            EXPECT_EQ(c.write(path, &why), 1);
+        }
+        EXPECT_TRUE(why.contains(QStringLiteral("No space left on device"))) << why.toStdString();
+        EXPECT_EQ(ReadAllBytes(path), kEarlier);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.txt"});
+        // The same writer without the fault puts the whole file in place.
+        EXPECT_EQ(c.write(path, &why), 0);
+        EXPECT_GT(ReadAllBytes(path).size(), 10000);
+    }
+}
+
+// A real short write: the process may not grow a file past 8 KiB. The write stops part-way, the
+// writer asks again and reports the system's reason instead of "Unknown error".
+TEST(FileWriter, ARealShortWriteFailsWithTheSystemsReason)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.bin");
+    ASSERT_TRUE(WriteAllBytes(path, kEarlier));
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 8192;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString why;
+    const int result = CFileWriter::WriteWhole(path, QByteArray(20000, 'x'), &why);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(why, QStringLiteral("File too large"));
+    EXPECT_EQ(ReadAllBytes(path), kEarlier);
+}
