@@ -1,6 +1,7 @@
 #include "prepare/E22_TestAllField.h"
 
 #include "core/TraceLog.h"
+#include "engine/E62_IntermediateColumns.h"
 #include "model/KSX.h"
 #include "model/M010101_OrgDBRecord.h"
 #include "model/M0101_OrgDB.h"
@@ -17,6 +18,28 @@
 CE22_TestAllField::CE22_TestAllField(CKSX& document) : m_document(document)
 {
     m_aRecords = document.m_pFileProcess->m_pOrgDB->GetAllRecords();
+    m_aNumberNames = CE62_IntermediateColumns::DBNumberNames() + CE62_IntermediateColumns::OutputNumberNames();
+}
+
+int CE22_TestAllField::ReadInputs(const CM0402_NewField& field, const Numbers& numbers,
+                                  const std::function<std::optional<QString>(const QString&)>& readColumn,
+                                  QStringList& values) const
+{
+    values.clear();
+    values.reserve(field.GetInFieldCount());
+    for (int i = 0; i < field.GetInFieldCount(); ++i) {
+        const QString& name = field.GetInField(i).m_strName;
+        const qsizetype number = m_aNumberNames.indexOf(name);
+        if (number >= 0 && number < qsizetype(numbers.size())) {
+            values.append(QString::number(numbers[size_t(number)]));
+            continue;
+        }
+        const std::optional<QString> value = readColumn(name);
+        if (!value)
+            return 1;
+        values.append(*value);
+    }
+    return 0;
 }
 
 int CE22_TestAllField::ExecProc_SampleDB(int kind)
@@ -29,21 +52,20 @@ int CE22_TestAllField::ExecProc_SampleDB(int kind)
     }
     if (kind < 0 || kind > 2)
         return 0;
+    // A run numbers the three samples 1 to 3, in file 1 and in the output.
+    const Numbers numbers = {1, kind + 1, 3, kind + 1, 3};
+    auto readColumn = [&](const QString& name) {
+        return kind == 0 ? sampleDB.FindFieldValueMin(name)
+               : kind == 1 ? sampleDB.FindFieldValueAve(name)
+                           : sampleDB.FindFieldValueMax(name);
+    };
     const CM04_TextProcess& process = *m_document.m_pTextProcess;
+    QStringList values;
     for (int k = 0; k < process.GetCount(); ++k) {
         const CM0402_NewField& field = *process.GetNewField(k);
-        QStringList values;
-        values.reserve(field.GetInFieldCount());
-        for (int i = 0; i < field.GetInFieldCount(); ++i) {
-            const QString& name = field.GetInField(i).m_strName;
-            const std::optional<QString> value = kind == 0   ? sampleDB.FindFieldValueMin(name)
-                                                 : kind == 1 ? sampleDB.FindFieldValueAve(name)
-                                                             : sampleDB.FindFieldValueMax(name);
-            if (!value) {
-                ZWT_TRACE_ERROR();
-                return 1;
-            }
-            values.append(*value);
+        if (ReadInputs(field, numbers, readColumn, values) != 0) {
+            ZWT_TRACE_ERROR();
+            return 1;
         }
         if (RunColumn(field, values) != 0) {
             ZWT_TRACE_ERROR();
@@ -62,18 +84,21 @@ int CE22_TestAllField::ExecProc_OrgDB(int recordNo)
     }
     const CM010101_OrgDBRecord& record = *m_aRecords[size_t(recordNo - 1)];
     const CM0102_FldFormat& format = *m_document.m_pFileProcess->m_pFldFormat;
+    const Numbers numbers = {CE62_IntermediateColumns::GetFileNumber(record), record.m_nDBRecNum,
+                             CE62_IntermediateColumns::GetFileRecordCount(record), recordNo, GetRecordCount()};
+    auto readColumn = [&](const QString& name) -> std::optional<QString> {
+        const int index = format.GetOrderIndex(name);
+        if (index < 0)
+            return std::nullopt;
+        return record.GetValue(index); // empty when the record is shorter
+    };
     const CM04_TextProcess& process = *m_document.m_pTextProcess;
+    QStringList values;
     for (int k = 0; k < process.GetCount(); ++k) {
         const CM0402_NewField& field = *process.GetNewField(k);
-        QStringList values;
-        values.reserve(field.GetInFieldCount());
-        for (int i = 0; i < field.GetInFieldCount(); ++i) {
-            const int index = format.GetOrderIndex(field.GetInField(i).m_strName);
-            if (index < 0) {
-                ZWT_TRACE_ERROR();
-                return 1;
-            }
-            values.append(record.GetValue(index)); // empty when the record is shorter
+        if (ReadInputs(field, numbers, readColumn, values) != 0) {
+            ZWT_TRACE_ERROR();
+            return 1;
         }
         if (RunColumn(field, values) != 0) {
             ZWT_TRACE_ERROR();

@@ -5,8 +5,14 @@
 // value of its first input column ("" for a column without input columns) and the final text.
 // The first failing column ends the test with 1; the results before it stay. The working list
 // holds pointers only: no record or value is copied, whatever the size of the input.
+// The record-number columns ("!#ＤＢファイル番号" and its kin) take the numbers a run would give
+// the record: a sample is record 1, 2 or 3 of file 1 and of the output; an input record keeps its
+// file, its number in the file and, as output number, its number over all files.
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <functional>
+#include <optional>
 #include <vector>
 
 class CKSX;
@@ -29,9 +35,14 @@ public:
     QString GetOutputData(int i) const { return m_aOutput.value(i); }
 
 private:
+    // The values of the five record-number columns, in the order of their names.
+    using Numbers = std::array<int, 5>;
+    int ReadInputs(const CM0402_NewField& field, const Numbers& numbers,
+                   const std::function<std::optional<QString>(const QString&)>& readColumn, QStringList& values) const;
     int RunColumn(const CM0402_NewField& field, const QStringList& values);
 
     CKSX& m_document;
+    QStringList m_aNumberNames;
     std::vector<const CM010101_OrgDBRecord*> m_aRecords;
     QStringList m_aInput;
     QStringList m_aOutput;

@@ -145,3 +145,19 @@ TEST(E22_TestAllField, EdgeColumnsAndDatabases)
         EXPECT_EQ(test.GetCount(), 2);
     }
 }
+
+TEST(E22_TestAllField, RecordNumberInputsTakeTheNumbersARunGives)
+{
+    CTestAllJob job;
+    job.m_pDoc->m_pFileProcess->m_pOrgDB->m_aOrder[1]->GetRecords()[0]->m_nDBRecNum = 1;
+    job.AddColumn("numbers", {"A", "!#ＤＢファイル番号", "!#ＤＢレコード番号", "!#ＤＢ最終レコード番号",
+                              "!#出力レコード番号", "!#出力最終レコード番号"}, ",");
+    CE22_TestAllField record(*job.m_pDoc);
+    ASSERT_EQ(record.ExecProc_OrgDB(3), 0); // record 1 of file 2, the third over all files
+    ASSERT_EQ(record.GetCount(), 3);
+    EXPECT_EQ(record.GetOutputData(2), "a3,2,1,1,3,3");
+
+    CE22_TestAllField sample(*job.m_pDoc);
+    ASSERT_EQ(sample.ExecProc_SampleDB(1), 0);
+    EXPECT_EQ(sample.GetOutputData(2), "a-ave,1,2,3,2,3");
+}

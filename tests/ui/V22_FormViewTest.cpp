@@ -26,17 +26,15 @@
 
 namespace {
 
-// The example job. Its compound column "管理番号" joins 商品コード with a run-time value that no
-// test record holds; here it joins 商品名, so every column can be tested.
+// The example job. Its compound column "管理番号" joins 商品コード with the record's input-file
+// number, which the test takes as a run would.
 class V22_FormView : public ::testing::Test {
 protected:
     void SetUp() override
     {
         CDialogRunner::Reset();
         ASSERT_TRUE(m_ui.Start({m_ui.WriteExampleJob()}));
-        CM0402_NewField* compound = Doc()->m_pTextProcess->GetNewField(4);
-        ASSERT_EQ(compound->GetName(), "管理番号");
-        compound->m_aInField.at(1)->m_strName = QStringLiteral("商品名");
+        ASSERT_EQ(Doc()->m_pTextProcess->GetNewField(4)->GetName(), "管理番号");
     }
     void TearDown() override { EXPECT_TRUE(CDialogRunner::Unhandled().isEmpty()); }
     CKSX* Doc() { return m_ui.App().GetDocument(); }
@@ -83,7 +81,7 @@ TEST_F(V22_FormView, ASampleTestFillsEveryRowWithTheFirstInputAndTheProcessedVal
     Child<QPushButton>(pane, "c1302")->click(); // the maximum record
     EXPECT_EQ(Doc()->m_pTextProcess->m_pTestAllField->m_nSampleRecord, 2);
     EXPECT_EQ(Cell(view, 5, 3), "商品コード-max"); // only the first input, the result joins both
-    EXPECT_EQ(Cell(view, 5, 4), "商品コード-max-商品名-max");
+    EXPECT_EQ(Cell(view, 5, 4), "商品コード-max-1");
     EXPECT_EQ(Cell(view, 6, 3), "説明-max");
     EXPECT_FALSE(view->IsModified());
     EXPECT_FALSE(Doc()->m_bModified);
@@ -132,7 +130,7 @@ TEST_F(V22_FormView, TheRecordPaneTestsTheLastRecordOfTheLastFileAfterTheReload)
     EXPECT_EQ(Child<QLineEdit>(pane, "c1304")->text(), "40");
     EXPECT_EQ(Doc()->m_pTextProcess->m_pTestAllField->m_nRecordNum, 40);
     EXPECT_EQ(Cell(view, 5, 3), "D207");
-    EXPECT_EQ(Cell(view, 5, 4), "D207-練り消しゴム");
+    EXPECT_EQ(Cell(view, 5, 4), "D207-2"); // the second input file
     EXPECT_EQ(m_ui.App().GetProgress(), nullptr); // the reload's window is closed
 
     auto* number = Child<QLineEdit>(pane, "c1304");
