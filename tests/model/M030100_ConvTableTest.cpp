@@ -1,5 +1,6 @@
 #include "core/Decryption.h"
 #include "core/StringTable.h"
+#include "engine/E63_ConvTableProc_Level2.h"
 #include "model/KSX.h"
 #include "model/M030100_ConvTable.h"
 #include "model/M030101_ConversionTable.h"
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -303,4 +305,28 @@ TEST_F(ConvTableTest, TableInTheUserFolderIsNeitherOverwrittenNorRemoved)
     EXPECT_EQ(ReadAllBytes(path), Encrypted(plain));
     EXPECT_EQ(ReadAllBytes(other), "other\tinstance\n");
     EXPECT_EQ(QDir(m_app.Folder() + "usr").entryList(QDir::Files), (QStringList {"in_usr.txt", "in_usr.txt.1"}));
+}
+
+// The installation's stroke-count table, made from the Unihan data at build time.
+TEST_F(ConvTableTest, TheStrokeTableOrdersCharactersByStrokesThenCodePoint)
+{
+    const QString path = QStringLiteral(ZWT_BUILD_DIR "/sys/table/ソート用/総画数.txt");
+    CM030101_ConversionTable ref(nullptr, path, 0);
+    ASSERT_EQ(ref.SetTableInfo(), 0);
+    ASSERT_EQ(ref.LoadTable(), 0) << Shown().join("|").toStdString();
+    EXPECT_EQ(ref.GetForm(), "h1形式");
+    EXPECT_GT(ref.GetRecordCount(), 90000);
+
+    CE63_ConvTableProc_Level2 lookup(QString(), &ref);
+    lookup.Prepare();
+    // 一 1 stroke; 𠀀 (beyond the BMP) 2; 筆 12; 豈 (a compatibility ideograph) 10; "a" is no kanji.
+    const QString compatibility(QChar(0xF900)); // 豈, kept apart from U+8C48
+    EXPECT_EQ(lookup.ConvertText(QStringLiteral("一𠀀筆") + compatibility + "a"), "0104E00022000012" "07B46" "100F900a");
+    const QStringList chars = {compatibility, QStringLiteral("𠀀"), QStringLiteral("筆"), QStringLiteral("記"),
+                               QStringLiteral("一"), QStringLiteral("具")};
+    QStringList keys;
+    for (const QString& c : chars)
+        keys.append(lookup.ConvertText(c));
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (QStringList{"0104E00", "0220000", "0805177", "1008A18", "100F900", "1207B46"}));
 }
