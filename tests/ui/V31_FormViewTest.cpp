@@ -273,6 +273,19 @@ TEST_F(V31_FormView, CancelEndsWithoutEndLineAndFailuresEndWithTheFailureLine)
     EXPECT_TRUE(LogText().contains("CV31_FormView::ExecUnitTest() [ERROR]"));
     EXPECT_TRUE(LogText().contains("★★★ 行抽出テスト異常終了 ★★★"));
     EXPECT_EQ(m_ui.App().GetProgress(), nullptr);
+
+    // An input file that is gone at the test's reload: its message, then the failure line, and
+    // nothing written.
+    QFile::remove(m_testFile);
+    ASSERT_TRUE(QFile::remove(Doc()->m_pFileProcess->m_pOrgDB->m_aOrder.front()->GetFName()));
+    const qsizetype failures = LogText().count("★★★ 行抽出テスト異常終了 ★★★");
+    QString shown;
+    Script::Answer(MessageAnswer::kOk, &shown);
+    RunTest(view);
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_EQ(LogText().count("★★★ 行抽出テスト異常終了 ★★★"), failures + 1);
+    EXPECT_FALSE(QFile::exists(m_testFile));
+    EXPECT_EQ(m_ui.App().GetProgress(), nullptr);
 }
 
 TEST_F(V31_FormView, UserPath)
