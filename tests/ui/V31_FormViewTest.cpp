@@ -275,9 +275,9 @@ TEST_F(V31_FormView, CancelEndsWithoutEndLineAndFailuresEndWithTheFailureLine)
     EXPECT_EQ(m_ui.App().GetProgress(), nullptr);
 
     // An input file that is gone at the test's reload: its message, then the failure line, and
-    // nothing written.
+    // nothing written. (The example's files are shared: the order names a file that never was.)
     QFile::remove(m_testFile);
-    ASSERT_TRUE(QFile::remove(Doc()->m_pFileProcess->m_pOrgDB->m_aOrder.front()->GetFName()));
+    Doc()->m_pFileProcess->m_pOrgDB->m_aOrder.front()->m_strFName = m_ui.Home().FilePath("usr/work/消えた.csv");
     const qsizetype failures = LogText().count("★★★ 行抽出テスト異常終了 ★★★");
     QString shown;
     Script::Answer(MessageAnswer::kOk, &shown);
