@@ -36,13 +36,19 @@ QString CShowFilesLauncher::MonthLogPath(const CZWTINI& ini)
     return TextTemplate::FillD(ini.GetText(CZWTINI::kLogFName), QDate::currentDate().month());
 }
 
+int CShowFilesLauncher::Start(const CZWTINI& ini, const QString& optionTemplate, const QStringList& values)
+{
+    CProcessLauncher launcher;
+    if (launcher.StartScriptDetached(ScriptPath(ini), BuildArguments(optionTemplate, values)) == 0)
+        return 0;
+    ZWT_LOG(1, QStringLiteral("CShowFilesLauncher::Start() %1 [ERROR]").arg(launcher.ErrorString()));
+    return 1;
+}
+
 int CShowFilesLauncher::Show(const CZWTINI& ini, const QString& optionTemplate, const QStringList& values, void* owner)
 {
-    const QString script = ScriptPath(ini);
-    CProcessLauncher launcher;
-    if (launcher.StartScriptDetached(script, BuildArguments(optionTemplate, values)) == 0)
+    if (Start(ini, optionTemplate, values) == 0)
         return 0;
-    ZWT_LOG(1, QStringLiteral("CShowFilesLauncher::Show() %1 [ERROR]").arg(launcher.ErrorString()));
     CMessageAlert(owner, 229, 228, MessageType::kError);
     return 1;
 }

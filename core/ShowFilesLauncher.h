@@ -3,8 +3,9 @@
 // with an option template of the ini ("/i:%s /l:%s" and the like) and returns at once. The
 // template is split at blanks into arguments and each "%s" is filled inside its own argument,
 // so a path with blanks, quotes or Japanese stays one argument and an empty value leaves
-// "/i:" as it is; nothing goes through a shell. When the script cannot be started the caller's
-// owner window gets message 229 (caption 228).
+// "/i:" as it is; nothing goes through a shell. When the script cannot be started, Show gives the
+// caller's owner window message 229 (caption 228); Start only logs it, for the tests whose
+// failure is their end line.
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,8 @@ public:
     static QString ScriptPath(const CZWTINI& ini);
     // The monthly log of the current month ([LOG] FNAME).
     static QString MonthLogPath(const CZWTINI& ini);
+    // 0 when the script was started; 1 after the error line.
+    static int Start(const CZWTINI& ini, const QString& optionTemplate, const QStringList& values);
     // 0 when the script was started; 1 after the message.
     static int Show(const CZWTINI& ini, const QString& optionTemplate, const QStringList& values,
                     void* owner = nullptr);

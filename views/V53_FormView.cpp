@@ -44,6 +44,19 @@ CV53_FormView::CV53_FormView(const SFormViewContext& context, QWidget* parent)
 {
     m_ui->setupUi(this);
     setObjectName(ClassName());
+    m_pList = new ComparisonList(
+        this, {m_ui->c1317, m_ui->c1062, m_ui->c1063, m_ui->c1064}, 164, 163,
+        [this](const CM0200_FieldItem::Texts* current, CM0200_FieldItem::Texts& result) {
+            CD531_Dialog dlg(this, current, *Document(), *Ini());
+            if (CDialogRunner::Exec(dlg) != QDialog::Accepted)
+                return false;
+            result = dlg.Result();
+            return true;
+        },
+        [this] { return KnownColumns(); },
+        [this] { return Definition() != nullptr ? Definition()->GetGroup() : nullptr; });
+    connect(m_pList, &CConditionListEditor::Edited, this, [this] { SetModified(true); });
+    connect(m_pList, &CConditionListEditor::Updated, this, &CV53_FormView::UpdateButtons);
     connect(m_ui->c1153, &QLineEdit::textEdited, this, [this] {
         SetModified(true);
         UpdateButtons();
@@ -58,14 +71,6 @@ CV53_FormView::CV53_FormView(const SFormViewContext& context, QWidget* parent)
             m_nLogicalOperator = 1, SetModified(true);
         UpdateButtons();
     });
-    connect(Grid(), &CGridCtrl::SelChange, this, &CV53_FormView::UpdateButtons);
-    connect(Grid(), &CGridCtrl::DblClick, this, [this](int row, int) {
-        if (row > 0 && FirstSelected() > 0)
-            OnChange();
-    });
-    connect(m_ui->c1062, &QPushButton::clicked, this, &CV53_FormView::OnDelete);
-    connect(m_ui->c1063, &QPushButton::clicked, this, &CV53_FormView::OnAdd);
-    connect(m_ui->c1064, &QPushButton::clicked, this, &CV53_FormView::OnChange);
     connect(m_ui->c1065, &QPushButton::clicked, this, [this] {
         m_ui->c1065->setEnabled(false);
         Apply();
@@ -80,8 +85,6 @@ CV53_FormView::CV53_FormView(const SFormViewContext& context, QWidget* parent)
 }
 
 CV53_FormView::~CV53_FormView() = default;
-
-CGridCtrl* CV53_FormView::Grid() const { return m_ui->c1317; }
 
 CM0503_If* CV53_FormView::Node() const
 {
@@ -98,8 +101,7 @@ CM0701_If* CV53_FormView::Definition() const
 
 void CV53_FormView::Load()
 {
-    m_aFields.clear();
-    m_aCopiedRows.clear();
+    m_pList->Clear();
     CM0503_If* node = Node();
     CM0701_If* definition = Definition();
     m_strAcceptedName = node != nullptr ? node->m_strName : QString();
@@ -109,7 +111,7 @@ void CV53_FormView::Load()
     const CM070101_Group& group = *definition->GetGroup();
     m_nLogicalOperator = group.GetLogicalOperator();
     for (int k = 0; k < group.GetFieldCount(); ++k)
-        m_aFields.push_back(std::make_unique<CM07010101_Field>(definition->GetGroup(), *group.GetField(k), true));
+        m_pList->Append(*group.GetField(k));
 }
 
 void CV53_FormView::Show()
@@ -118,137 +120,18 @@ void CV53_FormView::Show()
     (m_nLogicalOperator == 1 ? m_ui->c1023 : m_ui->c1154)->setChecked(true);
 }
 
-QString CV53_FormView::RowText(int row, const CM0200_FieldItem& field)
-{
-    const QString label = field.GetObject2Label();
-    const bool withValue = label == CM0200_FieldItem::kLabelString || label == CM0200_FieldItem::kLabelCharSet ||
-                           label == CM0200_FieldItem::kLabelNumber;
-    const QString target = withValue ? field.GetObject2Value() + label : label;
-    return QStringList{QString::number(row), field.GetName(), field.GetObject1(), target, field.GetRelationalOperator()}
-        .join(u'\t');
-}
-
 void CV53_FormView::BuildGrid()
 {
-    CGridCtrl* grid = Grid();
-    grid->SetRedraw(false);
-    grid->SetSelectionMode(CGridCtrl::kSelectRows);
-    grid->SetCols(5);
-    grid->SetRows(1);
-    grid->SetFixedCols(1);
-    const QStringList titles = {"No", "列　名", "対　象", "比較先", "比較方法"};
-    for (int c = 0; c < 5; ++c) {
-        grid->SetCellAlignment(0, c, CGridCtrl::kCenter);
-        grid->SetTextMatrix(0, c, titles[c]);
-    }
-    if (!RestoreGridWidths(*grid)) {
-        // Before the first layout the viewport is small: no column narrower than a typical target text.
-        const int each = qMax(grid->fontMetrics().horizontalAdvance(QStringLiteral("【特定文字列】0000")),
-                              (grid->viewport()->width() - 20) / 4);
-        grid->SetColWidth(0, grid->fontMetrics().horizontalAdvance(QStringLiteral("No.00")));
-        for (int c = 1; c < 5; ++c)
-            grid->SetColWidth(c, each);
-    }
-    for (size_t k = 0; k < m_aFields.size(); ++k)
-        grid->AddItem(RowText(int(k) + 1, *m_aFields[k]));
-    grid->SetRedraw(true);
-    Renumber();
+    m_pList->BuildGrid([this](CGridCtrl& grid) { return RestoreGridWidths(grid); });
 }
 
-void CV53_FormView::SaveColumnWidths() { SaveGridWidths(*Grid(), 5); }
-
-void CV53_FormView::Renumber()
-{
-    for (int r = 1; r < Grid()->GetRows(); ++r)
-        Grid()->SetTextMatrix(r, 0, QString::number(r));
-}
-
-int CV53_FormView::FirstSelected() const
-{
-    const QList<int> rows = Grid()->GetSelectedRows();
-    return rows.isEmpty() ? 0 : rows.first();
-}
+void CV53_FormView::SaveColumnWidths() { SaveGridWidths(*m_ui->c1317, 5); }
 
 void CV53_FormView::UpdateButtons()
 {
-    const int selected = Grid()->GetSelectedRowCount();
-    const int first = FirstSelected();
-    m_ui->c1062->setEnabled(selected > 0 && first > 0);
-    m_ui->c1063->setEnabled(selected <= 1);
-    m_ui->c1064->setEnabled(selected == 1 && first > 0);
+    m_pList->UpdateButtons();
     m_ui->c1065->setEnabled(IsModified());
     m_ui->c1066->setEnabled(IsModified());
-}
-
-void CV53_FormView::InsertField(std::unique_ptr<CM07010101_Field> field)
-{
-    CGridCtrl* grid = Grid();
-    const int first = FirstSelected();
-    const int row = first > 0 ? first + 1 : grid->GetRows();
-    grid->AddItem(RowText(row, *field), first > 0 ? row : -1);
-    m_aFields.insert(m_aFields.begin() + (row - 1), std::move(field));
-    if (first > 0)
-        grid->SetIsSelected(first, false);
-    grid->SetIsSelected(row, true);
-    grid->SetRow(row);
-    grid->ShowCell(row, 1);
-    Renumber();
-}
-
-void CV53_FormView::OnAdd()
-{
-    m_ui->c1063->setEnabled(false);
-    CD531_Dialog dlg(this, nullptr, *Document(), *Ini());
-    if (CDialogRunner::Exec(dlg) == QDialog::Accepted) {
-        InsertField(std::make_unique<CM07010101_Field>(Definition()->GetGroup(), dlg.Result()));
-        SetModified(true);
-    }
-    UpdateButtons();
-}
-
-void CV53_FormView::OnChange()
-{
-    const int row = FirstSelected();
-    if (row < 1 || row > int(m_aFields.size()))
-        return;
-    m_ui->c1064->setEnabled(false);
-    CM07010101_Field& field = *m_aFields[size_t(row - 1)];
-    const CM0200_FieldItem::Texts texts = field.GetTexts();
-    CD531_Dialog dlg(this, &texts, *Document(), *Ini());
-    if (CDialogRunner::Exec(dlg) == QDialog::Accepted) {
-        field.SetFromDialog(dlg.Result());
-        const QStringList cells = RowText(row, field).split(u'\t');
-        for (int c = 1; c < 5; ++c)
-            Grid()->SetTextMatrix(row, c, cells[c]);
-        SetModified(true);
-    }
-    UpdateButtons();
-}
-
-void CV53_FormView::OnDelete()
-{
-    const QList<int> rows = Grid()->GetSelectedRows();
-    if (rows.isEmpty() || rows.first() < 1)
-        return;
-    m_ui->c1062->setEnabled(false);
-    int answer = 0;
-    if (rows.size() < 2) {
-        const CM07010101_Field& f = *m_aFields[size_t(rows.first() - 1)];
-        answer = CMessageAlert(DialogParent(), 164, 163, MessageType::kYesNo,
-                               f.GetName() + f.GetObject1() + f.GetObject2Label() + f.GetRelationalOperator())
-                     .m_nResult;
-    } else {
-        answer = CMessageAlert(DialogParent(), 191, 163, MessageType::kYesNo, QString::number(rows.size())).m_nResult;
-    }
-    if (answer == MessageAnswer::kYes) {
-        for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-            m_aFields.erase(m_aFields.begin() + (*it - 1));
-            Grid()->RemoveItem(*it);
-        }
-        Renumber();
-        SetModified(true);
-    }
-    UpdateButtons();
 }
 
 QStringList CV53_FormView::KnownColumns() const
@@ -271,10 +154,10 @@ int CV53_FormView::CheckBeforeApply()
         m_ui->c1153->setText(m_strAcceptedName);
         return 1;
     };
-    const QStringList known = KnownColumns();
-    for (const auto& field : m_aFields)
-        if (!known.contains(field->GetName()))
-            return fail(390, 389, MessageType::kWarning);
+    if (m_pList->CheckColumns() != 0) {
+        m_ui->c1153->setText(m_strAcceptedName);
+        return 1;
+    }
     const QString name = m_ui->c1153->text();
     CKSX* doc = Document();
     if (name.isEmpty())
@@ -308,8 +191,7 @@ void CV53_FormView::ApplyToModel()
         return;
     CM070101_Group::ViewValues values;
     values.m_nLogicalOperator = m_nLogicalOperator;
-    for (const auto& field : m_aFields)
-        values.m_aFields.push_back(std::make_unique<CM07010101_Field>(definition->GetGroup(), *field, true));
+    values.m_aFields = m_pList->Copies(definition->GetGroup());
     definition->GetGroup()->SetFromView(values);
     std::vector<CM0503_If*> conditions;
     CollectConditions(doc->m_pProcedureFlow.get(), conditions);
@@ -354,30 +236,6 @@ void CV53_FormView::OnRevert()
     UpdateButtons();
 }
 
-void CV53_FormView::OnCopy()
-{
-    m_aCopiedRows = Grid()->GetSelectedRows();
-    CM070101_CopyGroup().Copy(m_aFields, m_aCopiedRows);
-}
-
-void CV53_FormView::OnPaste()
-{
-    CM070101_CopyGroup copy;
-    if (copy.Paste() != 0)
-        return;
-    CGridCtrl* grid = Grid();
-    grid->SetRedraw(false);
-    for (int k = 0; k + 1 < m_aCopiedRows.size(); ++k)
-        grid->SetIsSelected(m_aCopiedRows[k], false); // a row deleted since the copy is skipped
-    CM070101_Group::FieldList pasted;
-    copy.AppendCopies(pasted, Definition()->GetGroup(), KnownColumns()); // 390 once for emptied names
-    for (auto& field : pasted)
-        InsertField(std::move(field));
-    grid->SetRedraw(true);
-    SetModified(true);
-    UpdateButtons();
-}
-
 bool CV53_FormView::HandlesCommand(int id) const { return id == kCut || id == kCopy || id == kPaste || id == kDelete; }
 
 bool CV53_FormView::IsCommandEnabled(int id, bool& checked) const
@@ -390,7 +248,7 @@ bool CV53_FormView::IsCommandEnabled(int id, bool& checked) const
     case kPaste:
         return true;
     default: // copy and delete
-        return inName || (Grid()->GetSelectedRowCount() > 0 && FirstSelected() > 0);
+        return inName || m_pList->HasSelectedCondition();
     }
 }
 
@@ -414,9 +272,9 @@ void CV53_FormView::OnCommand(int id)
         return;
     }
     if (id == kCopy)
-        OnCopy();
+        m_pList->Copy();
     else if (id == kPaste)
-        OnPaste();
-    else if (id == kDelete && m_ui->c1062->isEnabled())
-        m_ui->c1062->click();
+        m_pList->Paste();
+    else if (id == kDelete)
+        m_pList->ClickDelete();
 }

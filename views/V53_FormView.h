@@ -1,9 +1,11 @@
 #pragma once
 // The form view of a flow condition: its name (shared by every node of its definition), And or
-// Or, and its comparisons in a grid, edited in copies and applied together. Comparisons are made
-// and changed in the flow condition dialog, copied and pasted between style sheets, and checked
-// for known columns before they are applied.
+// Or, and its comparisons in the shared condition list, edited in copies and applied together.
+// Comparisons are made and changed in the flow condition dialog, copied and pasted between style
+// sheets, and checked for known columns before they are applied.
+#include "model/M070101_CopyGroup.h"
 #include "model/M070101_Group.h"
+#include "views/ConditionList.h"
 #include "views/FormViewBase.h"
 
 #include <memory>
@@ -11,7 +13,6 @@
 namespace Ui {
 class V53_FormView;
 }
-class CGridCtrl;
 class CM0503_If;
 class CM0701_If;
 
@@ -28,36 +29,24 @@ public:
     bool IsCommandEnabled(int id, bool& checked) const override;
     void OnCommand(int id) override;
 
-    // The grid's text of one comparison: No, column, object, target, method (TAB-separated).
-    static QString RowText(int row, const CM0200_FieldItem& field);
-
 protected:
     int CheckBeforeApply() override;
     void ApplyToModel() override;
 
 private:
+    using ComparisonList = CConditionList<CM07010101_Field, CM070101_Group, CM070101_CopyGroup>;
+
     CM0503_If* Node() const;
     CM0701_If* Definition() const;
-    CGridCtrl* Grid() const;
     void Load();
     void Show();
     void BuildGrid();
-    void Renumber();
     void UpdateButtons();
-    void Edit();
-    void InsertField(std::unique_ptr<CM07010101_Field> field);
-    void OnAdd();
-    void OnChange();
-    void OnDelete();
     void OnRevert();
-    void OnCopy();
-    void OnPaste();
     QStringList KnownColumns() const;
-    int FirstSelected() const;
 
     std::unique_ptr<Ui::V53_FormView> m_ui;
-    CM070101_Group::FieldList m_aFields;
-    QList<int> m_aCopiedRows;
+    ComparisonList* m_pList = nullptr; // a child of the view
     QString m_strAcceptedName;
     short m_nLogicalOperator = 0;
 };
