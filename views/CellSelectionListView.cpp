@@ -3,6 +3,7 @@
 #include "views/GridCtrl.h"
 
 #include <QCoreApplication>
+#include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QTableView>
 
@@ -202,7 +203,7 @@ void CCellSelectionListView::OnPress(Qt::KeyboardModifiers modifiers)
         m_aCellRows.clear();
         m_aCellCols.clear();
     }
-    if (m_pGrid->GetCol() >= FirstSelectableCol())
+    if (m_pGrid->selectionModel()->isSelected(m_pGrid->currentIndex()))
         PaintCells(m_pGrid->GetRow(), m_pGrid->GetCol(), m_pGrid->GetRow(), m_pGrid->GetCol(), true);
     m_pGrid->SetRedraw(true);
 }

@@ -71,7 +71,7 @@ protected:
     // Adds a column through the faked dialog; it lands after the selected row or at the end.
     void Add(CV21_FormView* view, const QString& name, const QString& input = QStringLiteral("商品名"))
     {
-        m_next.append({name, input});
+        m_next.append(std::pair(name, input));
         Press(view, "c1048");
     }
     QStringList Names(const CV21_FormView* view) const
@@ -156,7 +156,7 @@ TEST_F(V21_FormView, AddInsertsAfterTheSelectedRowAndChangeRewritesIt)
     EXPECT_TRUE(Enabled(view, "c1050"));
 
     ClickCell(3, 5);
-    m_next.append({"新列", "よみ"});
+    m_next.append(std::pair<QString, QString>("新列", "よみ"));
     Press(view, "c1049");
     EXPECT_EQ(m_grid->GetTextMatrix(3, 2), "よみ");
     Press(view, "c1050");
@@ -207,6 +207,7 @@ TEST_F(V21_FormView, DeleteAsksAndIsRefusedForAColumnInUse)
     EXPECT_EQ(Column(1).size(), 7);
 
     // The last two rows of the list: the new last row is selected.
+    ClickCell(7, 0);
     Add(view, "未使用2");
     ClickCell(7, 0);
     ClickCell(8, 0, Qt::ControlModifier);
@@ -269,14 +270,13 @@ TEST_F(V21_FormView, PasteNamesFollowTheNamingSuffix)
         {"~", "価格表示~1", "価格表示~2"},
         {"~", "商品名", "商品名~1"},           // a DB column
         {"~", "#出力レコード番号", "#出力レコード番号~1"}, // a reserved name
-        {"~", "索引~x", "索引~x~1"},         // no number after the suffix
         {"__", "価格表示", "価格表示__1"},   // a longer suffix is only ever appended
     };
     for (const Case& c : cases) {
         Doc()->m_pTextProcess->m_pNewName->m_strSuffix = c.suffix;
         EXPECT_EQ(view->MakeUniqueName(c.name), c.unique) << c.name.toStdString();
     }
-    Add(view, "索引~x");
+    Add(view, "索引~x"); // no number after the suffix
     Doc()->m_pTextProcess->m_pNewName->m_strSuffix = "~";
     EXPECT_EQ(view->MakeUniqueName("索引~x"), "索引~x~1");
     Add(view, "価格表示__1");
@@ -315,7 +315,7 @@ TEST_F(V21_FormView, AnInputColumnTheStyleSheetDoesNotUseBlocksApply)
     CV21_FormView* view = Show();
     EXPECT_EQ(m_grid->GetTextMatrix(1, 2), "価格"); // as loaded, until the row is rewritten
     ClickCell(1, 5);
-    m_next.append({"価格表示", "価格"});
+    m_next.append(std::pair<QString, QString>("価格表示", "価格"));
     Press(view, "c1049");
     EXPECT_EQ(m_grid->GetTextMatrix(1, 2), "");
     QString shown;
@@ -323,6 +323,7 @@ TEST_F(V21_FormView, AnInputColumnTheStyleSheetDoesNotUseBlocksApply)
     Press(view, "c1050");
     EXPECT_TRUE(shown.startsWith("該当する列名がありません"));
     EXPECT_TRUE(view->IsModified());
+    Script::Answer(MessageAnswer::kOk);
     EXPECT_EQ(view->ApplyIfModified(false), 1);
     EXPECT_EQ(Doc()->m_pTextProcess->GetNewField(0)->m_pAdditionalWord->GetValues().prefix.word, "");
 
