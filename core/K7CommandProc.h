@@ -23,11 +23,10 @@ public:
     // Attaches `app` to a running instance, or starts one (up to 5 attempts); false when none answers.
     // For callers that make the automation calls themselves.
     static bool GetApplication(CPtkAutomationClient& app);
+    // Starts one new instance and attaches `app` to it; false when it does not answer in time.
+    static bool StartInstance(CPtkAutomationClient& app);
 
     QString m_strDocPath;
     QStringList m_aSectionNames;
     bool m_bCancel = false;
-
-private:
-    static bool StartInstance(CPtkAutomationClient& app);
 };

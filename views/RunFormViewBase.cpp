@@ -12,6 +12,14 @@
 #include "model/M01_FileProcess.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+
+namespace {
+constexpr int kCut = 57635, kCopy = 57634, kPaste = 57637, kDelete = 32836;
+} // namespace
 
 int CRunFormViewBase::ApplyIfModified(bool /*ask*/)
 {
@@ -90,11 +98,11 @@ bool CRunFormViewBase::Browse(QAbstractButton* button, short purpose, bool open,
 }
 
 void CRunFormViewBase::BrowseTemplate(QAbstractButton* button, short purpose, CEditFName& field, CComboBoxExt& box,
-                                      QString& templatePath, QString& section, QStringList& sections)
+                                      QString& templatePath, QString& section, QStringList& sections,
+                                      const QString& filter)
 {
     button->setEnabled(false);
-    CFileDialogEx dlg(purpose, true, QStringLiteral("ptk"), templatePath,
-                      QStringLiteral("テンプレート (*.ptk)|*.ptk||"), DialogParent());
+    CFileDialogEx dlg(purpose, true, QStringLiteral("ptk"), templatePath, filter, DialogParent());
     dlg.setFileMode(QFileDialog::ExistingFile);
     if (RunFileDialog(dlg, templatePath)) {
         templatePath = dlg.GetPathName();
@@ -116,7 +124,10 @@ void CRunFormViewBase::OnRun(QAbstractButton* button)
     button->setEnabled(false);
     if (IsModified())
         Apply();
+    const QPointer<CRunFormViewBase> self(this);
     DoAction();
+    if (!self)
+        return;
     button->setEnabled(true);
     UpdateControlStates();
 }
@@ -127,4 +138,23 @@ void CRunFormViewBase::StoreFlag(short& flag, bool checked, bool updateStates)
     SetModified(true);
     if (updateStates)
         UpdateControlStates();
+}
+
+bool CRunFormViewBase::IsEditCommand(int id) { return id == kCut || id == kCopy || id == kPaste || id == kDelete; }
+
+void CRunFormViewBase::EditCommand(QLineEdit& edit, int id)
+{
+    if (!edit.hasFocus())
+        return;
+    switch (id) {
+    case kCut: edit.cut(); break;
+    case kCopy: edit.copy(); break;
+    case kPaste: edit.paste(); break;
+    case kDelete: {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QCoreApplication::sendEvent(&edit, &key);
+        break;
+    }
+    default: break;
+    }
 }

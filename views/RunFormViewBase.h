@@ -14,6 +14,7 @@ class CComboBoxExt;
 class CEditFName;
 class CFileDialogEx;
 class QAbstractButton;
+class QLineEdit;
 
 class CRunFormViewBase : public CFormViewBase {
     Q_OBJECT
@@ -46,11 +47,17 @@ protected:
     // The template browse: on OK the path and the sections are read; when reading fails the
     // template and section are emptied. Sets the modified flag on OK.
     void BrowseTemplate(QAbstractButton* button, short purpose, CEditFName& field, CComboBoxExt& box,
-                        QString& templatePath, QString& section, QStringList& sections);
-    // The run button: disabled during the run, commits first.
+                        QString& templatePath, QString& section, QStringList& sections,
+                        const QString& filter = QStringLiteral("テンプレート (*.ptk)|*.ptk||"));
+    // The run button: disabled during the run, commits first. A run may end in a switch to
+    // another view; the view is then not touched after it.
     void OnRun(QAbstractButton* button);
     // A check-box click into a 16-bit flag; sets the modified flag.
     void StoreFlag(short& flag, bool checked, bool updateStates);
+    // Cut, copy, paste and delete (the character after the caret when nothing is selected) on
+    // the view's record-number edit, while it has the focus.
+    static bool IsEditCommand(int id);
+    static void EditCommand(QLineEdit& edit, int id);
 
 private:
     bool RunFileDialog(CFileDialogEx& dlg, const QString& current);

@@ -378,6 +378,14 @@ void CTreeProcessView::SelectNodeQueued(int nodeId)
     });
 }
 
+void CTreeProcessView::SelectFixedQueued(FixedItem which)
+{
+    QTimer::singleShot(0, this, [this, which] {
+        if (QTreeWidgetItem* item = GetFixedItem(which))
+            setCurrentItem(item);
+    });
+}
+
 bool CTreeProcessView::HandlesCommand(int id) const
 {
     (void)id;

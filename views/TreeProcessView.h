@@ -76,6 +76,7 @@ public:
     void RelabelNode(int nodeId);
     void RelabelDefinitionNodes(int nodeId);
     void SelectNodeQueued(int nodeId);
+    void SelectFixedQueued(FixedItem which);
     static QString NodeLabel(const CM0500_StyleItem& node);
     static int NodeImage(const CM0500_StyleItem& node);
     static QIcon Image(int index);

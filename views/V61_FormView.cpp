@@ -13,12 +13,7 @@
 #include "prepare/E01_CheckExportFile.h"
 #include "prepare/E11_UseRecord.h"
 
-#include <QCoreApplication>
-#include <QKeyEvent>
-
 namespace {
-
-constexpr int kCut = 57635, kCopy = 57634, kPaste = 57637, kDelete = 32836;
 
 const QString kTextFilter = QStringLiteral("タグ付きテキスト (*.txt)|*.txt|その他 (*.*)|*.*||");
 const QString kDocFilter = QStringLiteral("PT-K7 文書ファイル (*.ptk)|*.ptk||");
@@ -187,27 +182,8 @@ void CV61_FormView::DoAction()
     ZWT_LOG(1, result == 0 ? QStringLiteral("★★★ テスト実行正常終了 ★★★") : QStringLiteral("★★★ テスト実行異常終了 ★★★"));
 }
 
-bool CV61_FormView::HandlesCommand(int id) const
-{
-    return id == kCut || id == kCopy || id == kPaste || id == kDelete;
-}
+bool CV61_FormView::HandlesCommand(int id) const { return IsEditCommand(id); }
 
 bool CV61_FormView::IsCommandEnabled(int /*id*/, bool& /*checked*/) const { return m_ui->c1174->hasFocus(); }
 
-void CV61_FormView::OnCommand(int id)
-{
-    QLineEdit* edit = m_ui->c1174;
-    if (!edit->hasFocus())
-        return;
-    switch (id) {
-    case kCut: edit->cut(); break;
-    case kCopy: edit->copy(); break;
-    case kPaste: edit->paste(); break;
-    case kDelete: {
-        QKeyEvent key(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-        QCoreApplication::sendEvent(edit, &key);
-        break;
-    }
-    default: break;
-    }
-}
+void CV61_FormView::OnCommand(int id) { EditCommand(*m_ui->c1174, id); }
