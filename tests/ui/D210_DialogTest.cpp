@@ -18,7 +18,11 @@
 #include "model/M04_TextProcess.h"
 #include "tests/support/UiTestSupport.h"
 #include "views/GridCtrl.h"
+#include "views/MainFrm.h"
+#include "views/StatementColumnLauncher.h"
 #include "views/StyleEditCtrlEx.h"
+#include "views/TreeProcessView.h"
+#include "views/V52_FormView.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -28,6 +32,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -362,4 +367,31 @@ TEST_F(D210_Dialog, AnEmptiedPrefixKeepsItsFlagAndRunHandsBackTheValues)
     EXPECT_EQ(kept.words.prefix.ifEmpty, 1);
     EXPECT_EQ(kept.tables.size(), 1u);
     EXPECT_EQ(kept.inFields, QStringList{"商品名"});
+}
+
+TEST_F(D210_Dialog, AStatementReferenceToAnInputColumnBecomesANewProcessedColumn)
+{
+    m_ui.Click(m_ui.Tree()->findItems(QStringLiteral("説明"), Qt::MatchExactly | Qt::MatchRecursive).value(0));
+    auto* view = qobject_cast<CV52_FormView*>(m_ui.Frame()->GetFormView());
+    ASSERT_NE(view, nullptr);
+    CStyleEditCtrlEx* editor = view->Editor();
+    editor->SelectRange(-1, -1);
+    view->InsertFieldName(QStringLiteral("商品名"));
+    const int at = int(editor->GetDisplayText().lastIndexOf(QStringLiteral("(商品名)")));
+    editor->SelectRange(at + 1, at + 4); // the name, as a click selects it
+    const int before = Doc().m_pTextProcess->GetCount();
+    CDialogRunner::Push([](QDialog& d) {
+        EXPECT_EQ(static_cast<CD210_Dialog&>(d).Page211().GetInFields(), QStringList{"商品名"}); // preset
+        d.findChild<QPushButton*>("c1")->click();
+    });
+    EXPECT_TRUE(CStatementColumnLauncher::Launch(Doc(), *view, QStringLiteral("商品名")));
+    ASSERT_EQ(Doc().m_pTextProcess->GetCount(), before + 1);
+    EXPECT_EQ(Doc().m_pTextProcess->GetNewField(before)->GetName(), "商品名~1");
+    EXPECT_TRUE(editor->GetDisplayText().endsWith(QStringLiteral("(商品名~1)")));
+
+    CDialogRunner::Push([](QDialog& d) { // a processed column opens with its name fixed
+        EXPECT_FALSE(d.findChild<QLineEdit*>("c1217")->isVisibleTo(&d));
+        d.reject();
+    });
+    EXPECT_FALSE(CStatementColumnLauncher::Launch(Doc(), *view, QStringLiteral("商品名~1")));
 }
