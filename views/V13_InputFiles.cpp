@@ -21,6 +21,7 @@ CV13_InputFiles::~CV13_InputFiles() { FreeWorkingCopies(); }
 void CV13_InputFiles::LoadFromModel()
 {
     FreeWorkingCopies();
+    m_values.files.clear();
     if (m_pOrgDB) {
         m_values.format = m_pOrgDB->m_nFormat;
         m_values.delimiter = m_pOrgDB->m_strDelimiter;

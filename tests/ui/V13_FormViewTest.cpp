@@ -90,6 +90,15 @@ TEST_F(V13_FormView, ShowsTheFilesAndFreezesTheFormatWhileTheListHoldsOne)
     EXPECT_FALSE(view->findChild<QLineEdit*>("c1009")->isEnabled());
     EXPECT_FALSE(Button(view, "c1019")->isEnabled());
 
+    // A move, then revert: the style sheet's order again.
+    SelectRows(view, {2});
+    Button(view, "c1012")->click();
+    EXPECT_EQ(Names(view), (QStringList{"1 products_utf16.csv", "2 products_sjis.csv"}));
+    Script::Answer(MessageAnswer::kYes);
+    Button(view, "c1018")->click();
+    EXPECT_EQ(Names(view), (QStringList{"1 products_sjis.csv", "2 products_utf16.csv"}));
+    EXPECT_EQ(view->Working().GetFileCount(), 2);
+
     // Deleting every file opens the format again; a title record of 0 shows as an empty box.
     SelectRows(view, {1, 2});
     QString shown;
