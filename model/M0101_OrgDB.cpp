@@ -7,6 +7,7 @@
 #include "core/ZWT.h"
 #include "model/KSX.h"
 #include "model/M01_FileProcess.h"
+#include "model/OrgDBViewValues.h"
 #include "platform/XmlElement.h"
 #include "prepare/E13_CheckOrgDB.h"
 #include "prepare/E13_UpdateFieldName.h"
@@ -89,28 +90,31 @@ void CM0101_OrgDB::AddOrder(const QString& path)
     m_aOrder.back()->m_nNum = int(m_aOrder.size());
 }
 
-void CM0101_OrgDB::SetFromView(CM0101_OrgDB& view)
+void CM0101_OrgDB::SetFromView(SOrgDBViewValues& view)
 {
-    m_nFormat = view.m_nFormat;
-    m_strDelimiter = view.m_strDelimiter;
-    m_nTitleRec = view.m_nTitleRec;
-    m_nFirstRec = view.m_nFirstRec;
-    // The view's list holds this element's own file objects plus those it added; it hands them
-    // over, and the own files it no longer lists are deleted with the old list.
+    m_nFormat = view.format;
+    m_strDelimiter = view.delimiter;
+    m_nTitleRec = view.titleRec;
+    m_nFirstRec = view.firstRec;
     OrderList taken;
-    for (auto& order : view.m_aOrder) {
-        auto own = std::find_if(m_aOrder.begin(), m_aOrder.end(), [&](const auto& o) { return o.get() == order.get(); });
-        if (own != m_aOrder.end()) {
-            order.release();
-            taken.push_back(std::move(*own));
-        } else {
-            taken.push_back(std::move(order));
-        }
+    auto take = [&taken](OrderList& from, CM010101_Order* file) {
+        auto it = std::find_if(from.begin(), from.end(), [file](const auto& o) { return o.get() == file; });
+        if (it == from.end())
+            return false;
+        taken.push_back(std::move(*it));
+        from.erase(it);
+        return true;
+    };
+    for (CM010101_Order* file : view.files) {
+        if (!take(m_aOrder, file) && !take(view.additions, file))
+            continue; // neither ours nor the view's: not a file to keep
         taken.back()->m_pOwner = this;
         taken.back()->m_nNum = int(taken.size());
     }
-    view.m_aOrder.clear();
     m_aOrder = std::move(taken);
+    view.files.clear();
+    for (const auto& file : m_aOrder)
+        view.files.append(file.get());
 }
 
 int CM0101_OrgDB::SetCommandLineParameter()

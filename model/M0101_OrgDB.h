@@ -14,6 +14,7 @@
 
 class CM01_FileProcess;
 class CXmlElement;
+struct SOrgDBViewValues;
 
 class CM0101_OrgDB : public CM00_KSXElement {
 public:
@@ -31,8 +32,9 @@ public:
 
     // Appends an input file with the element's format settings; its num is the new count.
     void AddOrder(const QString& path);
-    // Takes the settings and the list of the input-files view's copy; files it removed are deleted.
-    void SetFromView(CM0101_OrgDB& view);
+    // Takes the settings and the file list of the input files view: its additions move in, the
+    // own files it no longer lists are deleted, and the files are numbered 1..n.
+    void SetFromView(SOrgDBViewValues& view);
     // Automatic mode: the "/i:" files replace the first input files, the others leave the list.
     // 0 success (also when there is nothing to replace), 1 when more files were given (message 346).
     int SetCommandLineParameter();

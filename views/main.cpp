@@ -1,5 +1,7 @@
 // The zwt executable: wires the services for the mode and starts the application.
 #include "core/ZWT.h"
+#include "dialogs/FieldRemapWidgetService.h"
+#include "dialogs/MissingFileWidgetService.h"
 #include "dialogs/PTK7DialogWidgetService.h"
 #include "engine/K7ControlScript.h"
 #include "views/Fonts.h"
@@ -57,6 +59,8 @@ int main(int argc, char** argv)
         auto services = std::make_unique<CQtServices>();
         InstallScriptWaitHooks(services.get());
         CClipboardService::Install(std::make_unique<CQtClipboardService>());
+        CMissingFileService::Install(std::make_unique<CMissingFileWidgetService>());
+        CFieldRemapService::Install(std::make_unique<CFieldRemapWidgetService>());
         app.SetServices(std::move(services));
         CV52_FormView::SetReferenceLauncher([&app](CV52_FormView& view, const QString& name) {
             CKSX* document = app.GetDocument();
@@ -71,6 +75,8 @@ int main(int argc, char** argv)
     CPTK7DialogService::Install(nullptr);
     CV52_FormView::SetReferenceLauncher(nullptr);
     CClipboardService::Install(nullptr);
+    CMissingFileService::Install(nullptr);
+    CFieldRemapService::Install(nullptr);
     CK7ControlScript::SetWaitHooks({});
     app.SetServices(nullptr);
     return code;

@@ -1,6 +1,7 @@
 #include "core/StringTable.h"
 #include "core/UiServices.h"
 #include "model/M010101_Order.h"
+#include "model/OrgDBViewValues.h"
 #include "platform/Utf16TextFile.h"
 #include "tests/model/M0101_OrgDBFixture.h"
 
@@ -307,4 +308,30 @@ TEST_F(OrgDBTest, ADamagedWorkbookKeepsItsOwnMessage)
         const QByteArray status = ReadAllBytes(m_app.m_strStatusFile);
         EXPECT_EQ(status, CUtf16TextFile::Bom() + CUtf16TextFile::Encode(expected + "\r\n"));
     }
+}
+
+// The view lists some own files and an addition: the list is taken in its order, the addition
+// moves in, the own file left out goes, and the view no longer owns anything.
+TEST_F(OrgDBTest, SetFromViewTakesTheViewsListAndOwnsEveryFileOnce)
+{
+    ReadOrgDB(OrgDBXml(1, {"/a.csv", "/b.csv", "/c.csv"}));
+    SOrgDBViewValues view;
+    view.format = CM010101_Order::kTab;
+    view.delimiter = QStringLiteral("tsv");
+    view.titleRec = 0;
+    view.firstRec = 3;
+    view.additions.push_back(std::make_unique<CM010101_Order>(nullptr, "/n.csv", QString(), 0, CM010101_Order::kTab,
+                                                              "tsv", 0, 3, true));
+    CM010101_Order* added = view.additions.back().get();
+    view.files = {OrgDB().m_aOrder[2].get(), added, OrgDB().m_aOrder[0].get()};
+    OrgDB().SetFromView(view);
+    EXPECT_EQ(Files(), QStringList({"/c.csv", "/n.csv", "/a.csv"}));
+    EXPECT_TRUE(view.additions.empty());
+    EXPECT_EQ(OrgDB().m_aOrder[1].get(), added);
+    EXPECT_EQ(added->m_pOwner, &OrgDB());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(OrgDB().m_aOrder[size_t(i)]->m_nNum, i + 1);
+    EXPECT_EQ(OrgDB().m_nFormat, CM010101_Order::kTab);
+    EXPECT_EQ(OrgDB().m_nTitleRec, 0);
+    EXPECT_EQ(OrgDB().m_nFirstRec, 3);
 }

@@ -2,6 +2,8 @@
 
 #include "core/UiServices.h"
 #include "core/ZWT.h"
+#include "dialogs/FieldRemapWidgetService.h"
+#include "dialogs/MissingFileWidgetService.h"
 #include "views/MainFrm.h"
 #include "views/QtServices.h"
 #include "views/TreeProcessView.h"
@@ -20,6 +22,9 @@ CUiTestApp::CUiTestApp() : m_app(std::make_unique<CZWTApp>(m_home.Path()))
     m_services = services.get();
     m_app->SetServices(std::move(services));
     m_app->SetRecentFileList(CRecentFileList(m_home.FilePath(QStringLiteral("usr/work/recent.ini"))));
+    // As the program does: the checks that ask about files and columns ask through dialogs.
+    CMissingFileService::Install(std::make_unique<CMissingFileWidgetService>());
+    CFieldRemapService::Install(std::make_unique<CFieldRemapWidgetService>());
 }
 
 CUiTestApp::~CUiTestApp()
@@ -27,6 +32,8 @@ CUiTestApp::~CUiTestApp()
     ExitCode();
     m_app.reset();
     ProcessQueued();
+    CMissingFileService::Install(nullptr);
+    CFieldRemapService::Install(nullptr);
 }
 
 bool CUiTestApp::Start(const QStringList& args)

@@ -1,0 +1,25 @@
+#pragma once
+// "ZWT:KSX用列設定": which columns the style sheet uses and in which order. It works on copies of
+// the caller's lists of definitions (which it does not own); after OK the caller takes
+// GetAvailable() and GetUsed() back, after Cancel nothing changed.
+#include "dialogs/ColumnUseDialog.h"
+
+#include <memory>
+
+namespace Ui {
+class D112_Dialog;
+}
+
+class CD112_Dialog : public CColumnUseDialog {
+    Q_OBJECT
+public:
+    CD112_Dialog(QWidget* parent, const CColumnUseLists::List& all, const CColumnUseLists::List& available,
+                 const CColumnUseLists::List& used);
+    ~CD112_Dialog() override;
+
+    const CColumnUseLists::List& GetAvailable() const { return Lists().Left(); }
+    const CColumnUseLists::List& GetUsed() const { return Lists().Right(); }
+
+private:
+    std::unique_ptr<Ui::D112_Dialog> m_ui;
+};

@@ -1,0 +1,255 @@
+#include "views/V13_FormView.h"
+
+#include "core/UiServices.h"
+#include "core/ZWT.h"
+#include "dialogs/D112_Dialog.h"
+#include "model/KSX.h"
+#include "model/M0101_OrgDB.h"
+#include "model/M01_FileProcess.h"
+#include "model/M09_Initial.h"
+#include "tests/support/UiTestSupport.h"
+#include "views/GridCtrl.h"
+#include "views/MainFrm.h"
+#include "views/TreeProcessView.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidgetItem>
+#include <gtest/gtest.h>
+
+namespace {
+const QString kExamples = QStringLiteral(ZWT_SOURCE_DIR "/examples/");
+
+class V13_FormView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CDialogRunner::Reset();
+        m_job = m_ui.WriteExampleJob();
+        ASSERT_TRUE(m_ui.Start({m_job}));
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(CDialogRunner::Unhandled().isEmpty()) << CDialogRunner::Unhandled().join(", ").toStdString();
+    }
+    QTreeWidgetItem* Item(const QString& label) const
+    {
+        const auto found = m_ui.Tree()->findItems(label, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.front();
+    }
+    CV13_FormView* Show()
+    {
+        m_ui.Click(Item(QStringLiteral("入力ファイル")));
+        return qobject_cast<CV13_FormView*>(m_ui.Frame()->GetFormView());
+    }
+    CKSX* Doc() { return m_ui.App().GetDocument(); }
+    CM0101_OrgDB& OrgDB() { return *Doc()->m_pFileProcess->m_pOrgDB; }
+    static QPushButton* Button(CV13_FormView* v, const char* name) { return v->findChild<QPushButton*>(name); }
+    static QStringList Names(CV13_FormView* v)
+    {
+        QStringList out;
+        for (int row = 1; row < v->Grid()->GetRows(); ++row)
+            out << v->Grid()->GetTextMatrix(row, 0) + u' ' + v->Grid()->GetTextMatrix(row, 1);
+        return out;
+    }
+    static void SelectRows(CV13_FormView* v, const QList<int>& rows)
+    {
+        v->Grid()->clearSelection();
+        for (int r : rows)
+            v->Grid()->SetIsSelected(r, true);
+    }
+    // The next file dialog chooses the file with the encoding of that name.
+    static void ChooseFile(const QString& path, const QString& encoding = QStringLiteral("自動選択"))
+    {
+        CDialogRunner::Push([path, encoding](QDialog& d) {
+            if (auto* list = d.findChild<QComboBox*>(QStringLiteral("c1020")))
+                list->setCurrentIndex(list->findText(encoding));
+            static_cast<QFileDialog&>(d).selectFile(path);
+            d.accept();
+        });
+    }
+
+    CUiTestApp m_ui;
+    QString m_job;
+};
+} // namespace
+
+TEST_F(V13_FormView, ShowsTheFilesAndFreezesTheFormatWhileTheListHoldsOne)
+{
+    CV13_FormView* view = Show();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Names(view), (QStringList{"1 products_sjis.csv", "2 products_utf16.csv"}));
+    EXPECT_TRUE(view->Grid()->GetTextMatrix(1, 3).endsWith(QStringLiteral("KB")));
+    EXPECT_EQ(view->Grid()->GetTextMatrix(1, 5), kExamples.chopped(1));
+    EXPECT_TRUE(view->findChild<QRadioButton*>("c1000")->isChecked());
+    EXPECT_FALSE(view->findChild<QRadioButton*>("c1002")->isEnabled());
+    EXPECT_FALSE(view->findChild<QLineEdit*>("c1009")->isEnabled());
+    EXPECT_FALSE(Button(view, "c1019")->isEnabled());
+
+    // A move, then revert: the style sheet's order again.
+    SelectRows(view, {2});
+    Button(view, "c1012")->click();
+    EXPECT_EQ(Names(view), (QStringList{"1 products_utf16.csv", "2 products_sjis.csv"}));
+    Script::Answer(MessageAnswer::kYes);
+    Button(view, "c1018")->click();
+    EXPECT_EQ(Names(view), (QStringList{"1 products_sjis.csv", "2 products_utf16.csv"}));
+    EXPECT_EQ(view->Working().GetFileCount(), 2);
+
+    // Deleting every file opens the format again; a title record of 0 shows as an empty box.
+    SelectRows(view, {1, 2});
+    QString shown;
+    Script::Answer(MessageAnswer::kYes, &shown);
+    Button(view, "c1015")->click();
+    EXPECT_EQ(shown, QStringLiteral("これら2個の項目をリストから削除しますか？"));
+    EXPECT_EQ(view->Grid()->GetRows(), 1);
+    auto* title = view->findChild<QLineEdit*>("c1009");
+    auto* first = view->findChild<QLineEdit*>("c1010");
+    EXPECT_TRUE(title->isEnabled());
+    title->setText(QStringLiteral("0"));
+    emit title->textEdited(title->text());
+    first->setText(QString());
+    emit first->textEdited(QString());
+    EXPECT_FALSE(Button(view, "c1016")->isEnabled()) << "no first data record";
+    first->setText(QStringLiteral("2"));
+    emit first->textEdited(first->text());
+    EXPECT_TRUE(Button(view, "c1016")->isEnabled());
+    view->findChild<QRadioButton*>("c1001")->click();
+    EXPECT_TRUE(view->findChild<QLineEdit*>("c1008")->isEnabled());
+    EXPECT_FALSE(Button(view, "c1016")->isEnabled()) << "other delimiter without characters";
+
+    // Reverting brings the style sheet's files back, the same objects.
+    Script::Answer(MessageAnswer::kYes);
+    Button(view, "c1018")->click();
+    EXPECT_EQ(Names(view), (QStringList{"1 products_sjis.csv", "2 products_utf16.csv"}));
+    EXPECT_EQ(view->Working().GetFile(0), OrgDB().m_aOrder[0].get());
+    EXPECT_EQ(view->findChild<QLineEdit*>("c1009")->text(), "1");
+    EXPECT_FALSE(view->IsModified());
+}
+
+TEST_F(V13_FormView, ClickingTheChosenFormatChangesNothing)
+{
+    CV13_FormView* view = Show();
+    SelectRows(view, {1, 2});
+    Script::Answer(MessageAnswer::kYes);
+    Button(view, "c1015")->click();
+    Script::Answer(MessageAnswer::kYes);
+    view->Apply();
+    view->findChild<QRadioButton*>("c1000")->click();
+    EXPECT_FALSE(view->IsModified());
+    EXPECT_TRUE(view->findChild<QRadioButton*>("c1000")->isChecked());
+    view->findChild<QRadioButton*>("c1003")->click();
+    EXPECT_TRUE(view->IsModified());
+    EXPECT_FALSE(view->findChild<QRadioButton*>("c1000")->isChecked());
+}
+
+TEST_F(V13_FormView, AnAddedFileGoesAfterTheSelectionAndNoDropsIt)
+{
+    CV13_FormView* view = Show();
+    SelectRows(view, {1});
+    ChooseFile(kExamples + QStringLiteral("products_utf16.csv"));
+    Button(view, "c1016")->click();
+    EXPECT_EQ(Names(view), (QStringList{"1 products_sjis.csv", "2 products_utf16.csv", "3 products_utf16.csv"}));
+    ASSERT_EQ(view->Working().GetFileCount(), 3);
+    EXPECT_TRUE(view->Working().IsAddition(view->Working().GetFile(1)));
+    EXPECT_EQ(view->Working().GetFile(1)->m_nEncoding, 0);
+    EXPECT_TRUE(view->Grid()->GetIsSelected(2));
+    EXPECT_TRUE(view->IsModified());
+
+    // A file of another layout is refused and the list stays.
+    const QString other = m_ui.Home().FilePath(QStringLiteral("usr/work/other.csv"));
+    ASSERT_TRUE(WriteAllBytes(other, "x,y\n1,2\n"));
+    SelectRows(view, {});
+    ChooseFile(other);
+    QString shown;
+    Script::Answer(MessageAnswer::kOk, &shown);
+    Button(view, "c1016")->click();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("追加ファイルは書式が異なります。")));
+    EXPECT_EQ(view->Working().GetFileCount(), 3);
+
+    // Leaving with No in the confirmation: the style sheet keeps its two files.
+    Doc()->m_pInitial->m_ShowDialog.SetConfirmation(1);
+    Script::Click(QStringLiteral("c7"));
+    m_ui.Click(Item(QStringLiteral("一括実行")));
+    EXPECT_EQ(OrgDB().m_aOrder.size(), 2u);
+    EXPECT_EQ(m_ui.Frame()->GetFormView()->ClassName(), "CV62_FormView");
+}
+
+TEST_F(V13_FormView, ChangingTheOnlyFileComparesWithTheStyleSheet)
+{
+    CV13_FormView* view = Show();
+    SelectRows(view, {2});
+    Script::Answer(MessageAnswer::kYes);
+    Button(view, "c1015")->click();
+    // The only file left is replaced by one without 在庫: the style sheet's used column is gone.
+    const QString changed = m_ui.Home().FilePath(QStringLiteral("usr/work/changed.csv"));
+    ASSERT_TRUE(WriteAllBytes(changed, "商品コード,商品名,よみ,分類,価格,説明\n1,a,b,c,2,d\n"));
+    SelectRows(view, {1});
+    ChooseFile(changed);
+    QString shown;
+    Script::Answer(MessageAnswer::kCancel, &shown);
+    Button(view, "c1031")->click();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("ファイル形式が変更され、使用中のフィールド（列）が存在しません。")));
+    EXPECT_EQ(Names(view), QStringList{"1 products_sjis.csv"});
+
+    // The same columns in the same order: accepted in place.
+    ChooseFile(kExamples + QStringLiteral("products_utf16.csv"));
+    Button(view, "c1031")->click();
+    EXPECT_EQ(Names(view), QStringList{"1 products_utf16.csv"});
+    view->Apply();
+    ASSERT_EQ(OrgDB().m_aOrder.size(), 1u);
+    EXPECT_TRUE(OrgDB().m_aOrder[0]->GetFName().endsWith(QStringLiteral("products_utf16.csv")));
+    EXPECT_EQ(OrgDB().m_aOrder[0]->m_nNum, 1);
+}
+
+TEST_F(V13_FormView, UserPath)
+{
+    CV13_FormView* view = Show();
+    SelectRows(view, {2});
+    QString shown;
+    Script::Answer(MessageAnswer::kYes, &shown);
+    Button(view, "c1015")->click();
+    EXPECT_EQ(shown, QStringLiteral("下記ファイルをリストから削除しますか？\nファイル名：") + kExamples + "products_utf16.csv");
+    Button(view, "c1019")->click();
+    ASSERT_EQ(OrgDB().m_aOrder.size(), 1u);
+
+    SelectRows(view, {1});
+    ChooseFile(kExamples + QStringLiteral("products_utf16.csv"), QStringLiteral("Unicode"));
+    Button(view, "c1016")->click();
+    ASSERT_EQ(view->Working().GetFileCount(), 2);
+    EXPECT_EQ(view->Working().GetFile(1)->m_nEncoding, 3);
+    Button(view, "c1012")->click(); // up
+    EXPECT_EQ(Names(view), (QStringList{"1 products_utf16.csv", "2 products_sjis.csv"}));
+
+    CDialogRunner::Push([](QDialog& d) {
+        auto* used = d.findChild<QListWidget*>(QStringLiteral("c1130"));
+        const auto found = used->findItems(QStringLiteral("在庫"), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        found.front()->setSelected(true);
+        d.findChild<QPushButton*>(QStringLiteral("c1133"))->click();
+        d.findChild<QPushButton*>(QStringLiteral("c1"))->click();
+    });
+    Button(view, "c1017")->click();
+    Button(view, "c1019")->click();
+    EXPECT_FALSE(view->IsModified());
+    ASSERT_EQ(Doc()->Save(m_job), 0);
+    m_ui.Frame()->close();
+
+    CUiTestApp again;
+    ASSERT_TRUE(again.Start({m_job}));
+    CKSX* reopened = again.App().GetDocument();
+    const auto& files = reopened->m_pFileProcess->m_pOrgDB->m_aOrder;
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_TRUE(files[0]->GetFName().endsWith(QStringLiteral("products_utf16.csv")));
+    EXPECT_EQ(files[0]->m_nEncoding, 3);
+    const CM010201_Order* stock = reopened->m_pFileProcess->m_pFldFormat->FindOrder(QStringLiteral("在庫"));
+    ASSERT_NE(stock, nullptr);
+    EXPECT_EQ(stock->m_nKSX, 0);
+    EXPECT_TRUE(stock->m_aLayout.isEmpty());
+    const CM010201_Order* text = reopened->m_pFileProcess->m_pFldFormat->FindOrder(QStringLiteral("説明"));
+    EXPECT_EQ(text->m_nKSX, 6);
+    EXPECT_EQ(text->m_aLayout, QList<int>{6});
+}
