@@ -75,6 +75,8 @@ public:
     int Apply();
 
     virtual void SaveColumnWidths() {}
+    // The flow node a statement, branch or condition view shows (its item id); 0 for the others.
+    virtual int FlowNodeId() const { return m_context.nodeId; }
 
     // Commands: by default a view handles none.
     bool HandlesCommand(int id) const override;

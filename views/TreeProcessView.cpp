@@ -5,9 +5,15 @@
 #include "views/Icons.h"
 #include "views/MainFrm.h"
 
+#include "views/FormViewBase.h"
+
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTimer>
 
 namespace {
@@ -42,6 +48,13 @@ struct SelectionHandlingOff {
     int& m_flag;
     int m_old;
 };
+bool IsAncestorItem(const QTreeWidgetItem* ancestor, const QTreeWidgetItem* item)
+{
+    for (const QTreeWidgetItem* p = item ? item->parent() : nullptr; p; p = p->parent())
+        if (p == ancestor)
+            return true;
+    return false;
+}
 } // namespace
 
 CTreeProcessView::CTreeProcessView(CMainFrame* frame, QWidget* parent) : QTreeWidget(parent), m_pFrame(frame)
@@ -112,6 +125,7 @@ void CTreeProcessView::BindDocument(CKSX* document)
     m_pDocument = document;
     m_pFlow = document ? document->m_pProcedureFlow.get() : nullptr;
     m_bSelectionHandling = 1;
+    m_pEditor = std::make_unique<CFlowEditor>(document, static_cast<CFlowEditor::Tree*>(this)); // no pending cut of the old flow
 }
 
 void CTreeProcessView::ResetProcedureFlow(CKSX* document)
@@ -386,21 +400,291 @@ void CTreeProcessView::SelectFixedQueued(FixedItem which)
     });
 }
 
-bool CTreeProcessView::HandlesCommand(int id) const
+bool CTreeProcessView::HandlesCommand(int id) const { return CFlowEditor::IsFlowCommand(id); }
+
+CM0500_StyleItem* CTreeProcessView::GetTarget() const
 {
-    (void)id;
-    return false;
+    if (CM0501_StyleBun* node = GetCurrentStyleBun())
+        return node;
+    if (CM0502_Branch* node = GetCurrentBranch())
+        return node;
+    return GetCurrentIf();
 }
 
-void CTreeProcessView::OnCommand(int id) { (void)id; }
+bool CTreeProcessView::IsFlowRootSelected() const { return m_pFlow && m_pRemembered && m_pRemembered == m_aFixed[kStyle]; }
+
+bool CTreeProcessView::IsCommandEnabled(int id, bool& checked) const
+{
+    (void)checked;
+    return m_pEditor && m_pEditor->IsCommandEnabled(id, GetTarget(), IsFlowRootSelected());
+}
+
+void CTreeProcessView::OnCommand(int id)
+{
+    bool checked = false;
+    if (!IsCommandEnabled(id, checked))
+        return;
+    CFlowEditor& editor = *m_pEditor;
+    CM0500_StyleItem* target = GetTarget();
+    CM0500_StyleItem* subject = IsFlowRootSelected() ? m_pFlow : target;
+    switch (id) {
+    case CFlowEditor::kUndo:
+        if (editor.Undo() == 0) {
+            ResetProcedureFlow(m_pDocument);
+            SelectAfterEdit(m_pFlow);
+        }
+        break;
+    case CFlowEditor::kCut: editor.Cut(target); break;
+    case CFlowEditor::kCopy: editor.Copy(subject); break;
+    case CFlowEditor::kPaste: SelectAfterEdit(editor.Paste(subject)); break;
+    case CFlowEditor::kShortcut: SelectAfterEdit(editor.CreateShortcut(target)); break;
+    case CFlowEditor::kDelete: SelectAfterEdit(editor.Delete(target)); break;
+    case CFlowEditor::kMoveUp:
+    case CFlowEditor::kMoveDown:
+        if (editor.Move(target, id == CFlowEditor::kMoveUp))
+            SelectQuietly(target);
+        break;
+    default: SelectAfterEdit(editor.Insert(id, target, IsFlowRootSelected())); break;
+    }
+    if (CMainFrame* frame = m_pFrame.data())
+        frame->UpdateCommands();
+}
+
+int CTreeProcessView::SplitStyleBun(CM0501_StyleBun* node, bool branch, CFlowEditor::SplitAt at,
+                                    const CFlowEditor::SplitPieces& pieces)
+{
+    if (!m_pEditor || m_pEditor->SplitStyleBun(node, branch, at, pieces) != 0)
+        return 1;
+    // The statement's item went: the view follows the item the tree chose instead.
+    SelectAfterEdit(FindFlowItem(currentItem()) ? FindFlowItem(currentItem()) : m_pFlow);
+    if (CMainFrame* frame = m_pFrame.data())
+        frame->UpdateCommands();
+    return 0;
+}
+
+// ---- the items of an edit ----
+
+void CTreeProcessView::ItemInserted(CM05_ProcedureFlow::Where where, CM0500_StyleItem* node, CM0500_StyleItem* parent,
+                                   CM0500_StyleItem* reference)
+{
+    switch (where) {
+    case CM05_ProcedureFlow::kBefore: InsertFlowItemBefore(node, parent, reference); break;
+    case CM05_ProcedureFlow::kAfter: InsertFlowItemAfter(node, parent, reference); break;
+    case CM05_ProcedureFlow::kFirst: InsertFlowItemFirst(node, parent); break;
+    }
+}
+
+void CTreeProcessView::ForgetItems(CM0500_StyleItem* node)
+{
+    node->m_pTreeItem = nullptr;
+    for (CM0500_StyleItem* child : node->GetChildren())
+        ForgetItems(child);
+}
+
+void CTreeProcessView::ItemRemoving(CM0500_StyleItem* node)
+{
+    auto* item = static_cast<QTreeWidgetItem*>(node->m_pTreeItem);
+    ForgetItems(node);
+    if (!item)
+        return;
+    SelectionHandlingOff off(m_bSelectionHandling);
+    if (m_pRemembered && (m_pRemembered == item || IsAncestorItem(item, m_pRemembered)))
+        m_pRemembered = nullptr;
+    delete item;
+    m_pRemembered = currentItem();
+    UpdateCurrentItem();
+}
+
+void CTreeProcessView::NodeLeaving(CM0500_StyleItem* node)
+{
+    CMainFrame* frame = m_pFrame.data();
+    CFormViewBase* view = frame ? frame->GetFormView() : nullptr;
+    if (!view || !m_pFlow || !node)
+        return;
+    const EFormView kind = view->Kind();
+    if (kind != EFormView::V51 && kind != EFormView::V52 && kind != EFormView::V53)
+        return;
+    CM0500_StyleItem* shown = m_pFlow->FindItem(view->FlowNodeId());
+    if (node == m_pFlow || (shown && node->Contains(shown)))
+        view->SetModified(false); // its edits belong to a node that goes
+}
+
+void CTreeProcessView::SelectAfterEdit(CM0500_StyleItem* node)
+{
+    if (!node)
+        return;
+    auto* item = static_cast<QTreeWidgetItem*>(node->m_pTreeItem);
+    if (!item)
+        return;
+    if (currentItem() != item) {
+        if (m_pRemembered == item)
+            m_pRemembered = nullptr; // it became current quietly: switch the view all the same
+        setCurrentItem(item);
+        return;
+    }
+    m_pRemembered = item;
+    UpdateCurrentItem();
+    if (CMainFrame* frame = m_pFrame.data()) {
+        frame->SwitchFormView();
+        frame->UpdatePaletteVisibility();
+        frame->UpdateReplaceDlgVisibility();
+    }
+}
+
+void CTreeProcessView::SelectQuietly(CM0500_StyleItem* node)
+{
+    auto* item = node ? static_cast<QTreeWidgetItem*>(node->m_pTreeItem) : nullptr;
+    if (!item)
+        return;
+    SelectionHandlingOff off(m_bSelectionHandling);
+    setCurrentItem(item);
+}
+
+QTreeWidgetItem* CTreeProcessView::GetTopLevelItem(QTreeWidgetItem* item) const
+{
+    while (item && item->parent() && item->parent() != m_aFixed[kRoot])
+        item = item->parent();
+    return (item && item->parent() == m_aFixed[kRoot]) ? item : nullptr;
+}
+
+// ---- drag and drop ----
 
 void CTreeProcessView::mousePressEvent(QMouseEvent* event)
 {
+    const QPoint position = event->position().toPoint();
+    QTreeWidgetItem* item = itemAt(position);
     if (event->button() == Qt::RightButton) {
-        if (QTreeWidgetItem* item = itemAt(event->position().toPoint()))
+        if (item)
             setCurrentItem(item);
+    } else if (event->button() == Qt::LeftButton && item && item != m_aFixed[kStyle] &&
+               GetTopLevelItem(item) == m_aFixed[kStyle] && position.x() >= visualItemRect(item).left()) {
+        // A flow item: selected at the release, unless the press starts a drag.
+        m_pressIndex = indexFromItem(item);
+        m_pressPos = position;
+        setFocus(Qt::MouseFocusReason);
+        event->accept();
+        return;
     }
     QTreeWidget::mousePressEvent(event);
+}
+
+void CTreeProcessView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint position = event->position().toPoint();
+    if (m_pressIndex.isValid() && !m_bDragging &&
+        (position - m_pressPos).manhattanLength() >= QApplication::startDragDistance())
+        StartDrag();
+    if (!m_bDragging) {
+        if (!m_pressIndex.isValid()) // a pending press selects nothing while the mouse moves
+            QTreeWidget::mouseMoveEvent(event);
+        return;
+    }
+    if (QWidget* image = m_pDragImage.data()) {
+        image->move(viewport()->mapToGlobal(position) - QPoint(image->width() / 2, image->height() / 2));
+        image->raise();
+    }
+    QTreeWidgetItem* over = itemAt(position);
+    const QPersistentModelIndex index = over ? QPersistentModelIndex(indexFromItem(over)) : QPersistentModelIndex();
+    if (index != m_dropIndex) {
+        m_dropIndex = index;
+        viewport()->update();
+    }
+    event->accept();
+}
+
+void CTreeProcessView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || (!m_pressIndex.isValid() && !m_bDragging)) {
+        QTreeWidget::mouseReleaseEvent(event);
+        return;
+    }
+    QTreeWidgetItem* pressed = itemFromIndex(m_pressIndex);
+    m_pressIndex = QPersistentModelIndex();
+    if (!m_bDragging) {
+        // No drag: the click the press began, with the item view's own handling.
+        if (pressed) {
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(m_pressPos), event->globalPosition(), Qt::LeftButton,
+                              Qt::LeftButton, event->modifiers());
+            QTreeWidget::mousePressEvent(&press);
+        }
+        QTreeWidget::mouseReleaseEvent(event);
+        return;
+    }
+    EndDrag();
+    Drop(event->position().toPoint(), event->modifiers().testFlag(Qt::ControlModifier));
+    event->accept();
+}
+
+void CTreeProcessView::StartDrag()
+{
+    QTreeWidgetItem* item = itemFromIndex(m_pressIndex);
+    CM0500_StyleItem* node = FindFlowItem(item);
+    if (!item || !node || node == m_pFlow)
+        return;
+    m_bDragging = true;
+    m_nDragNode = node->GetItemId();
+    // The item's image and text, following the cursor.
+    auto* image = new QWidget(this, Qt::ToolTip | Qt::FramelessWindowHint);
+    image->setObjectName(QStringLiteral("dragImage"));
+    image->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* layout = new QHBoxLayout(image);
+    layout->setContentsMargins(2, 1, 2, 1);
+    auto* icon = new QLabel(image);
+    icon->setPixmap(item->icon(0).pixmap(iconSize()));
+    auto* text = new QLabel(item->text(0), image);
+    layout->addWidget(icon);
+    layout->addWidget(text);
+    image->adjustSize();
+    image->move(viewport()->mapToGlobal(m_pressPos) - QPoint(image->width() / 2, image->height() / 2));
+    image->show();
+    m_pDragImage = image;
+    viewport()->grabMouse();
+}
+
+void CTreeProcessView::EndDrag()
+{
+    m_bDragging = false;
+    viewport()->releaseMouse();
+    if (QWidget* image = m_pDragImage.data())
+        image->deleteLater();
+    m_pDragImage = nullptr;
+    m_dropIndex = QPersistentModelIndex();
+    viewport()->update();
+}
+
+void CTreeProcessView::Drop(const QPoint& position, bool copy)
+{
+    CM0500_StyleItem* node = m_pFlow ? m_pFlow->FindItem(m_nDragNode) : nullptr;
+    m_nDragNode = 0;
+    if (!node || !m_pEditor)
+        return;
+    CM0500_StyleItem* target = FindFlowItem(itemAt(position));
+    if (copy) {
+        SelectAfterEdit(m_pEditor->DropCopy(node, target));
+    } else {
+        // The shown view stays with its node, wherever that goes.
+        const int shownId = GetCurrentNodeId();
+        if (m_pEditor->DropMove(node, target) && shownId != 0)
+            SelectQuietly(m_pFlow->FindItem(shownId));
+    }
+    if (CMainFrame* frame = m_pFrame.data())
+        frame->UpdateCommands();
+}
+
+void CTreeProcessView::paintEvent(QPaintEvent* event)
+{
+    QTreeWidget::paintEvent(event);
+    QTreeWidgetItem* over = m_bDragging ? itemFromIndex(m_dropIndex) : nullptr;
+    if (!over)
+        return;
+    // The drop highlight and the insertion line below the item.
+    QPainter painter(viewport());
+    const QRect rect = visualItemRect(over);
+    QColor fill = palette().highlight().color();
+    fill.setAlpha(80);
+    painter.fillRect(rect, fill);
+    painter.setPen(QPen(palette().highlight().color(), 2));
+    painter.drawLine(rect.bottomLeft(), rect.bottomRight());
 }
 
 void CTreeProcessView::contextMenuEvent(QContextMenuEvent* event)

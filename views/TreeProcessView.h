@@ -9,11 +9,18 @@
 // refuses, the remembered item is selected again (queued, after the click has been handled) and
 // the view stays. While SelectionHandling() is 0 a selection change only updates the remembered
 // item and the current node.
+//
+// The flow's editing commands run in a CFlowEditor; the tree changes only the items it reports.
+// Dragging a flow item with the left button moves it, with Ctrl at the drop copies it. The drag
+// is the tree's own: no item is selected by the press that starts it, and nothing from other
+// widgets or programs can be dropped.
 #include "views/CommandTarget.h"
+#include "views/FlowEditor.h"
 
 #include <QPointer>
 #include <QTreeWidget>
 #include <array>
+#include <memory>
 
 class CKSX;
 class CMainFrame;
@@ -23,7 +30,7 @@ class CM0501_StyleBun;
 class CM0502_Branch;
 class CM0503_If;
 
-class CTreeProcessView : public QTreeWidget, public CCommandTarget {
+class CTreeProcessView : public QTreeWidget, public CCommandTarget, private CFlowEditor::Tree {
     Q_OBJECT
 public:
     enum FixedItem {
@@ -84,13 +91,47 @@ public:
 
     CM05_ProcedureFlow* Flow() const { return m_pFlow; }
 
-    // The tree handles no command yet; the editing commands of the flow come with their own
-    // handlers.
+    // The flow's editing commands.
     bool HandlesCommand(int id) const override;
+    bool IsCommandEnabled(int id, bool& checked) const override;
     void OnCommand(int id) override;
+
+    // The target node: the current statement, else branch, else condition; null for none.
+    CM0500_StyleItem* GetTarget() const;
+    // "スタイル処理" is the selected item.
+    bool IsFlowRootSelected() const;
+    CFlowEditor* Editor() const { return m_pEditor.get(); }
+    // The statement view's split at its caret; 0 when done.
+    int SplitStyleBun(CM0501_StyleBun* node, bool branch, CFlowEditor::SplitAt at, const CFlowEditor::SplitPieces& pieces);
+    // The ancestor of an item directly below the root item.
+    QTreeWidgetItem* GetTopLevelItem(QTreeWidgetItem* item) const;
+
+    // The editing operations under their own names.
+    bool ConfirmDeleteStyleBun(CM0501_StyleBun& node) { return m_pEditor->ConfirmDeleteStyleBun(node); }
+    bool ConfirmDeleteBranch(CM0502_Branch& node) { return m_pEditor->ConfirmDeleteBranch(node); }
+    bool ConfirmDeleteIf(CM0503_If& node) { return m_pEditor->ConfirmDeleteIf(node); }
+    static CM0500_StyleItem* GetNextSelection(CM0500_StyleItem* target) { return CFlowEditor::GetNextSelection(target); }
+    void DeleteStyleBunItem(CM0501_StyleBun* node) { m_pEditor->DeleteStyleBunItem(node); }
+    void DeleteBranchItem(CM0502_Branch* node) { m_pEditor->DeleteBranchItem(node); }
+    void DeleteIfItem(CM0503_If* node) { m_pEditor->DeleteIfItem(node); }
+    int CopyFlowItem(CM0500_StyleItem* node) { return m_pEditor->CopyFlowItem(node); }
+    int PasteFlowItems(CM0500_StyleItem* target) { return m_pEditor->PasteFlowItems(target); }
+    static bool IsDescendant(const CM0500_StyleItem* node, const CM0500_StyleItem* other)
+    {
+        return CFlowEditor::IsDescendant(node, other);
+    }
+    bool MoveFlowItem(CM0500_StyleItem* node, CM0500_StyleItem* target) { return m_pEditor->MoveFlowItem(node, target); }
+
+    // The drag in progress: its label (following the cursor) and the item under the cursor.
+    bool IsDragging() const { return m_bDragging; }
+    QWidget* DragImage() const { return m_pDragImage; }
+    QTreeWidgetItem* DropHighlight() const { return itemFromIndex(m_dropIndex); }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 
@@ -102,6 +143,20 @@ private:
     void ApplyTreeState(CM0500_StyleItem* node);
     CM0500_StyleItem* RegisteredNodeOf(const QTreeWidgetItem* item) const;
     void SetLabel(QTreeWidgetItem* item, const CM0500_StyleItem& node);
+    // CFlowEditor::Tree
+    void ItemInserted(CM05_ProcedureFlow::Where where, CM0500_StyleItem* node, CM0500_StyleItem* parent,
+                      CM0500_StyleItem* reference) override;
+    void ItemRemoving(CM0500_StyleItem* node) override;
+    void NodeLeaving(CM0500_StyleItem* node) override;
+    void ForgetItems(CM0500_StyleItem* node);
+    // Selects the node's item as a click does; the view is switched even when the item became
+    // current while items were taken out.
+    void SelectAfterEdit(CM0500_StyleItem* node);
+    // The same with the selection-handling flag at 0: the shown view stays.
+    void SelectQuietly(CM0500_StyleItem* node);
+    void StartDrag();
+    void EndDrag();
+    void Drop(const QPoint& position, bool copy);
 
     QPointer<CMainFrame> m_pFrame;
     CKSX* m_pDocument = nullptr;
@@ -111,4 +166,12 @@ private:
     int m_nCurStyleBun = 0;
     int m_nCurBranch = 0;
     int m_nCurIf = 0;
+    std::unique_ptr<CFlowEditor> m_pEditor;
+    // The press that may start a drag (the item is selected at the release when it does not).
+    QPointer<QWidget> m_pDragImage;
+    QPersistentModelIndex m_pressIndex;
+    QPoint m_pressPos;
+    bool m_bDragging = false;
+    int m_nDragNode = 0;
+    QPersistentModelIndex m_dropIndex;
 };

@@ -15,6 +15,7 @@
 #include "model/M06_StyleDefinitions.h"
 #include "model/M09_Initial.h"
 #include "views/MainFrm.h"
+#include "views/FlowEditor.h"
 #include "views/StyleEditCtrlEx.h"
 #include "views/TreeProcessView.h"
 
@@ -40,6 +41,7 @@ void CollectStatements(CM0500_StyleItem* node, std::vector<CM0501_StyleBun*>& ou
 }
 
 constexpr int kUndo = 57643, kCut = 57635, kCopy = 57634, kPaste = 57637, kDelete = 32836;
+constexpr int kInsertBranch = 32841, kInsertIf = 32843;
 
 } // namespace
 
@@ -297,7 +299,16 @@ bool CV52_FormView::NameHasFocus() const { return m_ui->c1147->hasFocus(); }
 
 bool CV52_FormView::HandlesCommand(int id) const
 {
-    return id == kUndo || id == kCut || id == kCopy || id == kPaste || id == kDelete;
+    return id == kUndo || id == kCut || id == kCopy || id == kPaste || id == kDelete || id == kInsertBranch ||
+           id == kInsertIf;
+}
+
+bool CV52_FormView::IsCommandEnabled(int id, bool& checked) const
+{
+    (void)checked;
+    if (id == kInsertBranch || id == kInsertIf) // a split works on the applied statement only
+        return !m_ui->c1147->text().isEmpty() && !IsModified();
+    return true;
 }
 
 void CV52_FormView::OnCommand(int id)
@@ -313,6 +324,9 @@ void CV52_FormView::OnCommand(int id)
         return inName ? name->copy() : Editor()->CopyText();
     case kPaste:
         return inName ? name->paste() : Editor()->PasteText();
+    case kInsertBranch:
+    case kInsertIf:
+        return SplitStyleBun(id == kInsertBranch);
     case kDelete: { // the editor's reference-aware deletion, as the key would do it
         QKeyEvent key(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
         QCoreApplication::sendEvent(inName ? static_cast<QWidget*>(name) : Editor(), &key);
@@ -382,6 +396,45 @@ void CV52_FormView::SwitchFindReplaceStates()
         tree->m_bSelectionHandling = 1;
     if (frame != nullptr)
         frame->SetReplaceUndoFlag(false);
+}
+
+void CV52_FormView::SplitStyleBun(bool branch)
+{
+    CMainFrame* frame = Frame();
+    CTreeProcessView* tree = frame != nullptr ? frame->GetTreeView() : nullptr;
+    CM0501_StyleBun* node = tree != nullptr ? tree->GetCurrentStyleBun() : nullptr;
+    if (node == nullptr || IsModified())
+        return;
+    CStyleEditCtrlEx* editor = Editor();
+    const QTextCursor cursor = editor->textCursor();
+    const int s = cursor.selectionStart();
+    const int e = cursor.selectionEnd();
+    const auto inName = [editor](int pos) {
+        return editor->GetCharKindBefore(pos) == CStyleEditCtrl::kName ||
+               editor->GetCharKindAfter(pos) == CStyleEditCtrl::kName;
+    };
+    if (inName(s) || (s != e && inName(e)))
+        return; // never cut a column reference apart
+    // Measured against the text's length: a caret or selection end there is at the end.
+    const int length = editor->document()->characterCount() - 1;
+    CFlowEditor::SplitAt at;
+    if (s == e)
+        at = s == 0 ? CFlowEditor::kCaretStart : (s < length ? CFlowEditor::kCaretMiddle : CFlowEditor::kCaretEnd);
+    else if (s == 0)
+        at = e == length ? CFlowEditor::kSelWhole : CFlowEditor::kSelStart;
+    else
+        at = e == length ? CFlowEditor::kSelEnd : CFlowEditor::kSelMiddle;
+    const auto piece = [editor](int from, int to) {
+        editor->SelectRange(from, to);
+        return editor->GetStyleBunText(true);
+    };
+    CFlowEditor::SplitPieces pieces;
+    pieces.whole = piece(0, length);
+    pieces.before = piece(0, s);
+    pieces.selected = piece(s, e);
+    pieces.after = piece(e, length);
+    editor->setTextCursor(cursor);
+    tree->SplitStyleBun(node, branch, at, pieces); // this view goes with the statement
 }
 
 void CV52_FormView::OnReferencePress(int position)

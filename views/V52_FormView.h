@@ -44,6 +44,7 @@ public:
     CM0602_UndoStyleBun::ViewState GetUndoState() const override;
 
     int ShownNodeId() const { return m_nNodeId; }
+    int FlowNodeId() const override { return m_nNodeId; }
     CStyleEditCtrlEx* Editor() const;
 
     // Opens the column-processing dialog for a clicked reference (the name as shown); true when
@@ -52,6 +53,7 @@ public:
     static void SetReferenceLauncher(ReferenceLauncher launcher);
 
     bool HandlesCommand(int id) const override;
+    bool IsCommandEnabled(int id, bool& checked) const override;
     void OnCommand(int id) override;
 
 protected:
@@ -75,6 +77,8 @@ private:
     void OnUndo();
     void SwitchFindReplaceStates();
     void OnReferencePress(int position);
+    // Inserting a branch or a condition splits the statement at the caret or the selection.
+    void SplitStyleBun(bool branch);
     bool NameHasFocus() const;
 
     std::unique_ptr<Ui::V52_FormView> m_ui;

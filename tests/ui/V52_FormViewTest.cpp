@@ -9,10 +9,12 @@
 #include "model/M0602_StyleBun.h"
 #include "model/M06_StyleDefinitions.h"
 #include "tests/support/UiTestSupport.h"
+#include "views/CommandRouter.h"
 #include "views/MainFrm.h"
 #include "views/StyleEditCtrlEx.h"
 #include "views/TreeProcessView.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -190,6 +192,106 @@ TEST_F(V52_FormView, AClickOnAReferenceGoesToTheLauncher)
     ProcessQueued();
     EXPECT_EQ(clicked, "説明文");
     EXPECT_TRUE(Doc()->m_bModified);
+}
+
+namespace {
+// The flow as "name=text" statements, "?name[...]" conditions and "{...}" branches.
+QString PrintFlow(const CM0500_StyleItem& node)
+{
+    QStringList parts;
+    for (const CM0500_StyleItem* child : node.GetChildren()) {
+        if (const CM0501_StyleBun* s = child->AsStyleBun())
+            parts << s->m_strName + (s->GetLink() && !s->GetLink()->GetText().isEmpty() ? "=" + s->GetLink()->GetText() : "");
+        else if (const CM0503_If* c = child->AsIf())
+            parts << "?" + c->m_strName + "[" + PrintFlow(*child) + "]";
+        else
+            parts << "{" + PrintFlow(*child) + "}";
+    }
+    return parts.join(u' ');
+}
+} // namespace
+
+TEST_F(V52_FormView, InsertingABranchOrConditionSplitsTheStatementAtTheCaret)
+{
+    CV52_FormView* view = Show("商品名");
+    view->Editor()->SetStyleBunText("xyz");
+    Button(view, "c1142")->click();
+    ASSERT_EQ(Doc()->m_pStyleDefinitions->GetStyleBun(2)->GetText(), "xyz");
+    const QString original = PrintFlow(*Doc()->m_pProcedureFlow);
+    const struct {
+        int start, end, command;
+        QString items;
+    } cases[] = {
+        {0, 0, 32843, "?商品名1[商品名1=xyz] 商品名2=xyz"},
+        {1, 1, 32841, "商品名1=xyz {?商品名2[商品名2=x] ?商品名3[商品名3=yz]} 商品名4=xyz"},
+        {3, 3, 32843, "商品名1=xyz ?商品名2[商品名2=xyz]"},
+        {3, 3, 32841, "商品名1=xyz {?商品名2[商品名2=xyz] ?[]}"},
+        {0, 1, 32843, "?商品名1[商品名1=x] 商品名2=yz"},
+        {1, 2, 32843, "商品名1=x ?商品名2[商品名2=y] 商品名3=z"},
+        {1, 3, 32841, "商品名1=x {?商品名2[商品名2=yz] ?商品名3[商品名3=yz]}"},
+        {0, 3, 32843, "?商品名1[商品名1=xyz]"},
+    };
+    CCommandRouter* router = m_ui.Frame()->GetCommandRouter();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString("%1-%2 %3").arg(c.start).arg(c.end).arg(c.command).toStdString());
+        view = Show("商品名");
+        ASSERT_NE(view, nullptr);
+        view->Editor()->SelectRange(c.start, c.end);
+        router->SetActivePane(2);
+        m_ui.Frame()->UpdateCommands();
+        QAction* action = m_ui.Frame()->findChild<QAction*>(QStringLiteral("command%1").arg(c.command));
+        ASSERT_TRUE(action->isEnabled());
+        action->trigger();
+        ProcessQueued();
+        const QString flow = PrintFlow(*Doc()->m_pProcedureFlow);
+        EXPECT_TRUE(flow.contains("分類見出し=") && flow.contains("] " + c.items + " {?高額商品")) << flow.toStdString();
+        EXPECT_EQ(Item("商品名"), nullptr);
+        EXPECT_NE(qobject_cast<CV52_FormView*>(m_ui.Frame()->GetFormView()), view) << "the view went with its statement";
+        // The tree's undo brings the statement back.
+        router->SetActivePane(1);
+        m_ui.Frame()->UpdateCommands();
+        m_ui.Frame()->findChild<QAction*>("command57643")->trigger();
+        ProcessQueued();
+        ASSERT_EQ(PrintFlow(*Doc()->m_pProcedureFlow), original);
+    }
+}
+
+TEST_F(V52_FormView, SplitIsRefusedInsideAReferenceAndDisabledWithEdits)
+{
+    CV52_FormView* view = Show("説明");
+    CStyleEditCtrlEx* editor = view->Editor();
+    CCommandRouter* router = m_ui.Frame()->GetCommandRouter();
+    router->SetActivePane(2);
+    QAction* insertIf = m_ui.Frame()->findChild<QAction*>("command32843");
+    const QString original = PrintFlow(*Doc()->m_pProcedureFlow);
+    const int inside = int(editor->GetDisplayText().indexOf("(索引)")) + 2;
+    for (const auto& [start, end] : {std::pair{inside, inside}, std::pair{0, inside}, std::pair{inside, inside + 8}}) {
+        editor->SelectRange(start, end);
+        m_ui.Frame()->UpdateCommands();
+        ASSERT_TRUE(insertIf->isEnabled());
+        insertIf->trigger();
+        ProcessQueued();
+        EXPECT_EQ(PrintFlow(*Doc()->m_pProcedureFlow), original);
+        EXPECT_EQ(m_ui.Frame()->GetFormView(), view);
+    }
+    editor->insertPlainText("x");
+    m_ui.Frame()->UpdateCommands();
+    EXPECT_FALSE(insertIf->isEnabled()) << "unapplied edits";
+    Script::Answer(MessageAnswer::kYes);
+    Button(view, "c1146")->click(); // revert
+}
+
+TEST_F(V52_FormView, SplittingAnEmptyStatementMakesAnEmptyConditionAndStatement)
+{
+    CV52_FormView* view = Show("商品名");
+    view->Editor()->SetStyleBunText(QString());
+    Button(view, "c1142")->click();
+    view->Editor()->SelectRange(0, 0);
+    m_ui.Frame()->GetCommandRouter()->SetActivePane(2);
+    m_ui.Frame()->UpdateCommands();
+    m_ui.Frame()->findChild<QAction*>("command32843")->trigger();
+    ProcessQueued();
+    EXPECT_TRUE(PrintFlow(*Doc()->m_pProcedureFlow).contains("] ?商品名1[商品名1] 商品名2 {?高額商品"));
 }
 
 TEST_F(V52_FormView, UserPath)
