@@ -2,6 +2,7 @@
 
 #include "core/UiServices.h"
 #include "core/ZWT.h"
+#include "dialogs/D5211_Page.h"
 #include "dialogs/D5212_Page.h"
 #include "dialogs/D521_Dialog.h"
 #include "dialogs/ListBoxExt.h"
@@ -19,6 +20,7 @@
 #include "views/V52_FormView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -83,6 +85,15 @@ protected:
     CUiTestApp m_ui;
     QString m_job;
 };
+
+// Makes the window the active one, as a click on it does, and waits until it is.
+bool Activate(QWidget* window)
+{
+    window->activateWindow();
+    for (int i = 0; i < 100 && QApplication::activeWindow() != window; ++i)
+        QTest::qWait(10);
+    return QApplication::activeWindow() == window;
+}
 
 const QString kNotFound = QStringLiteral("指定の文字列は見つかりません。");
 
@@ -249,11 +260,13 @@ TEST_F(ReplaceStyleBunDlg, UndoSwitchesEveryStatementOfARunBackAndForth)
         EXPECT_EQ(Text(1), before[0]);
         EXPECT_EQ(Text(4), before[1]);
         EXPECT_EQ(Text(5), before[2]);
+        EXPECT_EQ(ShownNode(), "商品名"); // where the run started
         View()->Editor()->setFocus();
         View()->OnCommand(57643);
         EXPECT_EQ(Text(1), after[0]);
         EXPECT_EQ(Text(5), after[2]);
-        EXPECT_TRUE(View()->Editor()->GetDisplayText().contains("(税込)")) << round;
+        EXPECT_EQ(ShownNode(), "区切り線"); // the last statement the run replaced in
+        EXPECT_EQ(Selected(), "太線");
     }
 }
 
@@ -264,22 +277,20 @@ TEST_F(ReplaceStyleBunDlg, ThePaletteInsertsIntoTheCurrentBoxUntilTheDialogsOwnC
     Frame()->OnPalette();
     CD521_Dialog* palette = Frame()->GetPalette();
     ASSERT_NE(palette, nullptr);
-    dlg->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+    ASSERT_TRUE(Activate(dlg));
     EXPECT_EQ(palette->GetInsertTarget(), 2);
     dlg->findChild<QCheckBox*>("c1364")->click(); // in use: the focus goes to its find box
     EXPECT_EQ(dlg->CurrentBox(), dlg->FindBox(0));
 
-    palette->activateWindow(); // another window: the box stays current
-    ASSERT_TRUE(QTest::qWaitForWindowActive(palette));
+    ASSERT_TRUE(Activate(palette)); // another window: the box stays current
+    EXPECT_EQ(dlg->CurrentBox(), dlg->FindBox(0));
     palette->findChild<QTabWidget*>("c1032")->setCurrentIndex(1);
     palette->ProcessedPage()->List()->setCurrentRow(0);
     palette->findChild<QPushButton*>("c1305")->click();
     EXPECT_EQ(dlg->FindBox(0)->GetDisplayText(), "(価格表示)");
     EXPECT_EQ(dlg->Settings().pairs.at(0).findStored, Tag("価格表示"));
 
-    dlg->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+    ASSERT_TRUE(Activate(dlg));
     dlg->findChild<QCheckBox*>("c1365")->setFocus(); // the dialog's own check box
     EXPECT_EQ(dlg->CurrentBox(), nullptr);
     palette->findChild<QPushButton*>("c1305")->click();
@@ -289,17 +300,17 @@ TEST_F(ReplaceStyleBunDlg, ThePaletteInsertsIntoTheCurrentBoxUntilTheDialogsOwnC
 TEST_F(ReplaceStyleBunDlg, UserPath)
 {
     Show("商品名");
-    Frame()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    ASSERT_TRUE(Activate(Frame()));
     QTest::keyClick(Frame(), Qt::Key_H, Qt::ControlModifier);
     CReplaceStyleBunDlg* dlg = Frame()->GetReplaceDlg();
     ASSERT_NE(dlg, nullptr);
     Frame()->GetCommandRouter()->Action(32806)->trigger();
     CD521_Dialog* palette = Frame()->GetPalette();
     ASSERT_NE(palette, nullptr);
+    ProcessQueued();
 
-    dlg->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+    ASSERT_TRUE(Activate(dlg));
+    ASSERT_EQ(palette->GetInsertTarget(), 2);
     dlg->findChild<QCheckBox*>("c1364")->click();
     palette->findChild<QTabWidget*>("c1032")->setCurrentIndex(1);
     palette->ProcessedPage()->List()->setCurrentRow(0); // 価格表示
