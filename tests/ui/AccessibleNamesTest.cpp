@@ -4,9 +4,11 @@
 // dialogs in the table below; a new dialog adds its line.
 #include "core/ZWT.h"
 #include "dialogs/ConfirmationDlg.h"
+#include "dialogs/D521_Dialog.h"
 #include "dialogs/D621_Dialog.h"
 #include "dialogs/D7131_Dialog.h"
 #include "dialogs/FileDialogEx.h"
+#include "dialogs/ReplaceStyleBunDlg.h"
 #include "model/KSX.h"
 #include "tests/support/UiTestSupport.h"
 #include "views/FormViewBase.h"
@@ -78,6 +80,8 @@ TEST(AccessibleNames, EveryViewAndDialogNamesItsControlsUniquely)
         [&] { return new CFileDialogEx(3, true, "txt", QString(), "テキスト (*.txt)|*.txt||"); },
         [&] { return new CD621_Dialog(nullptr, 1, 2, 3, ui.App().GetINI(), doc); },
         [&] { return new CD7131_Dialog(nullptr, ui.App().GetINI()); },
+        [&] { return new CReplaceStyleBunDlg(frame); },
+        [&] { return new CD521_Dialog(frame); },
     };
     for (const auto& make : dialogs) {
         std::unique_ptr<QDialog> dlg(make());
