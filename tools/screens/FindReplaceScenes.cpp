@@ -1,5 +1,5 @@
-// Scenes of the find-and-replace dialog and the column-name palette, in the main window's own
-// windows: each picture is taken of the screen, so the palette shows beside the statement view.
+// Scenes of the find-and-replace dialog and the column-name palette, the main window's own
+// windows: the palette is photographed beside the statement view it inserts into.
 #include "dialogs/D521_Dialog.h"
 #include "dialogs/ReplaceStyleBunDlg.h"
 #include "tools/screens/Scene.h"
@@ -11,7 +11,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QScreen>
+#include <QPainter>
 #include <QTreeWidgetItem>
 
 namespace {
@@ -32,15 +32,28 @@ void ShowStatement(CMainFrame* frame, const QString& label)
         tree->setCurrentItem(found.first());
 }
 
-// A picture of the screen area that holds the given windows; the windows are hidden afterwards.
+// One picture of the windows side by side, each as it draws itself, top-aligned with a gap.
 QWidget* Photograph(const QList<QWidget*>& windows)
 {
     Settle(500);
-    QRect area;
-    for (QWidget* w : windows)
-        area = area.united(w->frameGeometry());
+    QList<QPixmap> shots;
+    QSize size(0, 0);
+    for (QWidget* w : windows) {
+        shots.append(w->grab());
+        size = QSize(size.width() + shots.last().width() + 12, std::max(size.height(), shots.last().height()));
+    }
+    QPixmap picture(size);
+    picture.fill(Qt::darkGray);
+    QPainter painter(&picture);
+    int x = 0;
+    for (const QPixmap& shot : shots) {
+        painter.drawPixmap(x, 0, shot);
+        x += shot.width() + 12;
+    }
+    painter.end();
     auto* label = new QLabel;
-    label->setPixmap(QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()));
+    label->setPixmap(picture);
+    label->setFixedSize(picture.size()); // a top-level window would start at most 2/3 of the screen
     return label;
 }
 
@@ -57,7 +70,6 @@ CSceneRegistration replace({QStringLiteral("CReplaceStyleBunDlg"), QStringLitera
         dlg->FindBox(i)->SetStyleBunText(pairs[i][0]);
         dlg->ReplaceBox(i)->SetStyleBunText(pairs[i][1]);
     }
-    dlg->move(c.frame->geometry().topLeft() + QPoint(80, 80));
     QWidget* picture = Photograph({dlg});
     dlg->hide();
     return picture;
@@ -69,10 +81,7 @@ CSceneRegistration palette({QStringLiteral("CD521_Dialog"), QStringLiteral("dial
     CD521_Dialog* palette = c.frame->GetPalette();
     if (!palette)
         return nullptr;
-    c.frame->move(0, 0);
-    c.frame->resize(940, 700);
-    Settle(200);
-    palette->move(c.frame->frameGeometry().topRight() + QPoint(8, 0));
+    c.frame->resize(900, 640);
     QWidget* picture = Photograph({c.frame, palette});
     palette->hide();
     return picture;
