@@ -341,3 +341,28 @@ TEST_F(ReplaceStyleBunDlg, UserPath)
     EXPECT_EQ(definitions.FindStyleBun(5)->GetText(), replaced);
     EXPECT_FALSE(definitions.FindStyleBun(4)->GetText().contains(Tag("価格表示")));
 }
+
+TEST_F(ReplaceStyleBunDlg, EditCommandsActOnTheCurrentBoxOnly)
+{
+    Show("商品名");
+    CReplaceStyleBunDlg* dlg = Open();
+    ASSERT_TRUE(Activate(dlg));
+    SetPair(dlg, 0, QStringLiteral("a") + Tag("分類") + "b", QString());
+    dlg->FindBox(0)->setFocus();
+    ASSERT_EQ(dlg->CurrentBox(), dlg->FindBox(0));
+    emit dlg->EditMenu()->aboutToShow();
+    EXPECT_FALSE(dlg->EditAction(57634)->isEnabled()); // no selection: no copy, no cut
+    dlg->FindBox(0)->SelectRange(0, 2); // "a(": ends inside the reference
+    dlg->EditAction(57635)->trigger();
+    EXPECT_EQ(dlg->FindBox(0)->GetDisplayText(), "a(分類)b");
+    dlg->FindBox(0)->SelectRange(4, 4); // before ")": Delete takes the whole reference
+    dlg->EditAction(32836)->trigger();
+    EXPECT_EQ(dlg->FindBox(0)->GetDisplayText(), "ab");
+    EXPECT_EQ(dlg->Settings().pairs.at(0).findStored, "ab");
+
+    dlg->findChild<QPushButton*>("c1377")->setFocus(); // the dialog's own button: no current box
+    ASSERT_EQ(dlg->CurrentBox(), nullptr);
+    dlg->EditAction(57642)->trigger();
+    dlg->EditAction(32836)->trigger();
+    EXPECT_EQ(dlg->FindBox(0)->GetDisplayText(), "ab");
+}
