@@ -4,9 +4,12 @@
 #include "core/MessageAlert.h"
 #include "core/UiServices.h"
 #include "core/ZWT.h"
+#include "dialogs/D521_Dialog.h"
 #include "dialogs/FileDialogEx.h"
+#include "dialogs/ReplaceStyleBunDlg.h"
 #include "model/KSX.h"
 #include "platform/InstanceRegistry.h"
+#include "prepare/E01_FindReplaceProc.h"
 #include "views/CommandRouter.h"
 #include "views/FormViewFactory.h"
 #include "views/Icons.h"
@@ -240,6 +243,7 @@ void CMainFrame::SwitchFormView()
 void CMainFrame::ResetViews()
 {
     DiscardFormView(); // its document is gone: nothing of it is applied
+    DropFindReplaceProc();
     m_pTree->ResetProcedureFlow(Document());
     {
         const int old = m_pTree->m_bSelectionHandling;
@@ -312,20 +316,7 @@ void CMainFrame::UpdateVisibility(QWidget* window, bool& autoHidden)
 void CMainFrame::UpdatePaletteVisibility() { UpdateVisibility(m_pPalette.data(), m_bPaletteAutoHidden); }
 void CMainFrame::UpdateReplaceDlgVisibility() { UpdateVisibility(m_pReplaceDlg.data(), m_bReplaceAutoHidden); }
 
-void CMainFrame::ShowPalette()
-{
-    if (QWidget* palette = m_pPalette.data()) {
-        palette->show();
-        palette->raise();
-        palette->activateWindow();
-    }
-}
-
-void CMainFrame::RefreshPalettePage(int page) { (void)page; }
-void CMainFrame::SetPaletteInsertTarget(int target) { (void)target; }
-bool CMainFrame::IsReplaceBusy() const { return false; }
-void CMainFrame::SetReplaceUndoFlag(bool on) { (void)on; }
-void CMainFrame::DisableReplace() {}
+// The palette's and the replace dialog's own operations: views/MainFrm_FindReplace.cpp.
 
 // ---- commands ----
 
@@ -343,6 +334,8 @@ QLabel* CMainFrame::GetIndicator(int index) const { return (index >= 0 && index 
 
 bool CMainFrame::HandlesCommand(int id) const
 {
+    if (HandlesFindReplaceCommand(id))
+        return true;
     switch (id) {
     case 57665: // exit
     case 59392: // toolbar
@@ -356,6 +349,8 @@ bool CMainFrame::HandlesCommand(int id) const
 
 bool CMainFrame::IsCommandEnabled(int id, bool& checked) const
 {
+    if (HandlesFindReplaceCommand(id))
+        return IsFindReplaceCommandEnabled(id, checked);
     if (id == 59392)
         checked = m_pToolBar->isVisibleTo(this);
     else if (id == 59393)
@@ -367,6 +362,8 @@ void CMainFrame::OnCommand(int id)
 {
     switch (id) {
     case 57665: close(); break;
+    case 57641: OnReplace(); break;
+    case 32806: OnPalette(); break;
     case 59392: m_pToolBar->setVisible(!m_pToolBar->isVisibleTo(this)); break;
     case 59393: statusBar()->setVisible(!statusBar()->isVisibleTo(this)); break;
     case 57680:

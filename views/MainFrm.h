@@ -6,6 +6,7 @@
 // changes, before saving and before closing, the shown view applies its edits (ApplyFormView).
 // The window reads the document through the application object it was given, every time: the
 // document is replaced whole when another file opens.
+#include "prepare/FindReplaceHost.h"
 #include "views/CommandTarget.h"
 #include "views/FormViewBase.h"
 
@@ -15,6 +16,10 @@
 #include <memory>
 
 class CCommandRouter;
+class CD521_Dialog;
+class CE01_FindReplaceProc;
+class CReplaceStyleBunDlg;
+class CZWTINI;
 class CInstanceRegistry;
 class CKSX;
 class CTreeProcessView;
@@ -25,7 +30,7 @@ class QScrollArea;
 class QSplitter;
 class QToolBar;
 
-class CMainFrame : public QMainWindow, public CCommandTarget {
+class CMainFrame : public QMainWindow, public CCommandTarget, public CFindReplaceHost {
     Q_OBJECT
 public:
     static constexpr int kTreeWidth = 300;
@@ -62,18 +67,36 @@ public:
     bool IsModified() const;
 
     // The palette and the find-and-replace dialog: shown while the shown view calls for them
-    // (the style sheet's field_palette rule), unless the user hid them. The hooks below are what
-    // views call; each does nothing while its window does not exist.
+    // (the style sheet's field_palette rule), unless the user hid them. Both are made on first
+    // use and afterwards only shown and hidden. The hooks below are what views call; each does
+    // nothing while its window does not exist.
     void UpdatePaletteVisibility();
     void UpdateReplaceDlgVisibility();
     // Whether the palette and the replace dialog are wanted for the shown view.
     bool IsPaletteWanted() const;
+    // Shows and focuses the palette, making it first (the statement view's palette button).
     void ShowPalette();
-    void RefreshPalettePage(int page); // 0 input columns, 1 processed columns
+    // Refills a palette page after the columns changed: 0 the input columns (input files,
+    // sample creation, opening a style sheet), 1 the processed columns.
+    void RefreshPalettePage(int page);
     void SetPaletteInsertTarget(int target); // 1 the statement editor, 2 the replace dialog
     bool IsReplaceBusy() const;             // busy or undo flag of the replace dialog
     void SetReplaceUndoFlag(bool on);
     void DisableReplace();
+    // 32806: hides a shown palette, shows a hidden one, makes it the first time.
+    void OnPalette();
+    // 57641: shows the replace dialog, making it the first time.
+    void OnReplace();
+    CD521_Dialog* GetPalette() const;
+    CReplaceStyleBunDlg* GetReplaceDlg() const;
+    // While the replace dialog exists: a new engine from its settings in place of the old one.
+    CE01_FindReplaceProc* CreateFindReplaceProc();
+    CE01_FindReplaceProc* GetFindReplaceProc() const { return m_pFindReplaceProc.get(); }
+    // The engine's view of the window: the shown statement view and the tree's selection.
+    CStyleBunViewAccess* GetStyleBunView() override;
+    int GetSelectedNodeId() const override;
+    void SelectNode(int nodeId) override;
+    CZWTINI* GetINI() const;
 
     // Menu 203 at a screen position (the tree's and the views' context menu).
     void ShowContextMenu(const QPoint& globalPos);
@@ -114,6 +137,10 @@ private:
     void ShowFormView(EFormView kind);
     static bool IsWanted(short fieldPalette, EFormView shown);
     void UpdateVisibility(QWidget* window, bool& autoHidden);
+    bool HandlesFindReplaceCommand(int id) const { return id == 57641 || id == 32806; }
+    bool IsFindReplaceCommandEnabled(int id, bool& checked) const;
+    // The document was replaced: the engine goes, the replace dialog takes its tag template.
+    void DropFindReplaceProc();
 
     CZWTApp* m_pApp;
     QSplitter* m_pSplitter = nullptr;
@@ -127,8 +154,9 @@ private:
     std::unique_ptr<CCommandTarget> m_pAppCommands;
     ViewFactory m_viewFactory;
     QPointer<CInstanceRegistry> m_pRegistry;
-    QPointer<QWidget> m_pPalette;
+    QPointer<CD521_Dialog> m_pPalette;
     bool m_bPaletteAutoHidden = false;
-    QPointer<QWidget> m_pReplaceDlg;
+    QPointer<CReplaceStyleBunDlg> m_pReplaceDlg;
     bool m_bReplaceAutoHidden = false;
+    std::unique_ptr<CE01_FindReplaceProc> m_pFindReplaceProc;
 };

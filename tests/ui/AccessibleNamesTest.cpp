@@ -5,9 +5,11 @@
 #include "core/ZWT.h"
 #include "dialogs/ConfirmationDlg.h"
 #include "dialogs/D2131_Dialog.h"
+#include "dialogs/D521_Dialog.h"
 #include "dialogs/D621_Dialog.h"
 #include "dialogs/D7131_Dialog.h"
 #include "dialogs/FileDialogEx.h"
+#include "dialogs/ReplaceStyleBunDlg.h"
 #include "model/KSX.h"
 #include "tests/support/UiTestSupport.h"
 #include "views/FormViewBase.h"
@@ -80,6 +82,8 @@ TEST(AccessibleNames, EveryViewAndDialogNamesItsControlsUniquely)
         [&] { return new CD621_Dialog(nullptr, 1, 2, 3, ui.App().GetINI(), doc); },
         [&] { return new CD7131_Dialog(nullptr, ui.App().GetINI()); },
         [&] { return new CD2131_Dialog(nullptr, nullptr); },
+        [&] { return new CReplaceStyleBunDlg(frame); },
+        [&] { return new CD521_Dialog(frame); },
     };
     for (const auto& make : dialogs) {
         std::unique_ptr<QDialog> dlg(make());
