@@ -8,8 +8,7 @@
 #include "views/MainFrm.h"
 #include "views/QtClipboardService.h"
 #include "views/QtServices.h"
-#include "views/StatementColumnLauncher.h"
-#include "views/V52_FormView.h"
+#include "views/ViewDialogLinks.h"
 
 #include <QApplication>
 #include <memory>
@@ -62,10 +61,7 @@ int main(int argc, char** argv)
         CMissingFileService::Install(std::make_unique<CMissingFileWidgetService>());
         CFieldRemapService::Install(std::make_unique<CFieldRemapWidgetService>());
         app.SetServices(std::move(services));
-        CV52_FormView::SetReferenceLauncher([&app](CV52_FormView& view, const QString& name) {
-            CKSX* document = app.GetDocument();
-            return document != nullptr && CStatementColumnLauncher::Launch(*document, view, name);
-        });
+        CViewDialogLinks::Install(app);
     }
     if (widgets)
         CPTK7DialogService::Install(std::make_unique<CPTK7DialogWidgetService>());
@@ -73,7 +69,7 @@ int main(int argc, char** argv)
         qapp->exec();
     const int code = app.ExitInstance();
     CPTK7DialogService::Install(nullptr);
-    CV52_FormView::SetReferenceLauncher(nullptr);
+    CViewDialogLinks::Uninstall();
     CClipboardService::Install(nullptr);
     CMissingFileService::Install(nullptr);
     CFieldRemapService::Install(nullptr);

@@ -6,6 +6,7 @@
 #include "dialogs/MissingFileWidgetService.h"
 #include "views/MainFrm.h"
 #include "views/QtServices.h"
+#include "views/ViewDialogLinks.h"
 #include "views/TreeProcessView.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@ CUiTestApp::CUiTestApp() : m_app(std::make_unique<CZWTApp>(m_home.Path()))
     // As the program does: the checks that ask about files and columns ask through dialogs.
     CMissingFileService::Install(std::make_unique<CMissingFileWidgetService>());
     CFieldRemapService::Install(std::make_unique<CFieldRemapWidgetService>());
+    CViewDialogLinks::Install(*m_app);
 }
 
 CUiTestApp::~CUiTestApp()
@@ -34,6 +36,7 @@ CUiTestApp::~CUiTestApp()
     ProcessQueued();
     CMissingFileService::Install(nullptr);
     CFieldRemapService::Install(nullptr);
+    CViewDialogLinks::Uninstall();
 }
 
 bool CUiTestApp::Start(const QStringList& args)
