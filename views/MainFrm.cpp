@@ -103,6 +103,7 @@ CMainFrame::CMainFrame(CZWTApp* app, QWidget* parent) : QMainWindow(parent), m_p
     // The tree starts with the focus, so it is the active pane.
     m_pTree->setFocus(Qt::OtherFocusReason);
     m_pRouter->SetActivePane(1);
+    SetupRecentFileMenu();
     UpdateCommands();
 }
 
@@ -343,6 +344,8 @@ QLabel* CMainFrame::GetIndicator(int index) const { return (index >= 0 && index 
 
 bool CMainFrame::HandlesCommand(int id) const
 {
+    if (IsFileCommand(id) || IsFrameMenuCommand(id))
+        return true;
     switch (id) {
     case 57665: // exit
     case 59392: // toolbar
@@ -356,6 +359,8 @@ bool CMainFrame::HandlesCommand(int id) const
 
 bool CMainFrame::IsCommandEnabled(int id, bool& checked) const
 {
+    if (IsFileCommand(id))
+        return IsFileCommandEnabled(id);
     if (id == 59392)
         checked = m_pToolBar->isVisibleTo(this);
     else if (id == 59393)
@@ -365,6 +370,14 @@ bool CMainFrame::IsCommandEnabled(int id, bool& checked) const
 
 void CMainFrame::OnCommand(int id)
 {
+    if (IsFileCommand(id)) {
+        OnFileCommand(id);
+        return;
+    }
+    if (IsFrameMenuCommand(id)) {
+        OnFrameMenuCommand(id);
+        return;
+    }
     switch (id) {
     case 57665: close(); break;
     case 59392: m_pToolBar->setVisible(!m_pToolBar->isVisibleTo(this)); break;
