@@ -6,6 +6,7 @@
 #include "dialogs/ConfirmationDlg.h"
 #include "dialogs/D621_Dialog.h"
 #include "dialogs/D7131_Dialog.h"
+#include "dialogs/D722_Dialog.h"
 #include "dialogs/FileDialogEx.h"
 #include "model/KSX.h"
 #include "tests/support/UiTestSupport.h"
@@ -78,6 +79,7 @@ TEST(AccessibleNames, EveryViewAndDialogNamesItsControlsUniquely)
         [&] { return new CFileDialogEx(3, true, "txt", QString(), "テキスト (*.txt)|*.txt||"); },
         [&] { return new CD621_Dialog(nullptr, 1, 2, 3, ui.App().GetINI(), doc); },
         [&] { return new CD7131_Dialog(nullptr, ui.App().GetINI()); },
+        [&] { return new CD722_Dialog(nullptr, 0, *doc, *ui.App().GetINI(), true); },
     };
     for (const auto& make : dialogs) {
         std::unique_ptr<QDialog> dlg(make());
