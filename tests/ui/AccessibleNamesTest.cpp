@@ -64,6 +64,7 @@ TEST(AccessibleNames, EveryViewAndDialogNamesItsControlsUniquely)
 {
     CUiTestApp ui;
     ASSERT_TRUE(ui.Start({ui.WriteExampleJob()}));
+    ProcessQueued(); // the view of the document before the open goes
     CMainFrame* frame = ui.Frame();
     EXPECT_EQ(CheckWindow(*frame), QStringList());
     SFormViewContext context{ui.App().GetDocument(), ui.App().GetINI(), frame, 0};

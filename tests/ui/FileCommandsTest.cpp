@@ -190,6 +190,7 @@ TEST_F(FileCommands, SaveNeverLosesTheOldFile)
     const QString unwritable = ui.Home().FilePath("usr/work/plain/job.ksx");
     QString shown;
     Script::ChooseFile(unwritable);
+    Script::Answer(MessageAnswer::kOk); // the file error with the system's reason
     Script::Answer(MessageAnswer::kOk, &shown);
     Command(frame, 57603)->trigger();
     EXPECT_EQ(shown, Text(272).replace("XXXX", unwritable));
@@ -211,6 +212,7 @@ TEST_F(FileCommands, SaveNeverLosesTheOldFile)
     const QByteArray before = ReadAllBytes(job);
     ui.App().GetDocument()->m_bModified = true;
     Script::ChooseFile(unwritable);
+    Script::Answer(MessageAnswer::kOk);
     Script::Answer(MessageAnswer::kOk);
     Command(frame, 57604)->trigger();
     EXPECT_EQ(ui.App().GetDocument()->GetPathName(), job);

@@ -156,9 +156,9 @@ TEST_F(FrameCommands, AManualThatCannotBeOpenedNamesItsOwnPath)
 
 TEST_F(FrameCommands, ShippedManualsAreWhereTheSettingsSay)
 {
-    CUiTestApp ui;
-    ASSERT_TRUE(ui.Start());
-    for (const QString& path : {ui.App().GetINI()->GetHelpGuide(), ui.App().GetINI()->GetHelpReference()}) {
+    CZWTINI installed(QStringLiteral(ZWT_BUILD_DIR));
+    ASSERT_EQ(installed.ReadINI(), 0);
+    for (const QString& path : {installed.GetHelpGuide(), installed.GetHelpReference()}) {
         EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
         EXPECT_TRUE(ReadAllBytes(path).contains("<html"));
     }
