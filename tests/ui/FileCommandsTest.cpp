@@ -1,4 +1,5 @@
 #include "core/StringTable.h"
+#include "core/TraceLog.h"
 #include "core/UiServices.h"
 #include "core/ZWT.h"
 #include "model/KSX.h"
@@ -377,6 +378,18 @@ TEST_F(FileCommands, UserPath)
         Command(frame, 57601)->trigger();
         EXPECT_EQ(starter.calls, QList<QStringList>{QStringList{job}});
         EXPECT_EQ(ui.App().GetDocument()->GetPathName(), saved);
+
+        // Each command leaves its start and end lines in the trace log.
+        const QByteArray bytes = ReadAllBytes(CTraceLog::CurrentFile());
+        const QString log = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+        const struct {
+            const char16_t* line;
+            int count;
+        } lines[] = {{u"★★★ 「ファイル→開く」メニュー実行開始 ★★★", 2},
+                     {u"★★★ 「ファイル→開く」メニュー実行終了 ★★★", 2},
+                     {u"★★★ 「ファイル→名前を付けて保存」メニュー実行終了 ★★★", 1}};
+        for (const auto& l : lines)
+            EXPECT_EQ(log.count(QString::fromUtf16(l.line)), l.count) << QString::fromUtf16(l.line).toStdString();
     }
     // What a new start on the saved file reads.
     CKSX reopened(saved);
