@@ -106,6 +106,7 @@ CMainFrame::CMainFrame(CZWTApp* app, QWidget* parent) : QMainWindow(parent), m_p
     // The tree starts with the focus, so it is the active pane.
     m_pTree->setFocus(Qt::OtherFocusReason);
     m_pRouter->SetActivePane(1);
+    SetupRecentFileMenu();
     UpdateCommands();
 }
 
@@ -334,7 +335,7 @@ QLabel* CMainFrame::GetIndicator(int index) const { return (index >= 0 && index 
 
 bool CMainFrame::HandlesCommand(int id) const
 {
-    if (HandlesFindReplaceCommand(id))
+    if (HandlesFindReplaceCommand(id) || IsFileCommand(id) || IsFrameMenuCommand(id))
         return true;
     switch (id) {
     case 57665: // exit
@@ -351,6 +352,8 @@ bool CMainFrame::IsCommandEnabled(int id, bool& checked) const
 {
     if (HandlesFindReplaceCommand(id))
         return IsFindReplaceCommandEnabled(id, checked);
+    if (IsFileCommand(id))
+        return IsFileCommandEnabled(id);
     if (id == 59392)
         checked = m_pToolBar->isVisibleTo(this);
     else if (id == 59393)
@@ -360,6 +363,14 @@ bool CMainFrame::IsCommandEnabled(int id, bool& checked) const
 
 void CMainFrame::OnCommand(int id)
 {
+    if (IsFileCommand(id)) {
+        OnFileCommand(id);
+        return;
+    }
+    if (IsFrameMenuCommand(id)) {
+        OnFrameMenuCommand(id);
+        return;
+    }
     switch (id) {
     case 57665: close(); break;
     case 57641: OnReplace(); break;

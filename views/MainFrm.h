@@ -24,6 +24,7 @@ class CInstanceRegistry;
 class CKSX;
 class CTreeProcessView;
 class CZWTApp;
+class QFontMetrics;
 class QLabel;
 class QMenu;
 class QScrollArea;
@@ -119,6 +120,45 @@ public:
     using ViewFactory = std::function<CFormViewBase*(EFormView, const SFormViewContext&)>;
     void SetViewFactory(ViewFactory factory) { m_viewFactory = std::move(factory); }
 
+    // ---- file commands ----
+    void OnFileNew();
+    void OnFileOpen();
+    // Opens a style sheet or RTG parameter file here while this window holds an untitled,
+    // unchanged style sheet; otherwise hands the path to a new instance, or to the instance
+    // that already shows it.
+    void OpenKSXFile(const QString& path);
+    void OnFileSave();
+    void OnFileSaveAs();
+    void OnFileRecent(int index); // 0 to 4
+    void OnFileBackup();
+    void OnFileCreatePTK7Template();
+    bool IsFileCommand(int id) const;
+    bool IsFileCommandEnabled(int id) const;
+    void OnFileCommand(int id);
+    // The recent-file entries as the menu's items 57616 to 57620.
+    void UpdateRecentFileMenu();
+    // Starts another instance of the program with these arguments; 0 when it was started.
+    // Tests put a fake in its place.
+    using InstanceStarter = std::function<int(const QStringList& args)>;
+    void SetInstanceStarter(InstanceStarter starter) { m_instanceStarter = std::move(starter); }
+    // A menu text for a recent entry: "&n path", the path shortened in the middle when long.
+    static QString RecentMenuText(int index, const QString& path, const QFontMetrics& metrics);
+
+    // ---- process, options and help commands ----
+    // Selects the command's step in the tree as a click does (the shown view may refuse), then
+    // gives the tree the focus, except for 32833 and 32834.
+    void OnProcessMenu(int id);
+    // The options dialog on page 0 to 3; after OK the palette's and the replace dialog's
+    // visibility follow the palette setting.
+    void OnOptions(int page);
+    void OnHelpGuide();
+    void OnHelpReference();
+    bool IsFrameMenuCommand(int id) const;
+    void OnFrameMenuCommand(int id);
+    // Opens a file with the desktop's program; 0 when opened. Tests put a fake in its place.
+    using DocumentOpener = std::function<int(const QString& path)>;
+    void SetDocumentOpener(DocumentOpener opener) { m_documentOpener = std::move(opener); }
+
     // Commands of the frame itself.
     bool HandlesCommand(int id) const override;
     bool IsCommandEnabled(int id, bool& checked) const override;
@@ -133,6 +173,11 @@ protected:
 
 private:
     bool SaveBeforeClose();
+    // File commands.
+    CZWTApp* App() const;
+    int StartInstance(const QStringList& args);
+    int SaveDocument(const QString& path, bool keepPath);
+    void SetupRecentFileMenu();
     void DiscardFormView();
     void ShowFormView(EFormView kind);
     static bool IsWanted(short fieldPalette, EFormView shown);
@@ -159,4 +204,6 @@ private:
     QPointer<CReplaceStyleBunDlg> m_pReplaceDlg;
     bool m_bReplaceAutoHidden = false;
     std::unique_ptr<CE01_FindReplaceProc> m_pFindReplaceProc;
+    InstanceStarter m_instanceStarter;
+    DocumentOpener m_documentOpener;
 };

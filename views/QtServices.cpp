@@ -8,6 +8,7 @@
 
 #include "core/TraceLog.h"
 
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 
@@ -128,4 +129,16 @@ void CQtServices::ShowAboutBox(const QString& version)
 {
     CAboutDlg dlg(version, m_frame);
     dlg.exec();
+}
+
+QString CQtServices::SelectFolder(const QString& title, const QString& startFolder)
+{
+    QFileDialog dlg(m_frame, title, startFolder);
+    dlg.setObjectName(QStringLiteral("folderChooser"));
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setFileMode(QFileDialog::Directory);
+    dlg.setOption(QFileDialog::ShowDirsOnly);
+    if (CDialogRunner::Exec(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return {};
+    return dlg.selectedFiles().constFirst();
 }

@@ -25,6 +25,8 @@ public:
     CInstanceRegistry* Registry() const { return m_registry.get(); }
     void ShowAboutBox(const QString& version) override;
     void RefreshColumnPalette() override;
+    // Qt's own folder chooser (folders only), run through the dialog runner.
+    QString SelectFolder(const QString& title, const QString& startFolder) override;
 
     CMainFrame* MainFrame() const { return m_frame; }
 

@@ -1,9 +1,11 @@
 #pragma once
-// The form view of "ファイルの説明" (a stand-in until the view is built).
-#include "views/FormViewStandIn.h"
+// The explanation view of "ファイル": the file settings.
+#include "views/ExplanationView.h"
 
-class CV10_FormView : public CFormViewStandIn {
+class CV10_FormView : public CExplanationView {
     Q_OBJECT
 public:
     explicit CV10_FormView(const SFormViewContext& context, QWidget* parent = nullptr);
+    // The lines of the text, in order.
+    static QStringList Lines();
 };

@@ -1,9 +1,11 @@
 #pragma once
-// The form view of "スタイル処理の説明" (a stand-in until the view is built).
-#include "views/FormViewStandIn.h"
+// The explanation view of "スタイル処理": style processing.
+#include "views/ExplanationView.h"
 
-class CV50_FormView : public CFormViewStandIn {
+class CV50_FormView : public CExplanationView {
     Q_OBJECT
 public:
     explicit CV50_FormView(const SFormViewContext& context, QWidget* parent = nullptr);
+    // The lines of the text, in order.
+    static QStringList Lines();
 };

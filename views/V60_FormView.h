@@ -1,9 +1,11 @@
 #pragma once
-// The form view of "実行の説明" (a stand-in until the view is built).
-#include "views/FormViewStandIn.h"
+// The explanation view of "実行": the runs.
+#include "views/ExplanationView.h"
 
-class CV60_FormView : public CFormViewStandIn {
+class CV60_FormView : public CExplanationView {
     Q_OBJECT
 public:
     explicit CV60_FormView(const SFormViewContext& context, QWidget* parent = nullptr);
+    // The lines of the text, in order.
+    static QStringList Lines();
 };

@@ -121,10 +121,19 @@ TEST(ZWTINI, ShippedFileHoldsEveryKeyWithItsDefault)
     defaults.MakeAbsolutePaths();
     for (int k = 0; k < CZWTINI::KeyCount; ++k) {
         const auto key = static_cast<CZWTINI::Key>(k);
+        // The shipped file offers the layout stand-in as a choice of the options dialog.
+        if (key == CZWTINI::kLayoutSoftCount) {
+            EXPECT_EQ(shipped.GetNumber(key), 1);
+            EXPECT_EQ(shipped.GetSoftList(CZWTINI::kSoftName), QStringList{shipped.GetLayoutSoftName()});
+            continue;
+        }
         // the profile file keeps no leading blank of the argument templates
         EXPECT_EQ(shipped.GetRawText(key), defaults.GetRawText(key).trimmed()) << CZWTINI::Info(key).key;
         EXPECT_EQ(shipped.GetNumber(key), defaults.GetNumber(key)) << CZWTINI::Info(key).key;
     }
+    // The stand-in's entry repeats the unnumbered keys.
+    EXPECT_EQ(shipped.GetSoftList(CZWTINI::kSoftImportOption), QStringList{shipped.GetLayoutSoftImportOption().trimmed()});
+    EXPECT_EQ(shipped.GetSoftOptionCounts(), QList<int>{0});
     const QString text = QString::fromUtf8(ReadAllBytes(home.FilePath("zwt.ini")));
     for (int k = 0; k < CZWTINI::KeyCount; ++k)
         EXPECT_TRUE(text.contains(QLatin1String(CZWTINI::Info(static_cast<CZWTINI::Key>(k)).key) + "="));

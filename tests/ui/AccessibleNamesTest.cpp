@@ -8,6 +8,7 @@
 #include "dialogs/D521_Dialog.h"
 #include "dialogs/D621_Dialog.h"
 #include "dialogs/D7131_Dialog.h"
+#include "dialogs/D722_Dialog.h"
 #include "dialogs/FileDialogEx.h"
 #include "dialogs/ReplaceStyleBunDlg.h"
 #include "model/KSX.h"
@@ -66,6 +67,7 @@ TEST(AccessibleNames, EveryViewAndDialogNamesItsControlsUniquely)
 {
     CUiTestApp ui;
     ASSERT_TRUE(ui.Start({ui.WriteExampleJob()}));
+    ProcessQueued(); // the view of the document before the open goes
     CMainFrame* frame = ui.Frame();
     EXPECT_EQ(CheckWindow(*frame), QStringList());
     SFormViewContext context{ui.App().GetDocument(), ui.App().GetINI(), frame, 0};
@@ -84,6 +86,7 @@ TEST(AccessibleNames, EveryViewAndDialogNamesItsControlsUniquely)
         [&] { return new CD2131_Dialog(nullptr, nullptr); },
         [&] { return new CReplaceStyleBunDlg(frame); },
         [&] { return new CD521_Dialog(frame); },
+        [&] { return new CD722_Dialog(nullptr, 0, *doc, *ui.App().GetINI(), true); },
     };
     for (const auto& make : dialogs) {
         std::unique_ptr<QDialog> dlg(make());

@@ -220,7 +220,7 @@ TEST_F(MainFrm, UntitledStartAndTheStatusBar)
     CMainFrame* frame = ui.Frame();
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("ZWT - 新規1"));
     EXPECT_EQ(ShownClass(frame), "CV00_FormView");
-    EXPECT_TRUE(frame->GetFormView()->IsStandIn());
+    EXPECT_FALSE(frame->GetFormView()->IsStandIn());
     EXPECT_EQ(frame->GetSplitter()->widget(0), frame->GetTreeView());
     for (int i = 0; i < 3; ++i)
         EXPECT_NE(frame->GetIndicator(i), nullptr);

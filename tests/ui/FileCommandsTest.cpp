@@ -1,0 +1,398 @@
+#include "core/StringTable.h"
+#include "core/TraceLog.h"
+#include "core/UiServices.h"
+#include "core/ZWT.h"
+#include "model/KSX.h"
+#include "platform/InstanceRegistry.h"
+#include "tests/support/UiTestSupport.h"
+#include "views/MainFrm.h"
+#include "views/QtServices.h"
+#include "views/TreeProcessView.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+class FileCommands : public ::testing::Test {
+protected:
+    void SetUp() override { CDialogRunner::Reset(); }
+    void TearDown() override
+    {
+        EXPECT_TRUE(CDialogRunner::Unhandled().isEmpty()) << CDialogRunner::Unhandled().join(", ").toStdString();
+        EXPECT_EQ(CDialogRunner::PendingScripts(), 0);
+    }
+};
+
+// Records the arguments of every new instance asked for instead of starting one.
+struct CFakeStarter {
+    QList<QStringList> calls;
+    int result = 0;
+    void Install(CMainFrame* frame)
+    {
+        frame->SetInstanceStarter([this](const QStringList& args) {
+            calls << args;
+            return result;
+        });
+    }
+};
+
+QAction* Command(CMainFrame* frame, int id) { return frame->findChild<QAction*>(QStringLiteral("command%1").arg(id)); }
+
+// A message as the box shows it.
+QString Text(int id) { return CStringTable::Load(id).replace("\r\n", "\n"); }
+} // namespace
+
+TEST_F(FileCommands, OpenKSXFileOpensHereOnlyInAnUntitledUnchangedWindow)
+{
+    enum Setup { kClean, kNamed, kModelModified, kSettingsModified, kViewEdit };
+    for (Setup setup : {kClean, kNamed, kModelModified, kSettingsModified, kViewEdit}) {
+        SCOPED_TRACE(setup);
+        CUiTestApp ui;
+        const QString named = ui.WriteExampleJob(QStringLiteral("usr/work/named.ksx"));
+        const QString job = ui.WriteExampleJob(QStringLiteral("usr/work/ジョブ 1.ksx"));
+        ASSERT_TRUE(ui.Start(setup == kNamed ? QStringList{named} : QStringList{}));
+        CMainFrame* frame = ui.Frame();
+        CFakeStarter starter;
+        starter.Install(frame);
+        CKSX* doc = ui.App().GetDocument();
+        doc->m_bModified = setup == kModelModified;
+        doc->m_bOptionsModified = setup == kSettingsModified;
+        if (setup == kViewEdit)
+            frame->GetFormView()->SetModified(true);
+        const QString titleBefore = frame->windowTitle();
+        const QStringList recentBefore = ui.App().GetRecentFileList().Entries();
+
+        frame->OpenKSXFile(job);
+        ProcessQueued();
+        if (setup == kClean) {
+            EXPECT_TRUE(starter.calls.isEmpty());
+            EXPECT_EQ(ui.App().GetDocument()->GetPathName(), job);
+            EXPECT_EQ(frame->windowTitle(), "ZWT - " + job);
+            EXPECT_EQ(ui.App().GetRecentFileList().Entries().value(0), job);
+            EXPECT_EQ(Command(frame, 57616)->text(), "&1 " + job);
+            EXPECT_TRUE(Command(frame, 57616)->isEnabled());
+            EXPECT_GT(ui.Tree()->topLevelItem(0)->childCount(), 0);
+        } else {
+            // One argument, blanks and Japanese included; nothing changes here.
+            EXPECT_EQ(starter.calls, QList<QStringList>{QStringList{job}});
+            EXPECT_EQ(ui.App().GetDocument(), doc);
+            EXPECT_EQ(frame->windowTitle(), titleBefore);
+            EXPECT_EQ(ui.App().GetRecentFileList().Entries(), recentBefore);
+        }
+        ui.App().GetDocument()->m_bModified = false;
+        ui.App().GetDocument()->m_bOptionsModified = false;
+        if (frame->GetFormView())
+            frame->GetFormView()->SetModified(false);
+    }
+}
+
+TEST_F(FileCommands, AnInstanceThatCannotStartIsReported)
+{
+    CUiTestApp ui;
+    const QString job = ui.WriteExampleJob();
+    ASSERT_TRUE(ui.Start({job}));
+    CFakeStarter starter;
+    starter.result = 1;
+    starter.Install(ui.Frame());
+    QString shown;
+    Script::Answer(MessageAnswer::kOk, &shown);
+    ui.Frame()->OpenKSXFile(job);
+    EXPECT_TRUE(shown.contains(job));
+    EXPECT_EQ(ui.App().GetDocument()->GetPathName(), job);
+
+    // New asks for an instance without arguments.
+    starter.result = 0;
+    Command(ui.Frame(), 57600)->trigger();
+    EXPECT_EQ(starter.calls.last(), QStringList());
+}
+
+TEST_F(FileCommands, AnotherInstanceShowingThePathIsOnlyBroughtForward)
+{
+    CUiTestApp ui;
+    ASSERT_TRUE(ui.Start());
+    const QString job = ui.WriteExampleJob();
+    CInstanceRegistry other;
+    ASSERT_EQ(other.Listen(), 0);
+    ASSERT_EQ(other.PublishTitle("ZWT - " + job), 0);
+    QSignalSpy asked(&other, &CInstanceRegistry::ComeForwardRequested);
+    CFakeStarter starter;
+    starter.Install(ui.Frame());
+    const QString title = ui.Frame()->windowTitle();
+
+    ui.Frame()->OpenKSXFile(job);
+    EXPECT_TRUE(asked.wait(2000) || asked.count() == 1);
+    EXPECT_TRUE(starter.calls.isEmpty());
+    EXPECT_TRUE(ui.App().GetDocument()->GetPathName().isEmpty());
+    EXPECT_EQ(ui.Frame()->windowTitle(), title);
+}
+
+TEST_F(FileCommands, AnRTGFileOpensUntitledAndChanged)
+{
+    CUiTestApp ui;
+    ASSERT_TRUE(ui.Start());
+    QTemporaryDir dir;
+    ASSERT_TRUE(CopyTestData("rtg", dir.path()));
+    const QString rtg = dir.filePath("job_utf16.rtg");
+    ui.Frame()->OpenKSXFile(rtg);
+    ProcessQueued();
+    CKSX* doc = ui.App().GetDocument();
+    EXPECT_TRUE(doc->GetPathName().isEmpty());
+    EXPECT_TRUE(doc->m_bModified);
+    EXPECT_EQ(ui.Frame()->windowTitle(), "ZWT - " + rtg);
+    EXPECT_TRUE(ui.App().GetRecentFileList().Entries().isEmpty());
+    EXPECT_EQ(ui.App().GetProgress(), nullptr);
+}
+
+TEST_F(FileCommands, AnRTGExtensionInCapitalsIsAStyleSheet)
+{
+    CUiTestApp ui;
+    ASSERT_TRUE(ui.Start());
+    const QString upper = ui.WriteExampleJob(QStringLiteral("usr/work/job.RTG"));
+    ui.Frame()->OpenKSXFile(upper);
+    EXPECT_EQ(ui.App().GetDocument()->GetPathName(), upper);
+    EXPECT_FALSE(ui.App().GetDocument()->m_bModified);
+    EXPECT_EQ(ui.App().GetRecentFileList().Entries(), QStringList{upper});
+}
+
+TEST_F(FileCommands, AFailedOpenLeavesAnEmptyDocumentAndTheTitle)
+{
+    CUiTestApp ui;
+    ASSERT_TRUE(ui.Start());
+    const QString title = ui.Frame()->windowTitle();
+    const QString broken = ui.Home().FilePath("usr/work/broken.ksx");
+    ASSERT_TRUE(WriteAllBytes(broken, "<ksx><unclosed"));
+    QString shown;
+    Script::Answer(MessageAnswer::kOk, &shown);
+    ui.Frame()->OpenKSXFile(broken);
+    ProcessQueued();
+    EXPECT_FALSE(shown.isEmpty());
+    ASSERT_NE(ui.App().GetDocument(), nullptr);
+    EXPECT_TRUE(ui.App().GetDocument()->GetPathName().isEmpty());
+    EXPECT_FALSE(ui.App().GetDocument()->m_bModified);
+    EXPECT_EQ(ui.Frame()->windowTitle(), title);
+    EXPECT_TRUE(ui.App().GetRecentFileList().Entries().isEmpty());
+    EXPECT_EQ(ui.App().GetProgress(), nullptr);
+}
+
+TEST_F(FileCommands, SaveNeverLosesTheOldFile)
+{
+    CUiTestApp ui;
+    ASSERT_TRUE(ui.Start());
+    CMainFrame* frame = ui.Frame();
+    const QString title = frame->windowTitle();
+    // A folder that cannot be made: one of its parents is a file.
+    ASSERT_TRUE(WriteAllBytes(ui.Home().FilePath("usr/work/plain"), "x"));
+    const QString unwritable = ui.Home().FilePath("usr/work/plain/job.ksx");
+    QString shown;
+    Script::ChooseFile(unwritable);
+    Script::Answer(MessageAnswer::kOk); // the file error with the system's reason
+    Script::Answer(MessageAnswer::kOk, &shown);
+    Command(frame, 57603)->trigger();
+    EXPECT_EQ(shown, Text(272).replace("XXXX", unwritable));
+    EXPECT_TRUE(ui.App().GetDocument()->GetPathName().isEmpty());
+    EXPECT_EQ(frame->windowTitle(), title);
+    EXPECT_TRUE(ui.App().GetRecentFileList().Entries().isEmpty());
+
+    // Untitled Save to a good path: the path, title and list follow.
+    const QString job = ui.Home().FilePath("usr/work/saved.ksx");
+    ui.App().GetDocument()->m_bOptionsModified = true;
+    Script::ChooseFile(job);
+    Command(frame, 57603)->trigger();
+    EXPECT_EQ(ui.App().GetDocument()->GetPathName(), job);
+    EXPECT_FALSE(ui.App().GetDocument()->m_bOptionsModified);
+    EXPECT_EQ(frame->windowTitle(), "ZWT - " + job);
+    EXPECT_EQ(ui.App().GetRecentFileList().Entries(), QStringList{job});
+
+    // Save As to the bad path keeps the named file, its path and the title.
+    const QByteArray before = ReadAllBytes(job);
+    ui.App().GetDocument()->m_bModified = true;
+    Script::ChooseFile(unwritable);
+    Script::Answer(MessageAnswer::kOk);
+    Script::Answer(MessageAnswer::kOk);
+    Command(frame, 57604)->trigger();
+    EXPECT_EQ(ui.App().GetDocument()->GetPathName(), job);
+    EXPECT_EQ(ReadAllBytes(job), before);
+    EXPECT_EQ(frame->windowTitle(), "ZWT - " + job);
+    EXPECT_EQ(ui.App().GetRecentFileList().Entries(), QStringList{job});
+
+    // A cancelled dialog writes nothing.
+    Script::Cancel();
+    Command(frame, 57604)->trigger();
+    EXPECT_TRUE(ui.App().GetDocument()->m_bModified);
+}
+
+TEST_F(FileCommands, RecentEntriesReopenAndAMissingOneStays)
+{
+    CUiTestApp ui;
+    const QString job = ui.WriteExampleJob();
+    const QString gone = ui.Home().FilePath("usr/work/gone & lost.ksx");
+    ui.App().AddToRecentFileList(job);
+    ui.App().AddToRecentFileList(gone);
+    ASSERT_TRUE(ui.Start());
+    CMainFrame* frame = ui.Frame();
+    frame->UpdateRecentFileMenu();
+    EXPECT_EQ(Command(frame, 57616)->text(), "&1 " + QString(gone).replace("&", "&&"));
+    EXPECT_EQ(Command(frame, 57617)->text(), "&2 " + job);
+    EXPECT_TRUE(Command(frame, 57617)->isVisible());
+    EXPECT_FALSE(Command(frame, 57618)->isVisible());
+
+    QString shown;
+    Script::Answer(MessageAnswer::kOk, &shown);
+    Command(frame, 57616)->trigger();
+    EXPECT_EQ(shown, Text(372).replace("XXXX", gone));
+    EXPECT_EQ(ui.App().GetRecentFileList().Entries(), QStringList({gone, job}));
+
+    Command(frame, 57617)->trigger();
+    EXPECT_EQ(ui.App().GetDocument()->GetPathName(), job);
+    EXPECT_EQ(ui.App().GetRecentFileList().Entries(), QStringList({job, gone}));
+
+    // A long path is shortened in the middle, keeping both ends.
+    const QString longPath = "/" + QString(40, 'a') + "/" + QString(300, 'b') + "/end.ksx";
+    const QString text = CMainFrame::RecentMenuText(2, longPath, frame->fontMetrics());
+    EXPECT_LT(text.size(), longPath.size());
+    EXPECT_TRUE(text.startsWith("&3 /aaa"));
+    EXPECT_TRUE(text.endsWith("end.ksx"));
+}
+
+TEST_F(FileCommands, CollectionNeedsASavedUnchangedStyleSheet)
+{
+    CUiTestApp ui;
+    const QString job = ui.WriteExampleJob();
+    const struct {
+        bool named, model, settings, view, enabled;
+    } cases[] = {
+        {false, false, false, false, false}, {true, false, false, false, true}, {true, true, false, false, false},
+        {true, false, true, false, true},    {true, false, false, true, false},
+    };
+    ASSERT_TRUE(ui.Start());
+    CMainFrame* frame = ui.Frame();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named * 1000 + c.model * 100 + c.settings * 10 + c.view);
+        if (c.named && ui.App().GetDocument()->GetPathName().isEmpty())
+            frame->OpenKSXFile(job);
+        CKSX* doc = ui.App().GetDocument();
+        doc->m_bModified = c.model;
+        doc->m_bOptionsModified = c.settings;
+        frame->GetFormView()->SetModified(c.view);
+        frame->UpdateCommands();
+        EXPECT_EQ(Command(frame, 32831)->isEnabled(), c.enabled);
+        doc->m_bModified = doc->m_bOptionsModified = false;
+        frame->GetFormView()->SetModified(false);
+    }
+}
+
+TEST_F(FileCommands, CollectionRunsItsEnginesAndReportsAFailure)
+{
+    CUiTestApp ui;
+    const QString job = ui.WriteExampleJob();
+    ASSERT_TRUE(ui.Start({job}));
+    CMainFrame* frame = ui.Frame();
+    // Into the installation's own user folder: refused before anything is written.
+    QString shown;
+    Script::ChooseFile(ui.Home().FilePath("usr"));
+    Script::Answer(MessageAnswer::kOk, &shown);
+    Command(frame, 32831)->trigger();
+    EXPECT_EQ(shown, Text(249));
+
+    QTemporaryDir target;
+    Script::ChooseFile(target.path());
+    Script::Click(QStringLiteral("c2")); // the completion dialog
+    Command(frame, 32831)->trigger();
+    EXPECT_EQ(CDialogRunner::Ran().last(), "ZWT:ファイル収集完了");
+    EXPECT_FALSE(QDir(target.path()).isEmpty());
+
+    // A cancelled chooser does nothing.
+    Script::Cancel();
+    Command(frame, 32831)->trigger();
+}
+
+TEST_F(FileCommands, TemplateNeedsASampleDocumentAndReportsAFailure)
+{
+    CUiTestApp ui;
+    ASSERT_TRUE(ui.Start());
+    CMainFrame* frame = ui.Frame();
+    EXPECT_FALSE(Command(frame, 32832)->isEnabled());
+
+    // A sample document that is not there: nothing to copy, message 245.
+    ui.App().GetDocument()->m_pFileProcess->m_pSampleDoc->m_strFName = ui.Home().FilePath("usr/work/none.ptk");
+    frame->UpdateCommands();
+    EXPECT_TRUE(Command(frame, 32832)->isEnabled());
+    const QString target = ui.Home().FilePath("usr/work/template.ptk");
+    QString shown;
+    Script::ChooseFile(target);
+    Script::Answer(MessageAnswer::kOk, &shown);
+    Command(frame, 32832)->trigger();
+    EXPECT_EQ(shown, Text(245));
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST_F(FileCommands, ExitAsksToSave)
+{
+    CUiTestApp ui;
+    ASSERT_TRUE(ui.Start());
+    ui.App().GetDocument()->m_bModified = true;
+    QString shown;
+    Script::Answer(MessageAnswer::kCancel, &shown);
+    Command(ui.Frame(), 57665)->trigger();
+    ProcessQueued();
+    EXPECT_EQ(shown, Text(231));
+    EXPECT_TRUE(ui.Frame()->isVisible());
+}
+
+TEST_F(FileCommands, UserPath)
+{
+    CUiTestApp ui;
+    const QString job = ui.WriteExampleJob();
+    const QString saved = ui.Home().FilePath("usr/work/ジョブ 2.ksx");
+    {
+        ASSERT_TRUE(ui.Start());
+        CMainFrame* frame = ui.Frame();
+        CFakeStarter starter;
+        starter.Install(frame);
+        Script::ChooseFile(job);
+        Command(frame, 57601)->trigger();
+        EXPECT_EQ(frame->windowTitle(), "ZWT - " + job);
+        EXPECT_EQ(ui.App().GetRecentFileList().Entries(), QStringList{job});
+        EXPECT_GT(ui.Tree()->topLevelItem(0)->childCount(), 0);
+
+        CDialogRunner::Push([](QDialog& dlg) {
+            dlg.findChild<QLineEdit*>("c1267")->setText(QStringLiteral("の控え"));
+            dlg.findChild<QPushButton*>("c1")->click();
+        });
+        Command(frame, 32859)->trigger();
+        EXPECT_TRUE(ui.App().GetDocument()->m_bOptionsModified);
+
+        Script::ChooseFile(saved);
+        Command(frame, 57604)->trigger();
+        EXPECT_EQ(frame->windowTitle(), "ZWT - " + saved);
+        EXPECT_EQ(ui.App().GetRecentFileList().Entries(), QStringList({saved, job}));
+        EXPECT_FALSE(ui.App().GetDocument()->m_bOptionsModified);
+
+        Script::ChooseFile(job);
+        Command(frame, 57601)->trigger();
+        EXPECT_EQ(starter.calls, QList<QStringList>{QStringList{job}});
+        EXPECT_EQ(ui.App().GetDocument()->GetPathName(), saved);
+
+        // Each command leaves its start and end lines in the trace log.
+        const QByteArray bytes = ReadAllBytes(CTraceLog::CurrentFile());
+        const QString log = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+        const struct {
+            const char16_t* line;
+            int count;
+        } lines[] = {{u"★★★ 「ファイル→開く」メニュー実行開始 ★★★", 2},
+                     {u"★★★ 「ファイル→開く」メニュー実行終了 ★★★", 2},
+                     {u"★★★ 「ファイル→名前を付けて保存」メニュー実行終了 ★★★", 1}};
+        for (const auto& l : lines)
+            EXPECT_EQ(log.count(QString::fromUtf16(l.line)), l.count) << QString::fromUtf16(l.line).toStdString();
+    }
+    // What a new start on the saved file reads.
+    CKSX reopened(saved);
+    ASSERT_EQ(reopened.Open(), 0);
+    EXPECT_EQ(reopened.m_pStyleDefinitions->m_pCopy->m_strSuffix, QStringLiteral("の控え"));
+}

@@ -1,0 +1,165 @@
+#include "core/StringTable.h"
+#include "core/UiServices.h"
+#include "core/ZWT.h"
+#include "dialogs/D722_Dialog.h"
+#include "model/KSX.h"
+#include "tests/support/UiTestSupport.h"
+#include "views/FormViewStandIn.h"
+#include "views/MainFrm.h"
+#include "views/TreeProcessView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace {
+class FrameCommands : public ::testing::Test {
+protected:
+    void SetUp() override { CDialogRunner::Reset(); }
+    void TearDown() override
+    {
+        EXPECT_TRUE(CDialogRunner::Unhandled().isEmpty()) << CDialogRunner::Unhandled().join(", ").toStdString();
+        EXPECT_EQ(CDialogRunner::PendingScripts(), 0);
+    }
+};
+
+QAction* Command(CMainFrame* frame, int id) { return frame->findChild<QAction*>(QStringLiteral("command%1").arg(id)); }
+
+// A view whose edits fail their check: the frame must stay on it.
+class CRefusingView : public CFormViewBase {
+public:
+    CRefusingView(EFormView kind, const SFormViewContext& context) : CFormViewBase(kind, context) { SetModified(true); }
+
+protected:
+    int CheckBeforeApply() override { return 1; }
+};
+} // namespace
+
+TEST_F(FrameCommands, ProcessMenuSelectsItsStepAndFocusesTheTree)
+{
+    CUiTestApp ui;
+    ASSERT_TRUE(ui.Start({ui.WriteExampleJob()}));
+    CMainFrame* frame = ui.Frame();
+    QApplication::setActiveWindow(frame);
+    const struct {
+        int id;
+        CTreeProcessView::FixedItem item;
+        const char* view;
+    } table[] = {
+        {32847, CTreeProcessView::kInputFile, "CV13_FormView"}, {32848, CTreeProcessView::kSample, "CV11_FormView"},
+        {32849, CTreeProcessView::kAutoGenerate, "CV12_FormView"}, {32850, CTreeProcessView::kExtract, "CV31_FormView"},
+        {32851, CTreeProcessView::kSort, "CV41_FormView"}, {32852, CTreeProcessView::kNewFieldList, "CV21_FormView"},
+        {32853, CTreeProcessView::kTestAllField, "CV22_FormView"}, {32884, CTreeProcessView::kStyle, "CV50_FormView"},
+        {32855, CTreeProcessView::kTestRun, "CV61_FormView"}, {32856, CTreeProcessView::kBatchRun, "CV62_FormView"},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.id);
+        frame->GetFormViewPane()->setFocus();
+        ASSERT_TRUE(Command(frame, row.id)->isEnabled());
+        Command(frame, row.id)->trigger();
+        ProcessQueued();
+        EXPECT_EQ(ui.Tree()->currentItem(), ui.Tree()->GetFixedItem(row.item));
+        EXPECT_EQ(frame->GetFormView()->ClassName(), row.view);
+        EXPECT_TRUE(ui.Tree()->hasFocus());
+    }
+    // The silent commands select without taking the focus.
+    frame->GetFormViewPane()->setFocus();
+    Command(frame, 32834)->trigger();
+    EXPECT_EQ(ui.Tree()->currentItem(), ui.Tree()->GetFixedItem(CTreeProcessView::kBatchRun));
+    Command(frame, 32833)->trigger();
+    EXPECT_EQ(ui.Tree()->currentItem(), ui.Tree()->GetFixedItem(CTreeProcessView::kTestRun));
+    EXPECT_FALSE(ui.Tree()->hasFocus());
+}
+
+TEST_F(FrameCommands, AProcessCommandWhileTheViewRefusesKeepsTheStep)
+{
+    CUiTestApp ui;
+    ASSERT_TRUE(ui.Start({ui.WriteExampleJob()}));
+    CMainFrame* frame = ui.Frame();
+    QApplication::setActiveWindow(frame);
+    frame->SetViewFactory([](EFormView kind, const SFormViewContext& context) -> CFormViewBase* {
+        if (kind == EFormView::V31)
+            return new CRefusingView(kind, context);
+        return new CFormViewStandIn(kind, context);
+    });
+    Command(frame, 32850)->trigger();
+    QTreeWidgetItem* extract = ui.Tree()->GetFixedItem(CTreeProcessView::kExtract);
+    ASSERT_EQ(ui.Tree()->currentItem(), extract);
+    frame->GetFormViewPane()->setFocus();
+    Script::Click(QStringLiteral("c6")); // apply: the check fails
+    Command(frame, 32851)->trigger();
+    ProcessQueued();
+    EXPECT_EQ(ui.Tree()->currentItem(), extract);
+    EXPECT_TRUE(ui.Tree()->hasFocus());
+    frame->GetFormView()->SetModified(false);
+}
+
+TEST_F(FrameCommands, OptionsOpenOnTheirPage)
+{
+    CUiTestApp ui;
+    ASSERT_TRUE(ui.Start());
+    CMainFrame* frame = ui.Frame();
+    for (int page = 0; page < 4; ++page) {
+        int shown = -1;
+        CDialogRunner::Push([&shown](QDialog& dlg) {
+            shown = dlg.findChild<QTabWidget*>("c1029")->currentIndex();
+            dlg.findChild<QPushButton*>("c2")->click();
+        });
+        ASSERT_TRUE(Command(frame, 32858 + page)->isEnabled());
+        Command(frame, 32858 + page)->trigger();
+        EXPECT_EQ(shown, page);
+    }
+    // OK with a new palette setting reaches the style sheet.
+    CDialogRunner::Push([](QDialog& dlg) {
+        dlg.findChild<QAbstractButton*>("c1343")->click();
+        dlg.findChild<QPushButton*>("c1")->click();
+    });
+    Command(frame, 32861)->trigger();
+    EXPECT_EQ(ui.App().GetDocument()->m_pInitial->m_ShowDialog.GetFieldPalette(), 2);
+}
+
+TEST_F(FrameCommands, AManualThatCannotBeOpenedNamesItsOwnPath)
+{
+    CUiTestApp ui;
+    ASSERT_TRUE(ui.Start());
+    CMainFrame* frame = ui.Frame();
+    CZWTINI* ini = ui.App().GetINI();
+    QStringList opened;
+    frame->SetDocumentOpener([&opened](const QString& path) {
+        opened << path;
+        return 0;
+    });
+    Command(frame, 32873)->trigger();
+    Command(frame, 32886)->trigger();
+    EXPECT_EQ(opened, QStringList({ini->GetHelpGuide(), ini->GetHelpReference()}));
+    EXPECT_TRUE(QFileInfo(opened[0]).isAbsolute());
+
+    // The desktop's opener with files that are not there.
+    frame->SetDocumentOpener({});
+    ini->SetText(CZWTINI::kHelpGuide, ui.Home().FilePath("none/guide.html"));
+    ini->SetText(CZWTINI::kHelpReference, ui.Home().FilePath("none/reference.html"));
+    const struct {
+        int id, text;
+        QString path;
+    } cases[] = {{32873, 291, ini->GetHelpGuide()}, {32886, 293, ini->GetHelpReference()}};
+    for (const auto& c : cases) {
+        QString shown;
+        Script::Answer(MessageAnswer::kOk, &shown);
+        Command(frame, c.id)->trigger();
+        EXPECT_EQ(shown, CStringTable::Load(c.text).replace("XXXX", c.path).replace("\r\n", "\n"));
+    }
+}
+
+TEST_F(FrameCommands, ShippedManualsAreWhereTheSettingsSay)
+{
+    CZWTINI installed(QStringLiteral(ZWT_BUILD_DIR));
+    ASSERT_EQ(installed.ReadINI(), 0);
+    for (const QString& path : {installed.GetHelpGuide(), installed.GetHelpReference()}) {
+        EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+        EXPECT_TRUE(ReadAllBytes(path).contains("<html"));
+    }
+}

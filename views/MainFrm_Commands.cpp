@@ -1,0 +1,101 @@
+// The frame's process menu (jump to a step of the job), the options and the manuals.
+#include "views/MainFrm.h"
+
+#include "core/MessageAlert.h"
+#include "core/ZWT.h"
+#include "dialogs/D722_Dialog.h"
+#include "model/KSX.h"
+#include "views/TreeProcessView.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace {
+struct SProcessItem {
+    int id;
+    CTreeProcessView::FixedItem item;
+    bool focusTree;
+};
+const SProcessItem kProcessItems[] = {
+    {32847, CTreeProcessView::kInputFile, true},     {32848, CTreeProcessView::kSample, true},
+    {32849, CTreeProcessView::kAutoGenerate, true},  {32850, CTreeProcessView::kExtract, true},
+    {32851, CTreeProcessView::kSort, true},          {32852, CTreeProcessView::kNewFieldList, true},
+    {32853, CTreeProcessView::kTestAllField, true},  {32884, CTreeProcessView::kStyle, true},
+    {32855, CTreeProcessView::kTestRun, true},       {32856, CTreeProcessView::kBatchRun, true},
+    {32833, CTreeProcessView::kTestRun, false},      {32834, CTreeProcessView::kBatchRun, false},
+};
+
+const SProcessItem* ProcessItem(int id)
+{
+    for (const SProcessItem& p : kProcessItems) {
+        if (p.id == id)
+            return &p;
+    }
+    return nullptr;
+}
+
+int OpenWithDesktop(const QString& path)
+{
+    return QFileInfo(path).isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(path)) ? 0 : 1;
+}
+} // namespace
+
+bool CMainFrame::IsFrameMenuCommand(int id) const
+{
+    return ProcessItem(id) || (id >= 32858 && id <= 32861) || id == 32873 || id == 32886;
+}
+
+void CMainFrame::OnFrameMenuCommand(int id)
+{
+    if (ProcessItem(id))
+        OnProcessMenu(id);
+    else if (id >= 32858 && id <= 32861)
+        OnOptions(id - 32858);
+    else if (id == 32873)
+        OnHelpGuide();
+    else if (id == 32886)
+        OnHelpReference();
+}
+
+void CMainFrame::OnProcessMenu(int id)
+{
+    const SProcessItem* p = ProcessItem(id);
+    if (!p || !m_pTree)
+        return;
+    // The tree's own selection change asks the shown view first; a refusal keeps the old item.
+    m_pTree->setCurrentItem(m_pTree->GetFixedItem(p->item));
+    if (p->focusTree)
+        m_pTree->setFocus(Qt::OtherFocusReason);
+}
+
+void CMainFrame::OnOptions(int page)
+{
+    CKSX* doc = Document();
+    CZWTApp* app = App();
+    if (!doc || !app || !app->GetINI())
+        return;
+    const bool excelEditable = doc->GetPathName().isEmpty() && !doc->m_bModified && !IsModified();
+    CD722_Dialog dlg(this, page, *doc, *app->GetINI(), excelEditable);
+    if (dlg.DoModal() != 1)
+        return;
+    UpdatePaletteVisibility();
+    UpdateReplaceDlgVisibility();
+    UpdateCommands();
+}
+
+void CMainFrame::OnHelpGuide()
+{
+    CZWTApp* app = App();
+    const QString path = app && app->GetINI() ? app->GetINI()->GetHelpGuide() : QString();
+    if ((m_documentOpener ? m_documentOpener(path) : OpenWithDesktop(path)) != 0)
+        CMessageAlert(this, 291, 290, MessageType::kError, path);
+}
+
+void CMainFrame::OnHelpReference()
+{
+    CZWTApp* app = App();
+    const QString path = app && app->GetINI() ? app->GetINI()->GetHelpReference() : QString();
+    if ((m_documentOpener ? m_documentOpener(path) : OpenWithDesktop(path)) != 0)
+        CMessageAlert(this, 293, 292, MessageType::kError, path);
+}
