@@ -1,5 +1,15 @@
 #include "views/V21_FormView.h"
 
+#include "dialogs/D210_Dialog.h"
+#include "dialogs/D211_Page.h"
+#include "model/M0402_NewField.h"
+#include "model/M040201_InField.h"
+#include "model/M04020401_Prefix.h"
+#include "model/M04020402_Suffix.h"
+#include "model/M040204_AdditionalWord.h"
+#include "views/StyleEditCtrlEx.h"
+#include "views/ViewDialogLinks.h"
+
 #include "core/UiServices.h"
 #include "core/ZWT.h"
 #include "model/KSX.h"
@@ -13,6 +23,9 @@
 #include "views/TreeProcessView.h"
 
 #include <QDialog>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -353,4 +366,48 @@ TEST_F(V21_FormView, RevertAsksAndReloadsTheDocumentsColumns)
     EXPECT_FALSE(view->IsModified());
     EXPECT_FALSE(Enabled(view, "c1050"));
     EXPECT_EQ(m_grid->GetColWidth(1), 211);
+}
+
+// As the user works: the real column-processing dialog adds a column on 商品名 with a prefix and
+// a suffix, its keyboard test shows the result, and the column survives apply, save and reopen.
+TEST_F(V21_FormView, UserPath)
+{
+    CViewDialogLinks::Install(m_ui.App());
+    CV21_FormView* view = Show();
+    ASSERT_NE(view, nullptr);
+    QString tested;
+    CDialogRunner::Push([&tested](QDialog& d) {
+        auto& dlg = static_cast<CD210_Dialog&>(d);
+        auto* offered = dlg.Page211().findChild<QListWidget*>("c1130");
+        offered->findItems(QStringLiteral("商品名"), Qt::MatchExactly).value(0)->setSelected(true);
+        dlg.Page211().findChild<QPushButton*>("c1220")->click();
+        dlg.findChild<CStyleEditCtrlEx*>("c1246")->setPlainText(QStringLiteral("【"));
+        dlg.findChild<CStyleEditCtrlEx*>("c1247")->setPlainText(QStringLiteral("】"));
+        dlg.findChild<QPushButton*>("c1216")->click(); // the test area
+        dlg.findChild<QRadioButton*>("c1030")->click(); // typed input
+        dlg.findChild<QPlainTextEdit*>("c1213")->setPlainText(QStringLiteral("ペン"));
+        dlg.ExecTestOneField();
+        tested = dlg.findChild<QPlainTextEdit*>("c1215")->toPlainText();
+        dlg.findChild<QPushButton*>("c1")->click();
+    });
+    Press(view, "c1048");
+    EXPECT_EQ(tested, QStringLiteral("【ペン】"));
+    ASSERT_TRUE(Names(view).contains(QStringLiteral("商品名~1"))) << Names(view).join(",").toStdString();
+    Press(view, "c1050");
+    EXPECT_FALSE(view->IsModified());
+    ASSERT_EQ(Doc()->Save(m_job), 0);
+    m_ui.Frame()->close();
+
+    CUiTestApp again;
+    ASSERT_TRUE(again.Start({m_job}));
+    const CM04_TextProcess& process = *again.App().GetDocument()->m_pTextProcess;
+    const CM0402_NewField* added = nullptr;
+    for (int k = 0; k < process.GetCount(); ++k) {
+        if (process.GetNewField(k)->GetName() == QStringLiteral("商品名~1"))
+            added = process.GetNewField(k);
+    }
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->GetInField(0).m_strName, QStringLiteral("商品名"));
+    EXPECT_EQ(added->m_pAdditionalWord->m_pPrefix->m_strWord, QStringLiteral("【"));
+    EXPECT_EQ(added->m_pAdditionalWord->m_pSuffix->m_strWord, QStringLiteral("】"));
 }
