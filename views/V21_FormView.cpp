@@ -323,7 +323,7 @@ void CV21_FormView::OnAdd()
         ZWT_LOG(1, QStringLiteral("CV21_FormView: no column-processing dialog to open"));
     } else if (doc != nullptr) {
         CNewFieldDialogValues values;
-        if (Dialog()(*doc, values, ColumnNames(), 0, DialogParent()) == QDialog::Accepted) {
+        if (Dialog()(*doc, values, ColumnNames(), 0, false, DialogParent()) == QDialog::Accepted) {
             auto field = std::make_unique<CM0402_NewField>(doc->m_pTextProcess.get());
             field->SetFromDialog(values);
             InsertColumn(std::move(field));
@@ -354,7 +354,9 @@ void CV21_FormView::OnChange()
     } else {
         CM0402_NewField& field = *m_working.fields[size_t(index)];
         CNewFieldDialogValues values = field.GetDialogValues();
-        if (Dialog()(*doc, values, ColumnNames(), page, DialogParent()) == QDialog::Accepted) {
+        // A column in use keeps its name: its references would otherwise point nowhere.
+        const bool nameFixed = !IsSelectionInUse().isEmpty();
+        if (Dialog()(*doc, values, ColumnNames(), page, nameFixed, DialogParent()) == QDialog::Accepted) {
             field.SetFromDialog(values);
             UpdateColumnRow(index + 1);
             SetModified(true);

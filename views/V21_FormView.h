@@ -27,10 +27,11 @@ public:
     ~CV21_FormView() override;
 
     // Opens the column-processing dialog on `values` (empty for a new column) at `page` (0-3),
-    // with the names of the view's processed columns; QDialog::Accepted when the values were
-    // filled. Until one is installed add and change only log.
+    // with the names of the view's processed columns and the name fixed for a column the
+    // statements or conditions use; QDialog::Accepted when the values were filled. Until one is
+    // installed add and change only log.
     using ColumnDialog = std::function<int(CKSX& ksx, CNewFieldDialogValues& values, const QStringList& columnNames,
-                                           int page, QWidget* parent)>;
+                                           int page, bool nameFixed, QWidget* parent)>;
     static void SetColumnDialog(ColumnDialog dialog);
 
     void SaveColumnWidths() override;

@@ -15,8 +15,8 @@ void CViewDialogLinks::Install(CZWTApp& app)
         return document != nullptr && CStatementColumnLauncher::Launch(*document, view, name);
     });
     CV21_FormView::SetColumnDialog([](CKSX& ksx, CNewFieldDialogValues& values, const QStringList& columnNames,
-                                      int page, QWidget* parent) {
-        return CD210_Dialog::Run(ksx, values, columnNames, parent, page, false, QString());
+                                      int page, bool nameFixed, QWidget* parent) {
+        return CD210_Dialog::Run(ksx, values, columnNames, parent, page, nameFixed, QString());
     });
     CV11_FormView::SetColumnUseDialog([](const QList<CM010201_Order*>& used, QList<CM010201_Order*>& layout,
                                          QWidget* parent) { return CD113_Dialog::Choose(parent, used, layout); });

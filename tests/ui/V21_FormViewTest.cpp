@@ -43,8 +43,9 @@ protected:
         ASSERT_TRUE(m_ui.Start({m_job}));
         // The dialog is faked: it records the page and, when given a name, fills a new column.
         CV21_FormView::SetColumnDialog([this](CKSX&, CNewFieldDialogValues& values, const QStringList& names, int page,
-                                              QWidget*) {
+                                              bool nameFixed, QWidget*) {
             m_pages.append(page);
+            m_nameFixed.append(nameFixed);
             m_names = names;
             if (m_next.isEmpty())
                 return int(QDialog::Rejected);
@@ -107,6 +108,7 @@ protected:
     CGridCtrl* m_grid = nullptr;
     QList<std::pair<QString, QString>> m_next;
     QList<int> m_pages;
+    QList<bool> m_nameFixed;
     QStringList m_names;
 };
 
@@ -155,6 +157,22 @@ TEST_F(V21_FormView, ChangeOpensThePageOfASingleSelectedCell)
     ClickCell(2, 4, Qt::ControlModifier); // two cells of a row: no change
     EXPECT_FALSE(Enabled(view, "c1049"));
     EXPECT_FALSE(view->IsModified()); // a cancelled dialog changes nothing
+}
+
+TEST_F(V21_FormView, AColumnTheStatementsUseOpensWithItsNameFixed)
+{
+    CV21_FormView* view = Show();
+    ClickCell(5, 1); // 管理番号, referenced by the statement 商品名
+    Press(view, "c1049");
+    ASSERT_FALSE(m_nameFixed.isEmpty());
+    EXPECT_TRUE(m_nameFixed.last());
+
+    Add(view, QStringLiteral("新列"));
+    const int row = int(Names(view).indexOf(QStringLiteral("新列"))) + 1;
+    ASSERT_GT(row, 0);
+    ClickCell(row, 1);
+    Press(view, "c1049");
+    EXPECT_FALSE(m_nameFixed.last()); // used nowhere yet
 }
 
 TEST_F(V21_FormView, AddInsertsAfterTheSelectedRowAndChangeRewritesIt)

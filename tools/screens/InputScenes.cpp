@@ -4,6 +4,7 @@
 #include "dialogs/D110_Dialog.h"
 #include "dialogs/D111_Dialog.h"
 #include "dialogs/D112_Dialog.h"
+#include "dialogs/D113_Dialog.h"
 #include "dialogs/D133_Dialog.h"
 #include "model/KSX.h"
 #include "model/M0102_ColumnLists.h"
@@ -37,6 +38,12 @@ CSceneRegistration columns({QStringLiteral("CD112_Dialog"), QStringLiteral("dial
             unused.append(o.get());
     }
     return new CD112_Dialog(c.frame, all, unused, CM0102_ColumnLists::ByUseOrder(Fields(c).m_aOrder));
+}});
+
+// The sample creation's choice of typesetting columns among the used ones.
+CSceneRegistration layout({QStringLiteral("CD113_Dialog"), QStringLiteral("dialog"), [](CSceneContext& c) -> QWidget* {
+    return new CD113_Dialog(c.frame, CM0102_ColumnLists::ByUseOrder(Fields(c).m_aOrder),
+                            CM0102_ColumnLists::ByLayoutOrder(Fields(c).m_aOrder));
 }});
 
 // The example's file after 商品名 became 品名 and 在庫 went.
