@@ -1,6 +1,10 @@
 #include "dialogs/ColumnTestStep.h"
 
 #include "core/TraceLog.h"
+#include "core/ZWT.h"
+#include "model/KSX.h"
+#include "model/M0101_OrgDB.h"
+#include "model/M01_FileProcess.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -20,4 +24,20 @@ int CColumnTestStep::Run(const QString& test, const QString& source, QWidget* bu
     else if (result != kCancelled)
         ZWT_LOG(1, line.arg(QStringLiteral("異常終了")));
     return result;
+}
+
+int CColumnTestStep::ReloadOrgDB(CKSX& document)
+{
+    ZWT_TRACE("CColumnTestStep::ReloadOrgDB");
+    CZWTApp* app = CZWTApp::Instance();
+    app->ShowProgress(QStringLiteral("サンプル作成"), QStringLiteral("再読み込み処理を実行しています..."), 0, 1, 1);
+    struct CloseAtEnd {
+        CZWTApp* app;
+        ~CloseAtEnd() { app->CloseProgress(); }
+    } closeAtEnd{app};
+    if (document.m_pFileProcess->m_pOrgDB->ReloadOrgDB() != 0) {
+        ZWT_TRACE_ERROR();
+        return kFailed;
+    }
+    return app->StepProgress() ? kCancelled : kSucceeded;
 }

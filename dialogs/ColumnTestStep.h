@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+class CKSX;
 class QWidget;
 
 class CColumnTestStep {
@@ -15,4 +16,6 @@ public:
     // `test` is "単列テスト" or "全列テスト", `source` the bracketed test data; `button` may be
     // null (left enabled). Returns the test's result.
     static int Run(const QString& test, const QString& source, QWidget* button, const std::function<int()>& run);
+    // Re-reads the input files under the progress window, before a test on an original record.
+    static int ReloadOrgDB(CKSX& document);
 };

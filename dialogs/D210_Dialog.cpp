@@ -289,18 +289,11 @@ int CD210_Dialog::ExecTestOneField()
         return TestSampleDB();
     if (m_nTestDB == kKeyboard)
         return TestKeyboardInput();
-    CZWTApp* app = CZWTApp::Instance();
-    app->ShowProgress(QStringLiteral("サンプル作成"), QStringLiteral("再読み込み処理を実行しています..."), 0, 1, 1);
-    struct CloseAtEnd {
-        CZWTApp* app;
-        ~CloseAtEnd() { app->CloseProgress(); }
-    } closeAtEnd{app};
-    if (m_ksx.m_pFileProcess->m_pOrgDB->ReloadOrgDB() != 0) {
-        ZWT_TRACE_ERROR();
-        return CColumnTestStep::kFailed;
+    if (const int reloaded = CColumnTestStep::ReloadOrgDB(m_ksx); reloaded != CColumnTestStep::kSucceeded) {
+        if (reloaded == CColumnTestStep::kFailed)
+            ZWT_TRACE_ERROR();
+        return reloaded;
     }
-    if (app->StepProgress())
-        return CColumnTestStep::kCancelled;
     const int result = TestOrgDB();
     if (result == CColumnTestStep::kFailed)
         ZWT_TRACE_ERROR();

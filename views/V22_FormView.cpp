@@ -138,18 +138,11 @@ int CV22_FormView::ExecTestAllField()
         ShowResults(test);
         return CColumnTestStep::kSucceeded;
     }
-    CZWTApp* app = CZWTApp::Instance();
-    app->ShowProgress(QStringLiteral("サンプル作成"), QStringLiteral("再読み込み処理を実行しています..."), 0, 1, 1);
-    struct CloseAtEnd {
-        CZWTApp* app;
-        ~CloseAtEnd() { app->CloseProgress(); }
-    } closeAtEnd{app};
-    if (document.m_pFileProcess->m_pOrgDB->ReloadOrgDB() != 0) {
-        ZWT_TRACE_ERROR();
-        return CColumnTestStep::kFailed;
+    if (const int reloaded = CColumnTestStep::ReloadOrgDB(document); reloaded != CColumnTestStep::kSucceeded) {
+        if (reloaded == CColumnTestStep::kFailed)
+            ZWT_TRACE_ERROR();
+        return reloaded;
     }
-    if (app->StepProgress())
-        return CColumnTestStep::kCancelled;
     CE22_TestAllField test(document); // built after the reload, which may replace the records it lists
     if (test.ExecProc_OrgDB(m_pRecordPane->GetRecordNo()) != 0) {
         ZWT_TRACE_ERROR();
