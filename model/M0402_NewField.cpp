@@ -104,8 +104,13 @@ int CM0402_NewField::Save(CXmlElement& element) const
 
 void CM0402_NewField::SetFromDialog(const CNewFieldDialogValues& dialog)
 {
+    // The dialog's tables may have been copied from this column and still point to its list:
+    // they are copied while that list exists.
+    auto tables = std::make_unique<CM040203_ConversionTable>(this);
+    tables->SetFromDialog(dialog.tables);
     Clear();
     Init();
+    m_pConversionTable = std::move(tables);
     m_strName = dialog.name;
     m_nNum = dialog.num;
     m_strDelimiter2Join = dialog.delimiter2join;
@@ -115,7 +120,6 @@ void CM0402_NewField::SetFromDialog(const CNewFieldDialogValues& dialog)
         m_aInField.back()->m_nNum = int(m_aInField.size());
     }
     m_pStringSelection->SetFromDialog(dialog.selection);
-    m_pConversionTable->SetFromDialog(dialog.tables);
     m_pAdditionalWord->SetFromDialog(dialog.words);
 }
 

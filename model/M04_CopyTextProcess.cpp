@@ -14,8 +14,9 @@ const QString kStringSelection = QStringLiteral("string_selection");
 const QString kConversionTable = QStringLiteral("conversion_table");
 const QString kAdditionalWord = QStringLiteral("additional_word");
 
-// Attaches the tables not attached yet; the first that fails ends the preparation.
-void PrepareTables(CM0402_NewField& column)
+} // namespace
+
+void CM04_CopyTextProcess::PrepareTables(CM0402_NewField& column)
 {
     for (const auto& file : column.m_pConversionTable->m_aFile) {
         if (file->GetTable())
@@ -27,7 +28,6 @@ void PrepareTables(CM0402_NewField& column)
         file->SetFromTable();
     }
 }
-} // namespace
 
 int CM04_CopyTextProcess::Copy(const CM04_TextProcess::FieldList& list, const QList<int>& selectedRows,
                                const QList<int>& selectedCellRows)

@@ -33,6 +33,8 @@ public:
     void InsertCopies(CM04_TextProcess::FieldList& list, int position) const;
     // Parts: every target column takes the flagged parts of the first pasted column.
     void PasteInto(const std::vector<CM0402_NewField*>& targets) const;
+    // Attaches the column's tables not attached yet; the first that fails ends the preparation.
+    static void PrepareTables(CM0402_NewField& column);
 
     short m_nStringSelection = 0;
     short m_nConversionTable = 0;

@@ -188,6 +188,24 @@ TEST_F(NewFieldTest, CopiesDialogAndPasteRebuildOwnParts)
     EXPECT_EQ(target.m_pAdditionalWord->m_pSuffix->m_strWord, "」");
 }
 
+// The dialog edits values taken from the column itself; taking them back must not reach
+// through the list the column is replacing.
+TEST_F(NewFieldTest, AColumnTakesBackItsOwnDialogValuesWithItsTables)
+{
+    ASSERT_TRUE(WriteAllBytes(Path("a.txt"), "a\t1\n"));
+    CM0402_NewField& column = AddColumn("列", {Path("a.txt")});
+    ASSERT_EQ(column.m_pConversionTable->LoadTables(), 0);
+    const CM030100_ConvTable* table = column.m_pConversionTable->GetFile(0)->GetTable();
+    ASSERT_NE(table, nullptr);
+    CNewFieldDialogValues values = column.GetDialogValues();
+    values.name = "列2";
+    column.SetFromDialog(values);
+    EXPECT_EQ(column.m_strName, "列2");
+    ASSERT_EQ(column.m_pConversionTable->GetCount(), 1);
+    EXPECT_EQ(column.m_pConversionTable->GetFile(0)->m_pParent, column.m_pConversionTable.get());
+    EXPECT_EQ(column.m_pConversionTable->GetFile(0)->GetTable(), table);
+}
+
 TEST_F(NewFieldTest, TablesLoadThroughTheSharedCacheAndAFailingOneIsKept)
 {
     ASSERT_TRUE(WriteAllBytes(Path("a.txt"), "a\t1\n"));

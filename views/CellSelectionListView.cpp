@@ -1,0 +1,265 @@
+#include "views/CellSelectionListView.h"
+
+#include "views/GridCtrl.h"
+
+#include <QCoreApplication>
+#include <QItemSelectionModel>
+#include <QMouseEvent>
+#include <QTableView>
+
+CCellSelectionListView::CCellSelectionListView(EFormView kind, const SFormViewContext& context, QWidget* parent)
+    : CFormViewBase(kind, context, parent)
+{
+}
+
+CCellSelectionListView::~CCellSelectionListView() = default;
+
+void CCellSelectionListView::AttachGrid(CGridCtrl* grid)
+{
+    m_pGrid = grid;
+    grid->SetSelectionMode(CGridCtrl::kSelectCells);
+    grid->viewport()->installEventFilter(this);
+    grid->FixedView()->viewport()->installEventFilter(this);
+}
+
+int CCellSelectionListView::FirstSelectableCol() const { return m_pGrid->GetFixedCols(); }
+int CCellSelectionListView::LastCol() const { return m_pGrid->GetCols() - 1; }
+int CCellSelectionListView::DataRowCount() const { return m_pGrid->GetRows() - 1; }
+
+void CCellSelectionListView::AddSelectedCell(int row, int col)
+{
+    if (IsCellSelected(row, col))
+        return;
+    m_aCellRows.append(row);
+    m_aCellCols.append(col);
+}
+
+bool CCellSelectionListView::IsCellSelected(int row, int col) const
+{
+    for (int i = 0; i < m_aCellRows.size(); ++i) {
+        if (m_aCellRows[i] == row && m_aCellCols[i] == col)
+            return true;
+    }
+    return false;
+}
+
+void CCellSelectionListView::ClearSelection()
+{
+    m_aCellRows.clear();
+    m_aCellCols.clear();
+    m_aSelectedRows.clear();
+}
+
+void CCellSelectionListView::RebuildSelectedRows()
+{
+    m_aSelectedRows.clear();
+    const int first = FirstSelectableCol();
+    const int last = LastCol();
+    if (first > last)
+        return;
+    for (int r = 1; r <= DataRowCount(); ++r) {
+        bool all = true;
+        for (int c = first; c <= last && all; ++c)
+            all = IsCellSelected(r, c);
+        if (all)
+            m_aSelectedRows.append(r);
+    }
+}
+
+void CCellSelectionListView::KeepLastSelectedRow()
+{
+    if (m_aSelectedRows.size() > 1)
+        m_aSelectedRows = {m_aSelectedRows.last()};
+}
+
+void CCellSelectionListView::AddGridRange()
+{
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (!m_pGrid->GetSelectedRange(top, left, bottom, right))
+        return;
+    if (top < 1 || left < 1 || bottom < 1 || right < 1)
+        return;
+    for (int r = top; r <= bottom; ++r) {
+        for (int c = std::max(left, FirstSelectableCol()); c <= right; ++c)
+            AddSelectedCell(r, c);
+    }
+}
+
+void CCellSelectionListView::SelectionFromGrid()
+{
+    m_aCellRows.clear();
+    m_aCellCols.clear();
+    AddGridRange();
+}
+
+void CCellSelectionListView::PaintCells(int row1, int col1, int row2, int col2, bool selected)
+{
+    const QPalette& palette = m_pGrid->palette();
+    m_pGrid->SetCellBackColor(row1, col1, row2, col2, palette.color(selected ? QPalette::Highlight : QPalette::Base));
+    m_pGrid->SetCellForeColor(row1, col1, row2, col2,
+                              palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+}
+
+void CCellSelectionListView::PaintAllNormal()
+{
+    if (DataRowCount() >= 1 && FirstSelectableCol() <= LastCol())
+        PaintCells(1, FirstSelectableCol(), DataRowCount(), LastCol(), false);
+}
+
+void CCellSelectionListView::PaintSelectedCells()
+{
+    for (int i = 0; i < m_aCellRows.size(); ++i)
+        PaintCells(m_aCellRows[i], m_aCellCols[i], m_aCellRows[i], m_aCellCols[i], true);
+}
+
+void CCellSelectionListView::SelectRow(int row)
+{
+    if (row < 1 || row > DataRowCount())
+        return;
+    m_pGrid->SetRedraw(false);
+    PaintAllNormal();
+    m_pGrid->SetRow(row);
+    m_pGrid->SetCol(FirstSelectableCol());
+    m_pGrid->SetSelectionEnd(row, LastCol());
+    PaintCells(row, FirstSelectableCol(), row, LastCol(), true);
+    m_pGrid->SetRedraw(true);
+}
+
+void CCellSelectionListView::Renumber()
+{
+    for (int r = 1; r <= DataRowCount(); ++r)
+        m_pGrid->SetTextMatrix(r, 0, QString::number(r));
+}
+
+void CCellSelectionListView::SetCopyParts()
+{
+    if (!m_aSelectedRows.isEmpty()) {
+        m_aPartFlags.fill(1);
+        return;
+    }
+    m_aPartFlags.fill(0);
+    for (const int col : m_aCellCols) {
+        const int part = col - FirstSelectableCol();
+        if (part >= 0 && part < kParts)
+            m_aPartFlags[size_t(part)] = 1;
+    }
+}
+
+void CCellSelectionListView::MoveSelectedRow(int delta)
+{
+    if (m_aSelectedRows.isEmpty())
+        return;
+    const int row = m_aSelectedRows.first();
+    const int other = row + delta;
+    if (other < 1 || other > DataRowCount())
+        return;
+    m_pGrid->SetRedraw(false);
+    for (int c = 1; c <= LastCol(); ++c) {
+        const QString text = m_pGrid->GetTextMatrix(row, c);
+        m_pGrid->SetTextMatrix(row, c, m_pGrid->GetTextMatrix(other, c));
+        m_pGrid->SetTextMatrix(other, c, text);
+    }
+    m_pGrid->SetRedraw(true);
+    SelectRow(other);
+    SwapEntries(row - 1, other - 1);
+    SelectionFromGrid();
+    RebuildSelectedRows();
+    SetModified(true);
+}
+
+void CCellSelectionListView::RemoveSelectedRows()
+{
+    const QList<int> rows = m_aSelectedRows;
+    if (rows.isEmpty())
+        return;
+    const int count = DataRowCount();
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+        RemoveEntry(*it - 1);
+    m_pGrid->SetRedraw(false);
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+        m_pGrid->RemoveItem(*it);
+    m_pGrid->SetRedraw(true);
+    const int last = rows.last();
+    const int target = (last < count ? last + 1 : last) - int(rows.size());
+    if (target >= 1) {
+        SelectRow(target);
+    } else {
+        m_pGrid->clearSelection();
+        m_pGrid->SetRow(-1);
+    }
+    Renumber();
+    SelectionFromGrid();
+    RebuildSelectedRows();
+    SetModified(true);
+}
+
+void CCellSelectionListView::OnPress(Qt::KeyboardModifiers modifiers)
+{
+    m_pGrid->SetRedraw(false);
+    if (modifiers == Qt::ControlModifier) {
+        PaintSelectedCells();
+    } else {
+        PaintAllNormal();
+        m_aCellRows.clear();
+        m_aCellCols.clear();
+    }
+    if (m_pGrid->selectionModel()->isSelected(m_pGrid->currentIndex()))
+        PaintCells(m_pGrid->GetRow(), m_pGrid->GetCol(), m_pGrid->GetRow(), m_pGrid->GetCol(), true);
+    m_pGrid->SetRedraw(true);
+}
+
+void CCellSelectionListView::OnRelease()
+{
+    AddGridRange();
+    RebuildSelectedRows();
+    UpdateButtons();
+}
+
+bool CCellSelectionListView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_pGrid == nullptr || m_bForwarding)
+        return CFormViewBase::eventFilter(watched, event);
+    QTableView* fixed = m_pGrid->FixedView();
+    const bool onGrid = watched == m_pGrid->viewport();
+    const bool onFixed = watched == fixed->viewport();
+    const QEvent::Type type = event->type();
+    if ((!onGrid && !onFixed) ||
+        (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick))
+        return CFormViewBase::eventFilter(watched, event);
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton)
+        return true;
+    const int y = mouse->position().toPoint().y();
+    const int row = (onGrid ? m_pGrid->rowAt(y) : fixed->rowAt(y)) + 1;
+    if (onFixed) {
+        // A row's fixed cells stand for the row: they pick its selectable cells.
+        if (row < 1)
+            return true;
+        if (type == QEvent::MouseButtonPress) {
+            m_pGrid->setFocus(Qt::MouseFocusReason);
+            m_pGrid->SetRow(row);
+            m_pGrid->SetCol(FirstSelectableCol());
+            m_pGrid->SetSelectionEnd(row, LastCol());
+            OnPress(mouse->modifiers());
+            PaintCells(row, FirstSelectableCol(), row, LastCol(), true);
+        } else if (type == QEvent::MouseButtonRelease) {
+            OnRelease();
+        } else {
+            OnGridDblClick(row);
+        }
+        return true;
+    }
+    // The grid's own selection is one range: Ctrl only keeps the view's cells.
+    QMouseEvent plain(type, mouse->position(), mouse->scenePosition(), mouse->globalPosition(), mouse->button(),
+                      mouse->buttons(), mouse->modifiers() & ~Qt::ControlModifier);
+    m_bForwarding = true;
+    QCoreApplication::sendEvent(watched, &plain);
+    m_bForwarding = false;
+    if (type == QEvent::MouseButtonPress)
+        OnPress(mouse->modifiers());
+    else if (type == QEvent::MouseButtonRelease)
+        OnRelease();
+    else if (row >= 1)
+        OnGridDblClick(row);
+    return true;
+}

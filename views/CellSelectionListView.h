@@ -1,0 +1,91 @@
+#pragma once
+// A list view whose grid rows are picked by cells: the processed columns view and the sort view.
+//
+// The view keeps its own cell selection beside the grid's and paints it, because its selection
+// grows across Ctrl clicks while the grid's is always one range (the latest click or drag):
+// - a left press with Ctrl keeps the view's cells; any other left press drops them; the press
+//   reaches the grid without Ctrl, so the grid's selection is the new range only;
+// - a left release adds every cell of the grid's selected range (the selectable columns only);
+// - a press on a row's fixed cells selects that row's selectable cells, as a row header does;
+// - other buttons change nothing.
+// A selected row is a data row whose selectable cells are all in the view's cell list. The
+// part flags of a copy say which selectable columns (counted from the first) were picked.
+//
+// The derived view owns the working list that grid row r shows as entry r - 1, attaches its
+// grid once, and answers the swap and removal of entries and the button update.
+#include "views/FormViewBase.h"
+
+#include <QList>
+#include <array>
+
+class CGridCtrl;
+
+class CCellSelectionListView : public CFormViewBase {
+    Q_OBJECT
+public:
+    CCellSelectionListView(EFormView kind, const SFormViewContext& context, QWidget* parent = nullptr);
+    ~CCellSelectionListView() override;
+
+    // The view's selection: parallel lists of grid rows and columns, in the order picked, and the
+    // selected rows in ascending order.
+    const QList<int>& SelectedCellRows() const { return m_aCellRows; }
+    const QList<int>& SelectedCellCols() const { return m_aCellCols; }
+    const QList<int>& SelectedRows() const { return m_aSelectedRows; }
+    // The part flags of the last copy, one per selectable column.
+    static constexpr int kParts = 3;
+    const std::array<short, kParts>& PartFlags() const { return m_aPartFlags; }
+
+protected:
+    // Hooks the grid's mouse handling; called once, after the grid's columns are known or not.
+    void AttachGrid(CGridCtrl* grid);
+    CGridCtrl* Grid() const { return m_pGrid; }
+    int FirstSelectableCol() const;
+    int LastCol() const;
+    int DataRowCount() const;
+
+    void AddSelectedCell(int row, int col);
+    bool IsCellSelected(int row, int col) const;
+    void ClearSelection();
+    void RebuildSelectedRows();
+    // Keeps only the last selected row (an insertion point for several pasted rows).
+    void KeepLastSelectedRow();
+    // Empties the view's cells and takes the grid's selected range.
+    void SelectionFromGrid();
+    // Makes row r the grid's selection (its selectable cells) and paints only it.
+    void SelectRow(int row);
+    // Column 0 reads 1..n.
+    void Renumber();
+    // All flags with a selected row; else one flag per selectable column holding a selected cell.
+    void SetCopyParts();
+    void ClearPartFlags() { m_aPartFlags.fill(0); }
+
+    // Exchanges the grid texts of the selected row and its neighbour (delta -1 or +1) and their
+    // working entries, selects the neighbour and sets the modified flag.
+    void MoveSelectedRow(int delta);
+    // Removes the selected rows' entries and grid rows, last first, then selects the row that
+    // followed them (or the new last row; no current cell when none is left).
+    void RemoveSelectedRows();
+
+    virtual void SwapEntries(int first, int second) = 0;
+    virtual void RemoveEntry(int index) = 0;
+    virtual void UpdateButtons() = 0;
+    // A double click on a data row (row >= 1).
+    virtual void OnGridDblClick(int row) { (void)row; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void PaintCells(int row1, int col1, int row2, int col2, bool selected);
+    void PaintSelectedCells();
+    void PaintAllNormal();
+    void AddGridRange();
+    void OnPress(Qt::KeyboardModifiers modifiers);
+    void OnRelease();
+
+    CGridCtrl* m_pGrid = nullptr;
+    QList<int> m_aCellRows;
+    QList<int> m_aCellCols;
+    QList<int> m_aSelectedRows;
+    std::array<short, kParts> m_aPartFlags{};
+    bool m_bForwarding = false;
+};
