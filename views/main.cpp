@@ -6,6 +6,8 @@
 #include "views/MainFrm.h"
 #include "views/QtClipboardService.h"
 #include "views/QtServices.h"
+#include "views/StatementColumnLauncher.h"
+#include "views/V52_FormView.h"
 
 #include <QApplication>
 #include <memory>
@@ -56,6 +58,10 @@ int main(int argc, char** argv)
         InstallScriptWaitHooks(services.get());
         CClipboardService::Install(std::make_unique<CQtClipboardService>());
         app.SetServices(std::move(services));
+        CV52_FormView::SetReferenceLauncher([&app](CV52_FormView& view, const QString& name) {
+            CKSX* document = app.GetDocument();
+            return document != nullptr && CStatementColumnLauncher::Launch(*document, view, name);
+        });
     }
     if (widgets)
         CPTK7DialogService::Install(std::make_unique<CPTK7DialogWidgetService>());
@@ -63,6 +69,7 @@ int main(int argc, char** argv)
         qapp->exec();
     const int code = app.ExitInstance();
     CPTK7DialogService::Install(nullptr);
+    CV52_FormView::SetReferenceLauncher(nullptr);
     CClipboardService::Install(nullptr);
     CK7ControlScript::SetWaitHooks({});
     app.SetServices(nullptr);

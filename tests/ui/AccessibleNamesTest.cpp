@@ -4,6 +4,7 @@
 // dialogs in the table below; a new dialog adds its line.
 #include "core/ZWT.h"
 #include "dialogs/ConfirmationDlg.h"
+#include "dialogs/D2131_Dialog.h"
 #include "dialogs/D621_Dialog.h"
 #include "dialogs/D7131_Dialog.h"
 #include "dialogs/FileDialogEx.h"
@@ -78,6 +79,7 @@ TEST(AccessibleNames, EveryViewAndDialogNamesItsControlsUniquely)
         [&] { return new CFileDialogEx(3, true, "txt", QString(), "テキスト (*.txt)|*.txt||"); },
         [&] { return new CD621_Dialog(nullptr, 1, 2, 3, ui.App().GetINI(), doc); },
         [&] { return new CD7131_Dialog(nullptr, ui.App().GetINI()); },
+        [&] { return new CD2131_Dialog(nullptr, nullptr); },
     };
     for (const auto& make : dialogs) {
         std::unique_ptr<QDialog> dlg(make());
