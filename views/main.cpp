@@ -1,5 +1,6 @@
 // The zwt executable: wires the services for the mode and starts the application.
 #include "core/ZWT.h"
+#include "dialogs/D411_Dialog.h"
 #include "dialogs/PTK7DialogWidgetService.h"
 #include "engine/K7ControlScript.h"
 #include "views/Fonts.h"
@@ -7,6 +8,7 @@
 #include "views/QtClipboardService.h"
 #include "views/QtServices.h"
 #include "views/StatementColumnLauncher.h"
+#include "views/V41_FormView.h"
 #include "views/V52_FormView.h"
 
 #include <QApplication>
@@ -62,6 +64,7 @@ int main(int argc, char** argv)
             CKSX* document = app.GetDocument();
             return document != nullptr && CStatementColumnLauncher::Launch(*document, view, name);
         });
+        CV41_FormView::SetSortKeyDialog(&CD411_Dialog::Edit);
     }
     if (widgets)
         CPTK7DialogService::Install(std::make_unique<CPTK7DialogWidgetService>());
@@ -70,6 +73,7 @@ int main(int argc, char** argv)
     const int code = app.ExitInstance();
     CPTK7DialogService::Install(nullptr);
     CV52_FormView::SetReferenceLauncher(nullptr);
+    CV41_FormView::SetSortKeyDialog(nullptr);
     CClipboardService::Install(nullptr);
     CK7ControlScript::SetWaitHooks({});
     app.SetServices(nullptr);

@@ -5,6 +5,7 @@
 #include "core/ZWT.h"
 #include "dialogs/ConfirmationDlg.h"
 #include "dialogs/D2131_Dialog.h"
+#include "dialogs/D411_Dialog.h"
 #include "dialogs/D621_Dialog.h"
 #include "dialogs/D7131_Dialog.h"
 #include "dialogs/FileDialogEx.h"
@@ -80,6 +81,7 @@ TEST(AccessibleNames, EveryViewAndDialogNamesItsControlsUniquely)
         [&] { return new CD621_Dialog(nullptr, 1, 2, 3, ui.App().GetINI(), doc); },
         [&] { return new CD7131_Dialog(nullptr, ui.App().GetINI()); },
         [&] { return new CD2131_Dialog(nullptr, nullptr); },
+        [&] { return new CD411_Dialog(*doc, CSortKeyDialogValues{}); },
     };
     for (const auto& make : dialogs) {
         std::unique_ptr<QDialog> dlg(make());

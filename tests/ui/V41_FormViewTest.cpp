@@ -6,6 +6,8 @@
 #include "core/UiServices.h"
 #include "core/ZWT.h"
 #include "core/ZWTINI.h"
+#include "dialogs/D411_Dialog.h"
+#include "engine/E62_IntermediateColumns.h"
 #include "model/KSX.h"
 #include "model/M010201_Order.h"
 #include "model/M0101_OrgDB.h"
@@ -22,9 +24,13 @@
 #include "tests/support/UiTestSupport.h"
 #include "views/GridCtrl.h"
 #include "views/MainFrm.h"
+#include "views/QtServices.h"
 #include "views/TreeProcessView.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QRadioButton>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -489,4 +495,65 @@ TEST_F(V41_FormView, ATableGoneBeforeTheTestEndsItWithTheFailureLine)
     EXPECT_EQ(LogText().count("★★★ ソートテスト異常終了 ★★★"), 1);
     EXPECT_FALSE(QFile::exists(m_sortFile));
     EXPECT_EQ(m_ui.App().GetProgress(), nullptr);
+}
+
+TEST_F(V41_FormView, UserPath)
+{
+    CV41_FormView::SetSortKeyDialog(&CD411_Dialog::Edit);
+    CV41_FormView* view = Show();
+    ASSERT_NE(view, nullptr);
+    const QString table = Keys().GetField(0)->GetTable(0)->GetFilePath();
+    CDialogRunner::Push([](QDialog& dlg) {
+        auto* list = dlg.findChild<QComboBox*>("c1253");
+        const int i = list->findText("商品名");
+        list->setCurrentIndex(i);
+        emit list->activated(i);
+        dlg.findChild<QRadioButton*>("c1252")->click();
+        dlg.findChild<QPushButton*>("c1220")->click();
+        dlg.findChild<QPushButton*>("c1")->click();
+    });
+    CDialogRunner::Push([table](QDialog& files) {
+        static_cast<QFileDialog&>(files).selectFile(table);
+        files.accept();
+    });
+    Press(view, "c1040");
+    ASSERT_EQ(Column(1), (QStringList{"分類", "よみ", "商品名"}));
+    EXPECT_EQ(m_grid->GetTextMatrix(3, 2), "降順");
+    EXPECT_EQ(m_grid->GetTextMatrix(3, 3), "画数.txt");
+    Press(view, "c1037");
+    Press(view, "c1042");
+    ASSERT_EQ(Keys().GetCount(), 3);
+    RunTest(view);
+
+    // The kept records, ordered by the compared texts: key 1 and 3 ascending, key 2 descending.
+    const QStringList lines = FileLines(m_sortFile);
+    ASSERT_GT(lines.size(), 2);
+    ASSERT_EQ(lines.size(), FileLines(m_extractFile).size());
+    const QStringList header = lines.first().split(u'\t');
+    int at[3];
+    for (int k = 0; k < 3; ++k) {
+        at[k] = int(header.indexOf(CE62_IntermediateColumns::SortKeyName(k + 1)));
+        ASSERT_GE(at[k], 0) << k;
+    }
+    const auto before = [&](const QStringList& a, const QStringList& b) {
+        for (int k = 0; k < 3; ++k) {
+            const QString x = a[at[k]], y = b[at[k]];
+            if (x != y)
+                return k == 1 ? x > y : x < y;
+        }
+        return true; // equal keys keep input order
+    };
+    for (int i = 2; i < lines.size(); ++i)
+        EXPECT_TRUE(before(lines[i - 1].split(u'\t'), lines[i].split(u'\t'))) << i;
+    EXPECT_EQ(WaitForArguments().mid(0, 2), (QStringList{"/i:" + m_extractFile, "/i:" + m_sortFile}));
+
+    Leave();
+    ASSERT_EQ(Doc()->Save(m_job, true), 0);
+    ASSERT_EQ(m_ui.App().OpenKSX(m_job), 0);
+    m_ui.Services().ResetViews();
+    view = Show();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Column(1), (QStringList{"分類", "商品名", "よみ"}));
+    EXPECT_EQ(Column(2), (QStringList{"昇順", "降順", "昇順"}));
+    EXPECT_EQ(Column(3), (QStringList{"画数.txt", "画数.txt", ""}));
 }
