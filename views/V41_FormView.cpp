@@ -43,16 +43,6 @@ bool& TestOption()
     return option;
 }
 
-CSortKeyDialogValues DialogValues(const CM0301_Field& key)
-{
-    CSortKeyDialogValues values;
-    values.name = key.GetName();
-    values.order = key.GetOrder();
-    for (const auto& table : key.m_aConversionTable)
-        values.tables.push_back(std::make_unique<CM030101_ConversionTable>(*table));
-    return values;
-}
-
 } // namespace
 
 CV41_FormView::CV41_FormView(const SFormViewContext& context, QWidget* parent)
@@ -287,7 +277,7 @@ void CV41_FormView::OnChange()
         ZWT_LOG(1, QStringLiteral("CV41_FormView: no sort key dialog to open"));
     } else {
         CM0301_Field& key = *m_working.keys[size_t(index)];
-        CSortKeyDialogValues values = DialogValues(key);
+        CSortKeyDialogValues values = key.GetDialogValues();
         if (Dialog()(*doc, values, DialogParent()) == QDialog::Accepted) {
             key.SetFromDialog(values);
             UpdateKeyRow(index + 1);

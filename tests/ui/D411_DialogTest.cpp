@@ -31,16 +31,7 @@ protected:
     }
     CKSX& Doc() { return *m_ui.App().GetDocument(); }
     // The values of the example's first key: 分類, ascending, with its stroke-count table.
-    CSortKeyDialogValues FirstKey()
-    {
-        const CM0301_Field& key = *Doc().m_pSortKeys->GetField(0);
-        CSortKeyDialogValues values;
-        values.name = key.GetName();
-        values.order = key.GetOrder();
-        for (const auto& table : key.m_aConversionTable)
-            values.tables.push_back(std::make_unique<CM030101_ConversionTable>(*table));
-        return values;
-    }
+    CSortKeyDialogValues FirstKey() { return Doc().m_pSortKeys->GetField(0)->GetDialogValues(); }
     template <class T = QPushButton> static T* Child(QWidget* w, const char* name) { return w->findChild<T*>(name); }
 
     CUiTestApp m_ui;
