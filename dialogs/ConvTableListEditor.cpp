@@ -208,7 +208,8 @@ void CConvTableListEditor::OnAdd()
         const CZWTINI& ini = CM00_KSXElement::Settings();
         CFileDialogEx dlg(9, true, QStringLiteral("rep"), QString(),
                           QStringLiteral("ZWT 変換テーブル (*.rep)|*.rep|その他 (*.*)|*.*||"), m_pDialogParent);
-        dlg.SetInitialFolder(ini.MakeAbsolutePath(ini.GetSysTableFolder()));
+        const QString folder = ini.MakeAbsolutePath(ini.GetSysTableFolder());
+        dlg.SetInitialFolder(m_strAddSubFolder.isEmpty() ? folder : folder + u'/' + m_strAddSubFolder);
         if (dlg.DoModal() != 1)
             return UpdateButtons();
         const QString chosen = dlg.GetPathName();

@@ -63,6 +63,8 @@ public:
 
     // Tests: what opens a table file (the desktop's program by default); 0 when opened.
     void SetOpener(Opener opener) { m_opener = std::move(opener); }
+    // The folder under the system table folder where 追加 starts ("ソート用" for sort keys).
+    void SetAddSubFolder(const QString& folder) { m_strAddSubFolder = folder; }
     static void ForgetColumnWidths();
 
 protected:
@@ -84,4 +86,5 @@ private:
     Entries m_aEntries;
     Opener m_opener;
     bool m_bShown = false; // the grid was on screen
+    QString m_strAddSubFolder;
 };

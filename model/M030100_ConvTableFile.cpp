@@ -186,12 +186,26 @@ void CM030100_ConvTableFile::SaveAttributes(CXmlElement& element, bool sheetFirs
     element.SetAttribute(QStringLiteral("first_record"), WriteInt(m_nFirstRecord));
 }
 
+namespace {
+QString FileAndSheet(const QString& fileName, const QString& sheet)
+{
+    return sheet.isEmpty() ? fileName : QStringLiteral("%1：%2").arg(fileName, sheet);
+}
+} // namespace
+
+QString CM030100_ConvTableFile::GetDisplayName() const
+{
+    if (!m_strName.isEmpty())
+        return m_strName;
+    const qsizetype cut = std::max(m_strFName.lastIndexOf(u'/'), m_strFName.lastIndexOf(u'\\')) + 1;
+    return FileAndSheet(m_strFName.mid(cut), m_strSheet);
+}
+
 int CM030100_ConvTableFile::SetTableInfo()
 {
     ZWT_TRACE("CM030100_ConvTableFile::SetTableInfo");
     const qsizetype cut = std::max(m_strFName.lastIndexOf(u'/'), m_strFName.lastIndexOf(u'\\')) + 1;
-    const QString fileName = m_strFName.mid(cut);
-    m_strName = m_strSheet.isEmpty() ? fileName : QStringLiteral("%1：%2").arg(fileName, m_strSheet);
+    m_strName = FileAndSheet(m_strFName.mid(cut), m_strSheet);
     m_strFolder = m_strFName.left(cut);
     if (m_nRdb == 1) {
         m_strContents = QStringLiteral("RDB 対応、検索列：%1、置換列：%2、対象行：%3～")

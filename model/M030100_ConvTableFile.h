@@ -51,6 +51,8 @@ public:
     QString GetSearchText(int index) const;
     QString GetReplaceText(int index) const;
     QString GetName() const { return m_strName; }
+    // The display name, or the file name (with "：" and the sheet) while it was never set.
+    QString GetDisplayName() const;
     QString GetContents() const { return m_strContents; }
     QString GetForm() const { return m_strForm; }
     QString GetFolder() const { return m_strFolder; }

@@ -79,6 +79,16 @@ int CM0301_Field::LoadTables()
     return failed;
 }
 
+CSortKeyDialogValues CM0301_Field::GetDialogValues() const
+{
+    CSortKeyDialogValues values;
+    values.name = m_strName;
+    values.order = m_nOrder;
+    for (const auto& table : m_aConversionTable)
+        values.tables.push_back(std::make_unique<CM030101_ConversionTable>(*table));
+    return values;
+}
+
 void CM0301_Field::SetFromDialog(const CSortKeyDialogValues& dialog)
 {
     m_aConversionTable.clear();

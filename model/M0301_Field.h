@@ -29,6 +29,8 @@ public:
     // list without data, and is reported (a missing file here, other failures where they happen).
     // The number of tables that failed.
     int LoadTables();
+    // The key's column, direction and copies of its tables, for the sort key dialog.
+    CSortKeyDialogValues GetDialogValues() const;
     // Takes the dialog's column, direction and copies of its tables, renumbered 1, 2, ...
     void SetFromDialog(const CSortKeyDialogValues& dialog);
     // Takes the parts whose flag is set from a copied key; tables are renumbered 1, 2, ...

@@ -43,16 +43,6 @@ bool StartsWithPositiveNumber(const QString& text)
     return nonZero;
 }
 
-// The file name, or file and sheet, of a table reference whose display texts were never set.
-QString TableName(const CM04020301_File& file)
-{
-    if (!file.GetName().isEmpty())
-        return file.GetName();
-    const QString path = file.m_strFName;
-    const QString name = path.mid(std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')) + 1);
-    return file.m_strSheet.isEmpty() ? name : QStringLiteral("%1：%2").arg(name, file.m_strSheet);
-}
-
 } // namespace
 
 CV21_FormView::CV21_FormView(const SFormViewContext& context, QWidget* parent)
@@ -107,7 +97,7 @@ QString CV21_FormView::RowText(const CM0402_NewField& field, bool checkInputs) c
                        field.GetName(),
                        input,
                        selects ? QStringLiteral("あり") : QStringLiteral("なし"),
-                       tables.empty() ? QString() : TableName(*tables.front()),
+                       tables.empty() ? QString() : tables.front()->GetDisplayName(),
                        adds ? words.prefix.word + QStringLiteral("●") + words.suffix.word : QStringLiteral("なし")}
         .join(u'\t');
 }

@@ -3,9 +3,11 @@
 #include "core/ZWT.h"
 #include "dialogs/D113_Dialog.h"
 #include "dialogs/D210_Dialog.h"
+#include "dialogs/D411_Dialog.h"
 #include "views/StatementColumnLauncher.h"
 #include "views/V11_FormView.h"
 #include "views/V21_FormView.h"
+#include "views/V41_FormView.h"
 #include "views/V52_FormView.h"
 
 void CViewDialogLinks::Install(CZWTApp& app)
@@ -20,6 +22,7 @@ void CViewDialogLinks::Install(CZWTApp& app)
     });
     CV11_FormView::SetColumnUseDialog([](const QList<CM010201_Order*>& used, QList<CM010201_Order*>& layout,
                                          QWidget* parent) { return CD113_Dialog::Choose(parent, used, layout); });
+    CV41_FormView::SetSortKeyDialog(&CD411_Dialog::Edit);
 }
 
 void CViewDialogLinks::Uninstall()
@@ -27,4 +30,5 @@ void CViewDialogLinks::Uninstall()
     CV52_FormView::SetReferenceLauncher(nullptr);
     CV21_FormView::SetColumnDialog(nullptr);
     CV11_FormView::SetColumnUseDialog(nullptr);
+    CV41_FormView::SetSortKeyDialog(nullptr);
 }

@@ -6,6 +6,7 @@
 #include "dialogs/ConfirmationDlg.h"
 #include "dialogs/D2131_Dialog.h"
 #include "dialogs/D521_Dialog.h"
+#include "dialogs/D411_Dialog.h"
 #include "dialogs/D621_Dialog.h"
 #include "dialogs/D7131_Dialog.h"
 #include "dialogs/D722_Dialog.h"
@@ -87,6 +88,7 @@ TEST(AccessibleNames, EveryViewAndDialogNamesItsControlsUniquely)
         [&] { return new CReplaceStyleBunDlg(frame); },
         [&] { return new CD521_Dialog(frame); },
         [&] { return new CD722_Dialog(nullptr, 0, *doc, *ui.App().GetINI(), true); },
+        [&] { return new CD411_Dialog(*doc, CSortKeyDialogValues{}); },
     };
     for (const auto& make : dialogs) {
         std::unique_ptr<QDialog> dlg(make());
