@@ -1,6 +1,10 @@
 #include "views/CellSelectionListView.h"
 
+#include "core/MessageAlert.h"
+#include "core/UiServices.h"
 #include "views/GridCtrl.h"
+
+#include <algorithm>
 
 #include <QCoreApplication>
 #include <QItemSelectionModel>
@@ -262,4 +266,20 @@ bool CCellSelectionListView::eventFilter(QObject* watched, QEvent* event)
     else if (row >= 1)
         OnGridDblClick(row);
     return true;
+}
+
+void CCellSelectionListView::SetRowCells(int row, const QStringList& cells)
+{
+    m_pGrid->SetRedraw(false);
+    for (int c = 1; c < std::min(int(cells.size()), m_pGrid->GetCols()); ++c)
+        m_pGrid->SetTextMatrix(row, c, cells[c]);
+    m_pGrid->SetRedraw(true);
+}
+
+int CCellSelectionListView::AskDelete(int one, int caption, const QString& name)
+{
+    if (m_aSelectedRows.size() == 1)
+        return CMessageAlert(DialogParent(), one, caption, MessageType::kYesNo, name).m_nResult;
+    return CMessageAlert(DialogParent(), 191, caption, MessageType::kYesNo, QString::number(m_aSelectedRows.size()))
+        .m_nResult;
 }

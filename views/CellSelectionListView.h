@@ -65,6 +65,11 @@ protected:
     // Removes the selected rows' entries and grid rows, last first, then selects the row that
     // followed them (or the new last row; no current cell when none is left).
     void RemoveSelectedRows();
+    // Row `row` (from 1) shows `cells` from the second column on; the first holds its number.
+    void SetRowCells(int row, const QStringList& cells);
+    // The delete question: `one` naming the single selected entry, or 191 with the count; the
+    // answer (MessageAnswer).
+    int AskDelete(int one, int caption, const QString& name);
 
     virtual void SwapEntries(int first, int second) = 0;
     virtual void RemoveEntry(int index) = 0;

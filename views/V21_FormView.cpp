@@ -254,11 +254,7 @@ void CV21_FormView::InsertColumn(std::unique_ptr<CM0402_NewField> field)
 
 void CV21_FormView::UpdateColumnRow(int row)
 {
-    const QStringList cells = RowText(*m_working.fields[size_t(row - 1)], true).split(u'\t');
-    Grid()->SetRedraw(false);
-    for (int c = 1; c < kCols; ++c)
-        Grid()->SetTextMatrix(row, c, cells[c]);
-    Grid()->SetRedraw(true);
+    SetRowCells(row, RowText(*m_working.fields[size_t(row - 1)], true).split(u'\t'));
 }
 
 void CV21_FormView::SwapEntries(int first, int second)
@@ -290,11 +286,7 @@ void CV21_FormView::OnDelete()
     if (rows.isEmpty())
         return;
     m_ui->c1047->setEnabled(false);
-    const int answer =
-        rows.size() == 1
-            ? CMessageAlert(DialogParent(), 154, 153, MessageType::kYesNo, m_working.fields[size_t(rows.first() - 1)]->GetName())
-                  .m_nResult
-            : CMessageAlert(DialogParent(), 191, 153, MessageType::kYesNo, QString::number(rows.size())).m_nResult;
+    const int answer = AskDelete(154, 153, m_working.fields[size_t(rows.first() - 1)]->GetName());
     if (answer == MessageAnswer::kYes) {
         const QString used = IsSelectionInUse();
         if (!used.isEmpty())

@@ -198,11 +198,7 @@ void CV41_FormView::InsertKey(std::unique_ptr<CM0301_Field> key)
 
 void CV41_FormView::UpdateKeyRow(int row)
 {
-    const QStringList cells = RowText(*m_working.keys[size_t(row - 1)]).split(u'\t');
-    Grid()->SetRedraw(false);
-    for (int c = 1; c < kCols; ++c)
-        Grid()->SetTextMatrix(row, c, cells[c]);
-    Grid()->SetRedraw(true);
+    SetRowCells(row, RowText(*m_working.keys[size_t(row - 1)]).split(u'\t'));
 }
 
 void CV41_FormView::SwapEntries(int first, int second)
@@ -234,11 +230,7 @@ void CV41_FormView::OnDelete()
     if (rows.isEmpty())
         return;
     m_ui->c1039->setEnabled(false);
-    const int answer =
-        rows.size() == 1
-            ? CMessageAlert(DialogParent(), 150, 149, MessageType::kYesNo, m_working.keys[size_t(rows.first() - 1)]->GetName())
-                  .m_nResult
-            : CMessageAlert(DialogParent(), 191, 149, MessageType::kYesNo, QString::number(rows.size())).m_nResult;
+    const int answer = AskDelete(150, 149, m_working.keys[size_t(rows.first() - 1)]->GetName());
     if (answer == MessageAnswer::kYes)
         RemoveSelectedRows();
     UpdateButtons();
