@@ -8,13 +8,12 @@
 #include <QSet>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 
 namespace {
 struct State {
     QString pattern;
     qint16 level = 1;
-    QString sourceFile;
-    int sourceLine = 0;
     std::function<void(const QString&)> onFileError;
     std::unique_ptr<QFile> openFile; // kept open at level 2 and above
     QSet<QString> reported;
@@ -26,6 +25,17 @@ State& S()
     return s;
 }
 
+// Column processing logs from several threads: each keeps its own source position, and one line
+// is written at a time.
+thread_local QString t_sourceFile;
+thread_local int t_sourceLine = 0;
+
+std::mutex& WriteMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
 void ReportFileError(const QString& path)
 {
     State& s = S();
@@ -33,6 +43,7 @@ void ReportFileError(const QString& path)
         s.onFileError(path);
         return;
     }
+    const std::lock_guard<std::mutex> lock(WriteMutex());
     if (!s.reported.contains(path)) { // say it once per file, not once per line
         s.reported.insert(path);
         std::fprintf(stderr, "ZWT: cannot write the log file %s\n", qPrintable(path));
@@ -72,6 +83,7 @@ bool WriteBytes(const QString& path, const QString& line)
 
 void CTraceLog::Configure(const QString& filePattern, int level)
 {
+    const std::lock_guard<std::mutex> lock(WriteMutex());
     State& s = S();
     s.pattern = filePattern;
     s.level = static_cast<qint16>(level);
@@ -88,7 +100,11 @@ QString CTraceLog::CurrentFile()
     return TextTemplate::FillD(S().pattern, QDate::currentDate().month());
 }
 
-void CTraceLog::Close() { S().openFile.reset(); }
+void CTraceLog::Close()
+{
+    const std::lock_guard<std::mutex> lock(WriteMutex());
+    S().openFile.reset();
+}
 
 void SetTraceLocation(const char* sourcePath, int line)
 {
@@ -96,8 +112,8 @@ void SetTraceLocation(const char* sourcePath, int line)
     for (const char* p = name; *p; ++p)
         if (*p == '/' || *p == '\\')
             name = p + 1;
-    S().sourceFile = QString::fromUtf8(name);
-    S().sourceLine = line;
+    t_sourceFile = QString::fromUtf8(name);
+    t_sourceLine = line;
 }
 
 void WriteLog(int level, const QString& text)
@@ -110,9 +126,14 @@ void WriteLog(int level, const QString& text)
     const QTime t = now.time();
     const QString line = QString::asprintf("%04d/%02d/%02d %02d:%02d:%02d (ZWT)-> ", d.year(), d.month(), d.day(),
                                            t.hour(), t.minute(), t.second())
-        + s.sourceFile + u'(' + QString::number(s.sourceLine) + QStringLiteral(") ") + text;
+        + t_sourceFile + u'(' + QString::number(t_sourceLine) + QStringLiteral(") ") + text;
     const QString path = TextTemplate::FillD(s.pattern, d.month());
-    if (!WriteBytes(path, line))
+    bool written = false;
+    {
+        const std::lock_guard<std::mutex> lock(WriteMutex());
+        written = WriteBytes(path, line);
+    }
+    if (!written)
         ReportFileError(path);
 }
 

@@ -11,8 +11,18 @@
 #include "model/M030100_ConvTableFile.h"
 #include "platform/PerlCommand.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 namespace {
 int g_scriptTimeLimitMs = CPerlCommand::kDefaultTimeLimitMs;
+thread_local CE63_ConvTableProc::Failure* t_failureSink = nullptr;
+
+bool OnMainThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app != nullptr && QThread::currentThread() == app->thread();
+}
 }
 
 CE63_ConvTableProc::CE63_ConvTableProc(const QString& input, CM030100_ConvTableFile* table)
@@ -84,10 +94,13 @@ int CE63_ConvTableProc::RunScript(int entryPoint, const QString& input, CM030100
     CPerlCommand perl;
     perl.SetTimeLimit(g_scriptTimeLimitMs);
     // Keeps a progress window painted while a long column converts; a cancel is seen afterwards.
-    perl.SetPump([] {
-        if (CZWTApp* app = CZWTApp::Instance())
-            app->IsProgressCancelled();
-    });
+    // Only the main thread may touch the window.
+    if (OnMainThread()) {
+        perl.SetPump([] {
+            if (CZWTApp* app = CZWTApp::Instance())
+                app->IsProgressCancelled();
+        });
+    }
     QString result;
     if (perl.Exec(entryPoint, input, result, loaded->GetScript()) != 0) {
         ReportFailure(table, perl.ErrorText());
@@ -101,7 +114,23 @@ void CE63_ConvTableProc::ReportFailure(const CM030100_ConvTableFile* table, cons
 {
     const QString name = table != nullptr ? table->m_strFName : QString();
     ZWT_LOG(1, QStringLiteral("CE63_ConvTableProc [ERROR] %1: %2").arg(name, reason));
+    if (t_failureSink != nullptr) {
+        if (!t_failureSink->failed)
+            *t_failureSink = {true, name, reason};
+        return;
+    }
     CMessageAlert(nullptr, 9818, 277, MessageType::kError, name, reason);
+}
+
+void CE63_ConvTableProc::SetFailureSink(Failure* sink)
+{
+    t_failureSink = sink;
+}
+
+void CE63_ConvTableProc::ShowFailure(const Failure& failure)
+{
+    if (failure.failed)
+        CMessageAlert(nullptr, 9818, 277, MessageType::kError, failure.name, failure.reason);
 }
 
 void CE63_ConvTableProc::SetScriptTimeLimit(int milliseconds)

@@ -21,8 +21,21 @@ public:
     // Runs the table's script through the Perl entry point over `input`. 0 with the result in
     // `output`; 1 when the table has no loaded data or the script failed (message 9818 shown).
     static int RunScript(int entryPoint, const QString& input, CM030100_ConvTableFile* table, QString& output);
-    // Message 9818 naming the table and the reason; an "[ERROR]" line.
+    // Message 9818 naming the table and the reason; an "[ERROR]" line. While this thread has a
+    // failure sink, the first message goes there instead of being shown.
     static void ReportFailure(const CM030100_ConvTableFile* table, const QString& reason);
+
+    // A failure kept for showing later: threads that convert beside the main thread never show a
+    // message themselves.
+    struct Failure {
+        bool failed = false;
+        QString name;
+        QString reason;
+    };
+    // Sends this thread's failure messages to `sink` (nullptr: shown again).
+    static void SetFailureSink(Failure* sink);
+    // Shows a kept failure as ReportFailure would have.
+    static void ShowFailure(const Failure& failure);
     // Milliseconds a conversion script may run (tests shorten it); 0 or less: no limit.
     static void SetScriptTimeLimit(int milliseconds);
     static int GetScriptTimeLimit();

@@ -17,10 +17,17 @@ CE6404_AdditionalWord::CE6404_AdditionalWord(const QString& value, const CAdditi
 int CE6404_AdditionalWord::ExecProc()
 {
     const bool empty = m_strValue.isEmpty();
-    if (m_nPrefixIfEmpty == 1 || !empty)
+    const bool prefix = (m_nPrefixIfEmpty == 1 || !empty) && !m_strPrefix.isEmpty();
+    const bool suffix = (m_nSuffixIfEmpty == 1 || !empty) && !m_strSuffix.isEmpty();
+    if (!prefix && !suffix) {
+        m_strResult = m_strValue; // shared, not copied: most values get no words
+        return 0;
+    }
+    m_strResult.reserve(m_strPrefix.size() + m_strValue.size() + m_strSuffix.size());
+    if (prefix)
         m_strResult += m_strPrefix;
     m_strResult += m_strValue;
-    if (m_nSuffixIfEmpty == 1 || !empty)
+    if (suffix)
         m_strResult += m_strSuffix;
     return 0;
 }

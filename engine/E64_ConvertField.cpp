@@ -20,6 +20,7 @@
 #include "model/M0402_NewField.h"
 #include "model/M04_TextProcess.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -177,6 +178,12 @@ int CE64_ConvertField::ExecProc()
     ZWT_TRACE("CE64_ConvertField::ExecProc()");
     // The record-number column names, read once for the whole run.
     m_aNumberNames = CE62_IntermediateColumns::DBNumberNames() + CE62_IntermediateColumns::OutputNumberNames();
+    // The prefixes and suffixes, read once instead of once per value.
+    m_aWordValues.clear();
+    for (int k = 0; k < GetColumnCount(); ++k) {
+        const CM040204_AdditionalWord* element = m_pTextProcess->GetNewField(k)->m_pAdditionalWord.get();
+        m_aWordValues.push_back(element != nullptr ? element->GetValues() : CAdditionalWordValues());
+    }
     SetRecordNo();
     CE64_NewDataRecord* samples[] = {m_pNewMinRecord, m_pNewAveRecord, m_pNewMaxRecord};
     int present = 0;
@@ -285,75 +292,144 @@ int CE64_ConvertField::ExecConversionTable(CE64_NewDataRecord* record)
     return 0;
 }
 
+// The conversion work of the working records: per column with tables, its values, the values
+// converted one by one, and the joinable ones in groups, each group joined into one text.
+struct CE64_ConvertField::CColumnWork {
+    const CM040203_ConversionTable* element = nullptr;
+    std::unique_ptr<CColumnTables> single;
+    bool oneByOne = false;          // the tables may reach across joined values
+    std::vector<QString> values;    // per working record
+    std::vector<char> joinSafe;     // per working record
+    std::vector<QString> converted; // per working record
+    std::vector<qsizetype> alone;   // positions converted one by one
+    std::vector<qsizetype> joined;  // positions converted joined
+};
+
+// One piece of the work: the values alone of a column, or one group of its joined values.
+struct CE64_ConvertField::CConversionTask {
+    int column;
+    bool alone;
+    size_t begin; // range in the column's `joined` positions
+    size_t end;
+    int result = 0;
+    CE63_ConvTableProc::Failure failure{};
+};
+
 int CE64_ConvertField::ExecConversionTable()
 {
     const int columns = GetColumnCount();
-    // Every column converts before any value changes, so a failure leaves the values as they were.
-    std::vector<QStringList> converted(static_cast<size_t>(columns));
+    std::vector<CColumnWork> work(static_cast<size_t>(columns));
+    std::vector<int> converting; // the columns with tables
     for (int j = 0; j < columns; ++j) {
-        const int result = ConvertColumn(j, m_pTextProcess->GetNewField(j), converted[size_t(j)]);
-        if (result != 0) {
-            ZWT_LOG(1, QStringLiteral("CE64_ConvertField::ExecConversionTable() [ERROR]"));
-            return result;
-        }
-    }
-    for (int j = 0; j < columns; ++j) {
-        const QStringList& values = converted[size_t(j)];
-        if (values.isEmpty())
+        const CM040203_ConversionTable* element = m_pTextProcess->GetNewField(j)->m_pConversionTable.get();
+        if (element == nullptr || element->GetCount() == 0)
             continue; // no tables: the values stay exactly as they are
-        for (size_t e = 0; e < m_aNewRecords.size(); ++e)
-            m_aNewRecords[e]->m_aFields[size_t(j)]->m_strValue = values[qsizetype(e)];
+        CColumnWork& column = work[size_t(j)];
+        column.element = element;
+        column.single = std::make_unique<CColumnTables>(*element);
+        column.oneByOne = TablesReachAcrossValues(*element);
+        converting.push_back(j);
     }
+    if (converting.empty())
+        return 0;
+    GatherValues(converting, work);
+    std::vector<CConversionTask> tasks;
+    for (int j : converting)
+        PlanColumn(j, work[size_t(j)], tasks);
+    RunTasks(work, tasks);
+    // The first failure in column order is the one a conversion column by column would meet.
+    for (const CConversionTask& task : tasks) {
+        if (task.result == 0)
+            continue;
+        CE63_ConvTableProc::ShowFailure(task.failure);
+        ZWT_LOG(1, QStringLiteral("CE64_ConvertField::ExecConversionTable() [ERROR]"));
+        return task.result;
+    }
+    // Every column converts before any value changes, so a failure leaves the values as they were.
+    ParallelFor(m_aNewRecords.size(), 4096, [&](size_t begin, size_t end) {
+        for (size_t e = begin; e < end; ++e)
+            for (int j : converting)
+                m_aNewRecords[e]->m_aFields[size_t(j)]->m_strValue = work[size_t(j)].converted[e];
+    });
     return 0;
 }
 
-// The converted values of column j, one per record; empty when the column has no tables.
-// The values are joined with "\r\r" and converted in one call per table. A value that would not
-// come back from the join and split unchanged converts on its own; a joined group whose converted
-// text does not split into one piece per value is halved until every part does.
-int CE64_ConvertField::ConvertColumn(int column, const CM0402_NewField* newField, QStringList& converted)
+// Reads the values of the converted columns record by record, every record once, on every
+// usable processor: the records lie scattered in memory, so reading them is most of the cost.
+void CE64_ConvertField::GatherValues(const std::vector<int>& converting, std::vector<CColumnWork>& work) const
 {
-    const CM040203_ConversionTable* element = newField->m_pConversionTable.get();
-    if (element == nullptr || element->GetCount() == 0)
-        return 0;
-    QStringList values;
-    values.reserve(qsizetype(m_aNewRecords.size()));
-    for (CE64_NewDataRecord* record : m_aNewRecords)
-        values.append(record->m_aFields[size_t(column)]->m_strValue);
-    converted = values;
-
-    const CColumnTables single(*element);
-    const bool oneByOne = TablesReachAcrossValues(*element);
-    std::vector<qsizetype> joined;
-    joined.reserve(size_t(values.size()));
-    for (qsizetype e = 0; e < values.size(); ++e) {
-        if (!oneByOne && IsJoinSafe(values[e])) {
-            joined.push_back(e);
-            continue;
-        }
-        const int result = single.Convert(values[e], converted[e]);
-        if (result != 0)
-            return result;
+    const size_t n = m_aNewRecords.size();
+    for (int j : converting) {
+        CColumnWork& column = work[size_t(j)];
+        column.values.resize(n);
+        column.joinSafe.resize(n);
+        column.converted.resize(n);
     }
-    if (joined.empty())
-        return 0;
-    return ConvertJoined(column, element, single, values, joined.data(), joined.size(), converted);
+    ParallelFor(n, 4096, [&](size_t begin, size_t end) {
+        for (size_t e = begin; e < end; ++e) {
+            const std::vector<CE64_NewDataField*>& fields = m_aNewRecords[e]->m_aFields;
+            for (int j : converting) {
+                CColumnWork& column = work[size_t(j)];
+                column.values[e] = fields[size_t(j)]->m_strValue;
+                column.joinSafe[e] = !column.oneByOne && IsJoinSafe(column.values[e]);
+            }
+        }
+    });
 }
 
-int CE64_ConvertField::ConvertJoined(int column, const CM040203_ConversionTable* element, const CColumnTables& single,
-                                     const QStringList& values, const qsizetype* positions, size_t count,
-                                     QStringList& converted)
+// A value that would not come back from the join and split unchanged converts on its own; the
+// others are split into groups, enough to keep every processor busy, each worth a Perl start.
+void CE64_ConvertField::PlanColumn(int column, CColumnWork& work, std::vector<CConversionTask>& tasks)
+{
+    for (size_t e = 0; e < work.values.size(); ++e)
+        (work.joinSafe[e] ? work.joined : work.alone).push_back(qsizetype(e));
+    if (!work.alone.empty())
+        tasks.push_back({column, true, 0, 0});
+    constexpr size_t kLeastGroup = 4096;
+    const size_t count = work.joined.size();
+    const size_t groups = std::clamp<size_t>(count / kLeastGroup, 1, size_t(UsableProcessors()));
+    for (size_t g = 0; g < groups && count > 0; ++g)
+        tasks.push_back({column, false, count * g / groups, count * (g + 1) / groups});
+}
+
+// Runs the tasks on every usable processor, each thread taking the next task left; failures are
+// kept in their task and shown by the caller.
+void CE64_ConvertField::RunTasks(std::vector<CColumnWork>& work, std::vector<CConversionTask>& tasks)
+{
+    std::atomic<size_t> next{0};
+    const size_t threads = std::min(tasks.size(), size_t(UsableProcessors()));
+    ParallelFor(threads, 1, [&](size_t, size_t) {
+        for (size_t i = next++; i < tasks.size(); i = next++) {
+            CConversionTask& task = tasks[i];
+            CColumnWork& column = work[size_t(task.column)];
+            CE63_ConvTableProc::SetFailureSink(&task.failure);
+            if (task.alone) {
+                for (qsizetype e : column.alone) {
+                    task.result = column.single->Convert(column.values[size_t(e)], column.converted[size_t(e)]);
+                    if (task.result != 0)
+                        break;
+                }
+            } else {
+                task.result = ConvertJoined(task.column, column, column.joined.data() + task.begin, task.end - task.begin);
+            }
+            CE63_ConvTableProc::SetFailureSink(nullptr);
+        }
+    });
+}
+
+// The values are joined with "\r\r" and converted in one call per table. A joined group whose
+// converted text does not split into one piece per value is halved until every part does.
+int CE64_ConvertField::ConvertJoined(int column, CColumnWork& work, const qsizetype* positions, size_t count)
 {
     if (count == 1)
-        return single.Convert(values[positions[0]], converted[positions[0]]);
-    QString& text = m_aColumnTexts[column];
-    text.clear();
+        return work.single->Convert(work.values[size_t(positions[0])], work.converted[size_t(positions[0])]);
+    QString text;
     for (size_t i = 0; i < count; ++i) {
         if (i > 0)
             text += kJoin;
-        text += values[positions[i]];
+        text += work.values[size_t(positions[i])];
     }
-    CE6403_ConversionTable tables(text, element);
+    CE6403_ConversionTable tables(text, work.element);
     const int result = tables.ExecProc();
     if (result != 0)
         return result;
@@ -361,7 +437,7 @@ int CE64_ConvertField::ConvertJoined(int column, const CM040203_ConversionTable*
     const QStringList pieces = SplitColumnText(text);
     if (pieces.size() == qsizetype(count)) {
         for (size_t i = 0; i < count; ++i)
-            converted[positions[i]] = pieces[qsizetype(i)];
+            work.converted[size_t(positions[i])] = pieces[qsizetype(i)];
         return 0;
     }
     ZWT_LOG(2, QStringLiteral("CE64_ConvertField: %1 values of column %2 came back as %3 pieces; converting them in halves")
@@ -369,10 +445,10 @@ int CE64_ConvertField::ConvertJoined(int column, const CM040203_ConversionTable*
                    .arg(column + 1)
                    .arg(pieces.size()));
     const size_t half = count / 2;
-    const int first = ConvertJoined(column, element, single, values, positions, half, converted);
+    const int first = ConvertJoined(column, work, positions, half);
     if (first != 0)
         return first;
-    return ConvertJoined(column, element, single, values, positions + half, count - half, converted);
+    return ConvertJoined(column, work, positions + half, count - half);
 }
 
 int CE64_ConvertField::ExecAdditionalWord(CE64_NewDataRecord* record)
@@ -380,7 +456,10 @@ int CE64_ConvertField::ExecAdditionalWord(CE64_NewDataRecord* record)
     const int columns = GetColumnCount();
     for (int k = 0; k < columns && k < record->GetFieldCount(); ++k) {
         CE64_NewDataField* field = record->m_aFields[size_t(k)];
-        CE6404_AdditionalWord words(field->m_strValue, m_pTextProcess->GetNewField(k)->m_pAdditionalWord.get());
+        const CM040204_AdditionalWord* element = m_pTextProcess->GetNewField(k)->m_pAdditionalWord.get();
+        CE6404_AdditionalWord words(field->m_strValue, size_t(k) < m_aWordValues.size() ? m_aWordValues[size_t(k)]
+                                                       : element != nullptr ? element->GetValues()
+                                                                            : CAdditionalWordValues());
         const int result = words.ExecProc();
         if (result != 0) {
             ZWT_LOG(1, QStringLiteral("CE64_ConvertField::ExecAdditionalWord() [ERROR]"));

@@ -1,9 +1,12 @@
 #pragma once
 // Column processing: builds one processed record per sample row and per working record. Compound
-// column and string selection run record by record; each conversion table runs once over the
-// values of a whole column joined with "\r\r" (one Perl start per column and table); prefixes and
-// suffixes are added last, record by record. The record-by-record steps share nothing but the
-// column definitions, so they run on every usable processor.
+// column and string selection run record by record; the conversion tables run over the values of
+// a column joined with "\r\r", in a few large groups (one Perl start per group and table) so that
+// the columns and groups convert side by side; prefixes and suffixes are added last, record by
+// record. The record-by-record steps share nothing but the column definitions, so they run on
+// every usable processor.
+#include "model/M040204_AdditionalWord.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -48,6 +51,7 @@ public:
     std::vector<CE64_NewDataRecord*> m_aNewRecords;
     QStringList m_aColumnTexts;
     QStringList m_aNumberNames; // the five record-number column names of the run
+    std::vector<CAdditionalWordValues> m_aWordValues; // per processed column, read by ExecProc
 
 private:
     class CColumnTables; // a column's tables for converting values one by one
@@ -56,9 +60,12 @@ private:
     // Runs a step over every working record, the first alone, the rest in parallel; 0, -1 when
     // cancelled, or the step's failure.
     int ForEachRecord(const std::function<int(CE64_NewDataRecord*)>& step);
-    int ConvertColumn(int column, const CM0402_NewField* newField, QStringList& converted);
-    int ConvertJoined(int column, const CM040203_ConversionTable* element, const CColumnTables& single,
-                      const QStringList& values, const qsizetype* positions, size_t count, QStringList& converted);
+    struct CColumnWork;     // the conversion work of one column
+    struct CConversionTask; // one piece of it, run on any processor
+    void GatherValues(const std::vector<int>& converting, std::vector<CColumnWork>& work) const;
+    static void PlanColumn(int column, CColumnWork& work, std::vector<CConversionTask>& tasks);
+    static void RunTasks(std::vector<CColumnWork>& work, std::vector<CConversionTask>& tasks);
+    static int ConvertJoined(int column, CColumnWork& work, const qsizetype* positions, size_t count);
     int Fail(int result);
     void DeleteRecords();
     int GetColumnCount() const;

@@ -13,6 +13,7 @@
 #include "model/M0102_FldFormat.h"
 #include "model/M0103_SampleDBRecord.h"
 #include "model/M01_FileProcess.h"
+#include "model/M040202_StringSelection.h"
 #include "model/M0402_NewField.h"
 
 
@@ -21,9 +22,26 @@ CE64_NewDataField::CE64_NewDataField(CE64_NewDataRecord* owner, CM0402_NewField*
 {
 }
 
+namespace {
+bool Selects(const CM040202_StringSelection* selection)
+{
+    return selection != nullptr && ((selection->m_pFrom && selection->m_pFrom->m_nFlag == 1) ||
+                                    (selection->m_pTo && selection->m_pTo->m_nFlag == 1) ||
+                                    (selection->m_pXtract && selection->m_pXtract->m_nFlag == 1));
+}
+} // namespace
+
 int CE64_NewDataField::CreateNewField(const QStringList& numberNames)
 {
     m_strValue.clear();
+    // The most common column takes one input and selects nothing: its value is the input's own.
+    if (m_pNewField->GetInFieldCount() == 1 && !Selects(m_pNewField->m_pStringSelection.get())) {
+        if (SourceValue(0, numberNames, m_strValue) != 0) {
+            ZWT_LOG(1, QStringLiteral("CE64_NewDataField::CreateNewField() [ERROR]"));
+            return 1;
+        }
+        return 0;
+    }
     QStringList values;
     if (SetSrcFieldValue(values, numberNames) != 0) {
         ZWT_LOG(1, QStringLiteral("CE64_NewDataField::CreateNewField() [ERROR]"));
@@ -75,24 +93,30 @@ bool CE64_NewDataField::GetNumberValue(const QString& name, const QStringList& n
 int CE64_NewDataField::SetSrcFieldValue(QStringList& values, const QStringList& numberNames) const
 {
     values.clear();
-    const CM010101_DBRecord* row = Row();
     const int count = m_pNewField->GetInFieldCount();
     values.reserve(count);
     for (int i = 0; i < count; ++i) {
-        const QString& name = m_pNewField->GetInField(i).m_strName;
         QString value;
-        if (!GetNumberValue(name, numberNames, value)) {
-            const int index = GetOrgFieldIndex(name);
-            if (index < 0) {
-                CMessageAlert(nullptr, 278, 277, MessageType::kError, m_pNewField->m_strName, name);
-                ZWT_LOG(1, QStringLiteral("CE64_NewDataField::SetSrcFieldValue() [ERROR]"));
-                return 1;
-            }
-            if (row != nullptr)
-                value = row->GetValue(index);
-        }
+        if (SourceValue(i, numberNames, value) != 0)
+            return 1;
         values.append(value);
     }
+    return 0;
+}
+
+int CE64_NewDataField::SourceValue(int input, const QStringList& numberNames, QString& value) const
+{
+    const QString& name = m_pNewField->GetInField(input).m_strName;
+    if (GetNumberValue(name, numberNames, value))
+        return 0;
+    const int index = GetOrgFieldIndex(name);
+    if (index < 0) {
+        CMessageAlert(nullptr, 278, 277, MessageType::kError, m_pNewField->m_strName, name);
+        ZWT_LOG(1, QStringLiteral("CE64_NewDataField::SetSrcFieldValue() [ERROR]"));
+        return 1;
+    }
+    if (const CM010101_DBRecord* row = Row())
+        value = row->GetValue(index);
     return 0;
 }
 

@@ -37,6 +37,9 @@ public:
 
 private:
     const CM010101_DBRecord* Row() const;
+    // The value of input `input`: a record-number column or the row's DB column; 1 (message 278)
+    // when no DB column has its name.
+    int SourceValue(int input, const QStringList& numberNames, QString& value) const;
     // The value of a record-number column, or nothing when `name` is none of them.
     bool GetNumberValue(const QString& name, const QStringList& numberNames, QString& value) const;
 };

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 namespace {
 QString Decode(const QByteArray& b)
@@ -46,6 +48,38 @@ TEST_F(LogFixture, LevelOneWritesErrorsAndMilestonesOnly)
         R"(^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} \(ZWT\)-> TraceLogTest\.cpp\(\d+\) CTest::Traced\(\) \[ERROR\]$)"));
     EXPECT_TRUE(format.match(lines[0]).hasMatch()) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" ★★★ 一括実行開始 ★★★")));
+}
+
+// Column processing logs from several threads at once: every line stays whole and names the
+// place its own thread logged from.
+TEST_F(LogFixture, LinesFromSeveralThreadsStayWhole)
+{
+    CTraceLog::Configure(pattern(), 2);
+    constexpr int kThreads = 4, kLines = 200;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < kLines; ++i) {
+                if (t % 2 == 0)
+                    ZWT_LOG(1, QStringLiteral("thread %1 line %2").arg(t).arg(i));
+                else
+                    Traced(false);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    CTraceLog::Close();
+    const QStringList lines = Decode(ReadAllBytes(file())).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), kThreads / 2 * kLines + kThreads / 2 * kLines * 2);
+    const QRegularExpression format(QStringLiteral(
+        R"(^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} \(ZWT\)-> TraceLogTest\.cpp\((\d+)\) (thread \d+ line \d+|CTest::Traced\(\) \[(START|END)\])$)"));
+    for (const QString& line : lines) {
+        const QRegularExpressionMatch match = format.match(line);
+        ASSERT_TRUE(match.hasMatch()) << line.toStdString();
+        // A traced line comes from the function's first lines, a thread's own line from the lambda.
+        EXPECT_EQ(match.captured(2).startsWith(u"thread"), match.captured(1).toInt() > 60) << line.toStdString();
+    }
 }
 
 TEST_F(LogFixture, LevelTwoAddsStartAndEnd)

@@ -70,6 +70,54 @@ TEST(ConvertField, ManyRecordsKeepTheirOwnValues)
         ASSERT_EQ(values[i], QStringLiteral("<%1/%2>").arg(i).arg(i + 1)) << i;
 }
 
+// Enough values for the conversion to run in several groups at once, with a value that cannot be
+// joined among them: every value still comes back converted on its own record.
+TEST(ConvertField, ColumnsConvertInGroupsSideBySide)
+{
+    CConvertFieldJob job({"A"});
+    constexpr int kCount = 20000;
+    for (int i = 0; i < kCount; ++i)
+        job.AddRecord({i == 12345 ? QStringLiteral("cr\rv") : QStringLiteral("v%1").arg(i)});
+    CM0402_NewField* perl = job.AddColumn("perl", {"A"});
+    job.AddTable(perl, kPl, {{"$_ = uc $_;", ""}});
+    CM0402_NewField* lookup = job.AddColumn("lookup", {"A"});
+    job.AddTable(lookup, kH1, {{"v", "w"}});
+    CM0402_NewField* regex = job.AddColumn("regex", {"A"});
+    job.AddTable(regex, kStandard, {{"(\\d)$", "$1!"}});
+    CE64_ConvertField step(&job.m_run);
+    ASSERT_EQ(step.ExecProc(), 0);
+    const QStringList upper = Column(step, 0), looked = Column(step, 1), marked = Column(step, 2);
+    ASSERT_EQ(upper.size(), kCount);
+    for (int i = 0; i < kCount; ++i) {
+        const QString value = i == 12345 ? QStringLiteral("cr\rv") : QStringLiteral("v%1").arg(i);
+        ASSERT_EQ(upper[i], value.toUpper()) << i;
+        ASSERT_EQ(looked[i], QString(value).replace(u'v', u'w')) << i;
+        ASSERT_EQ(marked[i], i == 12345 ? value : value + u'!') << i;
+    }
+}
+
+// Groups that fail side by side report what a conversion column by column would: the first
+// failing column's table, once.
+TEST(ConvertField, AFailureInAnyGroupShowsTheFirstColumnsMessageOnce)
+{
+    CConvertFieldJob job({"A"});
+    constexpr int kCount = 20000;
+    for (int i = 0; i < kCount; ++i)
+        job.AddRecord({i == kCount - 1 ? QStringLiteral("boom") : QStringLiteral("v%1").arg(i)});
+    CM0402_NewField* first = job.AddColumn("first", {"A"});
+    job.AddTable(first, kPl, {{"die \"first table\\n\" if /boom/;", ""}});
+    CM0402_NewField* second = job.AddColumn("second", {"A"});
+    job.AddTable(second, kPl, {{"die \"second table\\n\";", ""}});
+    const qsizetype before = job.m_app.Boxes().ShownTexts().size();
+    CE64_ConvertField step(&job.m_run);
+    EXPECT_NE(step.ExecProc(), 0);
+    EXPECT_TRUE(step.m_aNewRecords.empty());
+    ASSERT_EQ(job.m_app.Boxes().ShownTexts().size(), before + 1);
+    const QString shown = job.m_app.Boxes().ShownTexts().back();
+    EXPECT_TRUE(shown.contains("first-1.txt")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("first table")) << shown.toStdString();
+}
+
 TEST(ConvertField, SamplesAreProcessedValueByValueAndNumberedByTheirPlace)
 {
     CConvertFieldJob job({"A"});
