@@ -22,6 +22,12 @@ public:
     // The processed value of field `index`; empty outside the fields.
     const QString& GetFieldValue(int index) const;
     int GetFieldCount() const { return static_cast<int>(m_aFields.size()); }
+    // Fetches the field list and the fields ahead of reading them (see CM010101_DBRecord::Prefetch).
+    void Prefetch() const
+    {
+        for (const CE64_NewDataField* field : m_aFields)
+            __builtin_prefetch(field);
+    }
 
     CM010101_OrgDBRecord* m_pOrgRecord = nullptr;
     CM0103_SampleDBRecord* m_pSampleRecord = nullptr;

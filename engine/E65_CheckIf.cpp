@@ -32,7 +32,7 @@ constexpr QStringView kEqual = u"と等しい";
 constexpr QStringView kDiffer = u"と異なる";
 
 // The first n characters; a surrogate pair is one character and is never split.
-QString LeftCharacters(const QString& text, int n)
+QStringView LeftCharacters(QStringView text, int n)
 {
     qsizetype pos = 0;
     for (int i = 0; i < n && pos < text.size(); ++i)
@@ -153,7 +153,7 @@ bool CE65_CheckIf::CheckFieldItem(const CM0200_FieldItem& item) const
     const Subject subject = FindSubject(name);
     if (!subject.found)
         return false;
-    const QString value = SubjectValue(subject, 0);
+    const QStringView value = SubjectValue(subject, 0);
     const QString object1 = item.GetObject1();
     if (object1 == kData)
         return CheckData(item, subject, value);
@@ -162,7 +162,7 @@ bool CE65_CheckIf::CheckFieldItem(const CM0200_FieldItem& item) const
     if (object1 == kFirstTwoChars)
         return CheckPrefix(item, subject, value, 2);
     if (object1 == kCharCount)
-        return CompareNumber(item.GetRelationalOperator(), CountCharacters(value),
+        return CompareNumber(item.GetRelationalOperator(), CountCharacters(value.toString()),
                              StringToNumber(item.GetObject2Value()));
     if (object1 == kNumber)
         return CheckNumber(item, value);
@@ -177,7 +177,7 @@ bool CE65_CheckIf::CheckRecordNumber(const CM0200_FieldItem& item) const
     return CompareNumber(op, m_nRecNo, StringToNumber(item.GetObject2Value()));
 }
 
-bool CE65_CheckIf::CheckData(const CM0200_FieldItem& item, const Subject& subject, const QString& value) const
+bool CE65_CheckIf::CheckData(const CM0200_FieldItem& item, const Subject& subject, QStringView value) const
 {
     const QString kind = item.GetObject2Label();
     const QString op = item.GetRelationalOperator();
@@ -197,11 +197,11 @@ bool CE65_CheckIf::CheckData(const CM0200_FieldItem& item, const Subject& subjec
         return CompareString(op, value, GetDBFieldString(column));
     if (CM0200_FieldItem::ColumnOfLabel(kind, CM0200_FieldItem::kLabelNewColumnPrefix, column))
         return CompareString(op, value, GetNewFieldString(column));
-    CE65_CheckSeiki seiki(op, value, item.GetObject2Value());
+    CE65_CheckSeiki seiki(op, value.toString(), item.GetObject2Value());
     return seiki.CheckString();
 }
 
-bool CE65_CheckIf::CheckPrefix(const CM0200_FieldItem& item, const Subject& subject, const QString& value,
+bool CE65_CheckIf::CheckPrefix(const CM0200_FieldItem& item, const Subject& subject, QStringView value,
                                int n) const
 {
     const QString op = item.GetRelationalOperator();
@@ -211,7 +211,7 @@ bool CE65_CheckIf::CheckPrefix(const CM0200_FieldItem& item, const Subject& subj
     return CompareString(op, LeftCharacters(value, n), LeftCharacters(SubjectValue(subject, which), n));
 }
 
-bool CE65_CheckIf::CheckNumber(const CM0200_FieldItem& item, const QString& value) const
+bool CE65_CheckIf::CheckNumber(const CM0200_FieldItem& item, QStringView value) const
 {
     const QString kind = item.GetObject2Label();
     double operand = 0;
@@ -253,14 +253,14 @@ bool CE65_CheckIf::HasNeighbour(const Subject& subject, int which) const
     return (which < 0 ? m_pPrevRecord : m_pNextRecord) != nullptr;
 }
 
-QString CE65_CheckIf::SubjectValue(const Subject& subject, int which) const
+QStringView CE65_CheckIf::SubjectValue(const Subject& subject, int which) const
 {
     if (subject.processed) {
         const CE64_NewDataRecord* record = which < 0 ? m_pPrevNewRecord : which > 0 ? m_pNextNewRecord : m_pCurNewRecord;
-        return record != nullptr ? record->GetFieldValue(subject.index) : QString();
+        return record != nullptr ? QStringView(record->GetFieldValue(subject.index)) : QStringView();
     }
     const CM010101_DBRecord* record = which < 0 ? m_pPrevRecord : which > 0 ? m_pNextRecord : m_pCurRecord;
-    return record != nullptr ? record->GetValue(subject.index) : QString();
+    return record != nullptr ? record->GetFieldView(subject.index) : QStringView();
 }
 
 QString CE65_CheckIf::GetDBFieldString(const QString& name) const
@@ -313,7 +313,7 @@ bool CE65_CheckIf::CompareNumber(const QString& relationalOperator, double a, do
     return false;
 }
 
-bool CE65_CheckIf::CompareString(const QString& relationalOperator, const QString& subject, const QString& operand)
+bool CE65_CheckIf::CompareString(const QString& relationalOperator, QStringView subject, QStringView operand)
 {
     const QString& op = relationalOperator;
     if (op == u"を含む")

@@ -38,7 +38,7 @@ public:
     // Whether a stands to b as the operator says; false for an unknown operator.
     static bool CompareNumber(const QString& relationalOperator, double a, double b);
     // Ordinal (UTF-16 code unit) comparison of the subject with the operand.
-    static bool CompareString(const QString& relationalOperator, const QString& subject, const QString& operand);
+    static bool CompareString(const QString& relationalOperator, QStringView subject, QStringView operand);
     // The leading decimal number of the text (white space, also U+3000, then sign, digits, point,
     // exponent), 0 when the text does not begin with one. Only ASCII digits count; no hex, "inf"
     // or "nan".
@@ -71,14 +71,16 @@ private:
         int index = -1;
     };
     Subject FindSubject(const QString& name) const;
-    QString SubjectValue(const Subject& subject, int which) const; // -1 previous, 0 current, 1 next
+    // -1 previous, 0 current, 1 next; a view of the record's own value, not a copy: conditions
+    // run once per record and value.
+    QStringView SubjectValue(const Subject& subject, int which) const;
     bool HasNeighbour(const Subject& subject, int which) const;
     // Processed columns are looked up only while processed records exist (not in row extraction).
     int NewFieldIndex(const QString& name) const;
     bool CheckRecordNumber(const CM0200_FieldItem& item) const;
-    bool CheckData(const CM0200_FieldItem& item, const Subject& subject, const QString& value) const;
-    bool CheckPrefix(const CM0200_FieldItem& item, const Subject& subject, const QString& value, int n) const;
-    bool CheckNumber(const CM0200_FieldItem& item, const QString& value) const;
+    bool CheckData(const CM0200_FieldItem& item, const Subject& subject, QStringView value) const;
+    bool CheckPrefix(const CM0200_FieldItem& item, const Subject& subject, QStringView value, int n) const;
+    bool CheckNumber(const CM0200_FieldItem& item, QStringView value) const;
     void TakeDocument();
 
     QString m_strReservedDBRecNo;

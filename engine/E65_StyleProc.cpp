@@ -5,6 +5,7 @@
 #include "core/ZWTINI.h"
 #include "engine/E60_Execution.h"
 #include "engine/E62_IntermediateColumns.h"
+#include "engine/E64_NewDataRecord.h"
 #include "engine/E65_CheckIf.h"
 #include "engine/E65_BranchProc.h"
 #include "engine/E65_CreateOutDateCheckFile.h"
@@ -237,7 +238,18 @@ int CE65_StyleProc::ExecRecords()
         if (app && app->StepSubProgress())
             return -1;
     }
+    // Sorted records lie scattered in memory: fetch each one, then its values, a few records early.
+    constexpr size_t kAhead = 8;
     for (size_t i = 0; i < n; ++i) {
+        if (i + 2 * kAhead < n) {
+            __builtin_prefetch(m_aRecords[i + 2 * kAhead]);
+            __builtin_prefetch(newRecord(i + 2 * kAhead));
+        }
+        if (i + kAhead < n) {
+            m_aRecords[i + kAhead]->Prefetch();
+            if (const CE64_NewDataRecord* ahead = newRecord(i + kAhead))
+                ahead->Prefetch();
+        }
         SetContext(m_aRecords[i], newRecord(i), i + 1 < n ? m_aRecords[i + 1] : nullptr, newRecord(i + 1), int(i + 1),
                    int(n));
         m_pCheckData = m_pCheckFile ? m_pCheckFile->AddRecord(m_aRecords[i]) : nullptr;

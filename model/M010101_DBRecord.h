@@ -29,6 +29,13 @@ public:
         return m_pStore->View(m_span, index);
     }
     QString GetValue(int index) const { return GetFieldView(index).toString(); }
+    // Readers that walk records in another order than they were read call this some records
+    // ahead, so that the values are in the cache when they are read.
+    void Prefetch() const
+    {
+        if (m_nFieldCount > 0)
+            m_pStore->Prefetch(m_span);
+    }
     CM010101_OrgDBField GetField(int index) const { return CM010101_OrgDBField(this, GetFieldView(index)); }
     // Appends a value (the record then keeps its values in a store of its own).
     void AddField(const QString& value);

@@ -41,6 +41,15 @@ public:
             (index == 0 ? span.base : (m_refs[at - 1] & kAddressMask)) + (m_refs[at] >> kGapShift);
         return Slice(start, end);
     }
+    // Asks the processor to fetch where a record's values lie, ahead of reading them.
+    void Prefetch(const Span& span) const
+    {
+        if (span.first < m_refs.size())
+            __builtin_prefetch(m_refs.data() + span.first);
+        // A record's values mostly fit in the first few cache lines from its start.
+        for (qsizetype at = span.base; at < m_text.size() && at < qsizetype(span.base) + 128; at += 32)
+            __builtin_prefetch(m_text.constData() + at);
+    }
     std::size_t Count() const { return m_refs.size(); }
     void Reserve(std::size_t values) { m_refs.reserve(values); }
     void Squeeze();
