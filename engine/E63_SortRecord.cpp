@@ -4,14 +4,19 @@
 #include "core/ZWT.h"
 #include "engine/E62_SelectRecord.h"
 #include "engine/E63_ConvTableProc.h"
+#include "engine/E63_ConvTableProc_Level2.h"
 #include "engine/E63_SortFieldData.h"
 #include "model/KSX.h"
 #include "model/M0102_FldFormat.h"
 #include "model/M010101_Order.h"
 #include "model/M010101_OrgDBRecord.h"
+#include "model/M030100_ConvTable.h"
 #include "model/M03_SortKeys.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <memory>
 #include <cstdint>
 #include <unordered_map>
 #include <string>
@@ -219,8 +224,50 @@ int CE63_SortRecord::SetSortData(bool plainValues)
     return 0;
 }
 
+// Lookup tables without a carriage return in any row match within one value only, so a column
+// without carriage returns converts the same one distinct value at a time as joined; a column of
+// few distinct values (categories, places) then converts in a moment.
+bool CE63_SortRecord::ConvertDistinctValues(CE63_SortFieldData& data, int index)
+{
+    std::vector<std::unique_ptr<CE63_ConvTableProc_Level2>> lookups;
+    for (CM030101_ConversionTable* table : data.m_aConvTable) {
+        const CM030100_ConvTable* loaded = table != nullptr ? table->GetTable() : nullptr;
+        if (loaded == nullptr || CE63_ConvTableProc::GetLevel(*table) != 2)
+            return false;
+        for (int i = 0; i < loaded->GetRecordCount(); ++i) {
+            const CM030100_ConvTableRecord& row = loaded->GetRecord(i);
+            if (row.GetSearch().contains(kCR) || row.GetReplace().contains(kCR))
+                return false;
+        }
+        lookups.push_back(std::make_unique<CE63_ConvTableProc_Level2>(QString(), table));
+        lookups.back()->Prepare();
+    }
+    const bool plain = std::none_of(m_aRecords.begin(), m_aRecords.end(), [&](const CM010101_OrgDBRecord* record) {
+        return record->GetFieldView(index).contains(kCR);
+    });
+    if (!plain)
+        return false;
+    QHash<QStringView, QString> converted; // keys view the records' own values, which outlive the sort
+    data.m_aSortValue.clear();
+    data.m_aSortValue.reserve(qsizetype(m_aRecords.size()));
+    for (const CM010101_OrgDBRecord* record : m_aRecords) {
+        const QStringView value = record->GetFieldView(index);
+        auto it = converted.constFind(value);
+        if (it == converted.constEnd()) {
+            QString text = value.toString();
+            for (const auto& lookup : lookups)
+                text = lookup->ConvertText(text);
+            it = converted.insert(value, text);
+        }
+        data.m_aSortValue.append(*it);
+    }
+    return true;
+}
+
 int CE63_SortRecord::ConvertColumn(CE63_SortFieldData& data, int index)
 {
+    if (ConvertDistinctValues(data, index))
+        return 0;
     // The whole column goes through each table once, unless a value holds the joining text.
     const bool joinable = std::none_of(m_aRecords.begin(), m_aRecords.end(), [&](const CM010101_OrgDBRecord* record) {
         return record->GetFieldView(index).contains(kJoin);

@@ -60,6 +60,9 @@ private:
     void TakeDocument();
     // The sort values of one key whose column is at `index`, through the key's tables.
     int ConvertColumn(CE63_SortFieldData& data, int index);
+    // The column converted one distinct value at a time when that gives the joined conversion's
+    // result; false when it may not (the caller converts the column joined).
+    bool ConvertDistinctValues(CE63_SortFieldData& data, int index);
     // The sort values of the keys without tables, left out while the faster path was possible.
     void AddPlainValues();
     // The input-file and record numbers that break ties for record i.

@@ -146,6 +146,33 @@ TEST_F(SortRecordTest, ConversionTablesChangeOnlyTheComparedText)
     EXPECT_EQ(sort.m_aSortFieldData[0]->GetSortValue(3), QStringLiteral("5"));
 }
 
+// Lookup tables convert one distinct value at a time when no carriage return is involved; a row
+// holding one (that matches nothing here) sends the column through the joined conversion. Both
+// give every record the same sort value.
+TEST_F(SortRecordTest, DistinctValueConversionAgreesWithTheJoinedOne)
+{
+    m_doc.AddFile(Rows({{u"田山", u""}, {u"山", u""}, {u"一田", u""}, {u"田山", u""}, {u"", u""}, {u"山一", u""}}));
+    const std::vector<std::pair<QString, QString>> rows = {
+        {QStringLiteral("田山"), QStringLiteral("9")}, {QStringLiteral("田"), QStringLiteral("5")},
+        {QStringLiteral("山"), QStringLiteral("3")}, {QStringLiteral("一"), QStringLiteral("1")}};
+    QStringList results[2];
+    for (int joined = 0; joined < 2; ++joined) {
+        m_doc.m_pDoc->m_pSortKeys->m_aField.clear();
+        CM0301_Field& key = AddKey(QStringLiteral("v"), CM0301_Field::kDescending);
+        auto withCR = rows;
+        if (joined == 1)
+            withCR.push_back({QStringLiteral("\r\r\r"), QStringLiteral("x")});
+        AddTable(key, withCR);
+        CE63_SortRecord sort(m_doc.AllRecords());
+        ASSERT_EQ(sort.ExecProc(), 0);
+        for (int i = 0; i < 6; ++i)
+            results[joined] << sort.m_aSortFieldData[0]->GetSortValue(i);
+        results[joined] << Values(sort.m_aSortRecords);
+    }
+    EXPECT_EQ(results[0], results[1]);
+    EXPECT_EQ(results[0].mid(0, 6), (QStringList{"9", "9", "31", "3", "15", ""})); // in sorted order
+}
+
 TEST_F(SortRecordTest, ATableFileReadFromDiskRunsItsScriptOnce)
 {
     const QString folder = m_doc.m_app.Folder() + QStringLiteral("tables/");
