@@ -8,7 +8,8 @@
 #include <algorithm>
 
 namespace {
-constexpr qsizetype kChunk = 1 << 17; // characters (or bytes) held before a write
+constexpr qsizetype kChunk = 1 << 17; // characters (or bytes) handed over at a time
+constexpr size_t kQueued = 4;         // buffers waiting for the writer at most
 } // namespace
 
 CE65_TaggedTextFile::~CE65_TaggedTextFile() { Discard(); }
@@ -18,31 +19,40 @@ int CE65_TaggedTextFile::Open(const QString& path, short encoding)
     Discard();
     m_path = path;
     m_nEncoding = encoding == kShiftJIS ? kShiftJIS : kUnicode;
-    m_failed = false;
-    m_error.clear();
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_failed = false;
+        m_error.clear();
+    }
     m_unmappable.clear();
     if (path.isEmpty()) {
-        m_error = QStringLiteral("ファイル名がありません。");
+        Fail(QStringLiteral("ファイル名がありません。"));
         return 1;
     }
     // The folder must exist: a missing folder is the user's mistake to see, not ours to make.
     if (!QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
-        m_error = QStringLiteral("フォルダが見つかりません。");
+        Fail(QStringLiteral("フォルダが見つかりません。"));
         return 1;
     }
     if (m_file.Open(path) != 0) {
-        m_error = m_file.ErrorString();
+        Fail(m_file.ErrorString());
         return 1;
     }
-    m_bytes.reserve(kChunk * 2 + 16);
+    // Failures so far close nothing: only an open file counts as failed from here on.
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_failed = false;
+        m_closing = false;
+    }
     if (m_nEncoding == kUnicode)
         m_bytes.append("\xFF\xFE", 2);
+    m_writer = std::thread([this] { WriterLoop(); });
     return 0;
 }
 
 int CE65_TaggedTextFile::Write(QStringView text)
 {
-    if (!m_file.IsOpen() || m_failed)
+    if (!m_file.IsOpen() || Failed())
         return 1;
     if (m_nEncoding == kUnicode) {
         m_bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
@@ -53,31 +63,107 @@ int CE65_TaggedTextFile::Write(QStringView text)
         if (m_pending.size() >= kChunk)
             Flush(false);
     }
-    return m_failed ? 1 : 0;
+    return Failed() ? 1 : 0;
 }
 
+// Hands what is buffered to the writer thread.
 void CE65_TaggedTextFile::Flush(bool final)
 {
-    if (!m_file.IsOpen() || m_failed)
+    if (!m_file.IsOpen())
         return;
     if (m_nEncoding == kShiftJIS && !m_pending.isEmpty()) {
         // A surrogate pair is never split between two conversions.
         qsizetype take = m_pending.size();
         if (!final && m_pending.back().isHighSurrogate())
             --take;
-        QList<char32_t> unmappable;
-        m_encoder.Encode(QStringView(m_pending).left(take), m_bytes, &unmappable);
-        for (char32_t c : unmappable)
-            m_unmappable.insert(c);
-        m_pending.remove(0, take);
+        if (take == m_pending.size()) {
+            Hand({std::move(m_pending), QByteArray()});
+            m_pending = QString();
+        } else {
+            Hand({m_pending.left(take), QByteArray()});
+            m_pending.remove(0, take);
+        }
     }
-    if (m_bytes.isEmpty())
+    if (!m_bytes.isEmpty()) {
+        Hand({QString(), std::move(m_bytes)});
+        m_bytes = QByteArray();
+    }
+}
+
+void CE65_TaggedTextFile::Hand(Chunk chunk)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait(lock, [&] { return m_queue.size() < kQueued || m_failed; });
+    if (m_failed)
         return;
-    if (m_file.Write(m_bytes) != 0) {
-        m_failed = true;
-        m_error = m_file.ErrorString();
+    m_queue.push_back(std::move(chunk));
+    m_changed.notify_all();
+}
+
+void CE65_TaggedTextFile::WriterLoop()
+{
+    QByteArray bytes;
+    QList<char32_t> unmappable;
+    for (;;) {
+        Chunk chunk;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_changed.wait(lock, [&] { return !m_queue.empty() || m_closing; });
+            if (m_queue.empty())
+                return;
+            chunk = std::move(m_queue.front());
+            m_queue.pop_front();
+            m_changed.notify_all();
+        }
+        if (!chunk.text.isEmpty()) {
+            bytes.clear();
+            unmappable.clear();
+            m_encoder.Encode(chunk.text, bytes, &unmappable);
+            for (char32_t c : unmappable)
+                m_unmappable.insert(c);
+        } else {
+            bytes = std::move(chunk.bytes);
+        }
+        if (!bytes.isEmpty() && m_file.Write(bytes) != 0) {
+            Fail(m_file.ErrorString());
+            return;
+        }
     }
-    m_bytes.clear();
+}
+
+// Ends the writer thread after it has taken every buffer handed over (none after a failure).
+void CE65_TaggedTextFile::StopWriter()
+{
+    if (!m_writer.joinable())
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_closing = true;
+    }
+    m_changed.notify_all();
+    m_writer.join();
+}
+
+void CE65_TaggedTextFile::Fail(const QString& error)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_failed)
+        m_error = error;
+    m_failed = true;
+    m_queue.clear();
+    m_changed.notify_all();
+}
+
+bool CE65_TaggedTextFile::Failed() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_failed;
+}
+
+QString CE65_TaggedTextFile::ErrorString() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_error;
 }
 
 void CE65_TaggedTextFile::LogUnmappable()
@@ -98,14 +184,16 @@ int CE65_TaggedTextFile::Commit()
 {
     if (!m_file.IsOpen())
         return 1;
-    Flush(true);
+    if (!Failed())
+        Flush(true);
+    StopWriter();
     LogUnmappable();
-    if (m_failed) {
+    if (Failed()) {
         Discard();
         return 1;
     }
     if (m_file.Commit() != 0) {
-        m_error = m_file.ErrorString();
+        Fail(m_file.ErrorString());
         return 1;
     }
     return 0;
@@ -113,6 +201,11 @@ int CE65_TaggedTextFile::Commit()
 
 void CE65_TaggedTextFile::Discard()
 {
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_queue.clear();
+    }
+    StopWriter();
     m_file.Discard();
     m_pending.clear();
     m_bytes.clear();

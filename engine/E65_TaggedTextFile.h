@@ -3,11 +3,18 @@
 // buffered, and put in place only by Commit, so a failed run never leaves a torn file behind an
 // old one. Shift-JIS is encoded a buffer at a time, through one encoder for the whole file; a
 // character without a Shift-JIS form becomes "?" and is named in the log once.
+// Encoding and writing run on a thread of their own while the caller makes the next buffer; a
+// failed write is seen by the next Write or by Commit.
 #include "platform/FileWriter.h"
 #include "platform/ShiftJISEncoder.h"
 
 #include <QSet>
 #include <QString>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 class CE65_TaggedTextFile {
 public:
@@ -27,20 +34,36 @@ public:
     int Commit();
     // Drops the file (an existing file of that name stays as it was).
     void Discard();
-    QString ErrorString() const { return m_error; }
+    QString ErrorString() const;
     QString Path() const { return m_path; }
 
 private:
+    // A buffer for the writer thread: text to encode (Shift-JIS) or bytes to write.
+    struct Chunk {
+        QString text;
+        QByteArray bytes;
+    };
     void Flush(bool final);
+    void Hand(Chunk chunk);
+    void WriterLoop();
+    void StopWriter();
+    void Fail(const QString& error);
+    bool Failed() const;
     void LogUnmappable();
 
     CFileWriter m_file;
     QString m_path;
     short m_nEncoding = kUnicode;
-    CShiftJISEncoder m_encoder;
-    QString m_pending; // text not encoded yet (Shift-JIS)
-    QByteArray m_bytes; // encoded, not written yet
-    QSet<char32_t> m_unmappable;
+    CShiftJISEncoder m_encoder; // the writer thread's
+    QString m_pending; // text not handed over yet (Shift-JIS)
+    QByteArray m_bytes; // bytes not handed over yet (Unicode)
+    QSet<char32_t> m_unmappable; // the writer thread's until it ends
+
+    std::thread m_writer;
+    mutable std::mutex m_mutex; // guards what follows
+    std::condition_variable m_changed;
+    std::deque<Chunk> m_queue;
+    bool m_closing = false;
     QString m_error;
     bool m_failed = false;
 };
