@@ -1,6 +1,6 @@
 #include "engine/E64_ConvertField.h"
 
-#include "core/Parallel.h"
+#include "platform/Parallel.h"
 #include "core/TraceLog.h"
 #include "core/ZWT.h"
 #include "engine/E60_Execution.h"

@@ -1,10 +1,12 @@
 #include "platform/TextEncoding.h"
 
 #include "platform/FileWriter.h"
+#include "platform/Parallel.h"
 
 #include <QFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
@@ -156,34 +158,71 @@ private:
     std::vector<char16_t> m_pair;
 };
 
-CTextEncoding::Result DecodeShiftJIS(QByteArrayView bytes, QString& out)
+// Decodes bytes [begin, end) to dst; the number of units written, or the fault.
+CTextEncoding::Result DecodeShiftJISPart(const CShiftJISTable& table, const unsigned char* p, qsizetype begin,
+                                         qsizetype end, char16_t* dst, qsizetype& written)
 {
-    const CShiftJISTable* table = CShiftJISTable::Get();
-    if (!table)
-        return {CTextEncoding::Error::UnknownCode, 0};
-    // Every character, single or double byte, is one UTF-16 unit.
-    out.resize(bytes.size());
-    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const qsizetype n = bytes.size();
-    qsizetype i = 0, o = 0;
-    while (i < n) {
-        const char16_t u = table->Single(p[i]);
+    qsizetype i = begin, o = 0;
+    while (i < end) {
+        const char16_t u = table.Single(p[i]);
         if (u < CShiftJISTable::kLead) {
             dst[o++] = u;
             ++i;
             continue;
         }
-        if (u == CShiftJISTable::kInvalid || (i + 1 < n && table->Pair(p[i], p[i + 1]) == CShiftJISTable::kInvalid)) {
-            out.clear();
+        if (u == CShiftJISTable::kInvalid || (i + 1 < end && table.Pair(p[i], p[i + 1]) == CShiftJISTable::kInvalid))
             return {CTextEncoding::Error::InvalidBytes, i};
-        }
-        if (i + 1 >= n) {
-            out.clear();
+        if (i + 1 >= end)
             return {CTextEncoding::Error::Truncated, i};
-        }
-        dst[o++] = table->Pair(p[i], p[i + 1]);
+        dst[o++] = table.Pair(p[i], p[i + 1]);
         i += 2;
+    }
+    written = o;
+    return {};
+}
+
+// Large texts decode in parts on every usable processor. A part starts after a line feed: 0x0A
+// is never a trail byte, so every part starts where a character starts, and the first fault of
+// the parts is the one a decoding from the start would meet.
+CTextEncoding::Result DecodeShiftJIS(QByteArrayView bytes, QString& out)
+{
+    const CShiftJISTable* table = CShiftJISTable::Get();
+    if (!table)
+        return {CTextEncoding::Error::UnknownCode, 0};
+    // Every character, single or double byte, is one UTF-16 unit: part k decodes into the place
+    // its bytes start at, and moves down behind part k - 1 afterwards.
+    out.resize(bytes.size());
+    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    constexpr qsizetype kLeastPart = 1 << 20;
+    std::vector<qsizetype> starts{0};
+    const qsizetype parts = std::min<qsizetype>(UsableProcessors(), n / kLeastPart);
+    for (qsizetype k = 1; k < parts; ++k) {
+        const void* lf = std::memchr(p + n * k / parts, '\n', size_t(n - n * k / parts));
+        if (lf == nullptr)
+            break;
+        const qsizetype start = static_cast<const unsigned char*>(lf) - p + 1;
+        if (start > starts.back() && start < n)
+            starts.push_back(start);
+    }
+    starts.push_back(n);
+    const size_t count = starts.size() - 1;
+    std::vector<CTextEncoding::Result> results(count);
+    std::vector<qsizetype> written(count, 0);
+    ParallelFor(count, 1, [&](size_t first, size_t last) {
+        for (size_t k = first; k < last; ++k)
+            results[k] = DecodeShiftJISPart(*table, p, starts[k], starts[k + 1], dst + starts[k], written[k]);
+    });
+    qsizetype o = 0;
+    for (size_t k = 0; k < count; ++k) {
+        if (!results[k].ok()) {
+            out.clear();
+            return results[k];
+        }
+        if (o != starts[k])
+            std::memmove(dst + o, dst + starts[k], size_t(written[k]) * sizeof(char16_t));
+        o += written[k];
     }
     out.resize(o);
     return {};

@@ -89,6 +89,37 @@ TEST(TextEncoding, DecodeIsStrictAndNamesTheOffset)
     }
 }
 
+// Texts of several megabytes decode in parts: the result and the first fault are those of one pass.
+TEST(TextEncoding, ALargeShiftJISTextDecodesAsInOnePass)
+{
+    const QByteArray line = Bytes({0x82, 0xA0, 'a', 0x8A, 0xBF, 0xB1, ',', 0x81, 0x40, '\r', '\n'});
+    const QString decodedLine = QString::fromUtf16(u"あa漢ｱ,\u3000\r\n");
+    QByteArray big;
+    QString expected;
+    for (int i = 0; i < 600000; ++i) { // about 6.6 MB
+        big += line;
+        expected += decodedLine;
+    }
+    QString out;
+    ASSERT_TRUE(CTextEncoding::Decode(big, CTextEncoding::kShiftJIS, out).ok());
+    EXPECT_EQ(out, expected);
+
+    // Faults late in the text and in a later part: the earliest is reported with its offset.
+    QByteArray bad = big;
+    const qsizetype first = 300000 * line.size() + 2, second = 599997 * line.size() + 2; // each an "a"
+    bad[first] = char(0xFF);
+    bad[second] = char(0xFF);
+    const CTextEncoding::Result r = CTextEncoding::Decode(bad, CTextEncoding::kShiftJIS, out);
+    EXPECT_EQ(r.error, CTextEncoding::Error::InvalidBytes);
+    EXPECT_EQ(r.offset, first);
+    EXPECT_TRUE(out.isEmpty());
+
+    // A lead byte at the very end is a truncated text, as in one pass.
+    QByteArray cut = big;
+    cut += char(0x82);
+    EXPECT_EQ(CTextEncoding::Decode(cut, CTextEncoding::kShiftJIS, out).error, CTextEncoding::Error::Truncated);
+}
+
 TEST(TextEncoding, DecodesEveryCodeIncludingCodePage932Extensions)
 {
     // "①" and "髙" exist only in the Windows code page; a surrogate pair survives UTF-16 and UTF-8.

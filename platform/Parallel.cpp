@@ -1,4 +1,4 @@
-#include "core/Parallel.h"
+#include "platform/Parallel.h"
 
 #include <sched.h>
 
