@@ -114,9 +114,13 @@ CE64_ConvertField::CE64_ConvertField(CE60_Execution* execution) : m_pExecution(e
         m_pNewAveRecord = new CE64_NewDataRecord(execution->m_pSampleAveRecord);
     if (execution->m_pSampleMaxRecord != nullptr)
         m_pNewMaxRecord = new CE64_NewDataRecord(execution->m_pSampleMaxRecord);
-    m_aNewRecords.reserve(execution->m_aRecords.size());
-    for (CM010101_OrgDBRecord* record : execution->m_aRecords)
-        m_aNewRecords.push_back(new CE64_NewDataRecord(record));
+    // Hundreds of thousands of small objects: made on every usable processor.
+    const std::vector<CM010101_OrgDBRecord*>& records = execution->m_aRecords;
+    m_aNewRecords.resize(records.size());
+    ParallelFor(records.size(), 4096, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            m_aNewRecords[i] = new CE64_NewDataRecord(records[i]);
+    });
     CKSX* document = App() != nullptr ? App()->GetDocument() : nullptr;
     if (document != nullptr)
         m_pTextProcess = document->m_pTextProcess.get();

@@ -214,7 +214,13 @@ int CE65_CreateOutDateCheckFile::ExportOutDataCheckFile()
     };
     std::vector<QString> profileCells(size_t(m_names.GetProfileCount()));
     std::vector<bool> profileJoined(profileCells.size(), false);
+    constexpr size_t kAhead = 8; // the records lie scattered in memory: fetch them a little early
     for (size_t i = 0; i < records; ++i) {
+        if (i + kAhead < records) {
+            __builtin_prefetch(m_aRecords[i + kAhead]);
+            if (i + kAhead < m_aData.size())
+                __builtin_prefetch(m_aData[i + kAhead]);
+        }
         const CM010101_OrgDBRecord* record = m_aRecords[i];
         const int fileNo = record && record->m_pOwner ? record->m_pOwner->m_nNum : 0;
         line.resize(0);
