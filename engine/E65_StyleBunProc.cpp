@@ -55,9 +55,16 @@ void CE65_StyleBunProc::SplitFieldTags(const QString& text, const QString& prefi
 QString CE65_StyleBunProc::MakeLineEnds(const QString& text, const QString& returnText)
 {
     QString out;
+    MakeLineEnds(text, returnText, out);
+    return out;
+}
+
+void CE65_StyleBunProc::MakeLineEnds(const QString& text, const QString& returnText, QString& out)
+{
+    out.resize(0); // keeps the buffer of the previous statement
     qsizetype cr = text.indexOf(u'\r');
     if (cr < 0) {
-        out = text;
+        out.append(text);
     } else {
         // Copied a stretch at a time, from one carriage return to the next.
         const QStringView all(text);
@@ -76,7 +83,6 @@ QString CE65_StyleBunProc::MakeLineEnds(const QString& text, const QString& retu
     }
     if (!returnText.isEmpty() && out.contains(returnText))
         out.replace(returnText, QStringLiteral("\r\n"));
-    return out;
 }
 
 void CE65_StyleBunProc::AppendValue(QString& out, int column)
@@ -128,19 +134,24 @@ void CE65_StyleBunProc::AppendValue(QString& out, int column)
 
 QString CE65_StyleBunProc::ReplaceFieldTags()
 {
+    QString out;
+    ReplaceFieldTags(out);
+    return out;
+}
+
+void CE65_StyleBunProc::ReplaceFieldTags(QString& out)
+{
     const CM0602_StyleBun* definition = m_pNode->GetLink();
     if (!definition)
-        return {};
+        return;
     const std::vector<CE65_StyleProc::Piece>& pieces = m_pStyleProc->GetPieces(definition);
-    QString out;
-    out.reserve(definition->GetText().size() + 64);
+    out.reserve(out.size() + definition->GetText().size() + 64);
     for (const CE65_StyleProc::Piece& piece : pieces) {
         if (piece.column < 0)
             out.append(piece.text);
         else
             AppendValue(out, piece.column);
     }
-    return out;
 }
 
 QString CE65_StyleBunProc::GetFieldValue(const QString& name)
@@ -152,10 +163,15 @@ QString CE65_StyleBunProc::GetFieldValue(const QString& name)
 
 int CE65_StyleBunProc::ExecProc()
 {
-    m_strText = MakeLineEnds(ReplaceFieldTags(), m_strReturn);
-    if (m_strText.isEmpty())
+    // Two buffers of the run, filled anew for every statement: nothing allocated per record.
+    QString& expanded = m_pStyleProc->m_strExpanded;
+    QString& text = m_pStyleProc->m_strStatementText;
+    expanded.resize(0);
+    ReplaceFieldTags(expanded);
+    MakeLineEnds(expanded, m_strReturn, text);
+    if (text.isEmpty())
         return 0;
-    if (!m_pOutputFile || m_pOutputFile->Write(m_strText) != 0) {
+    if (!m_pOutputFile || m_pOutputFile->Write(text) != 0) {
         ZWT_LOG(1, QStringLiteral("CE65_StyleBunProc::ExecProc() [ERROR] %1")
                        .arg(m_pOutputFile ? m_pOutputFile->ErrorString() : QStringLiteral("no output file")));
         return 1;

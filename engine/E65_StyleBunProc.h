@@ -20,6 +20,7 @@ public:
     int ExecProc();
     // The statement text with every complete column tag replaced by its value.
     QString ReplaceFieldTags();
+    void ReplaceFieldTags(QString& out); // appends to out
     // The value of a column name for the current record; empty when the name matches nothing.
     QString GetFieldValue(const QString& name);
 
@@ -30,6 +31,7 @@ public:
                                const std::function<void(QStringView piece, bool isName)>& piece);
     // Line ends become CR LF (a lone LF stays), then the line-break substitute becomes CR LF.
     static QString MakeLineEnds(const QString& text, const QString& returnText);
+    static void MakeLineEnds(const QString& text, const QString& returnText, QString& out); // replaces out
 
     CE65_StyleProc* m_pStyleProc;
     CM0501_StyleBun* m_pNode;
@@ -37,7 +39,6 @@ public:
     QString m_strReturn;
     CM04_TextProcess* m_pTextProcess;
     CE65_TaggedTextFile* m_pOutputFile;
-    QString m_strText; // the expanded text
 
 private:
     void AppendValue(QString& out, int column);

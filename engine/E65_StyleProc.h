@@ -74,6 +74,8 @@ public:
     std::unique_ptr<CE65_TaggedTextFile> m_pOutputFile; // open only during ExecProc
     CE65_CreateOutDateCheckFile* m_pCheckFile = nullptr;  // the driver's, when it has one
     CE65_CreateOutDateCheckData* m_pCheckData = nullptr;  // the current record's entry
+    QString m_strExpanded;      // the statement being written, its tags replaced
+    QString m_strStatementText; // the same with its line ends made
 
     // A column name as the run resolves it, once.
     struct Column {

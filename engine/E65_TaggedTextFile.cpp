@@ -44,8 +44,12 @@ int CE65_TaggedTextFile::Open(const QString& path, short encoding)
         m_failed = false;
         m_closing = false;
     }
-    if (m_nEncoding == kUnicode)
+    if (m_nEncoding == kUnicode) {
+        m_bytes.reserve(kChunk * 2 + 2048);
         m_bytes.append("\xFF\xFE", 2);
+    } else {
+        m_pending.reserve(kChunk + 1024);
+    }
     m_writer = std::thread([this] { WriterLoop(); });
     return 0;
 }
@@ -76,17 +80,19 @@ void CE65_TaggedTextFile::Flush(bool final)
         qsizetype take = m_pending.size();
         if (!final && m_pending.back().isHighSurrogate())
             --take;
-        if (take == m_pending.size()) {
-            Hand({std::move(m_pending), QByteArray()});
-            m_pending = QString();
-        } else {
-            Hand({m_pending.left(take), QByteArray()});
-            m_pending.remove(0, take);
-        }
+        QString rest = m_pending.mid(take);
+        m_pending.resize(take);
+        Hand({std::move(m_pending), QByteArray()});
+        m_pending = QString();
+        if (!final)
+            m_pending.reserve(kChunk + 1024); // filled again without growing step by step
+        m_pending += rest;
     }
     if (!m_bytes.isEmpty()) {
         Hand({QString(), std::move(m_bytes)});
         m_bytes = QByteArray();
+        if (!final)
+            m_bytes.reserve(kChunk * 2 + 2048);
     }
 }
 
@@ -156,8 +162,7 @@ void CE65_TaggedTextFile::Fail(const QString& error)
 
 bool CE65_TaggedTextFile::Failed() const
 {
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    return m_failed;
+    return m_failed.load(std::memory_order_acquire);
 }
 
 QString CE65_TaggedTextFile::ErrorString() const

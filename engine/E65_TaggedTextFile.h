@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -65,5 +66,5 @@ private:
     std::deque<Chunk> m_queue;
     bool m_closing = false;
     QString m_error;
-    bool m_failed = false;
+    std::atomic<bool> m_failed{false}; // read without the lock on every Write
 };
