@@ -17,6 +17,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -128,33 +129,79 @@ void CE65_CheckIf::TakeDocument()
 
 bool CE65_CheckIf::CheckAnd()
 {
+    CheckItemsRead();
     if (m_aFieldItems.empty())
         return false;
-    for (const CM0200_FieldItem* item : m_aFieldItems)
-        if (!CheckFieldItem(*item))
+    for (size_t i = 0; i < m_aFieldItems.size(); ++i)
+        if (!Check(ItemAt(i)))
             return false;
     return true;
 }
 
 bool CE65_CheckIf::CheckOr()
 {
-    for (const CM0200_FieldItem* item : m_aFieldItems)
-        if (CheckFieldItem(*item))
+    CheckItemsRead();
+    for (size_t i = 0; i < m_aFieldItems.size(); ++i)
+        if (Check(ItemAt(i)))
             return true;
     return false;
 }
 
+void CE65_CheckIf::CheckItemsRead()
+{
+    const bool same = m_aItemsRead.size() == m_aFieldItems.size() &&
+                      std::equal(m_aItemsRead.begin(), m_aItemsRead.end(), m_aFieldItems.begin()) &&
+                      m_pItemsFldFormat == m_pFldFormat && m_pItemsTextProcess == m_pTextProcess;
+    if (same)
+        return;
+    m_aItemsRead.assign(m_aFieldItems.begin(), m_aFieldItems.end());
+    m_aItems.assign(m_aFieldItems.size(), CItem());
+    m_aItemRead.assign(m_aFieldItems.size(), false);
+    m_pItemsFldFormat = m_pFldFormat;
+    m_pItemsTextProcess = m_pTextProcess;
+}
+
+const CE65_CheckIf::CItem& CE65_CheckIf::ItemAt(size_t i)
+{
+    if (!m_aItemRead[i]) {
+        m_aItems[i] = ReadItem(*m_aFieldItems[i]);
+        m_aItemRead[i] = true;
+    }
+    return m_aItems[i];
+}
+
+CE65_CheckIf::CItem CE65_CheckIf::ReadItem(const CM0200_FieldItem& item) const
+{
+    CItem c;
+    c.name = item.GetName();
+    c.object1 = item.GetObject1();
+    c.op = item.GetRelationalOperator();
+    c.label = item.GetObject2Label();
+    c.value = item.GetObject2Value();
+    c.stringOp = StringOp(c.op);
+    c.numberOp = NumberOp(c.op);
+    c.number = StringToNumber(c.value);
+    c.recordNumber = c.name == m_strReservedDBRecNo || c.name == m_strReservedOutRecNo;
+    c.newIndex = m_pTextProcess != nullptr ? m_pTextProcess->GetNewFieldIndex(c.name) : -1;
+    c.orderIndex = m_pFldFormat != nullptr ? m_pFldFormat->GetOrderIndex(c.name) : -1;
+    return c;
+}
+
 bool CE65_CheckIf::CheckFieldItem(const CM0200_FieldItem& item) const
 {
-    const QString name = item.GetName();
-    if (name == m_strReservedDBRecNo || name == m_strReservedOutRecNo)
+    return Check(ReadItem(item));
+}
+
+bool CE65_CheckIf::Check(const CItem& item) const
+{
+    if (item.recordNumber)
         return CheckRecordNumber(item);
 
-    const Subject subject = FindSubject(name);
+    const Subject subject = FindSubject(item);
     if (!subject.found)
         return false;
     const QStringView value = SubjectValue(subject, 0);
-    const QString object1 = item.GetObject1();
+    const QString& object1 = item.object1;
     if (object1 == kData)
         return CheckData(item, subject, value);
     if (object1 == kFirstChar)
@@ -162,34 +209,32 @@ bool CE65_CheckIf::CheckFieldItem(const CM0200_FieldItem& item) const
     if (object1 == kFirstTwoChars)
         return CheckPrefix(item, subject, value, 2);
     if (object1 == kCharCount)
-        return CompareNumber(item.GetRelationalOperator(), CountCharacters(value.toString()),
-                             StringToNumber(item.GetObject2Value()));
+        return CompareNumber(item.numberOp, CountCharacters(value.toString()), item.number);
     if (object1 == kNumber)
         return CheckNumber(item, value);
     return false;
 }
 
-bool CE65_CheckIf::CheckRecordNumber(const CM0200_FieldItem& item) const
+bool CE65_CheckIf::CheckRecordNumber(const CItem& item) const
 {
-    const QString op = item.GetRelationalOperator();
-    if (item.GetObject2Label() == CM0200_FieldItem::kLabelLastRecord)
-        return op == kEqual ? m_nRecNo == m_nLastRecNo : m_nRecNo != m_nLastRecNo;
-    return CompareNumber(op, m_nRecNo, StringToNumber(item.GetObject2Value()));
+    if (item.label == CM0200_FieldItem::kLabelLastRecord)
+        return item.op == kEqual ? m_nRecNo == m_nLastRecNo : m_nRecNo != m_nLastRecNo;
+    return CompareNumber(item.numberOp, m_nRecNo, item.number);
 }
 
-bool CE65_CheckIf::CheckData(const CM0200_FieldItem& item, const Subject& subject, QStringView value) const
+bool CE65_CheckIf::CheckData(const CItem& item, const Subject& subject, QStringView value) const
 {
-    const QString kind = item.GetObject2Label();
-    const QString op = item.GetRelationalOperator();
+    const QString& kind = item.label;
+    const int op = item.stringOp;
     if (kind == CM0200_FieldItem::kLabelExists)
-        return op == kExists ? !value.isEmpty() : value.isEmpty();
+        return item.op == kExists ? !value.isEmpty() : value.isEmpty();
     if (kind == CM0200_FieldItem::kLabelString)
-        return CompareString(op, value, item.GetObject2Value());
+        return CompareString(op, value, item.value);
     const bool previous = kind == CM0200_FieldItem::kLabelPrevious;
     if (previous || kind == CM0200_FieldItem::kLabelNext) {
         const int which = previous ? -1 : 1;
         if (!HasNeighbour(subject, which))
-            return op == kDiffer;
+            return item.op == kDiffer;
         return CompareString(op, value, SubjectValue(subject, which));
     }
     QString column;
@@ -197,23 +242,21 @@ bool CE65_CheckIf::CheckData(const CM0200_FieldItem& item, const Subject& subjec
         return CompareString(op, value, GetDBFieldString(column));
     if (CM0200_FieldItem::ColumnOfLabel(kind, CM0200_FieldItem::kLabelNewColumnPrefix, column))
         return CompareString(op, value, GetNewFieldString(column));
-    CE65_CheckSeiki seiki(op, value.toString(), item.GetObject2Value());
+    CE65_CheckSeiki seiki(item.op, value.toString(), item.value);
     return seiki.CheckString();
 }
 
-bool CE65_CheckIf::CheckPrefix(const CM0200_FieldItem& item, const Subject& subject, QStringView value,
-                               int n) const
+bool CE65_CheckIf::CheckPrefix(const CItem& item, const Subject& subject, QStringView value, int n) const
 {
-    const QString op = item.GetRelationalOperator();
-    const int which = item.GetObject2Label() == CM0200_FieldItem::kLabelPrevious ? -1 : 1;
+    const int which = item.label == CM0200_FieldItem::kLabelPrevious ? -1 : 1;
     if (!HasNeighbour(subject, which))
-        return op == kDiffer;
-    return CompareString(op, LeftCharacters(value, n), LeftCharacters(SubjectValue(subject, which), n));
+        return item.op == kDiffer;
+    return CompareString(item.stringOp, LeftCharacters(value, n), LeftCharacters(SubjectValue(subject, which), n));
 }
 
-bool CE65_CheckIf::CheckNumber(const CM0200_FieldItem& item, QStringView value) const
+bool CE65_CheckIf::CheckNumber(const CItem& item, QStringView value) const
 {
-    const QString kind = item.GetObject2Label();
+    const QString& kind = item.label;
     double operand = 0;
     QString column;
     if (CM0200_FieldItem::ColumnOfLabel(kind, CM0200_FieldItem::kLabelDBColumnPrefix, column))
@@ -221,8 +264,8 @@ bool CE65_CheckIf::CheckNumber(const CM0200_FieldItem& item, QStringView value) 
     else if (CM0200_FieldItem::ColumnOfLabel(kind, CM0200_FieldItem::kLabelNewColumnPrefix, column))
         operand = GetNewFieldNumber(column);
     else
-        operand = StringToNumber(item.GetObject2Value());
-    return CompareNumber(item.GetRelationalOperator(), StringToNumber(value), operand);
+        operand = item.number;
+    return CompareNumber(item.numberOp, StringToNumber(value), operand);
 }
 
 int CE65_CheckIf::NewFieldIndex(const QString& name) const
@@ -232,17 +275,17 @@ int CE65_CheckIf::NewFieldIndex(const QString& name) const
     return m_pTextProcess->GetNewFieldIndex(name);
 }
 
-CE65_CheckIf::Subject CE65_CheckIf::FindSubject(const QString& name) const
+// A processed column while processed records exist, else a field definition while a record does.
+CE65_CheckIf::Subject CE65_CheckIf::FindSubject(const CItem& item) const
 {
     Subject subject;
-    subject.index = NewFieldIndex(name);
-    if (subject.index >= 0) {
+    if (m_pCurNewRecord != nullptr && item.newIndex >= 0) {
         subject.found = subject.processed = true;
-        return subject;
+        subject.index = item.newIndex;
+    } else if (m_pCurRecord != nullptr && item.orderIndex >= 0) {
+        subject.found = true;
+        subject.index = item.orderIndex;
     }
-    if (m_pFldFormat != nullptr && m_pCurRecord != nullptr)
-        subject.index = m_pFldFormat->GetOrderIndex(name);
-    subject.found = subject.index >= 0;
     return subject;
 }
 
@@ -295,44 +338,84 @@ double CE65_CheckIf::GetNewFieldNumber(const QString& name) const
     return StringToNumber(m_pCurNewRecord->GetFieldValue(index));
 }
 
+namespace {
+enum Op { kUnknown, kEq, kNe, kGt, kLt, kGe, kLe, kContains, kNotContains, kStarts, kNotStarts, kEnds, kNotEnds };
+} // namespace
+
+int CE65_CheckIf::NumberOp(const QString& op)
+{
+    if (op == kEqual)
+        return kEq;
+    if (op == kDiffer)
+        return kNe;
+    if (op == u"より大きい")
+        return kGt;
+    if (op == u"より小さい")
+        return kLt;
+    if (op == u"以上")
+        return kGe;
+    if (op == u"以下")
+        return kLe;
+    return kUnknown;
+}
+
+int CE65_CheckIf::StringOp(const QString& op)
+{
+    if (op == u"を含む")
+        return kContains;
+    if (op == u"を含まない")
+        return kNotContains;
+    if (op == kEqual)
+        return kEq;
+    if (op == kDiffer)
+        return kNe;
+    if (op == u"で始まる")
+        return kStarts;
+    if (op == u"で始まらない")
+        return kNotStarts;
+    if (op == u"で終わる")
+        return kEnds;
+    if (op == u"で終わらない")
+        return kNotEnds;
+    return kUnknown;
+}
+
 bool CE65_CheckIf::CompareNumber(const QString& relationalOperator, double a, double b)
 {
-    const QString& op = relationalOperator;
-    if (op == kEqual)
-        return a == b;
-    if (op == kDiffer)
-        return a != b;
-    if (op == u"より大きい")
-        return a > b;
-    if (op == u"より小さい")
-        return a < b;
-    if (op == u"以上")
-        return a >= b;
-    if (op == u"以下")
-        return a <= b;
-    return false;
+    return CompareNumber(NumberOp(relationalOperator), a, b);
+}
+
+bool CE65_CheckIf::CompareNumber(int op, double a, double b)
+{
+    switch (op) {
+    case kEq: return a == b;
+    case kNe: return a != b;
+    case kGt: return a > b;
+    case kLt: return a < b;
+    case kGe: return a >= b;
+    case kLe: return a <= b;
+    default: return false;
+    }
 }
 
 bool CE65_CheckIf::CompareString(const QString& relationalOperator, QStringView subject, QStringView operand)
 {
-    const QString& op = relationalOperator;
-    if (op == u"を含む")
-        return subject.contains(operand);
-    if (op == u"を含まない")
-        return !subject.contains(operand);
-    if (op == kEqual)
-        return subject == operand;
-    if (op == kDiffer)
-        return subject != operand;
-    if (op == u"で始まる")
-        return subject.startsWith(operand);
-    if (op == u"で始まらない")
-        return !subject.startsWith(operand);
-    if (op == u"で終わる")
-        return subject.endsWith(operand);
-    if (op == u"で終わらない")
-        return !subject.endsWith(operand);
-    return false;
+    return CompareString(StringOp(relationalOperator), subject, operand);
+}
+
+bool CE65_CheckIf::CompareString(int op, QStringView subject, QStringView operand)
+{
+    switch (op) {
+    case kContains: return subject.contains(operand);
+    case kNotContains: return !subject.contains(operand);
+    case kEq: return subject == operand;
+    case kNe: return subject != operand;
+    case kStarts: return subject.startsWith(operand);
+    case kNotStarts: return !subject.startsWith(operand);
+    case kEnds: return subject.endsWith(operand);
+    case kNotEnds: return !subject.endsWith(operand);
+    default: return false;
+    }
 }
 
 double CE65_CheckIf::StringToNumber(QStringView text)

@@ -64,25 +64,52 @@ public:
     CM04_TextProcess* m_pTextProcess = nullptr;
 
 private:
+    // What an item says, read once per run: its texts, its operator, and the columns its name
+    // stands for in the field definitions and processed columns it was read with.
+    struct CItem {
+        QString name, object1, op, label, value;
+        int stringOp = 0;   // an Op below
+        int numberOp = 0;
+        double number = 0;  // the value as a number
+        bool recordNumber = false;
+        int newIndex = -1;  // processed column of the name
+        int orderIndex = -1; // field definition of the name
+    };
+    CItem ReadItem(const CM0200_FieldItem& item) const;
+    // Item i of m_aFieldItems, read on its first use; all are read again when the list or the
+    // document pointers changed.
+    const CItem& ItemAt(size_t i);
+    void CheckItemsRead();
+    bool Check(const CItem& item) const;
+    static int StringOp(const QString& op);
+    static int NumberOp(const QString& op);
+    static bool CompareNumber(int op, double a, double b);
+    static bool CompareString(int op, QStringView subject, QStringView operand);
+
     // The value of a column of a DB or processed record; empty without a record.
     struct Subject {
         bool found = false;
         bool processed = false;
         int index = -1;
     };
-    Subject FindSubject(const QString& name) const;
+    Subject FindSubject(const CItem& item) const;
     // -1 previous, 0 current, 1 next; a view of the record's own value, not a copy: conditions
     // run once per record and value.
     QStringView SubjectValue(const Subject& subject, int which) const;
     bool HasNeighbour(const Subject& subject, int which) const;
     // Processed columns are looked up only while processed records exist (not in row extraction).
     int NewFieldIndex(const QString& name) const;
-    bool CheckRecordNumber(const CM0200_FieldItem& item) const;
-    bool CheckData(const CM0200_FieldItem& item, const Subject& subject, QStringView value) const;
-    bool CheckPrefix(const CM0200_FieldItem& item, const Subject& subject, QStringView value, int n) const;
-    bool CheckNumber(const CM0200_FieldItem& item, QStringView value) const;
+    bool CheckRecordNumber(const CItem& item) const;
+    bool CheckData(const CItem& item, const Subject& subject, QStringView value) const;
+    bool CheckPrefix(const CItem& item, const Subject& subject, QStringView value, int n) const;
+    bool CheckNumber(const CItem& item, QStringView value) const;
     void TakeDocument();
 
     QString m_strReservedDBRecNo;
     QString m_strReservedOutRecNo;
+    std::vector<CItem> m_aItems;
+    std::vector<bool> m_aItemRead;
+    std::vector<const CM0200_FieldItem*> m_aItemsRead; // what m_aItems were read from
+    const CM0102_FldFormat* m_pItemsFldFormat = nullptr;
+    const CM04_TextProcess* m_pItemsTextProcess = nullptr;
 };

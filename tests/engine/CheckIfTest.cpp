@@ -246,10 +246,10 @@ TEST_F(CheckIfRecordTest, AndAndOrStopAtTheFirstDecidingItem)
     CCountingItem yes(true, counter), no(false, counter), yes2(true, counter);
     check.m_aFieldItems = {&yes, &no, &yes2};
     EXPECT_FALSE(check.CheckAnd());
-    EXPECT_EQ(counter, 2);
+    EXPECT_EQ(counter, 2); // the third item is never read
     counter = 0;
     EXPECT_TRUE(check.CheckOr());
-    EXPECT_EQ(counter, 1);
+    EXPECT_EQ(counter, 0); // an item is read once for all records
     counter = 0;
     check.m_aFieldItems = {&no, &yes, &no};
     EXPECT_TRUE(check.CheckOr());
