@@ -116,6 +116,24 @@ TEST_F(ReadSVFile2Test, ReadsTheSameRecordsInEveryEncoding)
     EXPECT_TRUE(m_services->ShownTexts().isEmpty());
 }
 
+// A Shift-JIS file of several megabytes is decoded in parts that may start inside a quoted
+// value's line break: the records are those of the small file, repeated.
+TEST_F(ReadSVFile2Test, ALargeShiftJISFileReadsAsTheSmallOneRepeated)
+{
+    const QString rows = QStringLiteral("りんご,\"赤い,丸い\",100\r\n"
+                                        "\"引用\"\"符\",\"一行目\r\n二行目\",\n");
+    const Records once = {{"りんご", "赤い,丸い", "100"}, {"引用\"符", "一行目\r\n二行目", ""}};
+    constexpr int kTimes = 60000; // about 3 MB
+    const QString path = Write("big.csv", EncodeAs(rows.repeated(kTimes), 2));
+    CReadSVFile2 reader(path, 0, ",");
+    Records records;
+    ASSERT_EQ(ReadAll(reader, records), 0);
+    ASSERT_EQ(records.size(), 2 * kTimes);
+    for (qsizetype i = 0; i < records.size(); ++i)
+        ASSERT_EQ(records[i], once[i % 2]) << i;
+    EXPECT_EQ(reader.GetEncoding(), 2);
+}
+
 TEST_F(ReadSVFile2Test, DelimiterStringChoosesGrammarAndSet)
 {
     const struct {

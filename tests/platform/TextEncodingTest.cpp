@@ -92,11 +92,13 @@ TEST(TextEncoding, DecodeIsStrictAndNamesTheOffset)
 // Texts of several megabytes decode in parts: the result and the first fault are those of one pass.
 TEST(TextEncoding, ALargeShiftJISTextDecodesAsInOnePass)
 {
-    const QByteArray line = Bytes({0x82, 0xA0, 'a', 0x8A, 0xBF, 0xB1, ',', 0x81, 0x40, '\r', '\n'});
-    const QString decodedLine = QString::fromUtf16(u"あa漢ｱ,\u3000\r\n");
+    // Parts may start inside a quoted value that holds a line break, or after a two-byte character.
+    const QByteArray line = Bytes({0x82, 0xA0, 'a', 0x8A, 0xBF, 0xB1, ',', '"', 'x', '\r', '\n', 0x82, 0xA0, '"', ',',
+                                   0x81, 0x40, '\r', '\n'});
+    const QString decodedLine = QString::fromUtf16(u"あa漢ｱ,\"x\r\nあ\",\u3000\r\n");
     QByteArray big;
     QString expected;
-    for (int i = 0; i < 600000; ++i) { // about 6.6 MB
+    for (int i = 0; i < 400000; ++i) { // about 7.6 MB
         big += line;
         expected += decodedLine;
     }
@@ -106,7 +108,7 @@ TEST(TextEncoding, ALargeShiftJISTextDecodesAsInOnePass)
 
     // Faults late in the text and in a later part: the earliest is reported with its offset.
     QByteArray bad = big;
-    const qsizetype first = 300000 * line.size() + 2, second = 599997 * line.size() + 2; // each an "a"
+    const qsizetype first = 200000 * line.size() + 2, second = 399997 * line.size() + 2; // each an "a"
     bad[first] = char(0xFF);
     bad[second] = char(0xFF);
     const CTextEncoding::Result r = CTextEncoding::Decode(bad, CTextEncoding::kShiftJIS, out);
