@@ -11,6 +11,7 @@
 #include "model/M010101_Order.h"
 #include "model/M010101_OrgDBRecord.h"
 #include "model/M030100_ConvTable.h"
+#include "platform/Parallel.h"
 #include "model/M03_SortKeys.h"
 
 #include <QHash>
@@ -315,6 +316,83 @@ void CE63_SortRecord::AddPlainValues()
     }
 }
 
+// A key's values as ranks among its distinct values (reversed when descending); false when the
+// values may not order by rank as their key texts would.
+bool CE63_SortRecord::RankKey(const CE63_SortFieldData& data, std::vector<uint32_t>& field, size_t& distinctCount) const
+{
+    const size_t recordCount = m_aRecords.size();
+    field.assign(recordCount, 0);
+    // A key's values: what its tables gave, or the column itself.
+    const QStringList* values = nullptr;
+    int column = -1;
+    if (!data.m_aConvTable.empty()) {
+        if (size_t(data.GetSortValueCount()) != recordCount)
+            return false;
+        values = &data.m_aSortValue;
+    } else {
+        column = GetFieldIndex(data.m_strName);
+    }
+    std::unordered_map<std::u16string_view, uint32_t> ids;
+    std::vector<std::u16string_view> distinct;
+    for (size_t i = 0; i < recordCount; ++i) {
+        const QStringView v = values ? QStringView((*values)[qsizetype(i)])
+                                     : (column >= 0 ? m_aRecords[i]->GetFieldView(column) : QStringView());
+        const std::u16string_view units(reinterpret_cast<const char16_t*>(v.utf16()), size_t(v.size()));
+        const auto [at, added] = ids.try_emplace(units, uint32_t(distinct.size()));
+        if (added) {
+            // The key text ends each value with U+0001 (ascending) or U+FFFF (descending, over
+            // the complemented value) and drops lone carriage returns: a value holding U+0000,
+            // U+0001 or a carriage return may order differently there.
+            for (char16_t c : units)
+                if (c <= 0x0001 || c == kCR)
+                    return false;
+            distinct.push_back(units);
+        }
+        field[i] = at->second;
+    }
+    std::vector<uint32_t> byValue(distinct.size());
+    for (size_t d = 0; d < distinct.size(); ++d)
+        byValue[d] = uint32_t(d);
+    std::sort(byValue.begin(), byValue.end(), [&](uint32_t a, uint32_t b) { return distinct[a] < distinct[b]; });
+    std::vector<uint32_t> rank(distinct.size());
+    for (size_t r = 0; r < byValue.size(); ++r)
+        rank[byValue[r]] = uint32_t(data.IsDescending() ? byValue.size() - 1 - r : r);
+    for (uint32_t& id : field)
+        id = rank[id];
+    distinctCount = distinct.size();
+    return true;
+}
+
+// Sorts parts of the keys on every usable processor, then merges them pairwise. The keys are
+// distinct (each ends with its list position), so the order is the one a single sort gives.
+void CE63_SortRecord::SortInParts(std::vector<unsigned __int128>& keys)
+{
+    const size_t n = keys.size();
+    const size_t parts = std::min<size_t>(size_t(UsableProcessors()), n / 16384);
+    if (parts <= 1) {
+        std::sort(keys.begin(), keys.end());
+        return;
+    }
+    std::vector<size_t> bounds(parts + 1);
+    for (size_t p = 0; p <= parts; ++p)
+        bounds[p] = n * p / parts;
+    ParallelFor(parts, 1, [&](size_t first, size_t last) {
+        for (size_t p = first; p < last; ++p)
+            std::sort(keys.begin() + std::ptrdiff_t(bounds[p]), keys.begin() + std::ptrdiff_t(bounds[p + 1]));
+    });
+    for (size_t width = 1; width < parts; width *= 2) {
+        const size_t merges = (parts + 2 * width - 1) / (2 * width);
+        ParallelFor(merges, 1, [&](size_t first, size_t last) {
+            for (size_t m = first; m < last; ++m) {
+                const size_t lo = m * 2 * width, mid = std::min(lo + width, parts), hi = std::min(lo + 2 * width, parts);
+                if (mid < hi)
+                    std::inplace_merge(keys.begin() + std::ptrdiff_t(bounds[lo]), keys.begin() + std::ptrdiff_t(bounds[mid]),
+                                       keys.begin() + std::ptrdiff_t(bounds[hi]));
+            }
+        });
+    }
+}
+
 bool CE63_SortRecord::SortByValues()
 {
     const size_t recordCount = m_aRecords.size();
@@ -335,50 +413,24 @@ bool CE63_SortRecord::SortByValues()
             ++bits;
         return bits;
     };
-    std::vector<uint32_t> field(recordCount);
-    for (const CE63_SortFieldData* data : m_aSortFieldData) {
-        // A key's values: what its tables gave, or the column itself.
-        const QStringList* values = nullptr;
-        int column = -1;
-        if (!data->m_aConvTable.empty()) {
-            if (size_t(data->GetSortValueCount()) != recordCount)
-                return false;
-            values = &data->m_aSortValue;
-        } else {
-            column = GetFieldIndex(data->m_strName);
-        }
-        std::unordered_map<std::u16string_view, uint32_t> ids;
-        std::vector<std::u16string_view> distinct;
-        for (size_t i = 0; i < recordCount; ++i) {
-            const QStringView v = values ? QStringView((*values)[qsizetype(i)])
-                                         : (column >= 0 ? m_aRecords[i]->GetFieldView(column) : QStringView());
-            const std::u16string_view units(reinterpret_cast<const char16_t*>(v.utf16()), size_t(v.size()));
-            const auto [at, added] = ids.try_emplace(units, uint32_t(distinct.size()));
-            if (added) {
-                // The key text ends each value with U+0001 (ascending) or U+FFFF (descending, over
-                // the complemented value) and drops lone carriage returns: a value holding U+0000,
-                // U+0001 or a carriage return may order differently there.
-                for (char16_t c : units)
-                    if (c <= 0x0001 || c == kCR)
-                        return false;
-                distinct.push_back(units);
-            }
-            field[i] = at->second;
-        }
-        std::vector<uint32_t> byValue(distinct.size());
-        for (size_t d = 0; d < distinct.size(); ++d)
-            byValue[d] = uint32_t(d);
-        std::sort(byValue.begin(), byValue.end(), [&](uint32_t a, uint32_t b) { return distinct[a] < distinct[b]; });
-        std::vector<uint32_t> rank(distinct.size());
-        for (size_t r = 0; r < byValue.size(); ++r)
-            rank[byValue[r]] = uint32_t(data->IsDescending() ? byValue.size() - 1 - r : r);
-        for (uint32_t& id : field)
-            id = rank[id];
-        const int bits = bitsFor(distinct.empty() ? 0 : distinct.size() - 1);
+    // Each key ranks its values on its own processor.
+    const size_t keyCount = m_aSortFieldData.size();
+    std::vector<std::vector<uint32_t>> keyRanks(keyCount);
+    std::vector<size_t> keyDistinct(keyCount, 0);
+    std::vector<char> keyUsable(keyCount, 1);
+    ParallelFor(keyCount, 1, [&](size_t first, size_t last) {
+        for (size_t k = first; k < last; ++k)
+            keyUsable[k] = RankKey(*m_aSortFieldData[k], keyRanks[k], keyDistinct[k]) ? 1 : 0;
+    });
+    for (size_t k = 0; k < keyCount; ++k) {
+        if (!keyUsable[k])
+            return false;
+        const int bits = bitsFor(keyDistinct[k] == 0 ? 0 : keyDistinct[k] - 1);
         if (bitsUsed + bits > 128 - 10 - 27 - 32)
             return false;
-        shiftIn(field, bits);
+        shiftIn(keyRanks[k], bits);
     }
+    std::vector<uint32_t> field(recordCount);
     // The numbers are written in 3 and 8 digits: beyond those widths, or negative, they order as text.
     std::vector<uint32_t> recNo(recordCount);
     for (size_t i = 0; i < recordCount; ++i) {
@@ -395,7 +447,7 @@ bool CE63_SortRecord::SortByValues()
     for (size_t i = 0; i < recordCount; ++i)
         field[i] = uint32_t(i);
     shiftIn(field, 32);
-    std::sort(packed.begin(), packed.end());
+    SortInParts(packed);
     m_aSortRecords.reserve(recordCount);
     for (const Packed key : packed)
         m_aSortRecords.push_back(m_aRecords[size_t(uint32_t(key))]);

@@ -401,7 +401,10 @@ void CE64_ConvertField::PlanColumn(int column, CColumnWork& work, std::vector<CC
 void CE64_ConvertField::RunTasks(std::vector<CColumnWork>& work, std::vector<CConversionTask>& tasks)
 {
     std::atomic<size_t> next{0};
-    const size_t threads = std::min(tasks.size(), size_t(UsableProcessors()));
+    // Each thread may run a Perl process; the run's child registry (for ending them with the run)
+    // holds 64, so a machine with more processors still starts 32 at the most.
+    constexpr size_t kMostThreads = 32;
+    const size_t threads = std::min({tasks.size(), size_t(UsableProcessors()), kMostThreads});
     ParallelFor(threads, 1, [&](size_t, size_t) {
         for (size_t i = next++; i < tasks.size(); i = next++) {
             CConversionTask& task = tasks[i];

@@ -310,6 +310,27 @@ TEST_F(SortRecordTest, ValueComparisonAgreesWithTheKeyTexts)
     }
 }
 
+// Enough records for the keys to be ranked side by side and sorted in parts that are merged: the
+// order is still that of the key texts.
+TEST_F(SortRecordTest, ManyRecordsSortInPartsAsTheKeyTextsDo)
+{
+    std::vector<QStringList> rows;
+    quint32 seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) % 1000; };
+    for (int i = 0; i < 70000; ++i)
+        rows.push_back({QStringLiteral("v%1").arg(next() % 300), QString::number(next())});
+    m_doc.AddFile(rows);
+    AddKey(QStringLiteral("v"), CM0301_Field::kAscending);
+    AddKey(QStringLiteral("w"), CM0301_Field::kDescending);
+    CE63_SortRecord byText(m_doc.AllRecords());
+    ASSERT_EQ(byText.ExecProc(), 0);
+    CE63_SortRecord byValue(m_doc.AllRecords());
+    byValue.m_bKeyTable = false;
+    ASSERT_EQ(byValue.ExecProc(), 0);
+    EXPECT_TRUE(byValue.m_aKeyTable.empty()); // the ranks were used
+    EXPECT_EQ(byValue.m_aSortRecords, byText.m_aSortRecords);
+}
+
 TEST_F(SortRecordTest, CancelLeavesTheSortedListIncomplete)
 {
     m_doc.AddFile(Rows({{u"b", u""}, {u"a", u""}, {u"c", u""}}));
