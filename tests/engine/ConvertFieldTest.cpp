@@ -30,8 +30,8 @@ TEST(ConvertField, ComputesEveryColumnOfEveryRecordInOutputOrder)
     job.AddRecord({"a3", ""});
     CM0402_NewField* joined = job.AddColumn("joined", {"B", "A"}, "-");
     CConvertFieldJob::SetWords(joined, "<", ">");
-    CM0402_NewField* numbers = job.AddColumn("numbers", {"!#ＤＢファイル番号", "!#ＤＢレコード番号", "!#ＤＢ最終レコード番号",
-                                                         "!#出力レコード番号", "!#出力最終レコード番号"}, ",");
+    job.AddColumn("numbers", {"!#ＤＢファイル番号", "!#ＤＢレコード番号", "!#ＤＢ最終レコード番号", "!#出力レコード番号",
+                              "!#出力最終レコード番号"}, ",");
     CM0402_NewField* looked = job.AddColumn("looked", {"A"});
     job.AddTable(looked, kH1, {{"a", "α"}, {"a1", "①"}});
     job.AddTable(looked, kStandard, {{"α", "alpha"}}); // the second table converts the first one's output
@@ -148,7 +148,7 @@ TEST(ConvertField, ValuesHoldingCarriageReturnsStayOnTheirOwnRecords)
     job.AddTable(perl, kStandard, {{"a", "A"}, {"x", "X"}});
     CM0402_NewField* lookup = job.AddColumn("lookup", {"A"});
     job.AddTable(lookup, kH1, {{"p", "P"}, {"y", "Y"}});
-    CM0402_NewField* untouched = job.AddColumn("untouched", {"A"});
+    job.AddColumn("untouched", {"A"});
     // A table whose replacement holds the joining text itself.
     CM0402_NewField* splitting = job.AddColumn("splitting", {"A"});
     job.AddTable(splitting, kStandard, {{"l", "\\r\\r"}});

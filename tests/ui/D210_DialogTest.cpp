@@ -122,8 +122,9 @@ TEST_F(D210_Dialog, NamesAreProposedFromTheFirstColumnAndMadeUniqueAtOk)
         auto dlg = Open(c.callers, std::move(values));
         if (c.original.isEmpty())
             AddInput(*dlg, QStringLiteral("商品名"));
-        if (!c.proposed.isEmpty())
+        if (!c.proposed.isEmpty()) {
             EXPECT_EQ(Child<QLineEdit>(dlg.get(), "c1217")->text(), c.proposed);
+        }
         if (!c.typed.isEmpty())
             Child<QLineEdit>(dlg.get(), "c1217")->setText(c.typed);
         const QString shown = Ok(*dlg);

@@ -79,8 +79,9 @@ TEST_F(D811_Dialog, AnyFailedReadingLeavesAnEmptyDisabledListAndOnlyCancel)
         EXPECT_EQ(List(dlg)->count(), 0) << c.what;
         EXPECT_FALSE(List(dlg)->isEnabled()) << c.what;
         EXPECT_FALSE(dlg.findChild<QPushButton*>("c1")->isEnabled()) << c.what;
-        if (what != "already running")
+        if (what != "already running") {
             EXPECT_TRUE(CPtkTestHome::WaitGone()) << c.what; // never left running
+        }
         dlg.findChild<QPushButton*>("c2")->click();
         EXPECT_EQ(dlg.result(), QDialog::Rejected);
     }

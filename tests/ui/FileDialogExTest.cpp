@@ -71,8 +71,9 @@ TEST(FileDialogEx, OkReadsTheEncodingAndCancelLeavesIt)
         EXPECT_EQ(dlg.DoModal(), c.ok ? 1 : 2);
         EXPECT_EQ(dlg.GetEncodingCode(), c.code);
         EXPECT_EQ(dlg.GetEncodingName(), c.name);
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(dlg.GetPathName(), file);
+        }
     }
 }
 

@@ -163,8 +163,9 @@ TEST_F(MainFrm, ClosePaths)
         EXPECT_EQ(shown, c.answer ? QStringLiteral("閉じる前に現在のKSX の変更を保存しますか。") : QString());
         EXPECT_EQ(ReadAllBytes(target) != before, c.saved) << c.answer;
         EXPECT_EQ(CDialogRunner::PendingScripts(), 0);
-        if (c.saved)
+        if (c.saved) {
             EXPECT_FALSE(ui.App().GetDocument()->m_bModified);
+        }
     }
 }
 

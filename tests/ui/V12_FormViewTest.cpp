@@ -215,8 +215,9 @@ TEST_F(V12_FormView, ReportPicksMoveTheTreeAfterTheRunAndTheViewStaysUsable)
             EXPECT_EQ(m_ui.Frame()->GetFormView(), view);
             EXPECT_TRUE(Control(view, "c1105")->isEnabled()) << c.pick;
         }
-        if (landsOn == "テスト実行")
+        if (landsOn == "テスト実行") {
             EXPECT_EQ(m_ui.Frame()->GetFormView()->ClassName(), "CV61_FormView");
+        }
         Leave();
     }
 }
