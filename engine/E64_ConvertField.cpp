@@ -1,6 +1,5 @@
 #include "engine/E64_ConvertField.h"
 
-#include "platform/Parallel.h"
 #include "core/TraceLog.h"
 #include "core/ZWT.h"
 #include "engine/E60_Execution.h"
@@ -19,6 +18,7 @@
 #include "model/M04020301_File.h"
 #include "model/M0402_NewField.h"
 #include "model/M04_TextProcess.h"
+#include "platform/Parallel.h"
 
 #include <algorithm>
 #include <atomic>
