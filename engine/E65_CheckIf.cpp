@@ -27,6 +27,7 @@ constexpr QStringView kFirstChar = u"の先頭文字が";
 constexpr QStringView kFirstTwoChars = u"の先頭2文字が";
 constexpr QStringView kCharCount = u"の文字数が";
 constexpr QStringView kNumber = u"の数字が";
+enum Object { kObjUnknown, kObjData, kObjFirstChar, kObjFirstTwoChars, kObjCharCount, kObjNumber };
 // Operators that the tests below name themselves.
 constexpr QStringView kExists = u"する";
 constexpr QStringView kEqual = u"と等しい";
@@ -174,10 +175,16 @@ CE65_CheckIf::CItem CE65_CheckIf::ReadItem(const CM0200_FieldItem& item) const
 {
     CItem c;
     c.name = item.GetName();
-    c.object1 = item.GetObject1();
     c.op = item.GetRelationalOperator();
     c.label = item.GetObject2Label();
     c.value = item.GetObject2Value();
+    const QString object1 = item.GetObject1();
+    c.object = object1 == kData            ? kObjData
+               : object1 == kFirstChar     ? kObjFirstChar
+               : object1 == kFirstTwoChars ? kObjFirstTwoChars
+               : object1 == kCharCount     ? kObjCharCount
+               : object1 == kNumber        ? kObjNumber
+                                           : kObjUnknown;
     c.stringOp = StringOp(c.op);
     c.numberOp = NumberOp(c.op);
     c.number = StringToNumber(c.value);
@@ -201,18 +208,20 @@ bool CE65_CheckIf::Check(const CItem& item) const
     if (!subject.found)
         return false;
     const QStringView value = SubjectValue(subject, 0);
-    const QString& object1 = item.object1;
-    if (object1 == kData)
+    switch (item.object) {
+    case kObjData:
         return CheckData(item, subject, value);
-    if (object1 == kFirstChar)
+    case kObjFirstChar:
         return CheckPrefix(item, subject, value, 1);
-    if (object1 == kFirstTwoChars)
+    case kObjFirstTwoChars:
         return CheckPrefix(item, subject, value, 2);
-    if (object1 == kCharCount)
+    case kObjCharCount:
         return CompareNumber(item.numberOp, CountCharacters(value.toString()), item.number);
-    if (object1 == kNumber)
+    case kObjNumber:
         return CheckNumber(item, value);
-    return false;
+    default:
+        return false;
+    }
 }
 
 bool CE65_CheckIf::CheckRecordNumber(const CItem& item) const

@@ -67,7 +67,8 @@ private:
     // What an item says, read once per run: its texts, its operator, and the columns its name
     // stands for in the field definitions and processed columns it was read with.
     struct CItem {
-        QString name, object1, op, label, value;
+        QString name, op, label, value;
+        int object = 0;     // what of the value the item tests (an Object in the source)
         int stringOp = 0;   // an Op below
         int numberOp = 0;
         double number = 0;  // the value as a number

@@ -38,10 +38,8 @@ int CE65_TaggedTextFile::Open(const QString& path, short encoding)
         Fail(m_file.ErrorString());
         return 1;
     }
-    // Failures so far close nothing: only an open file counts as failed from here on.
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        m_failed = false;
         m_closing = false;
     }
     if (m_nEncoding == kUnicode) {

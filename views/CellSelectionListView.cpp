@@ -1,5 +1,7 @@
 #include "views/CellSelectionListView.h"
 
+#include <QAbstractButton>
+
 #include "core/MessageAlert.h"
 #include "core/UiServices.h"
 #include "views/GridCtrl.h"
@@ -282,4 +284,35 @@ int CCellSelectionListView::AskDelete(int one, int caption, const QString& name)
         return CMessageAlert(DialogParent(), one, caption, MessageType::kYesNo, name).m_nResult;
     return CMessageAlert(DialogParent(), 191, caption, MessageType::kYesNo, QString::number(m_aSelectedRows.size()))
         .m_nResult;
+}
+
+namespace {
+constexpr int kCopy = 57634, kPaste = 57637, kDelete = 32836;
+} // namespace
+
+bool CCellSelectionListView::HandlesCommand(int id) const { return id == kCopy || id == kPaste || id == kDelete; }
+
+bool CCellSelectionListView::IsCommandEnabled(int id, bool& checked) const
+{
+    (void)checked;
+    switch (id) {
+    case kPaste:
+        return true;
+    case kCopy:
+        if (!m_aSelectedRows.isEmpty())
+            return true;
+        return !m_aCellRows.isEmpty() && m_aCellRows.count(m_aCellRows.first()) == m_aCellRows.size();
+    default:
+        return !m_aSelectedRows.isEmpty();
+    }
+}
+
+void CCellSelectionListView::OnCommand(int id)
+{
+    if (id == kCopy)
+        OnEditCopy();
+    else if (id == kPaste)
+        OnEditPaste();
+    else if (id == kDelete && DeleteButton()->isEnabled())
+        DeleteButton()->click();
 }

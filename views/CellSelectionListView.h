@@ -19,6 +19,7 @@
 #include <array>
 
 class CGridCtrl;
+class QAbstractButton;
 
 class CCellSelectionListView : public CFormViewBase {
     Q_OBJECT
@@ -34,6 +35,14 @@ public:
     // The part flags of the last copy, one per selectable column.
     static constexpr int kParts = 3;
     const std::array<short, kParts>& PartFlags() const { return m_aPartFlags; }
+
+    // Copy, paste and delete of the frame's Edit menu: paste always, copy with a selected row
+    // or cells of one row, delete (the view's delete button) with a selected row.
+    bool HandlesCommand(int id) const override;
+    bool IsCommandEnabled(int id, bool& checked) const override;
+    void OnCommand(int id) override;
+    virtual void OnEditCopy() = 0;
+    virtual void OnEditPaste() = 0;
 
 protected:
     // Hooks the grid's mouse handling; called once, after the grid's columns are known or not.
@@ -74,6 +83,7 @@ protected:
     virtual void SwapEntries(int first, int second) = 0;
     virtual void RemoveEntry(int index) = 0;
     virtual void UpdateButtons() = 0;
+    virtual QAbstractButton* DeleteButton() const = 0;
     // A double click on a data row (row >= 1).
     virtual void OnGridDblClick(int row) { (void)row; }
 

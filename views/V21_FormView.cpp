@@ -23,7 +23,6 @@
 namespace {
 
 constexpr int kCols = 6;
-constexpr int kCopy = 57634, kPaste = 57637, kDelete = 32836;
 
 CV21_FormView::ColumnDialog& Dialog()
 {
@@ -402,35 +401,7 @@ void CV21_FormView::OnEditPaste()
     UpdateButtons();
 }
 
-bool CV21_FormView::HandlesCommand(int id) const { return id == kCopy || id == kPaste || id == kDelete; }
-
-bool CV21_FormView::IsCommandEnabled(int id, bool& checked) const
-{
-    (void)checked;
-    const QList<int>& rows = SelectedRows();
-    switch (id) {
-    case kPaste:
-        return true;
-    case kCopy: {
-        if (!rows.isEmpty())
-            return true;
-        const QList<int>& cells = SelectedCellRows();
-        return !cells.isEmpty() && cells.count(cells.first()) == cells.size();
-    }
-    default:
-        return !rows.isEmpty();
-    }
-}
-
-void CV21_FormView::OnCommand(int id)
-{
-    if (id == kCopy)
-        OnEditCopy();
-    else if (id == kPaste)
-        OnEditPaste();
-    else if (id == kDelete && m_ui->c1047->isEnabled())
-        m_ui->c1047->click();
-}
+QAbstractButton* CV21_FormView::DeleteButton() const { return m_ui->c1047; }
 
 // ---- apply and revert ----
 

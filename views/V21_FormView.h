@@ -35,9 +35,6 @@ public:
     static void SetColumnDialog(ColumnDialog dialog);
 
     void SaveColumnWidths() override;
-    bool HandlesCommand(int id) const override;
-    bool IsCommandEnabled(int id, bool& checked) const override;
-    void OnCommand(int id) override;
 
     const CNewFieldListValues& WorkingList() const { return m_working; }
 
@@ -59,6 +56,7 @@ protected:
     void ApplyToModel() override;
     void RefreshFromModel() override;
     void SwapEntries(int first, int second) override;
+    QAbstractButton* DeleteButton() const override;
     void RemoveEntry(int index) override;
     void UpdateButtons() override;
     void OnGridDblClick(int row) override;
@@ -79,8 +77,8 @@ private:
     void OnChange();
     void OnApply();
     void OnRevert();
-    void OnEditCopy();
-    void OnEditPaste();
+    void OnEditCopy() override;
+    void OnEditPaste() override;
 
     std::unique_ptr<Ui::V21_FormView> m_ui;
     CNewFieldListValues m_working;

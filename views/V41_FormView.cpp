@@ -28,7 +28,6 @@
 namespace {
 
 constexpr int kCols = 4;
-constexpr int kCopy = 57634, kPaste = 57637, kDelete = 32836;
 const QString kTestName = QStringLiteral("ソートテスト");
 
 CV41_FormView::SortKeyDialog& Dialog()
@@ -329,35 +328,7 @@ void CV41_FormView::OnEditPaste()
     UpdateButtons();
 }
 
-bool CV41_FormView::HandlesCommand(int id) const { return id == kCopy || id == kPaste || id == kDelete; }
-
-bool CV41_FormView::IsCommandEnabled(int id, bool& checked) const
-{
-    (void)checked;
-    const QList<int>& rows = SelectedRows();
-    switch (id) {
-    case kPaste:
-        return true;
-    case kCopy: {
-        if (!rows.isEmpty())
-            return true;
-        const QList<int>& cells = SelectedCellRows();
-        return !cells.isEmpty() && cells.count(cells.first()) == cells.size();
-    }
-    default:
-        return !rows.isEmpty();
-    }
-}
-
-void CV41_FormView::OnCommand(int id)
-{
-    if (id == kCopy)
-        OnEditCopy();
-    else if (id == kPaste)
-        OnEditPaste();
-    else if (id == kDelete && m_ui->c1039->isEnabled())
-        m_ui->c1039->click();
-}
+QAbstractButton* CV41_FormView::DeleteButton() const { return m_ui->c1039; }
 
 // ---- apply and revert ----
 

@@ -40,9 +40,6 @@ public:
     static void SetSortTestOption(bool on);
 
     void SaveColumnWidths() override;
-    bool HandlesCommand(int id) const override;
-    bool IsCommandEnabled(int id, bool& checked) const override;
-    void OnCommand(int id) override;
 
     const CSortViewValues& WorkingList() const { return m_working; }
 
@@ -58,6 +55,7 @@ protected:
     void ApplyToModel() override;
     void RefreshFromModel() override;
     void SwapEntries(int first, int second) override;
+    QAbstractButton* DeleteButton() const override;
     void RemoveEntry(int index) override;
     void UpdateButtons() override;
     void OnGridDblClick(int row) override;
@@ -78,8 +76,8 @@ private:
     void OnApply();
     void OnRevert();
     void OnTest();
-    void OnEditCopy();
-    void OnEditPaste();
+    void OnEditCopy() override;
+    void OnEditPaste() override;
     // The steps under the progress window; `cancelled` is set when the user cancelled.
     int RunUnitTest(bool& cancelled);
 
