@@ -72,7 +72,7 @@ Rows KanaTable()
 }
 
 double Run(CKSX& doc, std::vector<std::unique_ptr<CM0402_NewField>>& columns, const std::vector<int>& chosen,
-           const std::vector<CM010101_OrgDBRecord*>& records, QString& sample)
+           const CM010101_RecordList& records, QString& sample)
 {
     CM04_TextProcess& process = *doc.m_pTextProcess;
     for (int i : chosen)
@@ -85,10 +85,11 @@ double Run(CKSX& doc, std::vector<std::unique_ptr<CM0402_NewField>>& columns, co
     {
         CE64_ConvertField step(&run);
         result = step.ExecProc();
-        if (result == 0 && !step.m_aNewRecords.empty()) {
+        if (result == 0 && !records.empty()) {
             sample.clear();
+            const CE64_NewDataRecord last = step.GetNewRecord(records.size() - 1);
             for (int k = 0; k < process.GetCount(); ++k)
-                sample += (k > 0 ? QStringLiteral(" | ") : QString()) + step.m_aNewRecords.back()->GetFieldValue(k);
+                sample += (k > 0 ? QStringLiteral(" | ") : QString()) + last.GetFieldValue(k);
         }
     }
     const double ms = double(timer.nsecsElapsed()) / 1e6;
@@ -119,16 +120,12 @@ int main(int argc, char** argv)
     const QStringList people = {QStringLiteral("山田 太郎"), QStringLiteral("佐藤 花子"), QStringLiteral("髙橋 一郎"), QStringLiteral("鈴木 次郎")};
     const QStringList kana = {QStringLiteral("ﾔﾏﾀﾞ ﾀﾛｳ"), QStringLiteral("ｻﾄｳ ﾊﾅｺ"), QStringLiteral("ﾀｶﾊｼ ｲﾁﾛｳ"), QStringLiteral("ｽｽﾞｷ ｼﾞﾛｳ")};
     const QStringList companies = {QStringLiteral("株式会社ＡＢＣ商事"), QStringLiteral("有限会社山田製作所"), QStringLiteral("ＸＹＺ株式会社 本社-営業部")};
-    std::vector<CM010101_OrgDBRecord*> records;
+    CM010101_RecordList records;
     records.reserve(size_t(count));
     for (int r = 0; r < count; ++r) {
-        CM010101_OrgDBRecord& record = file.AddRecord();
-        record.AddField(QStringLiteral("K%1").arg(r + 1, 6, 10, QLatin1Char('0')));
-        record.AddField(people[r % people.size()]);
-        record.AddField(kana[r % kana.size()]);
-        record.AddField(companies[r % companies.size()]);
-        record.m_nDBRecNum = r + 1;
-        records.push_back(&record);
+        records.push_back(file.AddRecord({QStringLiteral("K%1").arg(r + 1, 6, 10, QLatin1Char('0')),
+                                          people[r % people.size()], kana[r % kana.size()],
+                                          companies[r % companies.size()]}));
     }
 
     CM04_TextProcess* process = doc.m_pTextProcess.get();

@@ -45,11 +45,11 @@ int main(int argc, char** argv)
     const qint64 ms = std::max<qint64>(timer.elapsed(), 1);
     const long peak = PeakKB();
 
-    const qint64 loaded = orgDB.m_aOrder.empty() ? 0 : qint64(orgDB.m_aOrder.front()->GetRecords().size());
+    const qint64 loaded = orgDB.m_aOrder.empty() ? 0 : qint64(orgDB.m_aOrder.front()->GetRecordCount());
     qint64 chars = 0;
-    for (const CM010101_OrgDBRecord* r : orgDB.GetAllRecords())
-        for (int i = 0; i < r->GetFieldCount(); ++i)
-            chars += r->GetFieldView(i).size();
+    for (const CM010101_OrgDBRecord r : orgDB.GetAllRecords())
+        for (int i = 0; i < r.GetFieldCount(); ++i)
+            chars += r.GetFieldView(i).size();
     const double fileMB = double(fileBytes) / (1 << 20);
     std::printf("file: %.1f MB Shift-JIS, %d columns, %lld records loaded (generated %lld), %lld value characters\n",
                 fileMB, kColumns, loaded, records, chars);

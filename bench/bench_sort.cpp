@@ -44,12 +44,9 @@ void Fill(CKSX& doc, int records)
     quint32 seed = 12345;
     for (int r = 0; r < records; ++r) {
         seed = seed * 1103515245u + 12345u;
-        CM010101_OrgDBRecord& record = order.AddRecord();
-        record.AddField(QString::number(r + 1));
-        record.AddField(kNames[int(seed >> 8) % kNames.size()]);
-        record.AddField(kPlaces[int(seed >> 12) % kPlaces.size()] + QString::number((seed >> 4) % 50));
-        record.AddField(QString::number((seed >> 16) % 100000));
-        record.m_nDBRecNum = r + 1;
+        order.AddRecord({QString::number(r + 1), kNames[int(seed >> 8) % kNames.size()],
+                         kPlaces[int(seed >> 12) % kPlaces.size()] + QString::number((seed >> 4) % 50),
+                         QString::number((seed >> 16) % 100000)});
     }
 }
 
@@ -128,7 +125,7 @@ int main(int argc, char** argv)
     std::unique_ptr<CM030100_ConvTable> table;
     Fill(doc, records);
     Configure(doc, table);
-    const auto input = doc.m_pFileProcess->m_pOrgDB->m_aOrder.front()->GetRecords();
+    const CM010101_RecordList input = doc.m_pFileProcess->m_pOrgDB->GetAllRecords();
 
     CStopwatch watch;
     CE62_SelectRecord select(input);

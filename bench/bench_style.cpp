@@ -64,14 +64,9 @@ int main(int argc, char** argv)
     CM010101_Order* file = orgDB->m_aOrder.back().get();
     const QStringList kinds = {"A", "B", "C", "D"};
     for (int i = 0; i < count; ++i) {
-        CM010101_OrgDBRecord& r = file->AddRecord();
-        r.AddField(kinds[i % 4]);
-        r.AddField(QStringLiteral("品名%1").arg(i));
-        r.AddField(QStringLiteral("産地％ー東京都千代田区%1").arg(i % 97));
-        r.AddField(QString::number(100 + i % 1000));
-        r.AddField(QStringLiteral("説明文です。改行<br>も含みます。%1").arg(i));
-        r.AddField(i % 3 ? QString() : QStringLiteral("備考"));
-        r.m_nDBRecNum = i + 1;
+        file->AddRecord({kinds[i % 4], QStringLiteral("品名%1").arg(i), QStringLiteral("産地％ー東京都千代田区%1").arg(i % 97),
+                         QString::number(100 + i % 1000), QStringLiteral("説明文です。改行<br>も含みます。%1").arg(i),
+                         i % 3 ? QString() : QStringLiteral("備考")});
     }
 
     // A header statement, a branch of three conditions with a statement each, a closing statement.
@@ -98,7 +93,7 @@ int main(int argc, char** argv)
     CE60_Execution exec(0);
     exec.m_pFldFormat = fld;
     exec.m_pOrgDB = orgDB;
-    exec.m_aRecords = file->m_aRecords;
+    exec.m_aRecords.AppendStore(&file->GetStore());
     const long before = PeakKB();
 
     QElapsedTimer timer;

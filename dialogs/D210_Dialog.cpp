@@ -17,7 +17,7 @@
 #include "dialogs/D214_Page.h"
 #include "dialogs/DialogRunner.h"
 #include "model/KSX.h"
-#include "model/M010101_OrgDBRecord.h"
+#include "model/M010101_RecordList.h"
 #include "model/M030100_ConvTable.h"
 #include "model/M0101_OrgDB.h"
 #include "model/M0102_FldFormat.h"
@@ -355,11 +355,11 @@ int CD210_Dialog::TestOrgDB()
             return CColumnTestStep::kFailed; // e.g. an intermediate-file name: no message
         numbers.append(order->m_nNum);
     }
-    const std::vector<const CM010101_OrgDBRecord*> records = m_ksx.m_pFileProcess->m_pOrgDB->GetAllRecords();
+    const CM010101_RecordList records = m_ksx.m_pFileProcess->m_pOrgDB->GetAllRecords();
     const int recordNo = m_pRecordPane->GetRecordNo();
     if (recordNo < 1 || recordNo > int(records.size()))
         return CColumnTestStep::kFailed; // the reload left fewer records than the pane offered
-    const CM010101_OrgDBRecord& record = *records[size_t(recordNo - 1)];
+    const CM010101_OrgDBRecord record = records[size_t(recordNo - 1)];
     QStringList values;
     for (int number : numbers)
         values.append(record.GetValue(number - 1)); // empty when the record is shorter

@@ -25,6 +25,6 @@ int CRecordNavigator::CountRecords(const CM0101_OrgDB& orgDB)
 {
     qint64 total = 0;
     for (const auto& order : orgDB.m_aOrder)
-        total += qint64(order->GetRecords().size());
+        total += order->GetRecordCount();
     return int(qMin<qint64>(total, std::numeric_limits<int>::max()));
 }

@@ -13,7 +13,7 @@
 #include "engine/E63_SortRecord.h"
 #include "engine/E64_ConvertField.h"
 #include "engine/E64_CreateConvertFieldFile.h"
-#include "engine/E64_NewDataRecord.h"
+#include "engine/E64_NewDataColumns.h"
 #include "engine/E65_CreateOutDateCheckFile.h"
 #include "engine/E65_StyleProc.h"
 #include "engine/E66_CreateDocFile.h"
@@ -23,6 +23,8 @@
 #include "prepare/E01_CheckExportFile.h"
 #include "prepare/E11_UseRecord.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -139,12 +141,9 @@ int CE60_Execution::ExecProc()
 
 void CE60_Execution::AppendAllRecords(RecordList& list) const
 {
-    size_t total = list.size();
+    list.reserve(list.size() + m_pOrgDB->GetRecordCount());
     for (const auto& order : m_pOrgDB->m_aOrder)
-        total += order->GetRecords().size();
-    list.reserve(total);
-    for (const auto& order : m_pOrgDB->m_aOrder)
-        list.insert(list.end(), order->GetRecords().begin(), order->GetRecords().end());
+        list.AppendStore(&order->GetStore());
 }
 
 int CE60_Execution::GetUseRecord()
@@ -195,8 +194,7 @@ int CE60_Execution::TakeUseRecords()
         return 1;
     }
     for (int k = 0; k < m_pUseRecord->GetCount(); ++k)
-        m_aRecords.insert(m_aRecords.end(), all.begin() + m_pUseRecord->GetFirstIndex(k),
-                          all.begin() + m_pUseRecord->GetLastIndex(k) + 1);
+        m_aRecords.Append(all, size_t(m_pUseRecord->GetFirstIndex(k)), size_t(m_pUseRecord->GetLastIndex(k)) + 1);
     return 0;
 }
 
@@ -250,21 +248,30 @@ int CE60_Execution::SortRecord()
 void CE60_Execution::TakeProcessedRecords()
 {
     DeleteProcessedRecords();
-    m_pNewMinRecord = std::exchange(m_pConvertField->m_pNewMinRecord, nullptr);
-    m_pNewAveRecord = std::exchange(m_pConvertField->m_pNewAveRecord, nullptr);
-    m_pNewMaxRecord = std::exchange(m_pConvertField->m_pNewMaxRecord, nullptr);
-    m_aNewRecords = std::move(m_pConvertField->m_aNewRecords);
-    m_pConvertField->m_aNewRecords.clear();
+    m_pNewSamples = std::move(m_pConvertField->m_pNewSamples);
+    m_pNewRecords = std::move(m_pConvertField->m_pNewRecords);
+    std::copy(std::begin(m_pConvertField->m_aSampleRow), std::end(m_pConvertField->m_aSampleRow), m_aNewSampleRow);
 }
 
 void CE60_Execution::DeleteProcessedRecords()
 {
-    delete std::exchange(m_pNewMinRecord, nullptr);
-    delete std::exchange(m_pNewAveRecord, nullptr);
-    delete std::exchange(m_pNewMaxRecord, nullptr);
-    for (CE64_NewDataRecord* record : m_aNewRecords)
-        delete record;
-    m_aNewRecords.clear();
+    m_pNewSamples.reset();
+    m_pNewRecords.reset();
+    std::fill(std::begin(m_aNewSampleRow), std::end(m_aNewSampleRow), -1);
+}
+
+CE64_NewDataRecord CE60_Execution::GetNewSampleRecord(int kind) const
+{
+    if (kind < 0 || kind > 2 || m_aNewSampleRow[kind] < 0 || !m_pNewSamples)
+        return {};
+    return CE64_NewDataRecord(m_pNewSamples.get(), size_t(m_aNewSampleRow[kind]));
+}
+
+CE64_NewDataRecord CE60_Execution::GetNewRecord(std::size_t p) const
+{
+    if (!m_pNewRecords || p >= m_pNewRecords->GetRowCount())
+        return {};
+    return CE64_NewDataRecord(m_pNewRecords.get(), p);
 }
 
 int CE60_Execution::ConvertField()

@@ -1,14 +1,17 @@
 #pragma once
 // One run of the current document: a test run (flag 1) or a batch run (flag 0). The steps of a
 // run read the public members below directly; the driver owns the step objects and the processed
-// records and deletes them with itself.
-#include <vector>
+// columns and deletes them with itself.
+#include "engine/E64_NewDataRecord.h"
+#include "model/M010101_RecordList.h"
+
+#include <memory>
 
 class CE11_UseRecord;
 class CE62_SelectRecord;
 class CE63_SortRecord;
 class CE64_ConvertField;
-class CE64_NewDataRecord;
+class CE64_NewDataColumns;
 class CE65_CreateOutDateCheckFile;
 class CE65_StyleProc;
 class CE66_CreateDocFile;
@@ -16,13 +19,11 @@ class CM0101_OrgDB;
 class CM0102_FldFormat;
 class CM0103_SampleDB;
 class CM0103_SampleDBRecord;
-class CM010101_OrgDBRecord;
 class CM08_Execution;
 
 class CE60_Execution {
 public:
-    using RecordList = std::vector<CM010101_OrgDBRecord*>;
-    using NewRecordList = std::vector<CE64_NewDataRecord*>;
+    using RecordList = CM010101_RecordList;
 
     // testFlag: 0 batch run, 1 test run; useRecord: the records picked for a test run (not owned,
     // null in a batch run).
@@ -51,12 +52,15 @@ public:
     // The records of the run in output order; the rows belong to their input files.
     RecordList m_aRecords;
 
-    // Processed sample records (minimum, average, maximum) and one processed record per entry of
-    // m_aRecords, in the same order; owned, filled by column processing.
-    CE64_NewDataRecord* m_pNewMinRecord = nullptr;
-    CE64_NewDataRecord* m_pNewAveRecord = nullptr;
-    CE64_NewDataRecord* m_pNewMaxRecord = nullptr;
-    NewRecordList m_aNewRecords;
+    // The processed columns of the samples present (minimum, average, maximum) and of the entries
+    // of m_aRecords, in the same order; owned, made by column processing.
+    std::unique_ptr<CE64_NewDataColumns> m_pNewSamples;
+    std::unique_ptr<CE64_NewDataColumns> m_pNewRecords;
+    int m_aNewSampleRow[3] = {-1, -1, -1}; // the row of each sample in m_pNewSamples, -1 when absent
+    // The processed record of a sample (0 minimum, 1 average, 2 maximum) or of entry p of
+    // m_aRecords; null when column processing made none.
+    CE64_NewDataRecord GetNewSampleRecord(int kind) const;
+    CE64_NewDataRecord GetNewRecord(std::size_t p) const;
 
     // Sample rows of a test run (not owned); null in a batch run and for samples not used.
     CM0103_SampleDBRecord* m_pSampleTitleRecord = nullptr;

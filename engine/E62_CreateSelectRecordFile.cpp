@@ -72,13 +72,13 @@ int CE62_CreateSelectRecordFile::WriteFile(const QString& path)
     }
     out.Write(u"\r\n");
     for (size_t i = 0; i < m_aRecords.size(); ++i) {
-        m_columns.WriteDBValues(out, *m_aRecords[i]);
+        m_columns.WriteDBValues(out, m_aRecords[i]);
         const int index = int(i);
         // The numbers row selection recorded: the record's place among all input records.
-        for (const std::vector<int>* numbers :
-             {&m_pSelectRecord->m_aDBFileNo, &m_pSelectRecord->m_aDBRecNo, &m_pSelectRecord->m_aDBEndRecNo}) {
+        for (const QString& number : {m_pSelectRecord->GetDBFileNo(index), m_pSelectRecord->GetDBRecNo(index),
+                                      m_pSelectRecord->GetDBEndRecNo(index)}) {
             out.Write(u"\t");
-            out.Write(CE62_SelectRecord::NumberText(*numbers, index));
+            out.Write(number);
         }
         out.Write(u"\r\n");
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The intermediate file of row selection (and the test file of the row-extraction test).
 #include "engine/E62_IntermediateColumns.h"
+#include "model/M010101_RecordList.h"
 
 #include <QString>
 #include <vector>
@@ -8,7 +9,6 @@
 class CE62_SelectRecord;
 class CM0102_FldFormat;
 class CM0807_Intermediate;
-class CM010101_OrgDBRecord;
 
 class CE62_CreateSelectRecordFile {
 public:
@@ -26,7 +26,7 @@ public:
     CE62_SelectRecord* m_pSelectRecord;
     CM0102_FldFormat* m_pFldFormat = nullptr;
     CM0807_Intermediate* m_pIntermediate = nullptr;
-    std::vector<CM010101_OrgDBRecord*> m_aRecords;
+    CM010101_RecordList m_aRecords;
     CE62_IntermediateColumns m_columns;
 
 private:

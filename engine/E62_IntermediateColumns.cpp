@@ -131,7 +131,7 @@ QString CE62_IntermediateColumns::AscendDescendName(int k)
 
 int CE62_IntermediateColumns::GetFileNumber(const CM010101_OrgDBRecord& record)
 {
-    const CM010101_Order* file = record.m_pOwner;
+    const CM010101_Order* file = record.GetOwner();
     if (file == nullptr)
         return 0;
     if (file->m_pOwner != nullptr) {
@@ -145,7 +145,7 @@ int CE62_IntermediateColumns::GetFileNumber(const CM010101_OrgDBRecord& record)
 
 int CE62_IntermediateColumns::GetFileRecordCount(const CM010101_OrgDBRecord& record)
 {
-    return record.m_pOwner ? int(record.m_pOwner->GetRecords().size()) : 0;
+    return record.GetOwner() ? record.GetOwner()->GetRecordCount() : 0;
 }
 
 CKSX* CE62_IntermediateColumns::Document()

@@ -7,6 +7,8 @@
 #include "model/M0101_OrgDB.h"
 #include "model/M02_RecordSelection.h"
 
+#include <algorithm>
+
 CE62_SelectRecord::CE62_SelectRecord(CE60_Execution* execution) : m_pExecution(execution)
 {
     Reset();
@@ -15,7 +17,7 @@ CE62_SelectRecord::CE62_SelectRecord(CE60_Execution* execution) : m_pExecution(e
 CE62_SelectRecord::CE62_SelectRecord(const RecordList& records)
 {
     Reset();
-    m_aInputRecords.insert(m_aInputRecords.end(), records.begin(), records.end());
+    m_aInputRecords = records;
 }
 
 CE62_SelectRecord::~CE62_SelectRecord() = default;
@@ -34,10 +36,8 @@ void CE62_SelectRecord::Reset()
     if (m_pExecution != nullptr)
         m_aInputRecords = m_pExecution->m_aRecords;
     m_aSelectRecords.clear();
-    m_aDBFileNo.clear();
-    m_aDBRecNo.clear();
-    m_aDBEndRecNo.clear();
-    m_pPrevRecord = m_pCurRecord = m_pNextRecord = nullptr;
+    m_aSelectPosition.clear();
+    m_prevRecord = m_curRecord = m_nextRecord = CM010101_OrgDBRecord();
 }
 
 int CE62_SelectRecord::ExecProc()
@@ -64,27 +64,26 @@ int CE62_SelectRecord::SelectLoop(bool useOr)
     if (app != nullptr)
         app->SetProgress(QStringLiteral("行抽出を実行しています..."), 0, n, 1);
     const bool hasConditions = m_pRecordSelection != nullptr && m_pRecordSelection->GetFieldCount() > 0;
-    CFileRanges ranges(m_pOrgDB);
+    m_ranges = CFileRanges(m_pOrgDB);
+    m_bRanges = true;
     m_aSelectRecords.reserve(m_aSelectRecords.size() + size_t(n));
-    m_aDBFileNo.reserve(m_aDBFileNo.size() + size_t(n));
-    m_aDBRecNo.reserve(m_aDBRecNo.size() + size_t(n));
-    m_aDBEndRecNo.reserve(m_aDBEndRecNo.size() + size_t(n));
-    m_pPrevRecord = nullptr;
+    m_aSelectPosition.reserve(m_aSelectPosition.size() + size_t(n));
+    m_prevRecord = CM010101_OrgDBRecord();
     // One evaluator for the whole selection: the conditions and settings are read once.
     CE65_CheckIf check(this, m_pRecordSelection, 0, n);
     for (int i = 0; i < n; ++i) {
-        m_pCurRecord = m_aInputRecords[size_t(i)];
-        m_pNextRecord = i + 1 < n ? m_aInputRecords[size_t(i + 1)] : nullptr;
+        m_curRecord = m_aInputRecords[size_t(i)];
+        m_nextRecord = i + 1 < n ? m_aInputRecords[size_t(i + 1)] : CM010101_OrgDBRecord();
         bool pass = true;
         if (hasConditions) {
             check.SetRecord(this, i + 1);
             pass = useOr ? check.CheckOr() : check.CheckAnd();
         }
         if (pass) {
-            m_aSelectRecords.push_back(m_pCurRecord);
-            ranges.AppendNumbers(i, m_aDBFileNo, m_aDBRecNo, m_aDBEndRecNo);
+            m_aSelectRecords.push_back(m_curRecord);
+            m_aSelectPosition.push_back(std::uint32_t(i));
         }
-        m_pPrevRecord = m_pCurRecord;
+        m_prevRecord = m_curRecord;
         if (app != nullptr && app->StepSubProgress())
             break;
     }
@@ -95,50 +94,53 @@ CE62_SelectRecord::CFileRanges::CFileRanges(const CM0101_OrgDB* orgDB)
 {
     if (orgDB == nullptr)
         return;
-    for (const auto& order : orgDB->m_aOrder)
-        m_aCounts.push_back(int(order->GetRecords().size()));
+    std::uint32_t end = 0;
+    for (const auto& order : orgDB->m_aOrder) {
+        m_aCounts.push_back(order->GetRecordCount());
+        end += std::uint32_t(order->GetRecordCount());
+        m_aEnds.push_back(end);
+    }
 }
 
-void CE62_SelectRecord::CFileRanges::AppendNumbers(int position, std::vector<int>& fileNo, std::vector<int>& recNo,
-                                                   std::vector<int>& endRecNo)
+bool CE62_SelectRecord::CFileRanges::Numbers(std::uint32_t position, int& fileNo, int& recNo, int& endRecNo) const
 {
-    // Positions only grow, so the file holding one is found by walking forward.
-    while (m_nFile < m_aCounts.size() && position >= m_nBase + m_aCounts[m_nFile]) {
-        m_nBase += m_aCounts[m_nFile];
-        ++m_nFile;
+    const auto after = std::upper_bound(m_aEnds.begin(), m_aEnds.end(), position);
+    if (after == m_aEnds.end()) {
+        fileNo = recNo = endRecNo = kNoNumber;
+        return false;
     }
-    if (m_nFile >= m_aCounts.size() || position < m_nBase) {
-        fileNo.push_back(kNoNumber);
-        recNo.push_back(kNoNumber);
-        endRecNo.push_back(kNoNumber);
-        return;
-    }
-    fileNo.push_back(int(m_nFile + 1));
-    recNo.push_back(position - m_nBase + 1);
-    endRecNo.push_back(m_aCounts[m_nFile]);
+    const std::size_t file = std::size_t(after - m_aEnds.begin());
+    const std::uint32_t base = file == 0 ? 0 : m_aEnds[file - 1];
+    fileNo = int(file + 1);
+    recNo = int(position - base + 1);
+    endRecNo = m_aCounts[file];
+    return true;
 }
 
-QString CE62_SelectRecord::NumberText(const std::vector<int>& numbers, int index)
+bool CE62_SelectRecord::GetNumbers(int index, int& fileNo, int& recNo, int& endRecNo) const
 {
-    if (index < 0 || size_t(index) >= numbers.size() || numbers[size_t(index)] == kNoNumber)
+    if (index < 0 || size_t(index) >= m_aSelectPosition.size())
+        return false;
+    if (!m_bRanges) {
+        m_ranges = CFileRanges(m_pOrgDB);
+        m_bRanges = true;
+    }
+    m_ranges.Numbers(m_aSelectPosition[size_t(index)], fileNo, recNo, endRecNo);
+    return true;
+}
+
+// `which`: 0 the file's number, 1 the number in the file, 2 the file's record count.
+QString CE62_SelectRecord::NumberText(int index, int which) const
+{
+    Q_ASSERT(index >= 0 && size_t(index) < m_aSelectPosition.size());
+    int numbers[3];
+    if (!GetNumbers(index, numbers[0], numbers[1], numbers[2]) || numbers[which] == kNoNumber)
         return QString();
-    return QString::number(numbers[size_t(index)]);
+    return QString::number(numbers[which]);
 }
 
-QString CE62_SelectRecord::GetDBFileNo(int index) const
-{
-    Q_ASSERT(index >= 0 && size_t(index) < m_aDBFileNo.size());
-    return NumberText(m_aDBFileNo, index);
-}
+QString CE62_SelectRecord::GetDBFileNo(int index) const { return NumberText(index, 0); }
 
-QString CE62_SelectRecord::GetDBRecNo(int index) const
-{
-    Q_ASSERT(index >= 0 && size_t(index) < m_aDBRecNo.size());
-    return NumberText(m_aDBRecNo, index);
-}
+QString CE62_SelectRecord::GetDBRecNo(int index) const { return NumberText(index, 1); }
 
-QString CE62_SelectRecord::GetDBEndRecNo(int index) const
-{
-    Q_ASSERT(index >= 0 && size_t(index) < m_aDBEndRecNo.size());
-    return NumberText(m_aDBEndRecNo, index);
-}
+QString CE62_SelectRecord::GetDBEndRecNo(int index) const { return NumberText(index, 2); }

@@ -35,7 +35,7 @@ CE63_CreateSortRecordFile::CE63_CreateSortRecordFile(CE62_SelectRecord* selectRe
         m_aRecords = selectRecord->m_aSelectRecords;
 }
 
-CE63_CreateSortRecordFile::CE63_CreateSortRecordFile(const std::vector<CM010101_OrgDBRecord*>& records,
+CE63_CreateSortRecordFile::CE63_CreateSortRecordFile(const CM010101_RecordList& records,
                                                      CE63_SortRecord* sortRecord)
     : m_pFldFormat(FldFormatOf(nullptr, sortRecord)),
       m_pIntermediate(CE62_IntermediateColumns::Intermediate(1)),
@@ -116,16 +116,16 @@ void CE63_CreateSortRecordFile::WriteHeader(CUtf16TextFile& out, int keyCount) c
 void CE63_CreateSortRecordFile::WriteRecord(CUtf16TextFile& out, int p, int keyCount) const
 {
     const int index = GetInputIndex(p);
-    const CM010101_OrgDBRecord& record = *m_aRecords[size_t(index)];
+    const CM010101_OrgDBRecord record = m_aRecords[size_t(index)];
     m_columns.WriteDBValues(out, record);
     bool first = m_columns.GetCount() == 0;
     if (m_pSelectRecord != nullptr) {
-        WriteCell(out, first, CE62_SelectRecord::NumberText(m_pSelectRecord->m_aDBFileNo, index));
-        WriteCell(out, first, CE62_SelectRecord::NumberText(m_pSelectRecord->m_aDBRecNo, index));
-        WriteCell(out, first, CE62_SelectRecord::NumberText(m_pSelectRecord->m_aDBEndRecNo, index));
+        WriteCell(out, first, m_pSelectRecord->GetDBFileNo(index));
+        WriteCell(out, first, m_pSelectRecord->GetDBRecNo(index));
+        WriteCell(out, first, m_pSelectRecord->GetDBEndRecNo(index));
     } else {
         WriteCell(out, first, QString::number(CE62_IntermediateColumns::GetFileNumber(record)));
-        WriteCell(out, first, QString::number(record.m_nDBRecNum));
+        WriteCell(out, first, QString::number(record.GetDBRecNum()));
         WriteCell(out, first, QString::number(CE62_IntermediateColumns::GetFileRecordCount(record)));
     }
     for (int k = 0; k < keyCount; ++k) {

@@ -1,6 +1,7 @@
 #pragma once
 // The intermediate file of sorting (and the test file of the sort test).
 #include "engine/E62_IntermediateColumns.h"
+#include "model/M010101_RecordList.h"
 
 #include <QString>
 #include <vector>
@@ -9,13 +10,12 @@ class CE62_SelectRecord;
 class CE63_SortRecord;
 class CM0102_FldFormat;
 class CM0807_Intermediate;
-class CM010101_OrgDBRecord;
 class CUtf16TextFile;
 
 class CE63_CreateSortRecordFile {
 public:
     CE63_CreateSortRecordFile(CE62_SelectRecord* selectRecord, CE63_SortRecord* sortRecord);
-    CE63_CreateSortRecordFile(const std::vector<CM010101_OrgDBRecord*>& records, CE63_SortRecord* sortRecord);
+    CE63_CreateSortRecordFile(const CM010101_RecordList& records, CE63_SortRecord* sortRecord);
     virtual ~CE63_CreateSortRecordFile();
 
     // Writes the file when its output flag is on; 0 or 1.
@@ -34,7 +34,7 @@ public:
     CM0807_Intermediate* m_pIntermediate = nullptr;
     CE62_SelectRecord* m_pSelectRecord = nullptr;
     CE63_SortRecord* m_pSortRecord;
-    std::vector<CM010101_OrgDBRecord*> m_aRecords;
+    CM010101_RecordList m_aRecords;
     CE62_IntermediateColumns m_columns;
 
 private:

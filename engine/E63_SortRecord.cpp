@@ -211,8 +211,8 @@ int CE63_SortRecord::SetSortData(bool plainValues)
                 data->AddSortValue(QString());
         } else if (data->m_aConvTable.empty()) {
             data->m_aSortValue.reserve(recordCount);
-            for (const CM010101_OrgDBRecord* record : m_aRecords)
-                data->AddSortValue(CleanValue(record->GetFieldView(index)));
+            for (const CM010101_OrgDBRecord record : m_aRecords)
+                data->AddSortValue(CleanValue(record.GetFieldView(index)));
         } else if (const int result = ConvertColumn(*data, index); result != 0) {
             ZWT_LOG(1, QStringLiteral("CE63_SortRecord::SetSortData() [ERROR]"));
             return result;
@@ -243,16 +243,16 @@ bool CE63_SortRecord::ConvertDistinctValues(CE63_SortFieldData& data, int index)
         lookups.push_back(std::make_unique<CE63_ConvTableProc_Level2>(QString(), table));
         lookups.back()->Prepare();
     }
-    const bool plain = std::none_of(m_aRecords.begin(), m_aRecords.end(), [&](const CM010101_OrgDBRecord* record) {
-        return record->GetFieldView(index).contains(kCR);
+    const bool plain = std::none_of(m_aRecords.begin(), m_aRecords.end(), [&](const CM010101_OrgDBRecord& record) {
+        return record.GetFieldView(index).contains(kCR);
     });
     if (!plain)
         return false;
     QHash<QStringView, QString> converted; // keys view the records' own values, which outlive the sort
     data.m_aSortValue.clear();
     data.m_aSortValue.reserve(qsizetype(m_aRecords.size()));
-    for (const CM010101_OrgDBRecord* record : m_aRecords) {
-        const QStringView value = record->GetFieldView(index);
+    for (const CM010101_OrgDBRecord record : m_aRecords) {
+        const QStringView value = record.GetFieldView(index);
         auto it = converted.constFind(value);
         if (it == converted.constEnd()) {
             QString text = value.toString();
@@ -270,19 +270,19 @@ int CE63_SortRecord::ConvertColumn(CE63_SortFieldData& data, int index)
     if (ConvertDistinctValues(data, index))
         return 0;
     // The whole column goes through each table once, unless a value holds the joining text.
-    const bool joinable = std::none_of(m_aRecords.begin(), m_aRecords.end(), [&](const CM010101_OrgDBRecord* record) {
-        return record->GetFieldView(index).contains(kJoin);
+    const bool joinable = std::none_of(m_aRecords.begin(), m_aRecords.end(), [&](const CM010101_OrgDBRecord& record) {
+        return record.GetFieldView(index).contains(kJoin);
     });
     if (joinable) {
         qsizetype size = 0;
-        for (const CM010101_OrgDBRecord* record : m_aRecords)
-            size += record->GetFieldView(index).size() + kJoin.size();
+        for (const CM010101_OrgDBRecord record : m_aRecords)
+            size += record.GetFieldView(index).size() + kJoin.size();
         QString joined;
         joined.reserve(size);
         for (size_t i = 0; i < m_aRecords.size(); ++i) {
             if (i > 0)
                 joined += kJoin;
-            joined += m_aRecords[i]->GetFieldView(index);
+            joined += m_aRecords[i].GetFieldView(index);
         }
         if (const int result = ApplyTables(data.m_aConvTable, joined); result != 0)
             return result;
@@ -295,8 +295,8 @@ int CE63_SortRecord::ConvertColumn(CE63_SortFieldData& data, int index)
     // A value would move to another record: convert value by value instead.
     ZWT_LOG(2, QStringLiteral("CE63_SortRecord::SetSortData() 列「%1」は値ごとに変換します").arg(data.m_strName));
     data.m_aSortValue.clear();
-    for (const CM010101_OrgDBRecord* record : m_aRecords) {
-        QString value = record->GetValue(index);
+    for (const CM010101_OrgDBRecord record : m_aRecords) {
+        QString value = record.GetValue(index);
         if (const int result = ApplyTables(data.m_aConvTable, value); result != 0)
             return result;
         data.AddSortValue(CleanValue(value));
@@ -311,8 +311,8 @@ void CE63_SortRecord::AddPlainValues()
             continue;
         const int index = GetFieldIndex(data->m_strName);
         data->m_aSortValue.reserve(qsizetype(m_aRecords.size()));
-        for (const CM010101_OrgDBRecord* record : m_aRecords)
-            data->AddSortValue(index < 0 ? QString() : CleanValue(record->GetFieldView(index)));
+        for (const CM010101_OrgDBRecord record : m_aRecords)
+            data->AddSortValue(index < 0 ? QString() : CleanValue(record.GetFieldView(index)));
     }
 }
 
@@ -336,7 +336,7 @@ bool CE63_SortRecord::RankKey(const CE63_SortFieldData& data, std::vector<uint32
     std::vector<std::u16string_view> distinct;
     for (size_t i = 0; i < recordCount; ++i) {
         const QStringView v = values ? QStringView((*values)[qsizetype(i)])
-                                     : (column >= 0 ? m_aRecords[i]->GetFieldView(column) : QStringView());
+                                     : (column >= 0 ? m_aRecords[i].GetFieldView(column) : QStringView());
         const std::u16string_view units(reinterpret_cast<const char16_t*>(v.utf16()), size_t(v.size()));
         const auto [at, added] = ids.try_emplace(units, uint32_t(distinct.size()));
         if (added) {
@@ -456,17 +456,16 @@ bool CE63_SortRecord::SortByValues()
 
 void CE63_SortRecord::TieBreak(int i, int& fileNo, int& recNo) const
 {
-    if (m_pSelectRecord != nullptr && size_t(i) < m_pSelectRecord->m_aDBFileNo.size() &&
-        size_t(i) < m_pSelectRecord->m_aDBRecNo.size()) {
+    int endRecNo = 0;
+    if (m_pSelectRecord != nullptr && m_pSelectRecord->GetNumbers(i, fileNo, recNo, endRecNo)) {
         // A record without numbers counts as number 0, as its empty text did.
-        auto number = [](int n) { return n == CE62_SelectRecord::kNoNumber ? 0 : n; };
-        fileNo = number(m_pSelectRecord->m_aDBFileNo[size_t(i)]);
-        recNo = number(m_pSelectRecord->m_aDBRecNo[size_t(i)]);
+        fileNo = fileNo == CE62_SelectRecord::kNoNumber ? 0 : fileNo;
+        recNo = recNo == CE62_SelectRecord::kNoNumber ? 0 : recNo;
         return;
     }
-    const CM010101_OrgDBRecord* record = m_aRecords[size_t(i)];
-    fileNo = record->m_pOwner != nullptr ? record->m_pOwner->m_nNum : 0;
-    recNo = record->m_nDBRecNum;
+    const CM010101_OrgDBRecord record = m_aRecords[size_t(i)];
+    fileNo = record.GetOwner() != nullptr ? record.GetOwner()->m_nNum : 0;
+    recNo = record.GetDBRecNum();
 }
 
 void CE63_SortRecord::MakeSortKey()

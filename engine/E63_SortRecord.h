@@ -1,18 +1,19 @@
 #pragma once
 // Sorting: orders the kept records by the sort keys, optionally through conversion tables.
+#include "model/M010101_RecordList.h"
+
 #include <QString>
 #include <cstdint>
 #include <vector>
 
 class CE62_SelectRecord;
 class CE63_SortFieldData;
-class CM010101_OrgDBRecord;
 class CM0102_FldFormat;
 class CM03_SortKeys;
 
 class CE63_SortRecord {
 public:
-    using RecordList = std::vector<CM010101_OrgDBRecord*>;
+    using RecordList = CM010101_RecordList;
     struct KeyEntry {
         QString key;    // the joined key text
         QString index;  // position in the records to sort, "%d" from 0

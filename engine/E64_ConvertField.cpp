@@ -9,16 +9,18 @@
 #include "engine/E6403_ConversionTable.h"
 #include "engine/E6404_AdditionalWord.h"
 #include "engine/E64_NewDataField.h"
-#include "engine/E64_NewDataRecord.h"
 #include "model/KSX.h"
-#include "model/M010101_OrgDBRecord.h"
+#include "model/M010101_RecordList.h"
 #include "model/M030100_ConvTable.h"
 #include "model/M0103_SampleDBRecord.h"
+#include "model/M040202_StringSelection.h"
 #include "model/M040203_ConversionTable.h"
 #include "model/M04020301_File.h"
 #include "model/M0402_NewField.h"
 #include "model/M04_TextProcess.h"
 #include "platform/Parallel.h"
+
+#include <QHash>
 
 #include <algorithm>
 #include <atomic>
@@ -43,6 +45,23 @@ void SetSub(int upper)
 {
     if (App() != nullptr)
         App()->SetProgress(kProgressText, 0, upper, 1);
+}
+
+bool Selects(const CM040202_StringSelection* selection)
+{
+    return selection != nullptr && ((selection->m_pFrom && selection->m_pFrom->m_nFlag == 1) ||
+                                    (selection->m_pTo && selection->m_pTo->m_nFlag == 1) ||
+                                    (selection->m_pXtract && selection->m_pXtract->m_nFlag == 1));
+}
+
+bool HasTables(const CM0402_NewField& field)
+{
+    return field.m_pConversionTable != nullptr && field.m_pConversionTable->GetCount() > 0;
+}
+
+bool AddsWords(const CAdditionalWordValues& words)
+{
+    return !words.prefix.word.isEmpty() || !words.suffix.word.isEmpty();
 }
 
 // An in-program table whose search strings hold a CR could match across the separators of a
@@ -108,49 +127,37 @@ private:
 
 CE64_ConvertField::CE64_ConvertField(CE60_Execution* execution) : m_pExecution(execution)
 {
-    if (execution->m_pSampleMinRecord != nullptr)
-        m_pNewMinRecord = new CE64_NewDataRecord(execution->m_pSampleMinRecord);
-    if (execution->m_pSampleAveRecord != nullptr)
-        m_pNewAveRecord = new CE64_NewDataRecord(execution->m_pSampleAveRecord);
-    if (execution->m_pSampleMaxRecord != nullptr)
-        m_pNewMaxRecord = new CE64_NewDataRecord(execution->m_pSampleMaxRecord);
-    // Hundreds of thousands of small objects: made on every usable processor.
-    const std::vector<CM010101_OrgDBRecord*>& records = execution->m_aRecords;
-    m_aNewRecords.resize(records.size());
-    ParallelFor(records.size(), 4096, [&](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i)
-            m_aNewRecords[i] = new CE64_NewDataRecord(records[i]);
-    });
     CKSX* document = App() != nullptr ? App()->GetDocument() : nullptr;
     if (document != nullptr)
         m_pTextProcess = document->m_pTextProcess.get();
 }
 
-CE64_ConvertField::~CE64_ConvertField()
-{
-    DeleteRecords();
-}
-
-void CE64_ConvertField::DeleteRecords()
-{
-    delete m_pNewMinRecord;
-    delete m_pNewAveRecord;
-    delete m_pNewMaxRecord;
-    m_pNewMinRecord = m_pNewAveRecord = m_pNewMaxRecord = nullptr;
-    for (CE64_NewDataRecord* record : m_aNewRecords)
-        delete record;
-    m_aNewRecords.clear();
-}
+CE64_ConvertField::~CE64_ConvertField() = default;
 
 int CE64_ConvertField::GetColumnCount() const
 {
     return m_pTextProcess != nullptr ? m_pTextProcess->GetCount() : 0;
 }
 
+CE64_NewDataRecord CE64_ConvertField::GetNewSampleRecord(int kind) const
+{
+    if (kind < 0 || kind > 2 || m_aSampleRow[kind] < 0 || !m_pNewSamples)
+        return {};
+    return CE64_NewDataRecord(m_pNewSamples.get(), std::size_t(m_aSampleRow[kind]));
+}
+
+CE64_NewDataRecord CE64_ConvertField::GetNewRecord(std::size_t p) const
+{
+    if (!m_pNewRecords || p >= m_pNewRecords->GetRowCount())
+        return {};
+    return CE64_NewDataRecord(m_pNewRecords.get(), p);
+}
+
 int CE64_ConvertField::Fail(int result)
 {
     ZWT_LOG(1, QStringLiteral("CE64_ConvertField::ExecProc() [ERROR]"));
-    DeleteRecords();
+    m_pNewSamples.reset();
+    m_pNewRecords.reset();
     return result;
 }
 
@@ -159,22 +166,30 @@ void CE64_ConvertField::SetRecordNo()
     CM0103_SampleDBRecord* samples[] = {m_pExecution->m_pSampleMinRecord, m_pExecution->m_pSampleAveRecord,
                                         m_pExecution->m_pSampleMaxRecord};
     int present = 0;
-    for (CM0103_SampleDBRecord* sample : samples)
-        present += sample != nullptr ? 1 : 0;
-    int output = 0;
     for (int i = 0; i < 3; ++i) {
-        if (samples[i] == nullptr)
-            continue;
-        samples[i]->m_nDBRecNum = i + 1;
-        samples[i]->m_nOutputRecNum = ++output;
-        samples[i]->m_nOutputRecCount = present;
+        m_aSampleRow[i] = samples[i] != nullptr ? present++ : -1;
+        if (samples[i] != nullptr)
+            samples[i]->SetDBRecNum(i + 1);
     }
-    const int count = int(m_pExecution->m_aRecords.size());
-    for (int p = 0; p < count; ++p) {
-        CM010101_OrgDBRecord* record = m_pExecution->m_aRecords[size_t(p)];
-        record->m_nOutputRecNum = p + 1;
-        record->m_nOutputRecCount = count;
-    }
+    // A record that stands twice in the working list (a test run's ranges may overlap) carries
+    // the output number of its later place in both: the number belongs to the record.
+    m_aOutputNo.clear();
+    const CM010101_RecordList& records = m_pExecution->m_aRecords;
+    if (m_pExecution->m_cTestFlag == 0 || records.empty())
+        return;
+    QHash<QPair<const void*, std::uint32_t>, std::uint32_t> last;
+    for (std::size_t p = 0; p < records.size(); ++p)
+        last.insert({records[p].GetStore(), records[p].GetRow()}, std::uint32_t(p + 1));
+    if (std::size_t(last.size()) == records.size())
+        return;
+    m_aOutputNo.resize(records.size());
+    for (std::size_t p = 0; p < records.size(); ++p)
+        m_aOutputNo[p] = last.value({records[p].GetStore(), records[p].GetRow()});
+}
+
+int CE64_ConvertField::OutputNumber(std::size_t p) const
+{
+    return m_aOutputNo.empty() ? int(p + 1) : int(m_aOutputNo[p]);
 }
 
 int CE64_ConvertField::ExecProc()
@@ -188,158 +203,275 @@ int CE64_ConvertField::ExecProc()
         const CM040204_AdditionalWord* element = m_pTextProcess->GetNewField(k)->m_pAdditionalWord.get();
         m_aWordValues.push_back(element != nullptr ? element->GetValues() : CAdditionalWordValues());
     }
+    m_pNewSamples.reset();
+    m_pNewRecords.reset();
+    m_aSampleValues.clear();
     SetRecordNo();
-    CE64_NewDataRecord* samples[] = {m_pNewMinRecord, m_pNewAveRecord, m_pNewMaxRecord};
     int present = 0;
-    for (CE64_NewDataRecord* sample : samples)
-        present += sample != nullptr ? 1 : 0;
-    const int count = int(m_aNewRecords.size());
+    for (int row : m_aSampleRow)
+        present += row >= 0 ? 1 : 0;
+    const int count = int(m_pExecution->m_aRecords.size());
     SetSub(count + present);
 
-    for (CE64_NewDataRecord* sample : samples) {
-        if (sample == nullptr)
+    for (int kind = 0; kind < 3; ++kind) {
+        if (m_aSampleRow[kind] < 0)
             continue;
-        const int result = ProcessSample(sample);
+        const int result = ProcessSample(kind);
         if (result != 0)
             return Fail(result);
         if (StepSub())
             return 0;
     }
-    if (present > 0)
+    if (present > 0) {
+        // The samples' values, kept like those of the working records.
+        CM0103_SampleDBRecord* samples[] = {m_pExecution->m_pSampleMinRecord, m_pExecution->m_pSampleAveRecord,
+                                            m_pExecution->m_pSampleMaxRecord};
+        std::vector<CM010101_DBRecord> rows;
+        for (CM0103_SampleDBRecord* sample : samples)
+            if (sample != nullptr)
+                rows.push_back(sample->AsRecord());
+        m_pNewSamples = std::make_unique<CE64_NewDataColumns>(std::move(rows), GetColumnCount());
+        for (int k = 0; k < GetColumnCount(); ++k) {
+            std::vector<CE64_NewDataColumns::CPart> parts(1);
+            for (const std::vector<QString>& values : m_aSampleValues)
+                parts[0].Add(values[std::size_t(k)]);
+            m_pNewSamples->SetColumn(k, parts);
+        }
+        m_aSampleValues.clear();
         SetSub(count);
+    }
     const int result = ProcessRecords();
     return result > 0 ? Fail(result) : 0;
 }
 
-int CE64_ConvertField::ProcessSample(CE64_NewDataRecord* record)
+int CE64_ConvertField::ProcessSample(int kind)
 {
+    CM0103_SampleDBRecord* samples[] = {m_pExecution->m_pSampleMinRecord, m_pExecution->m_pSampleAveRecord,
+                                        m_pExecution->m_pSampleMaxRecord};
+    const CM010101_DBRecord row = samples[kind]->AsRecord();
+    int present = 0;
+    for (int r : m_aSampleRow)
+        present += r >= 0 ? 1 : 0;
     const int columns = GetColumnCount();
-    m_aColumnTexts = QStringList(columns, QString());
+    std::vector<QString> values(static_cast<std::size_t>(columns));
     for (int k = 0; k < columns; ++k) {
-        if (record->CreateNewField(k, m_aNumberNames) != 0)
+        CE64_NewDataField field(row, m_aSampleRow[kind] + 1, present, m_pTextProcess->GetNewField(k));
+        if (field.CreateNewField(m_aNumberNames) != 0)
             return 1;
-        m_aColumnTexts[k] = record->GetFieldValue(k);
+        values[std::size_t(k)] = field.m_strValue;
     }
-    int result = ExecConversionTable(record);
-    if (result != 0)
+    if (const int result = ExecConversionTable(values); result != 0)
         return result;
-    return ExecAdditionalWord(record);
+    for (int k = 0; k < columns; ++k) {
+        QString worded;
+        if (const int result = AddWords(k, values[std::size_t(k)], worded); result != 0)
+            return result;
+        values[std::size_t(k)] = worded;
+    }
+    m_aSampleValues.push_back(std::move(values));
+    return 0;
+}
+
+int CE64_ConvertField::AddWords(int column, const QString& value, QString& result) const
+{
+    CE6404_AdditionalWord words(value, m_aWordValues[std::size_t(column)]);
+    if (const int rc = words.ExecProc(); rc != 0) {
+        ZWT_LOG(1, QStringLiteral("CE64_ConvertField::ExecAdditionalWord() [ERROR]"));
+        return rc;
+    }
+    result = words.GetValue();
+    return 0;
 }
 
 // 0 done, -1 cancelled, > 0 failed.
 int CE64_ConvertField::ProcessRecords()
 {
+    const std::size_t n = m_pExecution->m_aRecords.size();
+    if (const int result = MakeColumns(); result != 0)
+        return result;
+    if (n == 0 || (App() != nullptr && App()->IsProgressCancelled()))
+        return -1;
+    if (const int result = ExecConversionTable(); result != 0)
+        return result;
+    // Prefixes and suffixes go onto each distinct value of a column.
+    for (int j = 0; j < GetColumnCount(); ++j) {
+        if (!AddsWords(m_aWordValues[std::size_t(j)]) || m_pNewRecords->GetValueCount(j) == 0)
+            continue;
+        std::vector<QString> worded(m_pNewRecords->GetValueCount(j));
+        for (std::size_t k = 0; k < worded.size(); ++k)
+            if (const int result = AddWords(j, m_pNewRecords->GetValue(j, k).toString(), worded[k]); result != 0)
+                return result;
+        m_pNewRecords->ReplaceValues(j, std::vector<QStringView>(worded.begin(), worded.end()));
+    }
+    SetSub(int(n));
+    for (std::size_t p = 0; p < n; ++p)
+        if (StepSub())
+            return -1;
+    return 0;
+}
+
+// The values of every working record, column by column: the first record alone (a failure comes
+// from the column definitions, the same for every record, so it meets it with its message), then
+// the rest in blocks, each split over the usable processors. 0, -1 cancelled, or the failure.
+int CE64_ConvertField::MakeColumns()
+{
+    const CM010101_RecordList& records = m_pExecution->m_aRecords;
+    const std::size_t n = records.size();
     const int columns = GetColumnCount();
-    m_aColumnTexts = QStringList(columns, QString());
-    auto create = [&](CE64_NewDataRecord* record) {
-        for (int j = 0; j < columns; ++j) {
-            if (record->CreateNewField(j, m_aNumberNames) != 0)
-                return 1;
+    m_pNewRecords = std::make_unique<CE64_NewDataColumns>(&records, columns);
+    // How each column is made: from a DB column's values as they are, from a view of one DB
+    // column, or through the whole chain.
+    enum Way { kDBColumn, kView, kChain };
+    std::vector<Way> way(std::size_t(columns), kChain);
+    std::vector<int> index(std::size_t(columns), -1);
+    std::vector<int> computed;
+    for (int j = 0; j < columns; ++j) {
+        CM0402_NewField* field = m_pTextProcess->GetNewField(j);
+        if (field->GetInFieldCount() == 1 && !Selects(field->m_pStringSelection.get())) {
+            const QString& name = field->GetInField(0).m_strName;
+            const int at = m_aNumberNames.contains(name) ? -1 : CE64_NewDataField::GetOrgFieldIndex(name);
+            if (at >= 0) {
+                index[std::size_t(j)] = at;
+                way[std::size_t(j)] = HasTables(*field) || AddsWords(m_aWordValues[std::size_t(j)]) ? kView : kDBColumn;
+            }
+        }
+        if (way[std::size_t(j)] == kDBColumn)
+            m_pNewRecords->SetDBColumn(j, index[std::size_t(j)]);
+        else
+            computed.push_back(j);
+    }
+    if (n == 0)
+        return 0;
+    auto make = [&](std::size_t p, std::vector<CE64_NewDataColumns::CPart*>& parts) {
+        const CM010101_DBRecord record = records[p];
+        for (std::size_t c = 0; c < computed.size(); ++c) {
+            const int j = computed[c];
+            if (way[std::size_t(j)] == kView) {
+                parts[c]->Add(record.GetFieldView(index[std::size_t(j)]));
+                continue;
+            }
+            CE64_NewDataField field(record, OutputNumber(p), int(n), m_pTextProcess->GetNewField(j));
+            if (const int result = field.CreateNewField(m_aNumberNames); result != 0)
+                return result;
+            parts[c]->Add(field.m_strValue);
         }
         return 0;
     };
-    if (const int result = ForEachRecord(create); result != 0)
-        return result;
-    if (m_aNewRecords.empty() || (App() != nullptr && App()->IsProgressCancelled()))
-        return -1;
-    const int result = ExecConversionTable();
-    if (result != 0)
-        return result;
-    SetSub(int(m_aNewRecords.size()));
-    return ForEachRecord([&](CE64_NewDataRecord* record) { return ExecAdditionalWord(record); });
-}
-
-int CE64_ConvertField::ForEachRecord(const std::function<int(CE64_NewDataRecord*)>& step)
-{
-    // A failure comes from the column definitions, the same for every record: the first record
-    // meets it, alone, with its message. The others never share anything but those definitions.
-    const size_t n = m_aNewRecords.size();
-    if (n == 0)
-        return 0;
-    if (const int result = step(m_aNewRecords[0]); result != 0)
-        return result;
+    {
+        CE64_NewDataColumns::CPart probe;
+        std::vector<CE64_NewDataColumns::CPart*> probes(computed.size(), &probe);
+        if (const int result = make(0, probes); result != 0)
+            return result;
+    }
     if (StepSub())
         return -1;
-    constexpr size_t kBlock = 1 << 14; // records between two looks at the progress window
-    for (size_t done = 1; done < n;) {
-        const size_t block = std::min(n - done, kBlock);
+    // parts[c]: the parts of computed column c, in row order.
+    std::vector<std::vector<CE64_NewDataColumns::CPart>> parts(computed.size());
+    constexpr std::size_t kBlock = 1 << 14; // records between two looks at the progress window
+    for (std::size_t done = 0; done < n;) {
+        const std::size_t block = std::min(n - done, kBlock);
+        const std::size_t pieces = std::clamp<std::size_t>(block / 512, 1, std::size_t(UsableProcessors()));
+        const std::size_t first = parts.empty() ? 0 : parts[0].size();
+        for (auto& list : parts)
+            list.resize(first + pieces);
         std::atomic<int> failed{0};
-        ParallelFor(block, 512, [&](size_t begin, size_t end) {
-            for (size_t i = begin; i < end && failed.load(std::memory_order_relaxed) == 0; ++i)
-                if (const int result = step(m_aNewRecords[done + i]); result != 0)
-                    failed.store(result);
+        ParallelFor(pieces, 1, [&](std::size_t from, std::size_t to) {
+            std::vector<CE64_NewDataColumns::CPart*> mine(computed.size());
+            for (std::size_t piece = from; piece < to; ++piece) {
+                for (std::size_t c = 0; c < computed.size(); ++c)
+                    mine[c] = &parts[c][first + piece];
+                const std::size_t begin = done + block * piece / pieces, end = done + block * (piece + 1) / pieces;
+                for (std::size_t p = begin; p < end && failed.load(std::memory_order_relaxed) == 0; ++p)
+                    if (const int result = make(p, mine); result != 0)
+                        failed.store(result);
+            }
         });
         if (failed.load() != 0)
             return failed.load();
-        for (size_t i = 0; i < block; ++i)
+        // The first record was stepped for already.
+        for (std::size_t i = done == 0 ? 1 : 0; i < block; ++i)
             if (StepSub())
                 return -1;
         done += block;
     }
+    for (std::size_t c = 0; c < computed.size(); ++c)
+        m_pNewRecords->SetColumn(computed[c], parts[c]);
     return 0;
 }
 
-int CE64_ConvertField::ExecConversionTable(CE64_NewDataRecord* record)
+int CE64_ConvertField::ExecConversionTable(std::vector<QString>& values)
 {
     const int columns = GetColumnCount();
     SetSub(columns);
+    m_aColumnTexts = QStringList(values.begin(), values.end());
     for (int k = 0; k < columns; ++k) {
         CE6403_ConversionTable tables(m_aColumnTexts.value(k), m_pTextProcess->GetNewField(k)->m_pConversionTable.get());
         const int result = tables.ExecProc();
         if (result != 0)
             return result;
         m_aColumnTexts[k] = tables.GetValue();
-        record->m_aFields[size_t(k)]->m_strValue = tables.GetValue();
+        values[std::size_t(k)] = tables.GetValue();
         if (StepSub())
             return 0;
     }
     return 0;
 }
 
-// The conversion work of the working records: per column with tables, its values, the values
-// converted one by one, and the joinable ones in groups, each group joined into one text.
+// Converted values joined: the converted text split in place, piece i ending at ends[i], for the
+// values at positions[0 .. count - 1].
+struct CE64_ConvertField::CSegment {
+    QString text;
+    std::vector<std::uint32_t> ends;
+    const qsizetype* positions;
+    std::size_t count;
+};
+
+// The conversion work of one column's distinct values: those converted one by one, and the
+// joinable ones in groups, each group joined into one text.
 struct CE64_ConvertField::CColumnWork {
     const CM040203_ConversionTable* element = nullptr;
     std::unique_ptr<CColumnTables> single;
-    bool oneByOne = false;          // the tables may reach across joined values
-    std::vector<QString> values;    // per working record
-    std::vector<char> joinSafe;     // per working record
-    std::vector<QString> converted; // per working record
-    std::vector<qsizetype> alone;   // positions converted one by one
-    std::vector<qsizetype> joined;  // positions converted joined
+    bool oneByOne = false;         // the tables may reach across joined values
+    std::vector<QStringView> values; // the column's distinct values
+    std::vector<qsizetype> alone;  // positions converted one by one
+    std::vector<qsizetype> joined; // positions converted joined
+    std::vector<QString> aloneConverted; // per entry of `alone`
 };
 
 // One piece of the work: the values alone of a column, or one group of its joined values.
 struct CE64_ConvertField::CConversionTask {
     int column;
     bool alone;
-    size_t begin; // range in the column's `joined` positions
-    size_t end;
+    std::size_t begin; // range in the column's `joined` positions
+    std::size_t end;
     int result = 0;
     CE63_ConvTableProc::Failure failure{};
+    std::vector<CSegment> segments;
 };
 
 int CE64_ConvertField::ExecConversionTable()
 {
     const int columns = GetColumnCount();
-    std::vector<CColumnWork> work(static_cast<size_t>(columns));
+    std::vector<CColumnWork> work(static_cast<std::size_t>(columns));
     std::vector<int> converting; // the columns with tables
     for (int j = 0; j < columns; ++j) {
         const CM040203_ConversionTable* element = m_pTextProcess->GetNewField(j)->m_pConversionTable.get();
         if (element == nullptr || element->GetCount() == 0)
             continue; // no tables: the values stay exactly as they are
-        CColumnWork& column = work[size_t(j)];
+        CColumnWork& column = work[std::size_t(j)];
         column.element = element;
         column.single = std::make_unique<CColumnTables>(*element);
         column.oneByOne = TablesReachAcrossValues(*element);
+        column.values.resize(m_pNewRecords->GetValueCount(j));
+        for (std::size_t k = 0; k < column.values.size(); ++k)
+            column.values[k] = m_pNewRecords->GetValue(j, k);
         converting.push_back(j);
     }
     if (converting.empty())
         return 0;
-    GatherValues(converting, work);
     std::vector<CConversionTask> tasks;
     for (int j : converting)
-        PlanColumn(j, work[size_t(j)], tasks);
+        PlanColumn(j, work[std::size_t(j)], tasks);
     RunTasks(work, tasks);
     // The first failure in column order is the one a conversion column by column would meet.
     for (const CConversionTask& task : tasks) {
@@ -350,49 +482,39 @@ int CE64_ConvertField::ExecConversionTable()
         return task.result;
     }
     // Every column converts before any value changes, so a failure leaves the values as they were.
-    ParallelFor(m_aNewRecords.size(), 4096, [&](size_t begin, size_t end) {
-        for (size_t e = begin; e < end; ++e)
-            for (int j : converting)
-                m_aNewRecords[e]->m_aFields[size_t(j)]->m_strValue = work[size_t(j)].converted[e];
-    });
-    return 0;
-}
-
-// Reads the values of the converted columns record by record, every record once, on every
-// usable processor: the records lie scattered in memory, so reading them is most of the cost.
-void CE64_ConvertField::GatherValues(const std::vector<int>& converting, std::vector<CColumnWork>& work) const
-{
-    const size_t n = m_aNewRecords.size();
     for (int j : converting) {
-        CColumnWork& column = work[size_t(j)];
-        column.values.resize(n);
-        column.joinSafe.resize(n);
-        column.converted.resize(n);
-    }
-    ParallelFor(n, 4096, [&](size_t begin, size_t end) {
-        for (size_t e = begin; e < end; ++e) {
-            const std::vector<CE64_NewDataField*>& fields = m_aNewRecords[e]->m_aFields;
-            for (int j : converting) {
-                CColumnWork& column = work[size_t(j)];
-                column.values[e] = fields[size_t(j)]->m_strValue;
-                column.joinSafe[e] = !column.oneByOne && IsJoinSafe(column.values[e]);
-            }
+        CColumnWork& column = work[std::size_t(j)];
+        std::vector<QStringView> converted(column.values.size());
+        for (std::size_t a = 0; a < column.alone.size(); ++a)
+            converted[std::size_t(column.alone[a])] = column.aloneConverted[a];
+        for (const CConversionTask& task : tasks) {
+            if (task.column != j)
+                continue;
+            for (const CSegment& segment : task.segments)
+                for (std::size_t i = 0; i < segment.count; ++i) {
+                    const std::uint32_t start = i == 0 ? 0 : segment.ends[i - 1];
+                    converted[std::size_t(segment.positions[i])] =
+                        QStringView(segment.text).mid(qsizetype(start), qsizetype(segment.ends[i] - start));
+                }
         }
-    });
+        m_pNewRecords->ReplaceValues(j, converted);
+    }
+    return 0;
 }
 
 // A value that would not come back from the join and split unchanged converts on its own; the
 // others are split into groups, enough to keep every processor busy, each worth a Perl start.
 void CE64_ConvertField::PlanColumn(int column, CColumnWork& work, std::vector<CConversionTask>& tasks)
 {
-    for (size_t e = 0; e < work.values.size(); ++e)
-        (work.joinSafe[e] ? work.joined : work.alone).push_back(qsizetype(e));
+    for (std::size_t k = 0; k < work.values.size(); ++k)
+        (!work.oneByOne && IsJoinSafe(work.values[k]) ? work.joined : work.alone).push_back(qsizetype(k));
+    work.aloneConverted.resize(work.alone.size());
     if (!work.alone.empty())
         tasks.push_back({column, true, 0, 0});
-    constexpr size_t kLeastGroup = 4096;
-    const size_t count = work.joined.size();
-    const size_t groups = std::clamp<size_t>(count / kLeastGroup, 1, size_t(UsableProcessors()));
-    for (size_t g = 0; g < groups && count > 0; ++g)
+    constexpr std::size_t kLeastGroup = 4096;
+    const std::size_t count = work.joined.size();
+    const std::size_t groups = std::clamp<std::size_t>(count / kLeastGroup, 1, std::size_t(UsableProcessors()));
+    for (std::size_t g = 0; g < groups && count > 0; ++g)
         tasks.push_back({column, false, count * g / groups, count * (g + 1) / groups});
 }
 
@@ -400,24 +522,26 @@ void CE64_ConvertField::PlanColumn(int column, CColumnWork& work, std::vector<CC
 // kept in their task and shown by the caller.
 void CE64_ConvertField::RunTasks(std::vector<CColumnWork>& work, std::vector<CConversionTask>& tasks)
 {
-    std::atomic<size_t> next{0};
+    std::atomic<std::size_t> next{0};
     // Each thread may run a Perl process; the run's child registry (for ending them with the run)
     // holds 64, so a machine with more processors still starts 32 at the most.
-    constexpr size_t kMostThreads = 32;
-    const size_t threads = std::min({tasks.size(), size_t(UsableProcessors()), kMostThreads});
-    ParallelFor(threads, 1, [&](size_t, size_t) {
-        for (size_t i = next++; i < tasks.size(); i = next++) {
+    constexpr std::size_t kMostThreads = 32;
+    const std::size_t threads = std::min({tasks.size(), std::size_t(UsableProcessors()), kMostThreads});
+    ParallelFor(threads, 1, [&](std::size_t, std::size_t) {
+        for (std::size_t i = next++; i < tasks.size(); i = next++) {
             CConversionTask& task = tasks[i];
-            CColumnWork& column = work[size_t(task.column)];
+            CColumnWork& column = work[std::size_t(task.column)];
             CE63_ConvTableProc::SetFailureSink(&task.failure);
             if (task.alone) {
-                for (qsizetype e : column.alone) {
-                    task.result = column.single->Convert(column.values[size_t(e)], column.converted[size_t(e)]);
+                for (std::size_t a = 0; a < column.alone.size(); ++a) {
+                    const QString value = column.values[std::size_t(column.alone[a])].toString();
+                    task.result = column.single->Convert(value, column.aloneConverted[a]);
                     if (task.result != 0)
                         break;
                 }
             } else {
-                task.result = ConvertJoined(task.column, column, column.joined.data() + task.begin, task.end - task.begin);
+                task.result = ConvertJoined(task.column, column, task, column.joined.data() + task.begin,
+                                            task.end - task.begin);
             }
             CE63_ConvTableProc::SetFailureSink(nullptr);
         }
@@ -426,87 +550,95 @@ void CE64_ConvertField::RunTasks(std::vector<CColumnWork>& work, std::vector<CCo
 
 // The values are joined with "\r\r" and converted in one call per table. A joined group whose
 // converted text does not split into one piece per value is halved until every part does.
-int CE64_ConvertField::ConvertJoined(int column, CColumnWork& work, const qsizetype* positions, size_t count)
+int CE64_ConvertField::ConvertJoined(int column, CColumnWork& work, CConversionTask& task, const qsizetype* positions,
+                                     std::size_t count)
 {
-    if (count == 1)
-        return work.single->Convert(work.values[size_t(positions[0])], work.converted[size_t(positions[0])]);
+    qsizetype length = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        length += work.values[std::size_t(positions[i])].size() + kJoin.size();
     QString text;
-    for (size_t i = 0; i < count; ++i) {
+    text.reserve(length);
+    for (std::size_t i = 0; i < count; ++i) {
         if (i > 0)
             text += kJoin;
-        text += work.values[size_t(positions[i])];
+        text += work.values[std::size_t(positions[i])];
+    }
+    if (count == 1) {
+        // One value converts on its own, as a sample does: nothing to split.
+        CSegment segment{QString(), {}, positions, 1};
+        const int result = work.single->Convert(text, segment.text);
+        if (result != 0)
+            return result;
+        segment.ends.push_back(std::uint32_t(segment.text.size()));
+        task.segments.push_back(std::move(segment));
+        return 0;
     }
     CE6403_ConversionTable tables(text, work.element);
+    text = QString();
     const int result = tables.ExecProc();
     if (result != 0)
         return result;
-    text = tables.GetValue();
-    const QStringList pieces = SplitColumnText(text);
-    if (pieces.size() == qsizetype(count)) {
-        for (size_t i = 0; i < count; ++i)
-            work.converted[size_t(positions[i])] = pieces[qsizetype(i)];
+    CSegment segment{tables.GetValue(), {}, positions, count};
+    SplitInPlace(segment.text, segment.ends);
+    if (segment.ends.size() == count) {
+        segment.text.squeeze();
+        task.segments.push_back(std::move(segment));
         return 0;
     }
     ZWT_LOG(2, QStringLiteral("CE64_ConvertField: %1 values of column %2 came back as %3 pieces; converting them in halves")
                    .arg(count)
                    .arg(column + 1)
-                   .arg(pieces.size()));
-    const size_t half = count / 2;
-    const int first = ConvertJoined(column, work, positions, half);
+                   .arg(segment.ends.size()));
+    const std::size_t half = count / 2;
+    const int first = ConvertJoined(column, work, task, positions, half);
     if (first != 0)
         return first;
-    return ConvertJoined(column, work, positions + half, count - half);
+    return ConvertJoined(column, work, task, positions + half, count - half);
 }
 
-int CE64_ConvertField::ExecAdditionalWord(CE64_NewDataRecord* record)
+// SplitColumnText without a string per piece: the pieces are moved together in the text itself
+// (what is dropped only ever shortens it) and their ends noted.
+void CE64_ConvertField::SplitInPlace(QString& text, std::vector<std::uint32_t>& ends)
 {
-    const int columns = GetColumnCount();
-    for (int k = 0; k < columns && k < record->GetFieldCount(); ++k) {
-        CE64_NewDataField* field = record->m_aFields[size_t(k)];
-        const CM040204_AdditionalWord* element = m_pTextProcess->GetNewField(k)->m_pAdditionalWord.get();
-        CE6404_AdditionalWord words(field->m_strValue, size_t(k) < m_aWordValues.size() ? m_aWordValues[size_t(k)]
-                                                       : element != nullptr ? element->GetValues()
-                                                                            : CAdditionalWordValues());
-        const int result = words.ExecProc();
-        if (result != 0) {
-            ZWT_LOG(1, QStringLiteral("CE64_ConvertField::ExecAdditionalWord() [ERROR]"));
-            return result;
+    ends.clear();
+    QChar* p = text.data();
+    const qsizetype length = text.size();
+    qsizetype to = 0;
+    for (qsizetype from = 0; from < length; ++from) {
+        const QChar c = p[from];
+        if (c != u'\r') {
+            p[to++] = c;
+            continue;
         }
-        field->m_strValue = words.GetValue();
+        const QChar next = from + 1 < length ? p[from + 1] : QChar();
+        if (next == u'\n') {
+            p[to++] = c;
+        } else if (next == u'\r') {
+            ends.push_back(std::uint32_t(to));
+            ++from;
+        }
+        // any other CR is dropped
     }
-    return 0;
+    ends.push_back(std::uint32_t(to));
+    text.truncate(to);
 }
 
 QStringList CE64_ConvertField::SplitColumnText(const QString& text)
 {
+    QString copy = text;
+    std::vector<std::uint32_t> ends;
+    SplitInPlace(copy, ends);
     QStringList pieces;
-    QString piece;
-    const qsizetype length = text.size();
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype cr = text.indexOf(u'\r', from);
-        if (cr < 0) {
-            piece += QStringView(text).mid(from);
-            break;
-        }
-        piece += QStringView(text).mid(from, cr - from);
-        const QChar next = cr + 1 < length ? text[cr + 1] : QChar();
-        if (next == u'\n') {
-            piece += QStringLiteral("\r\n");
-            from = cr + 2;
-        } else if (next == u'\r') {
-            pieces.append(piece);
-            piece.clear();
-            from = cr + 2;
-        } else {
-            from = cr + 1; // any other CR is dropped
-        }
+    pieces.reserve(qsizetype(ends.size()));
+    std::uint32_t start = 0;
+    for (std::uint32_t end : ends) {
+        pieces.append(copy.mid(qsizetype(start), qsizetype(end - start)));
+        start = end;
     }
-    pieces.append(piece);
     return pieces;
 }
 
-bool CE64_ConvertField::IsJoinSafe(const QString& value)
+bool CE64_ConvertField::IsJoinSafe(QStringView value)
 {
     for (qsizetype i = value.indexOf(u'\r'); i >= 0; i = value.indexOf(u'\r', i + 1)) {
         if (i + 1 >= value.size() || value[i + 1] != u'\n')

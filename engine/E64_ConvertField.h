@@ -1,19 +1,21 @@
 #pragma once
-// Column processing: builds one processed record per sample row and per working record. Compound
-// column and string selection run record by record; the conversion tables run over the values of
-// a column joined with "\r\r", in a few large groups (one Perl start per group and table) so that
-// the columns and groups convert side by side; prefixes and suffixes are added last, record by
-// record. The record-by-record steps share nothing but the column definitions, so they run on
-// every usable processor.
+// Column processing: works out the processed columns of the sample rows and of every working
+// record. Compound column and string selection run record by record on every usable processor;
+// the values of a column are then kept once each (CE64_NewDataColumns). The conversion tables run
+// over a column's distinct values joined with "\r\r", in a few large groups (one Perl start per
+// group and table), so that the columns and groups convert side by side; prefixes and suffixes
+// are added to the distinct values last. A column that takes one DB column's values unchanged
+// keeps nothing of its own.
+#include "engine/E64_NewDataColumns.h"
+#include "engine/E64_NewDataRecord.h"
 #include "model/M040204_AdditionalWord.h"
 
 #include <QString>
 #include <QStringList>
-#include <functional>
+#include <memory>
 #include <vector>
 
 class CE60_Execution;
-class CE64_NewDataRecord;
 class CM04_TextProcess;
 class CM040203_ConversionTable;
 class CM0402_NewField;
@@ -21,53 +23,59 @@ class CM0402_NewField;
 class CE64_ConvertField {
 public:
     explicit CE64_ConvertField(CE60_Execution* execution);
-    // Deletes only processed records the driver has not taken over.
     virtual ~CE64_ConvertField();
     CE64_ConvertField(const CE64_ConvertField&) = delete;
     CE64_ConvertField& operator=(const CE64_ConvertField&) = delete;
 
-    // 0 on success and after a cancel, nonzero on failure (the records made are then deleted).
+    // 0 on success and after a cancel, nonzero on failure (nothing made is then kept).
     int ExecProc();
 
-    // Row numbers of the samples (1, 2, 3) and output numbers of the samples present and of
-    // every working record.
+    // Row numbers of the samples (1, 2, 3), and the output numbers of the samples present and of
+    // the working records.
     void SetRecordNo();
-    // The conversion tables over the values of one sample record.
-    int ExecConversionTable(CE64_NewDataRecord* record);
-    // The conversion tables over the working records' columns, each column joined into one text.
+    // The conversion tables over the values of one sample row, in m_aColumnTexts.
+    int ExecConversionTable(std::vector<QString>& values);
+    // The conversion tables over the distinct values of the working records' columns.
     int ExecConversionTable();
-    // Prefixes and suffixes of every processed value of one record.
-    int ExecAdditionalWord(CE64_NewDataRecord* record);
 
     // Splits a converted column text at every "\r\r"; "\r\n" stays, any other CR is dropped.
     static QStringList SplitColumnText(const QString& text);
     // True when a value goes through the join and split unchanged: it holds no CR but in "\r\n".
-    static bool IsJoinSafe(const QString& value);
+    static bool IsJoinSafe(QStringView value);
+
+    // The processed record of a sample present (0 minimum, 1 average, 2 maximum), or of working
+    // record p; null when there is none.
+    CE64_NewDataRecord GetNewSampleRecord(int kind) const;
+    CE64_NewDataRecord GetNewRecord(std::size_t p) const;
 
     CE60_Execution* m_pExecution;
-    CE64_NewDataRecord* m_pNewMinRecord = nullptr;
-    CE64_NewDataRecord* m_pNewAveRecord = nullptr;
-    CE64_NewDataRecord* m_pNewMaxRecord = nullptr;
-    std::vector<CE64_NewDataRecord*> m_aNewRecords;
+    // What the step made, until the driver takes it over: the samples present (rows in the order
+    // minimum, average, maximum) and the working records (one row per entry of the list).
+    std::unique_ptr<CE64_NewDataColumns> m_pNewSamples;
+    std::unique_ptr<CE64_NewDataColumns> m_pNewRecords;
+    int m_aSampleRow[3] = {-1, -1, -1}; // the row of each sample kind in m_pNewSamples, -1 when absent
     QStringList m_aColumnTexts;
     QStringList m_aNumberNames; // the five record-number column names of the run
     std::vector<CAdditionalWordValues> m_aWordValues; // per processed column, read by ExecProc
 
 private:
     class CColumnTables; // a column's tables for converting values one by one
-    int ProcessSample(CE64_NewDataRecord* record);
-    int ProcessRecords();
-    // Runs a step over every working record, the first alone, the rest in parallel; 0, -1 when
-    // cancelled, or the step's failure.
-    int ForEachRecord(const std::function<int(CE64_NewDataRecord*)>& step);
     struct CColumnWork;     // the conversion work of one column
     struct CConversionTask; // one piece of it, run on any processor
-    void GatherValues(const std::vector<int>& converting, std::vector<CColumnWork>& work) const;
+    struct CSegment;        // converted values joined, split in place
+    int ProcessSample(int kind);
+    int ProcessRecords();
+    int MakeColumns();
+    int OutputNumber(std::size_t p) const;
     static void PlanColumn(int column, CColumnWork& work, std::vector<CConversionTask>& tasks);
     static void RunTasks(std::vector<CColumnWork>& work, std::vector<CConversionTask>& tasks);
-    static int ConvertJoined(int column, CColumnWork& work, const qsizetype* positions, size_t count);
+    static int ConvertJoined(int column, CColumnWork& work, CConversionTask& task, const qsizetype* positions,
+                             std::size_t count);
+    static void SplitInPlace(QString& text, std::vector<std::uint32_t>& ends);
+    int AddWords(int column, const QString& value, QString& result) const;
     int Fail(int result);
-    void DeleteRecords();
     int GetColumnCount() const;
     const CM04_TextProcess* m_pTextProcess = nullptr;
+    std::vector<std::vector<QString>> m_aSampleValues; // per sample kind present: its values
+    std::vector<std::uint32_t> m_aOutputNo; // test runs with a record listed twice: its later number
 };

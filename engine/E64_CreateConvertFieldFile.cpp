@@ -3,9 +3,7 @@
 #include "core/TraceLog.h"
 #include "engine/E60_Execution.h"
 #include "engine/E63_CreateSortRecordFile.h"
-#include "engine/E64_NewDataRecord.h"
 #include "model/KSX.h"
-#include "model/M010101_OrgDBRecord.h"
 #include "model/M0103_SampleDBRecord.h"
 #include "model/M01_FileProcess.h"
 #include "model/M04_TextProcess.h"
@@ -44,10 +42,6 @@ CE64_CreateConvertFieldFile::CE64_CreateConvertFieldFile(CE60_Execution* executi
     if (execution != nullptr) {
         m_pSampleDB = execution->m_pSampleDB;
         m_aRecords = execution->m_aRecords;
-        m_pNewMinRecord = execution->m_pNewMinRecord;
-        m_pNewAveRecord = execution->m_pNewAveRecord;
-        m_pNewMaxRecord = execution->m_pNewMaxRecord;
-        m_aNewRecords = execution->m_aNewRecords;
     }
     if (const CM04_TextProcess* textProcess = TextProcess())
         m_nNewFieldCount = textProcess->GetCount();
@@ -91,20 +85,20 @@ void CE64_CreateConvertFieldFile::WriteHeader(CUtf16TextFile& out, int keyCount)
     out.Write(u"\r\n");
 }
 
-void CE64_CreateConvertFieldFile::WriteProcessedValues(CUtf16TextFile& out, const CE64_NewDataRecord* processed) const
+void CE64_CreateConvertFieldFile::WriteProcessedValues(CUtf16TextFile& out, const CE64_NewDataRecord& processed) const
 {
     for (int i = 0; i < m_nNewFieldCount; ++i) {
         out.Write(u"\t");
-        if (processed != nullptr)
-            m_columns.WriteText(out, processed->GetFieldValue(i));
+        if (!processed.IsNull())
+            m_columns.WriteText(out, processed.GetFieldValue(i));
     }
     out.Write(u"\r\n");
 }
 
-void CE64_CreateConvertFieldFile::WriteSampleRow(CUtf16TextFile& out, const CM010101_DBRecord* sample,
-                                                 const CE64_NewDataRecord* processed, int k) const
+void CE64_CreateConvertFieldFile::WriteSampleRow(CUtf16TextFile& out, const CM010101_DBRecord& sample,
+                                                 const CE64_NewDataRecord& processed, int k) const
 {
-    m_columns.WriteDBValues(out, *sample);
+    m_columns.WriteDBValues(out, sample);
     WriteNumber(out, 1);
     WriteNumber(out, k);
     WriteNumber(out, 3);
@@ -113,10 +107,10 @@ void CE64_CreateConvertFieldFile::WriteSampleRow(CUtf16TextFile& out, const CM01
 
 void CE64_CreateConvertFieldFile::WriteRecord(CUtf16TextFile& out, size_t p, int keyCount) const
 {
-    const CM010101_OrgDBRecord& record = *m_aRecords[p];
+    const CM010101_OrgDBRecord record = m_aRecords[p];
     m_columns.WriteDBValues(out, record);
     WriteNumber(out, CE62_IntermediateColumns::GetFileNumber(record));
-    WriteNumber(out, record.m_nDBRecNum);
+    WriteNumber(out, record.GetDBRecNum());
     WriteNumber(out, CE62_IntermediateColumns::GetFileRecordCount(record));
     if (!IsTestRun()) {
         for (int k = 0; k < keyCount; ++k) {
@@ -127,7 +121,7 @@ void CE64_CreateConvertFieldFile::WriteRecord(CUtf16TextFile& out, size_t p, int
         WriteNumber(out, int(p) + 1);
         WriteNumber(out, int(m_aRecords.size()));
     }
-    WriteProcessedValues(out, p < m_aNewRecords.size() ? m_aNewRecords[p] : nullptr);
+    WriteProcessedValues(out, m_pExecution != nullptr ? m_pExecution->GetNewRecord(p) : CE64_NewDataRecord());
 }
 
 int CE64_CreateConvertFieldFile::ExportConvertFieldFile(const QString& fname)
@@ -140,12 +134,11 @@ int CE64_CreateConvertFieldFile::ExportConvertFieldFile(const QString& fname)
     const int keyCount = IsTestRun() ? 0 : CE63_CreateSortRecordFile::GetKeyCount(m_pSortRecord);
     WriteHeader(out, keyCount);
     if (IsTestRun()) {
-        const CM010101_DBRecord* samples[3] = {m_pExecution->m_pSampleMinRecord, m_pExecution->m_pSampleAveRecord,
-                                               m_pExecution->m_pSampleMaxRecord};
-        const CE64_NewDataRecord* processed[3] = {m_pNewMinRecord, m_pNewAveRecord, m_pNewMaxRecord};
+        const CM0103_SampleDBRecord* samples[3] = {m_pExecution->m_pSampleMinRecord, m_pExecution->m_pSampleAveRecord,
+                                                   m_pExecution->m_pSampleMaxRecord};
         for (int k = 0; k < 3; ++k)
             if (samples[k] != nullptr)
-                WriteSampleRow(out, samples[k], processed[k], k + 1);
+                WriteSampleRow(out, samples[k]->AsRecord(), m_pExecution->GetNewSampleRecord(k), k + 1);
     }
     for (size_t p = 0; p < m_aRecords.size(); ++p)
         WriteRecord(out, p, keyCount);

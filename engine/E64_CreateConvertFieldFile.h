@@ -1,18 +1,17 @@
 #pragma once
 // The intermediate file of column processing.
 #include "engine/E62_IntermediateColumns.h"
+#include "engine/E64_NewDataRecord.h"
+#include "model/M010101_RecordList.h"
 
 #include <QString>
 #include <vector>
 
 class CE60_Execution;
 class CE63_SortRecord;
-class CE64_NewDataRecord;
 class CM0102_FldFormat;
 class CM0103_SampleDB;
 class CM0807_Intermediate;
-class CM010101_DBRecord;
-class CM010101_OrgDBRecord;
 class CUtf16TextFile;
 
 class CE64_CreateConvertFieldFile {
@@ -30,20 +29,16 @@ public:
     CM0807_Intermediate* m_pIntermediate = nullptr;
     CE60_Execution* m_pExecution;
     CE63_SortRecord* m_pSortRecord;
-    std::vector<CM010101_OrgDBRecord*> m_aRecords;
-    CE64_NewDataRecord* m_pNewMinRecord = nullptr;
-    CE64_NewDataRecord* m_pNewAveRecord = nullptr;
-    CE64_NewDataRecord* m_pNewMaxRecord = nullptr;
-    std::vector<CE64_NewDataRecord*> m_aNewRecords;
+    CM010101_RecordList m_aRecords; // the driver's, whose processed records are read with them
     CE62_IntermediateColumns m_columns;
 
 private:
     bool IsTestRun() const;
     void WriteHeader(CUtf16TextFile& out, int keyCount) const;
-    void WriteSampleRow(CUtf16TextFile& out, const CM010101_DBRecord* sample, const CE64_NewDataRecord* processed,
+    void WriteSampleRow(CUtf16TextFile& out, const CM010101_DBRecord& sample, const CE64_NewDataRecord& processed,
                         int k) const;
     void WriteRecord(CUtf16TextFile& out, size_t p, int keyCount) const;
-    void WriteProcessedValues(CUtf16TextFile& out, const CE64_NewDataRecord* processed) const;
+    void WriteProcessedValues(CUtf16TextFile& out, const CE64_NewDataRecord& processed) const;
 
     int m_nNewFieldCount = 0;
 };

@@ -6,19 +6,17 @@
 #include "core/ZWT.h"
 #include "engine/E6401_CompoundField.h"
 #include "engine/E6402_StringSelection.h"
-#include "engine/E64_NewDataRecord.h"
 #include "model/KSX.h"
 #include "model/M010101_Order.h"
-#include "model/M010101_OrgDBRecord.h"
 #include "model/M0102_FldFormat.h"
-#include "model/M0103_SampleDBRecord.h"
 #include "model/M01_FileProcess.h"
 #include "model/M040202_StringSelection.h"
 #include "model/M0402_NewField.h"
 
 
-CE64_NewDataField::CE64_NewDataField(CE64_NewDataRecord* owner, CM0402_NewField* newField)
-    : m_pOwner(owner), m_pNewField(newField)
+CE64_NewDataField::CE64_NewDataField(const CM010101_DBRecord& row, int outputNo, int outputCount,
+                                     CM0402_NewField* newField)
+    : m_pNewField(newField), m_row(row), m_nOutputNo(outputNo), m_nOutputCount(outputCount)
 {
 }
 
@@ -61,30 +59,22 @@ int CE64_NewDataField::CreateNewField(const QStringList& numberNames)
     return 0;
 }
 
-const CM010101_DBRecord* CE64_NewDataField::Row() const
+bool CE64_NewDataField::GetNumberValue(const CM010101_DBRecord& row, int outputNo, int outputCount,
+                                       const QString& name, const QStringList& numberNames, QString& value)
 {
-    if (m_pOwner->m_pOrgRecord != nullptr)
-        return m_pOwner->m_pOrgRecord;
-    return m_pOwner->m_pSampleRecord;
-}
-
-bool CE64_NewDataField::GetNumberValue(const QString& name, const QStringList& numberNames, QString& value) const
-{
-    const CM010101_DBRecord* row = Row();
-    if (row == nullptr || numberNames.size() < 5)
+    if (row.IsNull() || numberNames.size() < 5)
         return false;
-    const CM010101_OrgDBRecord* record = m_pOwner->m_pOrgRecord;
-    const CM010101_Order* file = record != nullptr ? record->m_pOwner : nullptr;
+    const CM010101_Order* file = row.GetOwner();
     if (name == numberNames[0])
         value = QString::number(file != nullptr ? file->m_nNum : 1);
     else if (name == numberNames[1])
-        value = QString::number(row->m_nDBRecNum);
+        value = QString::number(row.GetDBRecNum());
     else if (name == numberNames[2])
-        value = QString::number(file != nullptr ? qsizetype(file->GetRecords().size()) : 3);
+        value = QString::number(file != nullptr ? file->GetRecordCount() : 3);
     else if (name == numberNames[3])
-        value = QString::number(row->m_nOutputRecNum);
+        value = QString::number(outputNo);
     else if (name == numberNames[4])
-        value = QString::number(row->m_nOutputRecCount);
+        value = QString::number(outputCount);
     else
         return false;
     return true;
@@ -107,7 +97,7 @@ int CE64_NewDataField::SetSrcFieldValue(QStringList& values, const QStringList& 
 int CE64_NewDataField::SourceValue(int input, const QStringList& numberNames, QString& value) const
 {
     const QString& name = m_pNewField->GetInField(input).m_strName;
-    if (GetNumberValue(name, numberNames, value))
+    if (GetNumberValue(m_row, m_nOutputNo, m_nOutputCount, name, numberNames, value))
         return 0;
     const int index = GetOrgFieldIndex(name);
     if (index < 0) {
@@ -115,12 +105,11 @@ int CE64_NewDataField::SourceValue(int input, const QStringList& numberNames, QS
         ZWT_LOG(1, QStringLiteral("CE64_NewDataField::SetSrcFieldValue() [ERROR]"));
         return 1;
     }
-    if (const CM010101_DBRecord* row = Row())
-        value = row->GetValue(index);
+    value = m_row.GetValue(index);
     return 0;
 }
 
-int CE64_NewDataField::GetOrgFieldIndex(const QString& name) const
+int CE64_NewDataField::GetOrgFieldIndex(const QString& name)
 {
     CZWTApp* app = CZWTApp::Instance();
     const CKSX* document = app != nullptr ? app->GetDocument() : nullptr;

@@ -1,35 +1,38 @@
 #pragma once
-// The processed record of one row: one processed field per processed column of the style sheet,
-// field i for processed column i.
-#include <QString>
-#include <QStringList>
-#include <vector>
+// The processed record of one row: a view of that row of the run's processed columns (value i
+// for processed column i). Two words, copied freely; a default-made one is null and has no
+// fields. It reads the columns, which outlive it.
+#include "engine/E64_NewDataColumns.h"
 
-class CE64_NewDataField;
-class CM010101_OrgDBRecord;
-class CM0103_SampleDBRecord;
+#include <QStringView>
 
 class CE64_NewDataRecord {
 public:
-    explicit CE64_NewDataRecord(CM010101_OrgDBRecord* record);
-    explicit CE64_NewDataRecord(CM0103_SampleDBRecord* sample);
-    virtual ~CE64_NewDataRecord();
-    CE64_NewDataRecord(const CE64_NewDataRecord&) = delete;
-    CE64_NewDataRecord& operator=(const CE64_NewDataRecord&) = delete;
+    CE64_NewDataRecord() = default;
+    CE64_NewDataRecord(const CE64_NewDataColumns* columns, std::size_t row) : m_pColumns(columns), m_nRow(row) {}
 
-    // Creates the field of processed column `index` (called for 0, 1, 2, ... in order); 0 or 1.
-    int CreateNewField(int index, const QStringList& numberNames);
+    bool IsNull() const { return m_pColumns == nullptr; }
+    explicit operator bool() const { return m_pColumns != nullptr; }
+    int GetFieldCount() const { return m_pColumns != nullptr ? m_pColumns->GetColumnCount() : 0; }
     // The processed value of field `index`; empty outside the fields.
-    const QString& GetFieldValue(int index) const;
-    int GetFieldCount() const { return static_cast<int>(m_aFields.size()); }
-    // Fetches the field list and the fields ahead of reading them (see CM010101_DBRecord::Prefetch).
+    QStringView GetFieldValue(int index) const
+    {
+        if (index < 0 || index >= GetFieldCount())
+            return {};
+        return m_pColumns->Value(m_nRow, index);
+    }
+    // Fetches the values ahead of reading them (see CM010101_DBRecord::Prefetch).
     void Prefetch() const
     {
-        for (const CE64_NewDataField* field : m_aFields)
-            __builtin_prefetch(field);
+        if (m_pColumns != nullptr)
+            m_pColumns->Prefetch(m_nRow);
+    }
+    friend bool operator==(const CE64_NewDataRecord& a, const CE64_NewDataRecord& b)
+    {
+        return a.m_pColumns == b.m_pColumns && a.m_nRow == b.m_nRow;
     }
 
-    CM010101_OrgDBRecord* m_pOrgRecord = nullptr;
-    CM0103_SampleDBRecord* m_pSampleRecord = nullptr;
-    std::vector<CE64_NewDataField*> m_aFields; // owned
+private:
+    const CE64_NewDataColumns* m_pColumns = nullptr;
+    std::size_t m_nRow = 0;
 };

@@ -75,9 +75,9 @@ void CE65_CheckIf::SetRecord(const CE62_SelectRecord* selectRecord, int recNo)
 {
     m_nRecNo = recNo;
     if (selectRecord != nullptr) {
-        m_pPrevRecord = selectRecord->m_pPrevRecord;
-        m_pCurRecord = selectRecord->m_pCurRecord;
-        m_pNextRecord = selectRecord->m_pNextRecord;
+        m_prevRecord = selectRecord->m_prevRecord;
+        m_curRecord = selectRecord->m_curRecord;
+        m_nextRecord = selectRecord->m_nextRecord;
     }
 }
 
@@ -85,12 +85,12 @@ void CE65_CheckIf::SetContext(const CE65_StyleProc* styleProc)
 {
     if (styleProc == nullptr)
         return;
-    m_pPrevRecord = styleProc->m_pPrevRecord;
-    m_pCurRecord = styleProc->m_pCurRecord;
-    m_pNextRecord = styleProc->m_pNextRecord;
-    m_pPrevNewRecord = styleProc->m_pPrevNewRecord;
-    m_pCurNewRecord = styleProc->m_pCurNewRecord;
-    m_pNextNewRecord = styleProc->m_pNextNewRecord;
+    m_prevRecord = styleProc->m_prevRecord;
+    m_curRecord = styleProc->m_curRecord;
+    m_nextRecord = styleProc->m_nextRecord;
+    m_prevNewRecord = styleProc->m_prevNewRecord;
+    m_curNewRecord = styleProc->m_curNewRecord;
+    m_nextNewRecord = styleProc->m_nextNewRecord;
     m_nRecNo = styleProc->m_nOutputRecNo;
     m_nLastRecNo = styleProc->m_nOutputEndRecNo;
 }
@@ -279,7 +279,7 @@ bool CE65_CheckIf::CheckNumber(const CItem& item, QStringView value) const
 
 int CE65_CheckIf::NewFieldIndex(const QString& name) const
 {
-    if (m_pCurNewRecord == nullptr || m_pTextProcess == nullptr)
+    if (m_curNewRecord.IsNull() || m_pTextProcess == nullptr)
         return -1;
     return m_pTextProcess->GetNewFieldIndex(name);
 }
@@ -288,10 +288,10 @@ int CE65_CheckIf::NewFieldIndex(const QString& name) const
 CE65_CheckIf::Subject CE65_CheckIf::FindSubject(const CItem& item) const
 {
     Subject subject;
-    if (m_pCurNewRecord != nullptr && item.newIndex >= 0) {
+    if (!m_curNewRecord.IsNull() && item.newIndex >= 0) {
         subject.found = subject.processed = true;
         subject.index = item.newIndex;
-    } else if (m_pCurRecord != nullptr && item.orderIndex >= 0) {
+    } else if (!m_curRecord.IsNull() && item.orderIndex >= 0) {
         subject.found = true;
         subject.index = item.orderIndex;
     }
@@ -301,18 +301,18 @@ CE65_CheckIf::Subject CE65_CheckIf::FindSubject(const CItem& item) const
 bool CE65_CheckIf::HasNeighbour(const Subject& subject, int which) const
 {
     if (subject.processed)
-        return (which < 0 ? m_pPrevNewRecord : m_pNextNewRecord) != nullptr;
-    return (which < 0 ? m_pPrevRecord : m_pNextRecord) != nullptr;
+        return !(which < 0 ? m_prevNewRecord : m_nextNewRecord).IsNull();
+    return !(which < 0 ? m_prevRecord : m_nextRecord).IsNull();
 }
 
 QStringView CE65_CheckIf::SubjectValue(const Subject& subject, int which) const
 {
     if (subject.processed) {
-        const CE64_NewDataRecord* record = which < 0 ? m_pPrevNewRecord : which > 0 ? m_pNextNewRecord : m_pCurNewRecord;
-        return record != nullptr ? QStringView(record->GetFieldValue(subject.index)) : QStringView();
+        const CE64_NewDataRecord& record = which < 0 ? m_prevNewRecord : which > 0 ? m_nextNewRecord : m_curNewRecord;
+        return record.GetFieldValue(subject.index);
     }
-    const CM010101_DBRecord* record = which < 0 ? m_pPrevRecord : which > 0 ? m_pNextRecord : m_pCurRecord;
-    return record != nullptr ? record->GetFieldView(subject.index) : QStringView();
+    const CM010101_DBRecord& record = which < 0 ? m_prevRecord : which > 0 ? m_nextRecord : m_curRecord;
+    return record.GetFieldView(subject.index);
 }
 
 QString CE65_CheckIf::GetDBFieldString(const QString& name) const
@@ -320,7 +320,7 @@ QString CE65_CheckIf::GetDBFieldString(const QString& name) const
     const int index = m_pFldFormat != nullptr ? m_pFldFormat->GetOrderIndex(name) : -1;
     if (index < 0)
         return name;
-    return m_pCurRecord != nullptr ? m_pCurRecord->GetValue(index) : QString();
+    return m_curRecord.GetValue(index);
 }
 
 QString CE65_CheckIf::GetNewFieldString(const QString& name) const
@@ -328,15 +328,15 @@ QString CE65_CheckIf::GetNewFieldString(const QString& name) const
     const int index = NewFieldIndex(name);
     if (index < 0)
         return name;
-    return m_pCurNewRecord->GetFieldValue(index);
+    return m_curNewRecord.GetFieldValue(index).toString();
 }
 
 double CE65_CheckIf::GetDBFieldNumber(const QString& name) const
 {
     const int index = m_pFldFormat != nullptr ? m_pFldFormat->GetOrderIndex(name) : -1;
-    if (index < 0 || m_pCurRecord == nullptr)
+    if (index < 0 || m_curRecord.IsNull())
         return 0;
-    return StringToNumber(m_pCurRecord->GetFieldView(index));
+    return StringToNumber(m_curRecord.GetFieldView(index));
 }
 
 double CE65_CheckIf::GetNewFieldNumber(const QString& name) const
@@ -344,7 +344,7 @@ double CE65_CheckIf::GetNewFieldNumber(const QString& name) const
     const int index = NewFieldIndex(name);
     if (index < 0)
         return 0;
-    return StringToNumber(m_pCurNewRecord->GetFieldValue(index));
+    return StringToNumber(m_curNewRecord.GetFieldValue(index));
 }
 
 namespace {

@@ -1,16 +1,17 @@
 #pragma once
 // Evaluates a list of conditions for one record (row extraction and the procedure flow).
 // A condition that cannot be interpreted is false; nothing is reported.
+#include "engine/E64_NewDataRecord.h"
+#include "model/M010101_DBRecord.h"
+
 #include <QString>
 #include <QStringView>
 #include <vector>
 
 class CE62_SelectRecord;
-class CE64_NewDataRecord;
 class CE65_StyleProc;
 class CM0102_FldFormat;
 class CM0200_FieldItem;
-class CM010101_DBRecord;
 class CM02_RecordSelection;
 class CM04_TextProcess;
 class CM0701_If;
@@ -52,12 +53,14 @@ public:
     double GetNewFieldNumber(const QString& name) const;
 
     std::vector<CM0200_FieldItem*> m_aFieldItems; // not owned
-    CM010101_DBRecord* m_pPrevRecord = nullptr;
-    CM010101_DBRecord* m_pCurRecord = nullptr;
-    CM010101_DBRecord* m_pNextRecord = nullptr;
-    CE64_NewDataRecord* m_pPrevNewRecord = nullptr;
-    CE64_NewDataRecord* m_pCurNewRecord = nullptr;
-    CE64_NewDataRecord* m_pNextNewRecord = nullptr;
+    // The record under test and its neighbours (null records where there are none); processed
+    // records only in the procedure flow.
+    CM010101_DBRecord m_prevRecord;
+    CM010101_DBRecord m_curRecord;
+    CM010101_DBRecord m_nextRecord;
+    CE64_NewDataRecord m_prevNewRecord;
+    CE64_NewDataRecord m_curNewRecord;
+    CE64_NewDataRecord m_nextNewRecord;
     int m_nRecNo = 0;
     int m_nLastRecNo = 0;
     CM0102_FldFormat* m_pFldFormat = nullptr;

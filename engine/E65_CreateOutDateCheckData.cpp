@@ -2,18 +2,31 @@
 
 #include "engine/E65_CheckSheetNames.h"
 
-CE65_CreateOutDateCheckData::CE65_CreateOutDateCheckData(CM010101_DBRecord* record)
-    : m_pRecord(record), m_pOwnNames(std::make_unique<CE65_CheckSheetNames>())
+CE65_CreateOutDateCheckData::CE65_CreateOutDateCheckData(const CM010101_DBRecord& record)
+    : m_record(record), m_pOwnNames(std::make_unique<CE65_CheckSheetNames>())
 {
     m_pNames = m_pOwnNames.get();
 }
 
-CE65_CreateOutDateCheckData::CE65_CreateOutDateCheckData(CM010101_DBRecord* record, CE65_CheckSheetNames* names)
-    : m_pRecord(record), m_pNames(names)
+CE65_CreateOutDateCheckData::CE65_CreateOutDateCheckData(const CM010101_DBRecord& record, CE65_CheckSheetNames* names)
+    : m_record(record), m_pNames(names)
+{
+}
+
+CE65_CreateOutDateCheckData::CE65_CreateOutDateCheckData(const CM010101_DBRecord& record, CE65_CheckSheetNames* names,
+                                                         int profile)
+    : m_record(record), m_pNames(names), m_nProfile(profile)
 {
 }
 
 CE65_CreateOutDateCheckData::~CE65_CreateOutDateCheckData() = default;
+
+void CE65_CreateOutDateCheckData::Restart(const CM010101_DBRecord& record)
+{
+    m_record = record;
+    m_aCells.clear();
+    m_nProfile = -1;
+}
 
 std::vector<CE65_CreateOutDateCheckData::Cell> CE65_CreateOutDateCheckData::Cells() const
 {

@@ -9,7 +9,6 @@
 #include "engine/E65_FileError.h"
 #include "model/KSX.h"
 #include "model/M010101_Order.h"
-#include "model/M010101_OrgDBRecord.h"
 #include "model/M0101_OrgDB.h"
 #include "model/M010201_Order.h"
 #include "model/M0102_FldFormat.h"
@@ -46,18 +45,32 @@ CE65_CreateOutDateCheckFile::CE65_CreateOutDateCheckFile(CE60_Execution* executi
     }
 }
 
-CE65_CreateOutDateCheckFile::~CE65_CreateOutDateCheckFile()
+CE65_CreateOutDateCheckFile::~CE65_CreateOutDateCheckFile() = default;
+
+void CE65_CreateOutDateCheckFile::SealCurrent()
 {
-    for (CE65_CreateOutDateCheckData* data : m_aData)
-        delete data;
+    if (!m_pCurrent || m_aProfiles.empty())
+        return;
+    m_pCurrent->Seal();
+    m_aProfiles.back() = m_pCurrent->GetProfile();
 }
 
-CE65_CreateOutDateCheckData* CE65_CreateOutDateCheckFile::AddRecord(CM010101_DBRecord* record)
+CE65_CreateOutDateCheckData* CE65_CreateOutDateCheckFile::AddRecord(const CM010101_DBRecord& record)
 {
-    if (!m_aData.empty())
-        m_aData.back()->Seal();
-    m_aData.push_back(new CE65_CreateOutDateCheckData(record, &m_names));
-    return m_aData.back();
+    SealCurrent();
+    if (m_pCurrent)
+        m_pCurrent->Restart(record);
+    else
+        m_pCurrent = std::make_unique<CE65_CreateOutDateCheckData>(record, &m_names);
+    m_aProfiles.push_back(-1);
+    return m_pCurrent.get();
+}
+
+std::unique_ptr<CE65_CreateOutDateCheckData> CE65_CreateOutDateCheckFile::GetEntry(std::size_t i)
+{
+    SealCurrent();
+    const CM010101_DBRecord record = i < m_aRecords.size() ? CM010101_DBRecord(m_aRecords[i]) : CM010101_DBRecord();
+    return std::make_unique<CE65_CreateOutDateCheckData>(record, &m_names, m_aProfiles.at(i));
 }
 
 QString CE65_CreateOutDateCheckFile::GetFileName() const
@@ -73,16 +86,11 @@ void CE65_CreateOutDateCheckFile::CountRecords()
         CKSX* doc = Document();
         orgDB = doc && doc->m_pFileProcess ? doc->m_pFileProcess->m_pOrgDB.get() : nullptr;
     }
-    qint64 input = 0;
-    if (orgDB) {
-        for (const auto& order : orgDB->m_aOrder)
-            input += qint64(order->GetRecords().size());
-    }
-    m_nInputRecordCount = int(input);
+    m_nInputRecordCount = orgDB ? int(orgDB->GetRecordCount()) : 0;
     m_nExtractRecordCount = int(m_aRecords.size());
     int silent = 0;
-    for (const CE65_CreateOutDateCheckData* data : m_aData) {
-        if (!data->HasFields())
+    for (int profile : m_aProfiles) {
+        if (profile < 0 || m_names.GetProfile(profile).empty())
             ++silent;
     }
     m_nOutputRecordCount = m_nExtractRecordCount - silent;
@@ -133,8 +141,7 @@ void CE65_CreateOutDateCheckFile::MakeFieldList()
 int CE65_CreateOutDateCheckFile::ExecProc()
 {
     ZWT_TRACE("CE65_CreateOutDateCheckFile::ExecProc");
-    if (!m_aData.empty())
-        m_aData.back()->Seal();
+    SealCurrent();
     CountRecords();
     MakeFieldList();
     const int result = ExportOutDataCheckFile();
@@ -179,8 +186,17 @@ int CE65_CreateOutDateCheckFile::ExportOutDataCheckFile()
     std::vector<qint64> totals(size_t(m_names.GetColumnCount()), 0);
     for (qsizetype c = 0; c < columns; ++c)
         ids[size_t(c)] = m_names.FindColumn(m_aColumns[c]);
-    for (const CE65_CreateOutDateCheckData* data : m_aData)
-        data->ForEachField([&](int column, int count) { totals[size_t(column)] += count; });
+    // The entries of one profile count alike: each profile is counted once, times its entries.
+    std::vector<qint64> uses(size_t(m_names.GetProfileCount()), 0);
+    for (int profile : m_aProfiles)
+        if (profile >= 0)
+            ++uses[size_t(profile)];
+    for (size_t p = 0; p < uses.size(); ++p) {
+        if (uses[p] == 0)
+            continue;
+        const CE65_CreateOutDateCheckData profile(CM010101_DBRecord(), &m_names, int(p));
+        profile.ForEachField([&](int column, int count) { totals[size_t(column)] += uses[p] * count; });
+    }
 
     QString line = QStringLiteral("計\t\t");
     bool stop = false;
@@ -214,31 +230,25 @@ int CE65_CreateOutDateCheckFile::ExportOutDataCheckFile()
     };
     std::vector<QString> profileCells(size_t(m_names.GetProfileCount()));
     std::vector<bool> profileJoined(profileCells.size(), false);
-    constexpr size_t kAhead = 8; // the records lie scattered in memory: fetch them a little early
     for (size_t i = 0; i < records; ++i) {
-        if (i + kAhead < records) {
-            __builtin_prefetch(m_aRecords[i + kAhead]);
-            if (i + kAhead < m_aData.size())
-                __builtin_prefetch(m_aData[i + kAhead]);
-        }
-        const CM010101_OrgDBRecord* record = m_aRecords[i];
-        const int fileNo = record && record->m_pOwner ? record->m_pOwner->m_nNum : 0;
+        const CM010101_OrgDBRecord record = m_aRecords[i];
+        const CM010101_Order* order = record.GetOwner();
         line.resize(0);
         AppendNumber(line, qint64(i + 1));
         line += tab;
-        AppendNumber(line, fileNo);
+        AppendNumber(line, order ? order->m_nNum : 0);
         line += tab;
-        AppendNumber(line, record ? record->m_nDBRecNum : 0);
-        const CE65_CreateOutDateCheckData* data = i < m_aData.size() ? m_aData[i] : nullptr;
-        const int profile = data ? data->GetProfile() : -1;
+        AppendNumber(line, record.GetDBRecNum());
+        const int profile = i < m_aProfiles.size() ? m_aProfiles[i] : -1;
         if (profile >= 0 && size_t(profile) < profileCells.size()) {
             if (!profileJoined[size_t(profile)]) {
-                profileCells[size_t(profile)] = joinCells(data);
+                const CE65_CreateOutDateCheckData data(record, &m_names, profile);
+                profileCells[size_t(profile)] = joinCells(&data);
                 profileJoined[size_t(profile)] = true;
             }
             line += profileCells[size_t(profile)];
         } else {
-            line += joinCells(data);
+            line += joinCells(nullptr);
         }
         file.WriteLine(line);
         if (cancelled())

@@ -1,14 +1,16 @@
 #pragma once
 // The output data check sheet: which columns each output record wrote, through which statements.
+// Each record written is one entry: the record being written collects its columns in an entry
+// object; the records before it keep only the id of their interned profile (four bytes a record).
 #include "engine/E65_CheckSheetNames.h"
+#include "model/M010101_RecordList.h"
 
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 class CE60_Execution;
 class CE65_CreateOutDateCheckData;
-class CM010101_DBRecord;
-class CM010101_OrgDBRecord;
 class CM0102_FldFormat;
 class CM04_TextProcess;
 
@@ -19,9 +21,12 @@ public:
     CE65_CreateOutDateCheckFile(const CE65_CreateOutDateCheckFile&) = delete;
     CE65_CreateOutDateCheckFile& operator=(const CE65_CreateOutDateCheckFile&) = delete;
 
-    // A new entry for the record about to be written; owned by this object. The entry before it
-    // is complete then and is interned.
-    CE65_CreateOutDateCheckData* AddRecord(CM010101_DBRecord* record);
+    // A new entry for the record about to be written, valid until the next AddRecord; owned by
+    // this object. The entry before it is complete then and is interned.
+    CE65_CreateOutDateCheckData* AddRecord(const CM010101_DBRecord& record);
+    std::size_t GetEntryCount() const { return m_aProfiles.size(); }
+    // Entry i (in the order of AddRecord) as a sealed entry, for the record at i in the working list.
+    std::unique_ptr<CE65_CreateOutDateCheckData> GetEntry(std::size_t i);
     // Counts, builds the column list and writes the sheet; 0 or 1.
     int ExecProc();
     // The three counts and the column list.
@@ -36,15 +41,19 @@ public:
 
     CM0102_FldFormat* m_pFldFormat = nullptr;
     CE60_Execution* m_pExecution;
-    std::vector<CM010101_OrgDBRecord*> m_aRecords; // the working list, after selection and sorting
-    std::vector<CE65_CreateOutDateCheckData*> m_aData; // owned
+    CM010101_RecordList m_aRecords; // the working list, after selection and sorting
     int m_nInputRecordCount = 0;
     int m_nExtractRecordCount = 0;
     int m_nOutputRecordCount = 0;
     QStringList m_aColumns;
 
 private:
+    // Interns the entry being collected.
+    void SealCurrent();
+
     CE65_CheckSheetNames m_names;
+    std::vector<int> m_aProfiles; // per entry its profile; the last one's is set when sealed
+    std::unique_ptr<CE65_CreateOutDateCheckData> m_pCurrent;
     CM04_TextProcess* m_pTextProcess = nullptr;
     QString m_strReturn;
 };

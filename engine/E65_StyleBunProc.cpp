@@ -89,16 +89,16 @@ void CE65_StyleBunProc::AppendValue(QString& out, int column)
 {
     CE65_StyleProc& proc = *m_pStyleProc;
     CE65_StyleProc::Column& c = proc.m_aColumns[size_t(column)];
-    CM010101_DBRecord* record = proc.m_pCurRecord;
+    const CM010101_DBRecord& record = proc.m_curRecord;
     using K = CE65_StyleProc::Column;
     switch (c.kind) {
     case K::kDBFileNo:
     case K::kDBEndRecNo: {
         int value = 0;
-        if (record && record->m_nKind == CM010101_DBRecord::kOrgDB) {
-            const CM010101_Order* file = static_cast<CM010101_OrgDBRecord*>(record)->m_pOwner;
+        if (record.GetKind() == CM010101_DBRecord::kOrgDB) {
+            const CM010101_Order* file = record.GetOwner();
             if (file)
-                value = c.kind == K::kDBFileNo ? file->m_nNum : int(file->GetRecords().size());
+                value = c.kind == K::kDBFileNo ? file->m_nNum : file->GetRecordCount();
         } else if (record) {
             value = c.kind == K::kDBFileNo ? 1 : 3;
         }
@@ -106,7 +106,7 @@ void CE65_StyleBunProc::AppendValue(QString& out, int column)
         return;
     }
     case K::kDBRecNo:
-        AppendNumber(out, record ? record->m_nDBRecNum : 0);
+        AppendNumber(out, record.GetDBRecNum());
         return;
     case K::kOutRecNo:
         AppendNumber(out, proc.m_nOutputRecNo);
@@ -124,11 +124,9 @@ void CE65_StyleBunProc::AppendValue(QString& out, int column)
         proc.m_pCheckData->AddFieldStyle(c.checkId, proc.GetStatementId(m_pNode));
     }
     if (c.kind == K::kProcessed) {
-        if (proc.m_pCurNewRecord)
-            out.append(proc.m_pCurNewRecord->GetFieldValue(c.index));
+        out.append(proc.m_curNewRecord.GetFieldValue(c.index));
     } else if (c.kind == K::kDB) {
-        if (record)
-            out.append(record->GetFieldView(c.index));
+        out.append(record.GetFieldView(c.index));
     }
 }
 

@@ -5,7 +5,6 @@
 #include "core/ZWTINI.h"
 #include "engine/E60_Execution.h"
 #include "engine/E62_IntermediateColumns.h"
-#include "engine/E64_NewDataRecord.h"
 #include "engine/E65_CheckIf.h"
 #include "engine/E65_BranchProc.h"
 #include "engine/E65_CreateOutDateCheckFile.h"
@@ -32,10 +31,8 @@
 
 CE65_StyleProc::CE65_StyleProc(CE60_Execution* execution)
     : m_pExecution(execution), m_pFldFormat(execution->m_pFldFormat), m_aRecords(execution->m_aRecords),
-      m_aNewRecords(execution->m_aNewRecords), m_pSampleMinRecord(execution->m_pSampleMinRecord),
-      m_pSampleAveRecord(execution->m_pSampleAveRecord), m_pSampleMaxRecord(execution->m_pSampleMaxRecord),
-      m_pNewMinRecord(execution->m_pNewMinRecord), m_pNewAveRecord(execution->m_pNewAveRecord),
-      m_pNewMaxRecord(execution->m_pNewMaxRecord), m_bBatch(execution->m_cTestFlag == 0)
+      m_pSampleMinRecord(execution->m_pSampleMinRecord), m_pSampleAveRecord(execution->m_pSampleAveRecord),
+      m_pSampleMaxRecord(execution->m_pSampleMaxRecord), m_bBatch(execution->m_cTestFlag == 0)
 {
     CZWTApp* app = CZWTApp::Instance();
     CKSX* doc = app ? app->GetDocument() : nullptr;
@@ -192,15 +189,16 @@ int CE65_StyleProc::DoStyleProc()
     return 0;
 }
 
-void CE65_StyleProc::SetContext(CM010101_DBRecord* record, CE64_NewDataRecord* newRecord, CM010101_DBRecord* next,
-                                CE64_NewDataRecord* nextNew, int outputNo, int lastOutputNo)
+void CE65_StyleProc::SetContext(const CM010101_DBRecord& record, const CE64_NewDataRecord& newRecord,
+                                const CM010101_DBRecord& next, const CE64_NewDataRecord& nextNew, int outputNo,
+                                int lastOutputNo)
 {
-    m_pPrevRecord = m_pCurRecord;
-    m_pPrevNewRecord = m_pCurNewRecord;
-    m_pCurRecord = record;
-    m_pCurNewRecord = newRecord;
-    m_pNextRecord = next;
-    m_pNextNewRecord = nextNew;
+    m_prevRecord = m_curRecord;
+    m_prevNewRecord = m_curNewRecord;
+    m_curRecord = record;
+    m_curNewRecord = newRecord;
+    m_nextRecord = next;
+    m_nextNewRecord = nextNew;
     m_nOutputRecNo = outputNo;
     m_nOutputEndRecNo = lastOutputNo;
 }
@@ -210,22 +208,21 @@ int CE65_StyleProc::ExecRecords()
 {
     CZWTApp* app = CZWTApp::Instance();
     struct Sample {
-        CM010101_DBRecord* row;
-        CE64_NewDataRecord* processed;
+        CM010101_DBRecord row;
+        CE64_NewDataRecord processed;
         int number;
     };
     std::vector<Sample> samples;
     if (!m_bBatch) {
-        if (m_pSampleMinRecord)
-            samples.push_back({m_pSampleMinRecord, m_pNewMinRecord, 1});
-        if (m_pSampleAveRecord)
-            samples.push_back({m_pSampleAveRecord, m_pNewAveRecord, 2});
-        if (m_pSampleMaxRecord)
-            samples.push_back({m_pSampleMaxRecord, m_pNewMaxRecord, 3});
+        const CM0103_SampleDBRecord* rows[] = {m_pSampleMinRecord, m_pSampleAveRecord, m_pSampleMaxRecord};
+        for (int k = 0; k < 3; ++k)
+            if (rows[k])
+                samples.push_back({rows[k]->AsRecord(), m_pExecution->GetNewSampleRecord(k), k + 1});
     }
     const size_t n = m_aRecords.size();
-    auto newRecord = [this](size_t i) { return i < m_aNewRecords.size() ? m_aNewRecords[i] : nullptr; };
-    CM010101_DBRecord* firstRecord = n > 0 ? m_aRecords[0] : nullptr;
+    auto newRecord = [this](size_t i) { return m_pExecution->GetNewRecord(i); };
+    auto record = [this, n](size_t i) { return i < n ? CM010101_DBRecord(m_aRecords[i]) : CM010101_DBRecord(); };
+    const CM010101_DBRecord firstRecord = record(0);
 
     for (size_t s = 0; s < samples.size(); ++s) {
         const bool last = s + 1 == samples.size();
@@ -238,21 +235,16 @@ int CE65_StyleProc::ExecRecords()
         if (app && app->StepSubProgress())
             return -1;
     }
-    // Sorted records lie scattered in memory: fetch each one, then its values, a few records early.
+    // Sorted records lie scattered in memory: fetch their values a few records early.
     constexpr size_t kAhead = 8;
     for (size_t i = 0; i < n; ++i) {
-        if (i + 2 * kAhead < n) {
-            __builtin_prefetch(m_aRecords[i + 2 * kAhead]);
-            __builtin_prefetch(newRecord(i + 2 * kAhead));
-        }
         if (i + kAhead < n) {
-            m_aRecords[i + kAhead]->Prefetch();
-            if (const CE64_NewDataRecord* ahead = newRecord(i + kAhead))
-                ahead->Prefetch();
+            record(i + kAhead).Prefetch();
+            newRecord(i + kAhead).Prefetch();
         }
-        SetContext(m_aRecords[i], newRecord(i), i + 1 < n ? m_aRecords[i + 1] : nullptr, newRecord(i + 1), int(i + 1),
-                   int(n));
-        m_pCheckData = m_pCheckFile ? m_pCheckFile->AddRecord(m_aRecords[i]) : nullptr;
+        const CM010101_DBRecord current = record(i);
+        SetContext(current, newRecord(i), record(i + 1), newRecord(i + 1), int(i + 1), int(n));
+        m_pCheckData = m_pCheckFile ? m_pCheckFile->AddRecord(current) : nullptr;
         if (const int result = DoStyleProc()) {
             ZWT_LOG(1, QStringLiteral("CE65_StyleProc::ExecProc() [ERROR]"));
             return result;
@@ -286,8 +278,8 @@ int CE65_StyleProc::ExecProc()
     m_statementIds.clear();
     for (Column& c : m_aColumns)
         c.checkId = -1;
-    m_pPrevRecord = m_pCurRecord = m_pNextRecord = nullptr;
-    m_pPrevNewRecord = m_pCurNewRecord = m_pNextNewRecord = nullptr;
+    m_prevRecord = m_curRecord = m_nextRecord = CM010101_DBRecord();
+    m_prevNewRecord = m_curNewRecord = m_nextNewRecord = CE64_NewDataRecord();
     const int walked = ExecRecords();
     int result = walked < 0 ? 0 : walked;
     // A failed walk leaves the old file in place instead of a torn one; a cancelled one keeps

@@ -1,5 +1,8 @@
 #pragma once
 // Style processing: walks the procedure flow for every record and writes the tagged text.
+#include "engine/E64_NewDataRecord.h"
+#include "model/M010101_RecordList.h"
+
 #include <QHash>
 #include <QString>
 #include <memory>
@@ -7,13 +10,10 @@
 #include <vector>
 
 class CE60_Execution;
-class CE64_NewDataRecord;
 class CE65_CheckIf;
 class CE65_CreateOutDateCheckData;
 class CE65_CreateOutDateCheckFile;
 class CE65_TaggedTextFile;
-class CM010101_DBRecord;
-class CM010101_OrgDBRecord;
 class CM0102_FldFormat;
 class CM0103_SampleDBRecord;
 class CM04_TextProcess;
@@ -44,22 +44,18 @@ public:
 
     CE60_Execution* m_pExecution;
     CM0102_FldFormat* m_pFldFormat = nullptr;
-    std::vector<CM010101_OrgDBRecord*> m_aRecords;
-    std::vector<CE64_NewDataRecord*> m_aNewRecords;
+    const CM010101_RecordList& m_aRecords; // the driver's working list; its processed records are the driver's
     CM0103_SampleDBRecord* m_pSampleMinRecord = nullptr;
     CM0103_SampleDBRecord* m_pSampleAveRecord = nullptr;
     CM0103_SampleDBRecord* m_pSampleMaxRecord = nullptr;
-    CE64_NewDataRecord* m_pNewMinRecord = nullptr;
-    CE64_NewDataRecord* m_pNewAveRecord = nullptr;
-    CE64_NewDataRecord* m_pNewMaxRecord = nullptr;
 
-    // The record context, copied by the condition evaluation.
-    CM010101_DBRecord* m_pPrevRecord = nullptr;
-    CM010101_DBRecord* m_pCurRecord = nullptr;
-    CM010101_DBRecord* m_pNextRecord = nullptr;
-    CE64_NewDataRecord* m_pPrevNewRecord = nullptr;
-    CE64_NewDataRecord* m_pCurNewRecord = nullptr;
-    CE64_NewDataRecord* m_pNextNewRecord = nullptr;
+    // The record context, copied by the condition evaluation (null records at the ends).
+    CM010101_DBRecord m_prevRecord;
+    CM010101_DBRecord m_curRecord;
+    CM010101_DBRecord m_nextRecord;
+    CE64_NewDataRecord m_prevNewRecord;
+    CE64_NewDataRecord m_curNewRecord;
+    CE64_NewDataRecord m_nextNewRecord;
     int m_nOutputRecNo = 0;
     int m_nOutputEndRecNo = 0;
 
@@ -98,8 +94,8 @@ public:
     std::vector<Column> m_aColumns;
 
 private:
-    void SetContext(CM010101_DBRecord* record, CE64_NewDataRecord* newRecord, CM010101_DBRecord* next,
-                    CE64_NewDataRecord* nextNew, int outputNo, int lastOutputNo);
+    void SetContext(const CM010101_DBRecord& record, const CE64_NewDataRecord& newRecord, const CM010101_DBRecord& next,
+                    const CE64_NewDataRecord& nextNew, int outputNo, int lastOutputNo);
     int ExecRecords();
 
     QHash<QString, int> m_columnIndex;

@@ -31,7 +31,6 @@ CE67_OutputTable::CE67_OutputTable(CE60_Execution* execution) : m_pExecution(exe
         if (execution->m_pExecution != nullptr)
             m_pOutputTable = execution->m_pExecution->m_pOutputTable.get();
         m_aRecords = execution->m_aRecords;
-        m_aNewRecords = execution->m_aNewRecords;
     }
     if (doc != nullptr) {
         if (m_pFldFormat == nullptr)
@@ -135,12 +134,12 @@ void CE67_OutputTable::WriteRecord(CUtf16TextFile& out, size_t i) const
             out.Write(QStringView(separator, 1));
         first = false;
     };
-    const CM010101_OrgDBRecord& record = *m_aRecords[i];
+    const CM010101_OrgDBRecord record = m_aRecords[i];
     for (int index : m_aDBFieldIndex) {
         next();
         WriteCell(out, record.GetFieldView(index), true);
     }
-    const int numbers[kPseudoCount] = {CE62_IntermediateColumns::GetFileNumber(record), record.m_nDBRecNum,
+    const int numbers[kPseudoCount] = {CE62_IntermediateColumns::GetFileNumber(record), record.GetDBRecNum(),
                                        CE62_IntermediateColumns::GetFileRecordCount(record), int(i) + 1,
                                        int(m_aRecords.size())};
     for (int k = 0; k < kPseudoCount; ++k) {
@@ -149,11 +148,11 @@ void CE67_OutputTable::WriteRecord(CUtf16TextFile& out, size_t i) const
             out.Write(QString::number(numbers[k]));
         }
     }
-    const CE64_NewDataRecord* newRecord = i < m_aNewRecords.size() ? m_aNewRecords[i] : nullptr;
+    const CE64_NewDataRecord newRecord = m_pExecution != nullptr ? m_pExecution->GetNewRecord(i) : CE64_NewDataRecord();
     for (int index : m_aNewFieldIndex) {
         next();
-        if (newRecord != nullptr)
-            WriteCell(out, newRecord->GetFieldValue(index), true);
+        if (!newRecord.IsNull())
+            WriteCell(out, newRecord.GetFieldValue(index), true);
     }
     out.Write(u"\r\n");
 }

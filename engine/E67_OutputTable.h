@@ -1,15 +1,15 @@
 #pragma once
 // The output table: chosen and renamed columns of the processed records, as CSV or TSV.
+#include "model/M010101_RecordList.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
 
 class CE60_Execution;
-class CE64_NewDataRecord;
 class CM04_TextProcess;
 class CM0102_FldFormat;
 class CM0808_OutputTable;
-class CM010101_OrgDBRecord;
 class CUtf16TextFile;
 
 class CE67_OutputTable {
@@ -29,8 +29,7 @@ public:
     CM04_TextProcess* m_pTextProcess = nullptr;
     CM0808_OutputTable* m_pOutputTable = nullptr;
     CE60_Execution* m_pExecution;
-    std::vector<CM010101_OrgDBRecord*> m_aRecords;
-    std::vector<CE64_NewDataRecord*> m_aNewRecords;
+    CM010101_RecordList m_aRecords; // the driver's, whose processed records are read with them
     // The column plan: which columns are written, in order, under which names.
     std::vector<int> m_aDBFieldIndex; // value positions
     QStringList m_aDBFieldName;

@@ -91,19 +91,27 @@ QString CM010101_Order::GetLabel() const
     return QStringLiteral("%1：%2").arg(m_strFName, m_strSheet);
 }
 
-CM010101_OrgDBRecord& CM010101_Order::AddRecord()
+CM010101_OrgDBRecord CM010101_Order::AddRecord(const QStringList& values)
 {
-    CM010101_OrgDBRecord& record = m_aRecordArena.emplace_back(this);
-    m_aRecords.push_back(&record);
-    return record;
+    std::vector<QStringView> views(values.begin(), values.end());
+    if (!m_store.AddRow(views.data(), int(views.size())))
+        return {};
+    return GetRecord(GetRecordCount() - 1);
+}
+
+CM010101_OrgDBRecord CM010101_Order::SetTitleRecord(const QStringList& values)
+{
+    m_titleStore.Reset();
+    std::vector<QStringView> views(values.begin(), values.end());
+    if (!m_titleStore.AddRow(views.data(), int(views.size())))
+        return {};
+    return GetTitleRecord();
 }
 
 void CM010101_Order::ClearRecords()
 {
-    m_aRecords.clear();
-    m_aRecordArena.clear();
-    m_pTitleRecord.reset();
-    m_pStore.reset();
+    m_store.Reset();
+    m_titleStore.Reset();
     m_nColumnCount = -1;
 }
 
@@ -165,13 +173,12 @@ int CM010101_Order::LoadFile(int mode)
         ZWT_TRACE_ERROR();
         return 1;
     }
-    for (std::size_t i = 0; i < m_aRecords.size(); ++i)
-        m_aRecords[i]->m_nDBRecNum = int(i + 1);
     if (m_nTitleRec <= 0) {
-        m_pTitleRecord = std::make_unique<CM010101_OrgDBRecord>(this);
-        const int columns = m_aRecords.empty() ? 0 : m_aRecords.front()->GetFieldCount();
+        m_titleStore.Reset();
+        m_titleStore.BeginRow();
+        const int columns = GetRecordCount() == 0 ? 0 : GetRecord(0).GetFieldCount();
         for (int i = 1; i <= columns; ++i)
-            m_pTitleRecord->AddField(QStringLiteral("列%1").arg(i, 3, 10, QLatin1Char('0')));
+            m_titleStore.AppendValue(QStringLiteral("列%1").arg(i, 3, 10, QLatin1Char('0')));
     }
 
     const QFileInfo info(path);
@@ -239,22 +246,25 @@ QString FieldView(const CReadExcelFile& r, int i) { return r.GetField(i); }
 template <typename Reader>
 int CM010101_Order::ReadRecords(Reader& reader, const QString& sharedText, int lineCount)
 {
-    m_pStore = std::make_unique<CM010101_FieldStore>(sharedText);
-    CM010101_FieldStore& store = *m_pStore;
+    m_store.Reset(sharedText);
+    m_titleStore.Reset();
     const QString lineBreak = LineBreakText();
-    if (lineCount > 0)
-        m_aRecords.reserve(std::size_t(lineCount) + 1);
     bool reserved = false;
-    bool cutLater = false; // data records were built before the title set the column count
+    auto tooMuch = [&] {
+        ZWT_LOG(1, QStringLiteral("CM010101_Order::LoadFile() too much data: %1 [ERROR]").arg(m_strFName));
+        return 1;
+    };
 
-    // Adds one record's values to the store, cut or padded to `columns` (when 0 or more).
+    // One record's values, cut or padded to `columns` (when 0 or more): views of the reader's
+    // text where they are as read, else of changed copies kept in `changed` until stored.
     std::vector<QStringView> values;
-    QStringList changed; // values that differ from the reader's: kept alive until stored
-    auto build = [&](int columns, CM010101_FieldStore::Span& span, int& count) -> bool {
+    QStringList changed;
+    auto build = [&](int columns) {
         const int have = reader.GetFieldCount();
-        count = columns >= 0 ? columns : have;
+        const int count = columns >= 0 ? columns : have;
         values.assign(std::size_t(count), QStringView());
         changed.clear();
+        changed.reserve(count);
         for (int i = 0; i < std::min(count, have); ++i) {
             const auto value = FieldView(reader, i);
             const QStringView view(value);
@@ -268,10 +278,19 @@ int CM010101_Order::ReadRecords(Reader& reader, const QString& sharedText, int l
                 values[std::size_t(i)] = view;
             }
         }
-        if (!store.AddRecord(values.data(), count, span)) {
-            ZWT_LOG(1, QStringLiteral("CM010101_Order::LoadFile() too much data: %1 [ERROR]").arg(m_strFName));
-            return false;
+    };
+    // Data records before a later title: kept as copies until the title gives the column count.
+    std::vector<QStringList> early;
+    auto addEarly = [&]() {
+        for (const QStringList& record : early) {
+            const int count = m_nColumnCount >= 0 ? m_nColumnCount : int(record.size());
+            std::vector<QStringView> views(static_cast<std::size_t>(count));
+            for (int i = 0; i < std::min(count, int(record.size())); ++i)
+                views[std::size_t(i)] = record[i];
+            if (!m_store.AddRow(views.data(), count))
+                return false;
         }
+        early.clear();
         return true;
     };
 
@@ -283,39 +302,34 @@ int CM010101_Order::ReadRecords(Reader& reader, const QString& sharedText, int l
             continue;
         ++number;
         if (m_nTitleRec > 0 && number == m_nTitleRec) {
-            CM010101_FieldStore::Span span;
-            int count = 0;
-            if (!build(-1, span, count))
-                return 1;
-            m_pTitleRecord = std::make_unique<CM010101_OrgDBRecord>(this, &store, span, count);
-            m_nColumnCount = m_pTitleRecord->GetFieldCount();
-            cutLater = !m_aRecords.empty();
+            build(-1);
+            if (!m_titleStore.AddRow(values.data(), int(values.size())))
+                return tooMuch();
+            m_nColumnCount = int(values.size());
+            if (!addEarly())
+                return tooMuch();
         }
         if (number < m_nFirstRec)
             continue;
         if (m_nTitleRec <= 0 && number == m_nFirstRec)
             m_nColumnCount = reader.GetFieldCount();
+        build(m_nColumnCount);
+        if (m_nTitleRec > 0 && number < m_nTitleRec) {
+            QStringList& copy = early.emplace_back();
+            for (QStringView v : values)
+                copy.append(v.toString());
+            continue;
+        }
         if (!reserved && m_nColumnCount >= 0 && lineCount > 0) {
-            store.Reserve(store.Count() + std::size_t(lineCount) * std::size_t(m_nColumnCount));
+            m_store.Reserve(std::size_t(lineCount) + 1, std::size_t(lineCount + 1) * std::size_t(m_nColumnCount));
             reserved = true;
         }
-        CM010101_FieldStore::Span span;
-        int count = 0;
-        if (!build(m_nColumnCount, span, count))
-            return 1;
-        m_aRecords.push_back(&m_aRecordArena.emplace_back(this, &store, span, count));
+        if (!m_store.AddRow(values.data(), int(values.size())))
+            return tooMuch();
     }
-    if (cutLater) {
-        // A title after the first data records: those records get the title's column count too.
-        for (CM010101_OrgDBRecord*& r : m_aRecords) {
-            if (r->GetFieldCount() == m_nColumnCount)
-                continue;
-            CM010101_OrgDBRecord& fixed = m_aRecordArena.emplace_back(this);
-            for (int i = 0; i < m_nColumnCount; ++i)
-                fixed.AddField(r->GetValue(i));
-            r = &fixed; // the old one stays in the arena until the file is read again
-        }
-    }
-    store.Squeeze();
+    // A title that never came: the records before it keep their own lengths.
+    if (!addEarly())
+        return tooMuch();
+    m_store.Squeeze();
     return 0;
 }

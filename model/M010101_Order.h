@@ -1,25 +1,21 @@
 #pragma once
 // One input file of the input databases: element "order" of "org_db". LoadFile reads the file
-// into a title record and data records whose values share one store.
+// into a title row and data rows, kept in stores of the file (no object per record): the data
+// rows' values lie in the decoded text of the file, kept as read. Its records are views of them.
 #include "model/M00_KSXElement.h"
 #include "model/M010101_FieldStore.h"
 #include "model/M010101_OrgDBRecord.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <array>
-#include <deque>
-#include <memory>
-#include <vector>
 
 class CM0101_OrgDB;
 class CXmlElement;
 
 class CM010101_Order : public CM00_KSXElement {
 public:
-    // The data records in file order. The file owns them; their addresses stay put until the
-    // file is read again.
-    using RecordList = std::vector<CM010101_OrgDBRecord*>;
     enum Format : short { kExcel = 0, kTab = 1, kComma = 2, kOther = 3 };
     enum LoadMode { kOpening = 0, kReloading = 1 };
 
@@ -45,11 +41,21 @@ public:
     bool IsExcel() const { return m_nFormat == kExcel; }
     // Forgets the last-write time, so the next LoadFile reads the file again.
     void ClearStamp() { m_aStamp.fill(0); }
-    const CM010101_OrgDBRecord* GetTitleRecord() const { return m_pTitleRecord.get(); }
-    const RecordList& GetRecords() const { return m_aRecords; }
+    // The title record; null when the file has none.
+    CM010101_OrgDBRecord GetTitleRecord() const
+    {
+        return m_titleStore.RowCount() > 0 ? CM010101_OrgDBRecord(&m_titleStore, 0) : CM010101_OrgDBRecord();
+    }
+    // The data records in file order: record i (from 0) has the record number i + 1. They stay
+    // valid until the file is read again.
+    int GetRecordCount() const { return int(m_store.RowCount()); }
+    CM010101_OrgDBRecord GetRecord(int i) const { return CM010101_OrgDBRecord(&m_store, std::uint32_t(i)); }
+    const CM010101_FieldStore& GetStore() const { return m_store; }
     int GetColumnCount() const { return m_nColumnCount; }
-    // Appends an empty data record with values of its own (AddField fills it).
-    CM010101_OrgDBRecord& AddRecord();
+    // Appends a data record holding copies of `values` (a file built in memory).
+    CM010101_OrgDBRecord AddRecord(const QStringList& values);
+    // Makes the title record one holding copies of `values`.
+    CM010101_OrgDBRecord SetTitleRecord(const QStringList& values);
 
     // The names of the encoding codes 0 .. 6 as the style sheet writes them (empty: no name).
     static const QList<QString>& EncodingNames();
@@ -66,9 +72,6 @@ public:
     int m_nTitleRec = 1;
     int m_nFirstRec = 2;
     int m_nColumnCount = -1;
-    std::unique_ptr<CM010101_OrgDBRecord> m_pTitleRecord;
-    RecordList m_aRecords;
-    std::deque<CM010101_OrgDBRecord> m_aRecordArena; // owns the data records
     std::array<short, 6> m_aStamp{}; // year, month, day, hour, minute, second (local); all 0: never read
     bool m_bSkipEncodingCheck = false;
 
@@ -83,5 +86,6 @@ private:
     QString Delimiter() const;
     QString LineBreakText() const;
 
-    std::unique_ptr<CM010101_FieldStore> m_pStore;
+    CM010101_FieldStore m_store{CM010101_DBRecord::kOrgDB, this, 1};     // the data rows
+    CM010101_FieldStore m_titleStore{CM010101_DBRecord::kOrgDB, this, 0}; // the title row, if any
 };

@@ -141,17 +141,21 @@ CM0102_FldFormat* CM0101_OrgDB::GetFldFormat() const
     return m_pOwner ? m_pOwner->m_pFldFormat.get() : nullptr;
 }
 
-std::vector<const CM010101_OrgDBRecord*> CM0101_OrgDB::GetAllRecords() const
+CM010101_RecordList CM0101_OrgDB::GetAllRecords() const
+{
+    CM010101_RecordList all;
+    all.reserve(GetRecordCount());
+    for (const auto& order : m_aOrder)
+        all.AppendStore(&order->GetStore());
+    return all;
+}
+
+std::size_t CM0101_OrgDB::GetRecordCount() const
 {
     std::size_t n = 0;
     for (const auto& order : m_aOrder)
-        n += order->GetRecords().size();
-    std::vector<const CM010101_OrgDBRecord*> all;
-    all.reserve(n);
-    for (const auto& order : m_aOrder)
-        for (const CM010101_OrgDBRecord* r : order->GetRecords())
-            all.push_back(r);
-    return all;
+        n += std::size_t(order->GetRecordCount());
+    return n;
 }
 
 void CM0101_OrgDB::CopyFldFormat()
@@ -289,9 +293,9 @@ int CM0101_OrgDB::CheckChangedColumns(CM010101_Order& order)
     SFieldRemapRequest request;
     request.fieldFormat = GetFldFormat();
     request.definitions = &m_aWorkOrder;
-    if (const CM010101_OrgDBRecord* title = order.GetTitleRecord())
-        for (int i = 0; i < title->GetFieldCount(); ++i)
-            request.titleNames.append(title->GetValue(i));
+    const CM010101_OrgDBRecord title = order.GetTitleRecord();
+    for (int i = 0; i < title.GetFieldCount(); ++i)
+        request.titleNames.append(title.GetValue(i));
     SFieldRemapAnswer answer = CFieldRemapService::Current().AskFieldRemap(request);
     if (answer.result != CFieldRemapService::kOk) {
         ZWT_LOG(1, QStringLiteral("CM0101_OrgDB::CheckOrderFile() columns not paired: %1 [ERROR]").arg(order.GetLabel()));

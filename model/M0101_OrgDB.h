@@ -4,6 +4,7 @@
 // run when a file changed (ReloadOrgDB); each file read is checked against the field definitions.
 #include "model/M00_KSXElement.h"
 #include "model/M010101_Order.h"
+#include "model/M010101_RecordList.h"
 #include "model/M0102_FldFormat.h"
 
 #include <QList>
@@ -50,7 +51,9 @@ public:
 
     CM0102_FldFormat* GetFldFormat() const;
     // Every data record of every input file, in list order: the working list of a run.
-    std::vector<const CM010101_OrgDBRecord*> GetAllRecords() const;
+    CM010101_RecordList GetAllRecords() const;
+    // The number of data records of all input files.
+    std::size_t GetRecordCount() const;
 
     static QString FormatName(short format);
 

@@ -32,7 +32,10 @@ QString Delimiter(const CM010101_Order& order)
 }
 } // namespace
 
-CE01_CheckRTGDB::CE01_CheckRTGDB(CM010101_Order* order, int recordNo) : m_pOrder(order), m_nRecordNo(recordNo) {}
+CE01_CheckRTGDB::CE01_CheckRTGDB(CM010101_Order* order, int recordNo)
+    : m_pOrder(order), m_nRecordNo(recordNo), m_record(CM010101_DBRecord::kOrgDB, order, 0)
+{
+}
 
 CE01_CheckRTGDB::~CE01_CheckRTGDB() = default;
 
@@ -48,9 +51,9 @@ int CE01_CheckRTGDB::ReadRecord()
             return 1;
         if (reader.GetFieldCount() == 0 || ++count != m_nRecordNo)
             continue;
-        m_pRecord = std::make_unique<CM010101_OrgDBRecord>(m_pOrder);
+        m_record.BeginRow();
         for (int i = 0; i < reader.GetFieldCount(); ++i)
-            m_pRecord->AddField(ReplaceLineBreaks(reader.GetField(i), lineBreak));
+            m_record.AppendValue(ReplaceLineBreaks(reader.GetField(i), lineBreak));
         break;
     }
     return 0;
@@ -59,18 +62,19 @@ int CE01_CheckRTGDB::ReadRecord()
 int CE01_CheckRTGDB::ExecProc()
 {
     ZWT_TRACE("CE01_CheckRTGDB::ExecProc");
-    m_pRecord.reset();
+    m_record.Reset();
     if (ReadRecord() != 0) {
         ZWT_TRACE_ERROR();
         return 1;
     }
     // A file without that record keeps its setting: loading it reports what is missing.
-    if (!m_pRecord)
+    const CM010101_OrgDBRecord record = GetRecord();
+    if (record.IsNull())
         return 0;
     bool usable = true;
     QSet<QString> seen;
-    for (int i = 0; i < m_pRecord->GetFieldCount() && usable; ++i) {
-        const QString name = m_pRecord->GetValue(i);
+    for (int i = 0; i < record.GetFieldCount() && usable; ++i) {
+        const QString name = record.GetValue(i);
         usable = !name.isEmpty() && !seen.contains(name);
         seen.insert(name);
     }

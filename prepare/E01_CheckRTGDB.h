@@ -1,10 +1,9 @@
 #pragma once
 // Before an RTG job's database is loaded: the record that should hold the column names must name
 // every column, each name once; otherwise the database is taken as having no title record.
-#include <memory>
+#include "model/M010101_OrgDBRecord.h"
 
 class CM010101_Order;
-class CM010101_OrgDBRecord;
 
 class CE01_CheckRTGDB {
 public:
@@ -19,12 +18,15 @@ public:
     // be read (after the reader's message).
     int ExecProc();
     // The record read; null when the file has fewer records.
-    const CM010101_OrgDBRecord* GetRecord() const { return m_pRecord.get(); }
+    CM010101_OrgDBRecord GetRecord() const
+    {
+        return m_record.RowCount() > 0 ? CM010101_OrgDBRecord(&m_record, 0) : CM010101_OrgDBRecord();
+    }
 
 private:
     int ReadRecord();
 
     CM010101_Order* m_pOrder;
     int m_nRecordNo;
-    std::unique_ptr<CM010101_OrgDBRecord> m_pRecord;
+    CM010101_FieldStore m_record; // the record read, as its only row
 };

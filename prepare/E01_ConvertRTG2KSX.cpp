@@ -297,15 +297,15 @@ int CE01_ConvertRTG2KSX::CreateDB()
     for (auto& order : orgDB.m_aOrder)
         order->ClearStamp();
     orgDB.LoadOrgDB(1);
-    const CM010101_OrgDBRecord* names = orgDB.m_aOrder.empty() ? nullptr : orgDB.m_aOrder.front()->GetTitleRecord();
-    if (!names) {
+    const CM010101_OrgDBRecord names = orgDB.m_aOrder.empty() ? CM010101_OrgDBRecord() : orgDB.m_aOrder.front()->GetTitleRecord();
+    if (names.IsNull()) {
         ReportFailure(QStringLiteral("オリジナルDBを読み込めません。"));
         ZWT_TRACE_ERROR();
         return 1;
     }
     int used = 0;
-    for (int i = 0; i < names->GetFieldCount(); ++i) {
-        const QString name = names->GetValue(i);
+    for (int i = 0; i < names.GetFieldCount(); ++i) {
+        const QString name = names.GetValue(i);
         auto order = std::make_unique<CM010201_Order>(&fldFormat, name, 0);
         order->m_nNum = i + 1;
         if (!name.isEmpty()) {
@@ -601,7 +601,7 @@ int CE01_ConvertRTG2KSX::ExportResultFile()
 {
     ZWT_TRACE("CE01_ConvertRTG2KSX::ExportResultFile");
     const CM0101_OrgDB& orgDB = *m_pKSX->m_pFileProcess->m_pOrgDB;
-    const qsizetype records = orgDB.m_aOrder.empty() ? 0 : qsizetype(orgDB.m_aOrder.front()->GetRecords().size());
+    const qsizetype records = orgDB.m_aOrder.empty() ? 0 : qsizetype(orgDB.m_aOrder.front()->GetRecordCount());
     const QStringList lines = {
         QStringLiteral("★★★　RTG 変換結果 ★★★"),
         QStringLiteral("●RTG ファイル"),

@@ -55,11 +55,11 @@ int CE11_CreateLayoutFile::ExecProc()
     }
     if (m_pSampleRecord && m_pCreateSampleDB) {
         if (m_pSampleRecord->GetMin())
-            WriteBlock(file, QStringLiteral("最小レコード"), &m_pCreateSampleDB->GetMinValues(), nullptr);
+            WriteBlock(file, QStringLiteral("最小レコード"), &m_pCreateSampleDB->GetMinValues(), {});
         if (m_pSampleRecord->GetAve())
-            WriteBlock(file, QStringLiteral("平均レコード"), &m_pCreateSampleDB->GetAveValues(), nullptr);
+            WriteBlock(file, QStringLiteral("平均レコード"), &m_pCreateSampleDB->GetAveValues(), {});
         if (m_pSampleRecord->GetMax())
-            WriteBlock(file, QStringLiteral("最大レコード"), &m_pCreateSampleDB->GetMaxValues(), nullptr);
+            WriteBlock(file, QStringLiteral("最大レコード"), &m_pCreateSampleDB->GetMaxValues(), {});
     }
     if (m_pUseRecord) {
         for (int k = 0; k < m_pUseRecord->GetCount(); ++k)
@@ -76,7 +76,7 @@ int CE11_CreateLayoutFile::ExecProc()
 }
 
 void CE11_CreateLayoutFile::WriteBlock(CUtf16TextFile& file, const QString& label, const QStringList* sampleValues,
-                                       const CM010101_OrgDBRecord* record) const
+                                       const CM010101_OrgDBRecord& record) const
 {
     file.WriteLine(TextTemplate::ReplaceTokens(m_strRecordTag, {{m_strRcNo, label}}));
     for (const CM010201_Order* order : m_aLayoutOrder) {
@@ -85,7 +85,7 @@ void CE11_CreateLayoutFile::WriteBlock(CUtf16TextFile& file, const QString& labe
         if (sampleValues)
             value = index >= 0 && index < sampleValues->size() ? sampleValues->at(index) : QString();
         else
-            value = record->GetValue(index);
+            value = record.GetValue(index);
         // One pass: a value holding a placeholder text stays as it is.
         file.WriteLine(TextTemplate::ReplaceTokens(m_strFieldTag, {{m_strFieldName, order->GetName()}, {m_strFieldData, value}}));
     }

@@ -2,6 +2,8 @@
 // The sample tagged text: one block per sample record (minimum, average, maximum, as switched on)
 // and per record the user named, each a record tag line and one field tag line per column of the
 // typesetting sequence. The layout application imports it into the sample document.
+#include "model/M010101_RecordList.h"
+
 #include <QList>
 #include <QString>
 #include <vector>
@@ -11,7 +13,6 @@ class CM0101_OrgDB;
 class CM0102_FldFormat;
 class CM0105_SampleRecord;
 class CM0905_SampleText;
-class CM010101_OrgDBRecord;
 class CM010201_Order;
 class CE11_CreateSampleDB;
 class CE11_UseRecord;
@@ -38,9 +39,9 @@ public:
 
 private:
     void WriteBlock(CUtf16TextFile& file, const QString& label, const QStringList* sampleValues,
-                    const CM010101_OrgDBRecord* record) const;
+                    const CM010101_OrgDBRecord& record) const;
 
-    std::vector<const CM010101_OrgDBRecord*> m_aRecords;
+    CM010101_RecordList m_aRecords;
     const CE11_CreateSampleDB* m_pCreateSampleDB;
     const CE11_UseRecord* m_pUseRecord;
     QString m_strRecordTag; // first and second part, unescaped

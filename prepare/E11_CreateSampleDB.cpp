@@ -78,7 +78,7 @@ CE11_CreateSampleDB::CE11_CreateSampleDB(CKSX* doc)
         int start = 0;
         for (const auto& order : m_pOrgDB->m_aOrder) {
             m_aFileStart.push_back(start);
-            start += int(order->GetRecords().size());
+            start += order->GetRecordCount();
         }
     }
 }
@@ -168,7 +168,7 @@ void CE11_CreateSampleDB::CreateGroups(int column)
     // Counts are few per column: a direct index from count to group.
     std::vector<int> byCount;
     for (size_t p = 0; p < m_aRecords.size(); ++p) {
-        const QStringView value = m_aRecords[p]->GetFieldView(column);
+        const QStringView value = m_aRecords[p].GetFieldView(column);
         const int count = CountCharacters(value, m_bCountTags);
         if (count == 0 && !m_bIncludeEmpty)
             continue;

@@ -4,6 +4,7 @@
 // each column become the style sheet's minimum, average and maximum sample records. While it works
 // it writes the character-count distribution table (how many records of each column have each
 // count, and which ones).
+#include "model/M010101_RecordList.h"
 #include "prepare/E11_SampleDBData.h"
 
 #include <QString>
@@ -18,7 +19,6 @@ class CM0103_SampleDB;
 class CM0107_InField;
 class CM0108_Ave;
 class CM0902_FrequencyTable;
-class CM010101_OrgDBRecord;
 class CUtf16TextFile;
 
 class CE11_SampleDBData;
@@ -66,7 +66,7 @@ private:
     void AppendLabel(QString& out, int index) const;
     void StoreSampleRecords();
 
-    std::vector<const CM010101_OrgDBRecord*> m_aRecords;
+    CM010101_RecordList m_aRecords;
     std::vector<int> m_aFileStart; // working-list index of each input file's first record
     std::unique_ptr<CUtf16TextFile> m_pOutput;
     std::vector<std::unique_ptr<CE11_SampleDBData>> m_aGroups;

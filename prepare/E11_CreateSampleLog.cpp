@@ -45,7 +45,7 @@ int CE11_CreateSampleLog::ExecProc()
     m_nInputRecordTotal = m_nInputSizeTotal = m_nOutputRecordCount = m_nOutputSize = 0;
     if (m_pOrgDB) {
         for (const auto& order : m_pOrgDB->m_aOrder)
-            m_nInputRecordTotal += qint64(order->GetRecords().size());
+            m_nInputRecordTotal += order->GetRecordCount();
         for (const auto& order : m_pOrgDB->m_aOrder) {
             const QString path = CE01_CheckExportFile::ResolvePath(order->GetFName());
             QFile input(path);

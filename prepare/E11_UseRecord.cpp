@@ -146,8 +146,8 @@ int CE11_UseRecord::ToWorkingIndex(int fileNo, int recordNo) const
         return -1;
     int before = 0;
     for (int f = 0; f < fileNo - 1; ++f)
-        before += int(m_pOrgDB->m_aOrder[size_t(f)]->GetRecords().size());
-    const int count = int(m_pOrgDB->m_aOrder[size_t(fileNo - 1)]->GetRecords().size());
+        before += m_pOrgDB->m_aOrder[size_t(f)]->GetRecordCount();
+    const int count = m_pOrgDB->m_aOrder[size_t(fileNo - 1)]->GetRecordCount();
     // A file without records has nothing to clamp to; naming it is an error.
     if (count == 0)
         return -1;
@@ -162,7 +162,7 @@ QString CE11_UseRecord::GetRecordLabel(const CM0101_OrgDB* orgDB, int index)
         return {};
     int before = 0;
     for (size_t f = 0; f < orgDB->m_aOrder.size(); ++f) {
-        const int count = int(orgDB->m_aOrder[f]->GetRecords().size());
+        const int count = orgDB->m_aOrder[f]->GetRecordCount();
         if (index < before + count) {
             const int n = index - before + 1;
             return f == 0 ? QString::number(n) : QStringLiteral("%1/%2").arg(n).arg(f + 1);

@@ -286,10 +286,10 @@ bool CE12_AutoCreateKSX::GetDBValue(const QString& label, int k, QString& value)
     const qint64 f = slash < 0 ? 1 : LeadingNumber(QStringView(label).mid(slash + 1));
     if (n <= 0 || f <= 0 || f > qint64(m_pOrgDB->m_aOrder.size()))
         return false;
-    const auto& records = m_pOrgDB->m_aOrder[size_t(f - 1)]->GetRecords();
-    if (n > qint64(records.size()) || k >= records[size_t(n - 1)]->GetFieldCount())
+    const CM010101_Order& file = *m_pOrgDB->m_aOrder[size_t(f - 1)];
+    if (n > qint64(file.GetRecordCount()) || k >= file.GetRecord(int(n - 1)).GetFieldCount())
         return false;
-    value = records[size_t(n - 1)]->GetValue(k);
+    value = file.GetRecord(int(n - 1)).GetValue(k);
     return true;
 }
 

@@ -58,9 +58,9 @@ void CE13_CheckOrgDB::DeleteOrders() { m_aOrder.clear(); }
 QStringList CE13_CheckOrgDB::TitleNames() const
 {
     QStringList names;
-    if (const CM010101_OrgDBRecord* title = m_pOrder->GetTitleRecord())
-        for (int i = 0; i < title->GetFieldCount(); ++i)
-            names.append(title->GetValue(i));
+    const CM010101_OrgDBRecord title = m_pOrder->GetTitleRecord();
+    for (int i = 0; i < title.GetFieldCount(); ++i)
+        names.append(title.GetValue(i));
     return names;
 }
 
@@ -76,7 +76,7 @@ bool CE13_CheckOrgDB::SameNames(const QStringList& names, const CM0102_FldFormat
 
 int CE13_CheckOrgDB::CheckRecordExisting()
 {
-    if (!m_pOrder->GetRecords().empty())
+    if (m_pOrder->GetRecordCount() > 0)
         return 0;
     CMessageAlert(nullptr, 235, 234, MessageType::kError);
     return 1;
@@ -84,7 +84,7 @@ int CE13_CheckOrgDB::CheckRecordExisting()
 
 int CE13_CheckOrgDB::CheckTitleRecord()
 {
-    if (m_nTitleRec <= 0 || m_pOrder->GetTitleRecord())
+    if (m_nTitleRec <= 0 || !m_pOrder->GetTitleRecord().IsNull())
         return 0;
     CMessageAlert(nullptr, 233, 232, MessageType::kError);
     return 1;
@@ -92,12 +92,12 @@ int CE13_CheckOrgDB::CheckTitleRecord()
 
 int CE13_CheckOrgDB::CheckDelimiter()
 {
-    const CM010101_OrgDBRecord* probe = nullptr;
+    CM010101_OrgDBRecord probe;
     if (m_nTitleRec > 0)
         probe = m_pOrder->GetTitleRecord(); // a missing title is CheckTitleRecord's case
-    else if (!m_pOrder->GetRecords().empty())
-        probe = m_pOrder->GetRecords().front();
-    return probe && probe->GetFieldCount() == 1 ? 1 : 0;
+    else if (m_pOrder->GetRecordCount() > 0)
+        probe = m_pOrder->GetRecord(0);
+    return !probe.IsNull() && probe.GetFieldCount() == 1 ? 1 : 0;
 }
 
 int CE13_CheckOrgDB::CheckTitleFieldName()

@@ -82,9 +82,9 @@ int CE22_TestAllField::ExecProc_OrgDB(int recordNo)
         ZWT_TRACE_ERROR();
         return 1;
     }
-    const CM010101_OrgDBRecord& record = *m_aRecords[size_t(recordNo - 1)];
+    const CM010101_OrgDBRecord record = m_aRecords[size_t(recordNo - 1)];
     const CM0102_FldFormat& format = *m_document.m_pFileProcess->m_pFldFormat;
-    const Numbers numbers = {CE62_IntermediateColumns::GetFileNumber(record), record.m_nDBRecNum,
+    const Numbers numbers = {CE62_IntermediateColumns::GetFileNumber(record), record.GetDBRecNum(),
                              CE62_IntermediateColumns::GetFileRecordCount(record), recordNo, GetRecordCount()};
     auto readColumn = [&](const QString& name) -> std::optional<QString> {
         const int index = format.GetOrderIndex(name);

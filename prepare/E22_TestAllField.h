@@ -8,6 +8,8 @@
 // The record-number columns ("!#ＤＢファイル番号" and its kin) take the numbers a run would give
 // the record: a sample is record 1, 2 or 3 of file 1 and of the output; an input record keeps its
 // file, its number in the file and, as output number, its number over all files.
+#include "model/M010101_RecordList.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -16,7 +18,6 @@
 #include <vector>
 
 class CKSX;
-class CM010101_OrgDBRecord;
 class CM0402_NewField;
 
 class CE22_TestAllField {
@@ -43,7 +44,7 @@ private:
 
     CKSX& m_document;
     QStringList m_aNumberNames;
-    std::vector<const CM010101_OrgDBRecord*> m_aRecords;
+    CM010101_RecordList m_aRecords;
     QStringList m_aInput;
     QStringList m_aOutput;
 };

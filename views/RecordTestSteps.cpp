@@ -23,7 +23,7 @@ bool CRecordTestSteps::GatherRecords(const CM0101_OrgDB& orgDB, RecordList& reco
         app->SetProgress(QStringLiteral("オリジナルDBレコードを設定しています..."), 0, int(orgDB.m_aOrder.size()), 1);
     records.clear();
     for (const auto& order : orgDB.m_aOrder) {
-        records.insert(records.end(), order->GetRecords().begin(), order->GetRecords().end());
+        records.AppendStore(&order->GetStore());
         if (app != nullptr && app->StepSubProgress())
             return true;
     }

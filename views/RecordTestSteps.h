@@ -5,15 +5,15 @@
 //   "★★★ <test>異常終了 ★★★", and no line at all after a cancel.
 // - GatherRecords sets the sub-step "オリジナルDBレコードを設定しています..." with one step per
 //   input file and stops at the first step that reports a cancel.
+#include "model/M010101_RecordList.h"
+
 #include <QString>
-#include <vector>
 
 class CM0101_OrgDB;
-class CM010101_OrgDBRecord;
 
 class CRecordTestSteps {
 public:
-    using RecordList = std::vector<CM010101_OrgDBRecord*>;
+    using RecordList = CM010101_RecordList;
 
     static void LogStart(const QString& test);
     // `result` 0 is success.

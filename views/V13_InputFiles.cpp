@@ -109,9 +109,9 @@ int CV13_InputFiles::CheckInputFile(const CM010101_Order& file)
                 SFieldRemapRequest request;
                 request.fieldFormat = m_pFldFormat;
                 request.definitions = &m_aField;
-                if (const CM010101_OrgDBRecord* title = file.GetTitleRecord())
-                    for (int i = 0; i < title->GetFieldCount(); ++i)
-                        request.titleNames.append(title->GetValue(i));
+                const CM010101_OrgDBRecord title = file.GetTitleRecord();
+                for (int i = 0; i < title.GetFieldCount(); ++i)
+                    request.titleNames.append(title.GetValue(i));
                 const SFieldRemapAnswer answer = CFieldRemapService::Current().AskFieldRemap(request);
                 if (answer.result != CFieldRemapService::kOk)
                     return 1;
@@ -185,12 +185,12 @@ void CV13_InputFiles::CreateFieldsFromTitle()
 {
     if (!m_aField.empty() || GetFileCount() != 1)
         return;
-    const CM010101_OrgDBRecord* title = m_values.files.first()->GetTitleRecord();
-    if (!title)
+    const CM010101_OrgDBRecord title = m_values.files.first()->GetTitleRecord();
+    if (title.IsNull())
         return;
     int k = 0;
-    for (int i = 0; i < title->GetFieldCount(); ++i) {
-        const QString name = title->GetValue(i);
+    for (int i = 0; i < title.GetFieldCount(); ++i) {
+        const QString name = title.GetValue(i);
         auto field = std::make_unique<CM010201_Order>(m_pFldFormat, name, 0);
         field->m_nNum = i + 1;
         if (!name.isEmpty()) {

@@ -1,6 +1,6 @@
 #include "engine/E60_Execution.h"
 #include "engine/E62_SelectRecord.h"
-#include "engine/E64_NewDataField.h"
+#include "engine/E64_NewDataColumns.h"
 #include "engine/E64_NewDataRecord.h"
 #include "engine/E65_CheckIf.h"
 #include "engine/E65_StyleProc.h"
@@ -107,15 +107,15 @@ protected:
                            texts.m_strRelationalOperator);
         CE62_SelectRecord select(m_records);
         const int n = int(m_records.size());
-        select.m_pPrevRecord = k > 0 ? m_records[size_t(k - 1)] : nullptr;
-        select.m_pCurRecord = m_records[size_t(k)];
-        select.m_pNextRecord = k + 1 < n ? m_records[size_t(k + 1)] : nullptr;
+        select.m_prevRecord = k > 0 ? m_records[size_t(k - 1)] : CM010101_OrgDBRecord();
+        select.m_curRecord = m_records[size_t(k)];
+        select.m_nextRecord = k + 1 < n ? m_records[size_t(k + 1)] : CM010101_OrgDBRecord();
         CE65_CheckIf check(&select, &selection, k + 1, n);
         return check.CheckAnd();
     }
 
     CConditionTestDocument m_doc;
-    std::vector<CM010101_OrgDBRecord*> m_records;
+    CM010101_RecordList m_records;
 };
 
 struct ItemCase {
@@ -237,7 +237,7 @@ private:
 TEST_F(CheckIfRecordTest, AndAndOrStopAtTheFirstDecidingItem)
 {
     CE62_SelectRecord select(m_records);
-    select.m_pCurRecord = m_records[0];
+    select.m_curRecord = m_records[0];
     CE65_CheckIf check(&select, nullptr, 1, 3);
     EXPECT_FALSE(check.CheckAnd()); // empty list
     EXPECT_FALSE(check.CheckOr());
@@ -262,16 +262,18 @@ TEST_F(CheckIfRecordTest, AndAndOrStopAtTheFirstDecidingItem)
     EXPECT_FALSE(check.CheckOr());
 }
 
-// A processed record whose fields hold these values.
-std::unique_ptr<CE64_NewDataRecord> MakeNewRecord(CM010101_OrgDBRecord* record, const QStringList& values)
+// Processed records whose fields hold these values, one row of values per record.
+std::unique_ptr<CE64_NewDataColumns> MakeNewRecords(const CM010101_RecordList* records, const std::vector<QStringList>& rows)
 {
-    auto newRecord = std::make_unique<CE64_NewDataRecord>(record);
-    for (const QString& value : values) {
-        auto* field = new CE64_NewDataField(newRecord.get(), nullptr);
-        field->m_strValue = value;
-        newRecord->m_aFields.push_back(field);
+    const int columns = int(rows.front().size());
+    auto table = std::make_unique<CE64_NewDataColumns>(records, columns);
+    for (int k = 0; k < columns; ++k) {
+        std::vector<CE64_NewDataColumns::CPart> parts(1);
+        for (const QStringList& row : rows)
+            parts[0].Add(row[k]);
+        table->SetColumn(k, parts);
     }
-    return newRecord;
+    return table;
 }
 
 TEST_F(CheckIfRecordTest, ProcedureFlowUsesProcessedColumnsFirst)
@@ -282,17 +284,18 @@ TEST_F(CheckIfRecordTest, ProcedureFlowUsesProcessedColumnsFirst)
         field->m_strName = QString::fromUtf16(name);
         process.AddNewField(std::move(field));
     }
-    auto prev = MakeNewRecord(m_records[0], {QStringLiteral("ヤマダ"), QStringLiteral("P1")});
-    auto cur = MakeNewRecord(m_records[1], {QStringLiteral("ヤマモト"), QStringLiteral("P2")});
+    const auto processed = MakeNewRecords(&m_records, {{QStringLiteral("ヤマダ"), QStringLiteral("P1")},
+                                                         {QStringLiteral("ヤマモト"), QStringLiteral("P2")},
+                                                         {QString(), QString()}});
 
     CE60_Execution execution(0);
     CE65_StyleProc style(&execution);
-    style.m_pPrevRecord = m_records[0];
-    style.m_pCurRecord = m_records[1];
-    style.m_pNextRecord = m_records[2];
-    style.m_pPrevNewRecord = prev.get();
-    style.m_pCurNewRecord = cur.get();
-    style.m_pNextNewRecord = nullptr;
+    style.m_prevRecord = m_records[0];
+    style.m_curRecord = m_records[1];
+    style.m_nextRecord = m_records[2];
+    style.m_prevNewRecord = CE64_NewDataRecord(processed.get(), 0);
+    style.m_curNewRecord = CE64_NewDataRecord(processed.get(), 1);
+    style.m_nextNewRecord = CE64_NewDataRecord();
     style.m_nOutputRecNo = 5;
     style.m_nOutputEndRecNo = 5;
 
@@ -347,7 +350,7 @@ TEST(CheckIfPrefixTest, APairOfSurrogatesIsOneCharacter)
 {
     CConditionTestDocument doc({QStringLiteral("v")});
     doc.AddFile({{QString::fromUtf16(u"𠮷野")}, {QString::fromUtf16(u"𠮸田")}, {QString::fromUtf16(u"𠮸")}});
-    std::vector<CM010101_OrgDBRecord*> records = doc.AllRecords();
+    CM010101_RecordList records = doc.AllRecords();
     CM02_RecordSelection& selection = *doc.m_pDoc->m_pRecordSelection;
     selection.AddField(QStringLiteral("v"), QStringLiteral("の先頭文字が"), QStringLiteral("【前レコードの文字】"), QString(),
                        QStringLiteral("と等しい"));

@@ -28,23 +28,13 @@ public:
         CM0101_OrgDB& orgDB = *m_pDoc->m_pFileProcess->m_pOrgDB;
         orgDB.AddOrder(QStringLiteral("/tmp/input%1.txt").arg(orgDB.m_aOrder.size() + 1));
         CM010101_Order& order = *orgDB.m_aOrder.back();
-        for (const QStringList& row : rows) {
-            CM010101_OrgDBRecord& record = order.AddRecord();
-            for (const QString& value : row)
-                record.AddField(value);
-            record.m_nDBRecNum = int(order.m_aRecords.size());
-        }
+        for (const QStringList& row : rows)
+            order.AddRecord(row);
         return order;
     }
 
     // Every record of every input file, in file order.
-    std::vector<CM010101_OrgDBRecord*> AllRecords() const
-    {
-        std::vector<CM010101_OrgDBRecord*> records;
-        for (const auto& order : m_pDoc->m_pFileProcess->m_pOrgDB->m_aOrder)
-            records.insert(records.end(), order->m_aRecords.begin(), order->m_aRecords.end());
-        return records;
-    }
+    CM010101_RecordList AllRecords() const { return m_pDoc->m_pFileProcess->m_pOrgDB->GetAllRecords(); }
 
     CModelTestApp m_app;
     CKSX* m_pDoc = nullptr;

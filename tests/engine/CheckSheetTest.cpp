@@ -26,8 +26,7 @@ TEST(CheckSheet, ASmallRunIsCountedAndWritten)
     for (int i = 0; i < 4; ++i)
         run.Record({});
     // The third record was not extracted.
-    run.exec.m_aRecords.erase(run.exec.m_aRecords.begin() + 2);
-    run.exec.m_aNewRecords.erase(run.exec.m_aNewRecords.begin() + 2);
+    run.Drop(2);
 
     CE65_CreateOutDateCheckFile& sheet = run.CheckFile();
     CE65_CreateOutDateCheckData* first = sheet.AddRecord(run.exec.m_aRecords[0]);
@@ -37,8 +36,9 @@ TEST(CheckSheet, ASmallRunIsCountedAndWritten)
     first->AddFieldStyle("Z", "文1"); // a column the sheet does not list
     sheet.AddRecord(run.exec.m_aRecords[1]);
     sheet.AddRecord(run.exec.m_aRecords[2])->AddFieldStyle("Z", "文3");
-    EXPECT_EQ(first->GetFieldCount("A"), 3);
-    EXPECT_EQ(first->GetFieldStyles("A"), QString::fromUtf16(u"文1\u3000文2"));
+    // The entry handed out is the one being collected; the others read back through the sheet.
+    EXPECT_EQ(sheet.GetEntry(0)->GetFieldCount("A"), 3);
+    EXPECT_EQ(sheet.GetEntry(0)->GetFieldStyles("A"), QString::fromUtf16(u"文1\u3000文2"));
 
     ASSERT_EQ(sheet.ExecProc(), 0);
     EXPECT_EQ(sheet.m_nInputRecordCount, 4);
@@ -55,9 +55,11 @@ TEST(CheckSheet, ASmallRunIsCountedAndWritten)
                                  u"2\t1\t2\t\t\t\t\t\r\n"
                                  u"3\t1\t4\t\t\t\t\t\r\n"));
     // Sealed entries read the same as before.
-    EXPECT_EQ(first->GetFieldCount("A"), 3);
-    EXPECT_EQ(first->GetFieldStyles("P"), "文2");
-    EXPECT_EQ(first->GetFieldStyles("C"), "");
+    const auto sealed = sheet.GetEntry(0);
+    EXPECT_EQ(sealed->GetFieldCount("A"), 3);
+    EXPECT_EQ(sealed->GetFieldStyles("P"), "文2");
+    EXPECT_EQ(sealed->GetFieldStyles("C"), "");
+    EXPECT_EQ(sheet.GetEntry(2)->GetFieldStyles("Z"), "文3");
 }
 
 TEST(CheckSheet, TheColumnListTakesTypesettingOrdersThenUseOrdersAgainstTheFront)
@@ -96,9 +98,9 @@ TEST(CheckSheet, StyleProcessingRegistersColumnsOfABatchRunOnly)
         run.Statement(&run.Flow(), CStyleRun::Tag("A"), "文B");
         CE65_CreateOutDateCheckFile& sheet = run.CheckFile();
         ASSERT_EQ(run.Run(), 0);
-        ASSERT_EQ(sheet.m_aData.size(), 2u) << testFlag;
-        const CE65_CreateOutDateCheckData* entry = sheet.m_aData[1];
-        EXPECT_EQ(entry->m_pRecord, run.exec.m_aRecords[1]);
+        ASSERT_EQ(sheet.GetEntryCount(), 2u) << testFlag;
+        const auto entry = sheet.GetEntry(1);
+        EXPECT_EQ(entry->m_record, run.exec.m_aRecords[1]);
         EXPECT_EQ(entry->GetFieldCount("A"), testFlag ? 0 : 3);
         EXPECT_EQ(entry->GetFieldStyles("A"), testFlag ? "" : QString::fromUtf16(u"文A\u3000文B"));
         EXPECT_EQ(entry->GetFieldCount("無"), testFlag ? 0 : 1);
@@ -120,7 +122,7 @@ TEST(CheckSheet, RecordsWithTheSameColumnsShareOneProfile)
     ASSERT_EQ(sheet.ExecProc(), 0);
     EXPECT_EQ(sheet.GetNames().GetProfileCount(), 1);
     EXPECT_EQ(sheet.GetNames().GetColumnCount(), 2);
-    EXPECT_EQ(sheet.m_aData[1999]->GetFieldStyles("B"), "二");
+    EXPECT_EQ(sheet.GetEntry(1999)->GetFieldStyles("B"), "二");
 }
 
 TEST(CheckSheet, AFileThatCannotBeWrittenFailsWithTheFileErrorBox)

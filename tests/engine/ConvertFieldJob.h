@@ -40,14 +40,11 @@ public:
     }
 
     // A record of the input file, also appended to the run's working list.
-    CM010101_OrgDBRecord* AddRecord(const QStringList& values)
+    CM010101_OrgDBRecord AddRecord(const QStringList& values)
     {
-        CM010101_OrgDBRecord& record = m_pFile->AddRecord();
-        for (const QString& value : values)
-            record.AddField(value);
-        record.m_nDBRecNum = int(m_pFile->GetRecords().size());
-        m_run.m_aRecords.push_back(&record);
-        return &record;
+        const CM010101_OrgDBRecord record = m_pFile->AddRecord(values);
+        m_run.m_aRecords.push_back(record);
+        return record;
     }
 
     CM0402_NewField* AddColumn(const QString& name, const QStringList& inputs, const QString& delimiter = QString())

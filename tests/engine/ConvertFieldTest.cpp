@@ -12,11 +12,16 @@ const QString kH1 = QStringLiteral("h1形式");
 const QString kStandard = QStringLiteral("標準形式");
 const QString kPl = QStringLiteral("pl形式");
 
+std::size_t RowCount(const CE64_ConvertField& step)
+{
+    return step.m_pNewRecords ? step.m_pNewRecords->GetRowCount() : 0;
+}
+
 QStringList Column(const CE64_ConvertField& step, int column)
 {
     QStringList values;
-    for (const CE64_NewDataRecord* record : step.m_aNewRecords)
-        values.append(record->GetFieldValue(column));
+    for (std::size_t p = 0; p < RowCount(step); ++p)
+        values.append(step.GetNewRecord(p).GetFieldValue(column).toString());
     return values;
 }
 
@@ -40,16 +45,14 @@ TEST(ConvertField, ComputesEveryColumnOfEveryRecordInOutputOrder)
     job.AddTable(perl, kPl, {{"$_ = uc $_;", ""}});
 
     // The run shows the records in another order than the file.
-    std::swap(job.m_run.m_aRecords[0], job.m_run.m_aRecords[2]);
+    job.m_run.m_aRecords = {job.m_run.m_aRecords[2], job.m_run.m_aRecords[1], job.m_run.m_aRecords[0]};
     CE64_ConvertField step(&job.m_run);
     ASSERT_EQ(step.ExecProc(), 0);
-    ASSERT_EQ(step.m_aNewRecords.size(), 3u);
+    ASSERT_EQ(RowCount(step), 3u);
     EXPECT_EQ(Column(step, 0), (QStringList{"<-a3>", "<b2>", "<b1-a1>"}));
     EXPECT_EQ(Column(step, 1), (QStringList{"1,3,3,1,3", "1,2,3,2,3", "1,1,3,3,3"}));
     EXPECT_EQ(Column(step, 2), (QStringList{"[alpha3]", "", "[①]"}));
     EXPECT_EQ(Column(step, 3), (QStringList{"", "B2", "B1"}));
-    EXPECT_EQ(job.m_run.m_aRecords[0]->m_nOutputRecNum, 1);
-    EXPECT_EQ(job.m_run.m_aRecords[2]->m_nOutputRecCount, 3);
 }
 
 // Enough records for the record-by-record steps to be spread over several threads: every value
@@ -64,7 +67,7 @@ TEST(ConvertField, ManyRecordsKeepTheirOwnValues)
     CConvertFieldJob::SetWords(column, "<", ">");
     CE64_ConvertField step(&job.m_run);
     ASSERT_EQ(step.ExecProc(), 0);
-    ASSERT_EQ(step.m_aNewRecords.size(), size_t(kCount));
+    ASSERT_EQ(RowCount(step), size_t(kCount));
     const QStringList values = Column(step, 0);
     for (int i = 0; i < kCount; ++i)
         ASSERT_EQ(values[i], QStringLiteral("<%1/%2>").arg(i).arg(i + 1)) << i;
@@ -111,7 +114,7 @@ TEST(ConvertField, AFailureInAnyGroupShowsTheFirstColumnsMessageOnce)
     const qsizetype before = job.m_app.Boxes().ShownTexts().size();
     CE64_ConvertField step(&job.m_run);
     EXPECT_NE(step.ExecProc(), 0);
-    EXPECT_TRUE(step.m_aNewRecords.empty());
+    EXPECT_EQ(RowCount(step), 0u);
     ASSERT_EQ(job.m_app.Boxes().ShownTexts().size(), before + 1);
     const QString shown = job.m_app.Boxes().ShownTexts().back();
     EXPECT_TRUE(shown.contains("first-1.txt")) << shown.toStdString();
@@ -130,12 +133,12 @@ TEST(ConvertField, SamplesAreProcessedValueByValueAndNumberedByTheirPlace)
 
     CE64_ConvertField step(&job.m_run); // no working records: samples only
     ASSERT_EQ(step.ExecProc(), 0);
-    ASSERT_NE(step.m_pNewMinRecord, nullptr);
-    EXPECT_EQ(step.m_pNewAveRecord, nullptr);
-    ASSERT_NE(step.m_pNewMaxRecord, nullptr);
-    EXPECT_TRUE(step.m_aNewRecords.empty());
-    EXPECT_EQ(step.m_pNewMinRecord->GetFieldValue(0), "Min\rCR|1|1|2|1|3");
-    EXPECT_EQ(step.m_pNewMaxRecord->GetFieldValue(0), "Max|3|2|2|1|3");
+    ASSERT_FALSE(step.GetNewSampleRecord(0).IsNull());
+    EXPECT_TRUE(step.GetNewSampleRecord(1).IsNull());
+    ASSERT_FALSE(step.GetNewSampleRecord(2).IsNull());
+    EXPECT_EQ(RowCount(step), 0u);
+    EXPECT_EQ(step.GetNewSampleRecord(0).GetFieldValue(0), u"Min\rCR|1|1|2|1|3");
+    EXPECT_EQ(step.GetNewSampleRecord(2).GetFieldValue(0), u"Max|3|2|2|1|3");
 }
 
 TEST(ConvertField, ValuesHoldingCarriageReturnsStayOnTheirOwnRecords)
@@ -178,7 +181,7 @@ TEST(ConvertField, AnUnknownInputColumnStopsTheRunWithMessage278)
     const qsizetype before = job.m_app.Boxes().ShownTexts().size();
     CE64_ConvertField step(&job.m_run);
     EXPECT_NE(step.ExecProc(), 0);
-    EXPECT_TRUE(step.m_aNewRecords.empty());
+    EXPECT_EQ(RowCount(step), 0u);
     ASSERT_EQ(job.m_app.Boxes().ShownTexts().size(), before + 1); // once, on the first record
     const QString shown = job.m_app.Boxes().ShownTexts().back();
     EXPECT_TRUE(shown.contains("加工列名：bad")) << shown.toStdString();
@@ -199,8 +202,8 @@ TEST(ConvertField, AFailingTableOrBadSelectionFailsTheStepAndLeavesNoRecords)
             column->m_pStringSelection->m_pXtract->m_nFlag = 1; // extraction on without a position
         CE64_ConvertField step(&job.m_run);
         EXPECT_NE(step.ExecProc(), 0) << kind;
-        EXPECT_EQ(step.m_pNewAveRecord, nullptr);
-        EXPECT_TRUE(step.m_aNewRecords.empty());
+        EXPECT_TRUE(step.GetNewSampleRecord(1).IsNull());
+        EXPECT_EQ(RowCount(step), 0u);
     }
 }
 
@@ -211,9 +214,8 @@ TEST(ConvertField, WithoutProcessedColumnsEveryRecordHasAnEmptyFieldList)
     job.AddRecord({"b"});
     CE64_ConvertField step(&job.m_run);
     ASSERT_EQ(step.ExecProc(), 0);
-    ASSERT_EQ(step.m_aNewRecords.size(), 2u);
-    EXPECT_EQ(step.m_aNewRecords[1]->GetFieldCount(), 0);
-    EXPECT_EQ(job.m_run.m_aRecords[1]->m_nOutputRecNum, 2);
+    ASSERT_EQ(RowCount(step), 2u);
+    EXPECT_EQ(step.GetNewRecord(1).GetFieldCount(), 0);
 }
 
 TEST(ConvertField, TheColumnSplitKeepsLineBreaksAndDropsStrayCarriageReturns)
@@ -221,7 +223,7 @@ TEST(ConvertField, TheColumnSplitKeepsLineBreaksAndDropsStrayCarriageReturns)
     EXPECT_EQ(CE64_ConvertField::SplitColumnText("a\r\nb\r\rc\r\r"), (QStringList{"a\r\nb", "c", ""}));
     EXPECT_EQ(CE64_ConvertField::SplitColumnText("x\r\r\ry\r"), (QStringList{"x", "y"}));
     EXPECT_EQ(CE64_ConvertField::SplitColumnText(""), (QStringList{""}));
-    EXPECT_TRUE(CE64_ConvertField::IsJoinSafe("a\r\nb"));
-    EXPECT_FALSE(CE64_ConvertField::IsJoinSafe("a\rb"));
-    EXPECT_FALSE(CE64_ConvertField::IsJoinSafe("a\r"));
+    EXPECT_TRUE(CE64_ConvertField::IsJoinSafe(u"a\r\nb"));
+    EXPECT_FALSE(CE64_ConvertField::IsJoinSafe(u"a\rb"));
+    EXPECT_FALSE(CE64_ConvertField::IsJoinSafe(u"a\r"));
 }

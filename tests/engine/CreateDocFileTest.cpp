@@ -55,10 +55,8 @@ protected:
         fld->m_aOrder.push_back(std::make_unique<CM010201_Order>(fld, "品名", 1));
         CM0101_OrgDB* orgDB = doc->m_pFileProcess->m_pOrgDB.get();
         orgDB->AddOrder(home.FilePath("in.txt"));
-        for (const char* v : {"りんご", "みかん"}) {
-            CM010101_OrgDBRecord& r = orgDB->m_aOrder.back()->AddRecord();
-            r.AddField(QString::fromUtf8(v));
-        }
+        for (const char* v : {"りんご", "みかん"})
+            orgDB->m_aOrder.back()->AddRecord({QString::fromUtf8(v)});
         CM0501_StyleBun* node = doc->m_pProcedureFlow->InsertStyleBunAfter(doc->m_pProcedureFlow.get(), nullptr);
         node->GetLink()->SetText("<C xF=\"品名\"/>\r");
     }
@@ -66,8 +64,7 @@ protected:
     int RunBoth(CE60_Execution& exec)
     {
         exec.m_pFldFormat = doc->m_pFileProcess->m_pFldFormat.get();
-        for (CM010101_OrgDBRecord* r : doc->m_pFileProcess->m_pOrgDB->m_aOrder.back()->m_aRecords)
-            exec.m_aRecords.push_back(r);
+        exec.m_aRecords.AppendStore(&doc->m_pFileProcess->m_pOrgDB->m_aOrder.back()->GetStore());
         if (CE65_StyleProc(&exec).ExecProc() != 0)
             return -1;
         return CE66_CreateDocFile(&exec).ExecProc();

@@ -94,8 +94,8 @@ TEST_F(ExampleJobTest, OpensInAutomaticModeWithEveryDatabaseAndTableAndNoMessage
     // Both databases, with the same seven columns; quoted commas and line breaks stay in their value.
     const CM0101_OrgDB& db = *doc.m_pFileProcess->m_pOrgDB;
     ASSERT_EQ(db.m_aOrder.size(), 2u);
-    EXPECT_EQ(db.m_aOrder[0]->GetRecords().size(), 24u);
-    EXPECT_EQ(db.m_aOrder[1]->GetRecords().size(), 16u);
+    EXPECT_EQ(db.m_aOrder[0]->GetRecordCount(), 24u);
+    EXPECT_EQ(db.m_aOrder[1]->GetRecordCount(), 16u);
     const CM0102_FldFormat& fields = *doc.m_pFileProcess->m_pFldFormat;
     const int code = fields.GetOrderIndex("商品コード");
     const int note = fields.GetOrderIndex("説明");
@@ -103,11 +103,11 @@ TEST_F(ExampleJobTest, OpensInAutomaticModeWithEveryDatabaseAndTableAndNoMessage
     ASSERT_GE(note, 0);
     const auto records = db.GetAllRecords();
     ASSERT_EQ(records.size(), 40u);
-    EXPECT_EQ(records[0]->GetValue(note), "細字、\"鉄ペン先\"");
+    EXPECT_EQ(records[0].GetValue(note), "細字、\"鉄ペン先\"");
     // A line break inside a value is held as the line-break text until the output.
-    EXPECT_EQ(records[6]->GetValue(note), "14金ペン先￥ｎ化粧箱入り");
-    EXPECT_EQ(records[24]->GetValue(code), "C100");
-    EXPECT_EQ(records[27]->GetValue(note), "イタチ毛, 細字用");
+    EXPECT_EQ(records[6].GetValue(note), "14金ペン先￥ｎ化粧箱入り");
+    EXPECT_EQ(records[24].GetValue(code), "C100");
+    EXPECT_EQ(records[27].GetValue(note), "イタチ毛, 細字用");
 
     EXPECT_EQ(doc.m_pRecordSelection->GetFieldCount(), 2);
 

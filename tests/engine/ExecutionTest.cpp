@@ -84,15 +84,16 @@ struct ExecutionFixture : ::testing::Test {
     static QStringList Names(const CE60_Execution::RecordList& records)
     {
         QStringList names;
-        for (const CM010101_OrgDBRecord* r : records)
-            names << r->GetValue(1);
+        for (const CM010101_OrgDBRecord r : records)
+            names << r.GetValue(1);
         return names;
     }
     static void ExpectParallel(const CE60_Execution& run)
     {
-        ASSERT_EQ(run.m_aNewRecords.size(), run.m_aRecords.size());
+        ASSERT_TRUE(run.m_pNewRecords);
+        ASSERT_EQ(run.m_pNewRecords->GetRowCount(), run.m_aRecords.size());
         for (size_t i = 0; i < run.m_aRecords.size(); ++i)
-            EXPECT_EQ(run.m_aNewRecords[i]->m_pOrgRecord, run.m_aRecords[i]) << i;
+            EXPECT_EQ(run.m_pNewRecords->Row(i), CM010101_DBRecord(run.m_aRecords[i])) << i;
     }
     void FillSamples()
     {
@@ -188,7 +189,7 @@ TEST_F(ExecutionFixture, CancelAtAnyPumpEndsTheRunWithoutErrorOrResults)
             EXPECT_EQ(run.ExecProc(), 0) << n;
             position = app.GetProgress()->Position();
             EXPECT_LT(position, steps) << n;
-            if (!run.m_aNewRecords.empty())
+            if (run.m_pNewRecords)
                 ExpectParallel(run);
         }
         EXPECT_TRUE(app.CloseProgress()) << n;
@@ -220,9 +221,9 @@ TEST_F(ExecutionFixture, TestRunUsesTheChosenSamplesAndRecordsInTheirOrder)
     ASSERT_NE(run.m_pSampleAveRecord, nullptr);
     EXPECT_EQ(run.m_pSampleAveRecord->GetValue(1), "sample");
     EXPECT_NE(run.m_pSampleMaxRecord, nullptr);
-    EXPECT_EQ(run.m_pNewMinRecord, nullptr);
-    EXPECT_NE(run.m_pNewAveRecord, nullptr);
-    EXPECT_NE(run.m_pNewMaxRecord, nullptr);
+    EXPECT_TRUE(run.GetNewSampleRecord(0).IsNull());
+    EXPECT_FALSE(run.GetNewSampleRecord(1).IsNull());
+    EXPECT_FALSE(run.GetNewSampleRecord(2).IsNull());
 }
 
 TEST_F(ExecutionFixture, TestRunRejectsBadChoicesAndBrokenSamples)
@@ -280,7 +281,7 @@ TEST_F(ExecutionFixture, ChangedInputFilesAreReadAgainAndChoicesFollowThem)
     {
         CE60_Execution run(0);
         EXPECT_NE(run.ExecProc(), 0);
-        EXPECT_TRUE(run.m_aNewRecords.empty());
+        EXPECT_FALSE(run.m_pNewRecords);
     }
     EXPECT_EQ(Ran(Log()), QStringList());
     EXPECT_FALSE(app.Boxes().ShownTexts().isEmpty());

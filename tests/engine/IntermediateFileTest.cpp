@@ -34,10 +34,8 @@ protected:
         AddColumn("D", 3);
         AddColumn("E\r\nF", 4);
         CM010101_Order* file = AddFile({{"a1", "b1", "c1", "d1", "e1"}, {"a\r\n2", "b\n2", "c2", "d2", "e2"}});
-        select.m_aSelectRecords = file->m_aRecords;
-        select.m_aDBFileNo = {1, 1};
-        select.m_aDBRecNo = {1, 2};
-        select.m_aDBEndRecNo = {2, 2};
+        select.m_aSelectRecords = Records(*file);
+        select.m_aSelectPosition = {0, 1};
     }
 };
 
@@ -129,7 +127,7 @@ TEST_F(IntermediateFileTest, SortTestFileWithoutKeysKeepsTheInputOrderAndNumbers
     // No DB column: the sort file's lines start with the first number, without a TAB.
     AddFile({{"x"}, {"y"}});
     CM010101_Order* second = AddFile({{"z"}});
-    const CE63_SortRecord::RecordList records{second->m_aRecords[0], doc->m_pFileProcess->m_pOrgDB->m_aOrder[0]->m_aRecords[1]};
+    const CE63_SortRecord::RecordList records{second->GetRecord(0), doc->m_pFileProcess->m_pOrgDB->m_aOrder[0]->GetRecord(1)};
     CE63_SortRecord sort(records);
     sort.m_aSortRecords = records;
     ASSERT_TRUE(QDir(app.Folder()).mkpath("usr/work"));
@@ -153,7 +151,7 @@ TEST_F(IntermediateFileTest, SortAndColumnFilesShowTheSortedRecordsWithTheirKeys
         keys.m_aField.back()->m_strName = name;
         keys.m_aField.back()->m_nOrder = order;
     }
-    CE62_SelectRecord select(file->m_aRecords);
+    CE62_SelectRecord select(Records(*file));
     ASSERT_EQ(select.ExecProc(), 0);
     CE63_SortRecord sort(&select);
     ASSERT_EQ(sort.ExecProc(), 0);
@@ -170,7 +168,7 @@ TEST_F(IntermediateFileTest, SortAndColumnFilesShowTheSortedRecordsWithTheirKeys
     UseDocument();
     run.m_aRecords = sort.m_aSortRecords;
     AddNewField("P");
-    run.m_aNewRecords = {MakeProcessed({"p1"}), MakeProcessed({"p2"}), MakeProcessed({"p3"})};
+    SetProcessed({{"p1"}, {"p2"}, {"p3"}});
     Element(2)->m_strFName = Path("columns.tsv");
     CE64_CreateConvertFieldFile columnWriter(&run, &sort);
     ASSERT_EQ(columnWriter.ExecProc(), 0);
@@ -188,8 +186,8 @@ TEST_F(IntermediateFileTest, ColumnFileOfABatchRunHoldsNumbersAndProcessedValues
     AddNewField("P");
     AddNewField("Q");
     UseDocument();
-    run.m_aRecords = {second->m_aRecords[0], first->m_aRecords[1]};
-    run.m_aNewRecords = {MakeProcessed({"p1", "q\r\n1"}), MakeProcessed({"p2", "q2"})};
+    run.m_aRecords = {second->GetRecord(0), first->GetRecord(1)};
+    SetProcessed({{"p1", "q\r\n1"}, {"p2", "q2"}});
     Element(2)->m_strFName = Path("columns.tsv");
     CE64_CreateConvertFieldFile writer(&run, nullptr);
     ASSERT_EQ(writer.ExecProc(), 0);
@@ -209,10 +207,11 @@ TEST_F(IntermediateFileTest, ColumnFileOfATestRunStartsWithTheSampleRowsInUse)
     CM0103_SampleDBRecord& ave = doc->m_pFileProcess->m_pSampleDB->m_ave;
     ave.AddField("ave");
     run.m_pSampleAveRecord = &ave;
-    run.m_pNewAveRecord = MakeProcessed({"pa"});
+    run.m_pNewSamples = Processed(std::make_unique<CE64_NewDataColumns>(std::vector<CM010101_DBRecord>{ave}, 1), {{"pa"}});
+    run.m_aNewSampleRow[1] = 0;
     // Each chosen record keeps its own input-file number.
-    run.m_aRecords = {second->m_aRecords[1], first->m_aRecords[2]};
-    run.m_aNewRecords = {MakeProcessed({"pb2"}), MakeProcessed({"pa3"})};
+    run.m_aRecords = {second->GetRecord(1), first->GetRecord(2)};
+    SetProcessed({{"pb2"}, {"pa3"}});
     Element(2)->m_strFName = Path("columns.tsv");
     CE64_CreateConvertFieldFile writer(&run, nullptr);
     ASSERT_EQ(writer.ExecProc(), 0);

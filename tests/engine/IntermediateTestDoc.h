@@ -2,8 +2,7 @@
 // A small document for the tests of the intermediate files and the output table: field
 // definitions, input files with records, processed columns and a run that holds them.
 #include "engine/E60_Execution.h"
-#include "engine/E64_NewDataField.h"
-#include "engine/E64_NewDataRecord.h"
+#include "engine/E64_NewDataColumns.h"
 #include "model/KSX.h"
 #include "model/M0101_OrgDB.h"
 #include "model/M0102_FldFormat.h"
@@ -26,12 +25,6 @@ public:
         doc = app.GetDocument();
         doc->m_pFileProcess->m_pExcel->m_value = QStringLiteral("<br>");
     }
-    ~CIntermediateTestDoc()
-    {
-        // The run owns its processed records.
-        run.m_aNewRecords.clear();
-        run.m_pNewMinRecord = run.m_pNewAveRecord = run.m_pNewMaxRecord = nullptr;
-    }
 
     // A field definition: its name, style-sheet use order and typesetting orders.
     void AddColumn(const QString& name, int ksx, QList<int> layout = {})
@@ -48,12 +41,8 @@ public:
         CM0101_OrgDB* orgDB = doc->m_pFileProcess->m_pOrgDB.get();
         orgDB->AddOrder(app.Folder() + QStringLiteral("in%1.txt").arg(orgDB->m_aOrder.size() + 1));
         CM010101_Order* file = orgDB->m_aOrder.back().get();
-        for (const QStringList& row : rows) {
-            CM010101_OrgDBRecord& record = file->AddRecord();
-            for (const QString& value : row)
-                record.AddField(value);
-            record.m_nDBRecNum = int(file->m_aRecords.size());
-        }
+        for (const QStringList& row : rows)
+            file->AddRecord(row);
         return file;
     }
     void AddNewField(const QString& name)
@@ -62,17 +51,31 @@ public:
         field->m_strName = name;
         doc->m_pTextProcess->AddNewField(std::move(field));
     }
-    // A processed record with these values, kept by the test.
-    CE64_NewDataRecord* MakeProcessed(const QStringList& values)
+    // Every record of a file, in order.
+    static CM010101_RecordList Records(const CM010101_Order& file)
     {
-        auto record = std::make_unique<CE64_NewDataRecord>(static_cast<CM010101_OrgDBRecord*>(nullptr));
-        for (const QString& value : values) {
-            auto* field = new CE64_NewDataField(record.get(), nullptr);
-            field->m_strValue = value;
-            record->m_aFields.push_back(field);
+        CM010101_RecordList records;
+        records.AppendStore(&file.GetStore());
+        return records;
+    }
+    // The run's processed values: one row of values per entry of its working list, or per sample
+    // of the run (minimum, average, maximum as present).
+    static std::unique_ptr<CE64_NewDataColumns> Processed(std::unique_ptr<CE64_NewDataColumns> table,
+                                                          const std::vector<QStringList>& rows)
+    {
+        const int columns = rows.empty() ? 0 : int(rows.front().size());
+        for (int k = 0; k < columns && k < table->GetColumnCount(); ++k) {
+            std::vector<CE64_NewDataColumns::CPart> parts(1);
+            for (const QStringList& row : rows)
+                parts[0].Add(row.value(k));
+            table->SetColumn(k, parts);
         }
-        processed.push_back(std::move(record));
-        return processed.back().get();
+        return table;
+    }
+    void SetProcessed(const std::vector<QStringList>& rows)
+    {
+        const int columns = rows.empty() ? 0 : int(rows.front().size());
+        run.m_pNewRecords = Processed(std::make_unique<CE64_NewDataColumns>(&run.m_aRecords, columns), rows);
     }
     void UseDocument()
     {
@@ -93,5 +96,4 @@ public:
     CModelTestApp app;
     CKSX* doc = nullptr;
     CE60_Execution run{0};
-    std::vector<std::unique_ptr<CE64_NewDataRecord>> processed;
 };

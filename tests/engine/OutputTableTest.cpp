@@ -23,9 +23,8 @@ protected:
         AddNewField("P");
         AddNewField("Q");
         UseDocument();
-        run.m_aRecords = {second->m_aRecords[0], first->m_aRecords[0], first->m_aRecords[1]};
-        run.m_aNewRecords = {MakeProcessed({"p1", "q1"}), MakeProcessed({"p,2", "q2"}),
-                             MakeProcessed({"p\r\n3", "q3"})};
+        run.m_aRecords = {second->GetRecord(0), first->GetRecord(0), first->GetRecord(1)};
+        SetProcessed({{"p1", "q1"}, {"p,2", "q2"}, {"p\r\n3", "q3"}});
         table = doc->m_pExecution->m_pOutputTable.get();
         table->m_strFName = app.Folder() + "table.csv";
     }
@@ -81,7 +80,7 @@ TEST_F(OutputTableTest, ColumnChoiceWithAnEmptyListWritesEmptyLines)
 TEST_F(OutputTableTest, NoRecordsGiveTheHeaderOnly)
 {
     run.m_aRecords.clear();
-    run.m_aNewRecords.clear();
+    SetProcessed({});
     EXPECT_EQ(Write(), "A,C<br>c," + kPseudo + ",P,Q\r\n");
 }
 

@@ -38,8 +38,8 @@ protected:
     static QString Values(const CE62_SelectRecord& select)
     {
         QString out;
-        for (const CM010101_OrgDBRecord* record : select.m_aSelectRecords)
-            out += record->GetValue(0);
+        for (const CM010101_OrgDBRecord record : select.m_aSelectRecords)
+            out += record.GetValue(0);
         return out;
     }
     static QString Numbers(const CE62_SelectRecord& select, int i)
@@ -48,7 +48,7 @@ protected:
     }
 
     CConditionTestDocument m_doc;
-    std::vector<CM010101_OrgDBRecord*> m_records;
+    CM010101_RecordList m_records;
 };
 
 TEST_F(SelectRecordTest, WithoutConditionsEveryRecordIsKeptAndNumberedPerFile)
@@ -56,7 +56,7 @@ TEST_F(SelectRecordTest, WithoutConditionsEveryRecordIsKeptAndNumberedPerFile)
     CE62_SelectRecord select(m_records);
     EXPECT_EQ(select.ExecProc(), 0);
     EXPECT_EQ(Values(select), QStringLiteral("abcde"));
-    ASSERT_EQ(select.m_aDBFileNo.size(), 5u);
+    ASSERT_EQ(select.GetNumberCount(), 5);
     EXPECT_EQ(Numbers(select, 0), QStringLiteral("1/1/3"));
     EXPECT_EQ(Numbers(select, 2), QStringLiteral("1/3/3"));
     EXPECT_EQ(Numbers(select, 3), QStringLiteral("2/1/2"));
@@ -69,7 +69,7 @@ TEST_F(SelectRecordTest, EmptyInputSelectsNothing)
     CE62_SelectRecord select(CE62_SelectRecord::RecordList{});
     EXPECT_EQ(select.ExecProc(), 0);
     EXPECT_TRUE(select.m_aSelectRecords.empty());
-    EXPECT_TRUE(select.m_aDBFileNo.empty());
+    EXPECT_EQ(select.GetNumberCount(), 0);
 }
 
 TEST_F(SelectRecordTest, AndAndOrKeepTheNumbersOfTheKeptRecords)

@@ -13,6 +13,14 @@
 
 namespace {
 
+CM010101_RecordList Reversed(const CM010101_RecordList& records)
+{
+    CM010101_RecordList reversed;
+    for (std::size_t i = records.size(); i > 0; --i)
+        reversed.push_back(records[i - 1]);
+    return reversed;
+}
+
 const QString kH1 = QStringLiteral("h1形式");
 
 // Records of two columns "v" and "w" in input files of the test document, sorted by keys of its
@@ -46,11 +54,11 @@ protected:
         m_tables.push_back(std::move(table));
     }
     // The "v" values of the records in order, joined by "|".
-    static QString Values(const std::vector<CM010101_OrgDBRecord*>& records)
+    static QString Values(const CM010101_RecordList& records)
     {
         QStringList out;
-        for (const CM010101_OrgDBRecord* record : records)
-            out << record->GetValue(0);
+        for (const CM010101_OrgDBRecord record : records)
+            out << record.GetValue(0);
         return out.join(u'|');
     }
     QString Sorted()
@@ -90,8 +98,7 @@ TEST_F(SortRecordTest, TwoKeysThenInputFileAndRecordNumber)
     AddKey(QStringLiteral("nope"), CM0301_Field::kDescending); // no such column: only its terminator
     AddKey(QStringLiteral("v"), CM0301_Field::kAscending);
     // The records come in reverse; equal keys keep file and record order whatever the direction.
-    std::vector<CM010101_OrgDBRecord*> records = m_doc.AllRecords();
-    std::reverse(records.begin(), records.end());
+    const CM010101_RecordList records = Reversed(m_doc.AllRecords());
     CE63_SortRecord sort(records);
     ASSERT_EQ(sort.ExecProc(), 0);
     EXPECT_EQ(Values(sort.m_aSortRecords), QStringLiteral("2|4|1|3|5|6"));
@@ -141,7 +148,7 @@ TEST_F(SortRecordTest, ConversionTablesChangeOnlyTheComparedText)
     CE63_SortRecord sort(m_doc.AllRecords());
     ASSERT_EQ(sort.ExecProc(), 0);
     EXPECT_EQ(Values(sort.m_aSortRecords), QString::fromUtf16(u"一|山|田|田"));
-    EXPECT_EQ(sort.m_aSortRecords[2]->GetValue(1), QStringLiteral("4"));
+    EXPECT_EQ(sort.m_aSortRecords[2].GetValue(1), QStringLiteral("4"));
     EXPECT_EQ(sort.m_aSortFieldData[0]->GetSortValue(0), QStringLiteral("1"));
     EXPECT_EQ(sort.m_aSortFieldData[0]->GetSortValue(3), QStringLiteral("5"));
 }
@@ -215,18 +222,17 @@ TEST_F(SortRecordTest, FromARowSelectionWithItsNumbers)
     m_doc.AddFile(Rows({{u"x", u"1"}, {u"x", u"2"}}));
     m_doc.AddFile(Rows({{u"x", u"3"}}));
     AddKey(QStringLiteral("v"), CM0301_Field::kAscending);
-    std::vector<CM010101_OrgDBRecord*> records = m_doc.AllRecords();
+    CM010101_RecordList records = m_doc.AllRecords();
     CE62_SelectRecord select(records);
     select.ExecProc();
     // Numbers of the record list itself would be wrong here: the selection's count.
-    records[2]->m_nDBRecNum = 0;
-    records[0]->m_pOwner->m_nNum = 1000;
+    const_cast<CM010101_Order*>(records[0].GetOwner())->m_nNum = 1000;
     CE63_SortRecord sort(&select);
     ASSERT_EQ(sort.ExecProc(), 0);
     EXPECT_EQ(sort.m_aRecords.size(), 3u);
     ASSERT_EQ(sort.m_aSortRecords.size(), 3u);
-    EXPECT_EQ(sort.m_aSortRecords[0]->GetValue(1), QStringLiteral("1"));
-    EXPECT_EQ(sort.m_aSortRecords[2]->GetValue(1), QStringLiteral("3"));
+    EXPECT_EQ(sort.m_aSortRecords[0].GetValue(1), QStringLiteral("1"));
+    EXPECT_EQ(sort.m_aSortRecords[2].GetValue(1), QStringLiteral("3"));
     EXPECT_TRUE(sort.m_aKeyTable[2].key.endsWith(QStringLiteral("00200000001")));
 
     // From a list: each record's file number and row number; four digits widen the field.
@@ -295,8 +301,7 @@ TEST_F(SortRecordTest, ValueComparisonAgreesWithTheKeyTexts)
                                {QStringLiteral("田"), QStringLiteral("01")}});
         }
         // The records in reverse, the first listed twice: equal in everything, they keep list order.
-        std::vector<CM010101_OrgDBRecord*> records = m_doc.AllRecords();
-        std::reverse(records.begin(), records.end());
+        CM010101_RecordList records = Reversed(m_doc.AllRecords());
         records.push_back(records.front());
 
         CE63_SortRecord byText(records);

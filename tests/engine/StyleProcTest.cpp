@@ -167,49 +167,44 @@ TEST(StyleProc, ATestRunWritesTheSamplesFirstWithTheirNeighbours)
 {
     CStyleRun run(1);
     run.Column("名");
-    CE64_NewDataRecord* newMin = nullptr;
-    CE64_NewDataRecord* newMax = nullptr;
-    run.exec.m_pSampleMinRecord = run.Sample({"最小"}, {}, &newMin);
-    run.exec.m_pNewMinRecord = newMin;
-    run.exec.m_pSampleMaxRecord = run.Sample({"最大"}, {}, &newMax);
-    run.exec.m_pNewMaxRecord = newMax;
-    CM010101_OrgDBRecord* one = run.Record({"一"});
-    CM010101_OrgDBRecord* two = run.Record({"二"});
+    run.exec.m_pSampleMinRecord = run.Sample(0, {"最小"}, {});
+    run.exec.m_pSampleMaxRecord = run.Sample(2, {"最大"}, {});
+    const CM010101_DBRecord one = run.Record({"一"});
+    const CM010101_DBRecord two = run.Record({"二"});
     run.Statement(&run.Flow(),
                   CStyleRun::Tag("名") + ":" + CStyleRun::Tag("!#ＤＢファイル番号") + "/" +
                       CStyleRun::Tag("!#ＤＢ最終レコード番号") + "/" + CStyleRun::Tag("!#出力レコード番号") + "/" +
                       CStyleRun::Tag("!#出力最終レコード番号") + " ");
 
     struct Seen {
-        CM010101_DBRecord *prev, *cur, *next;
-        CE64_NewDataRecord *prevNew, *curNew, *nextNew;
+        CM010101_DBRecord prev, cur, next;
+        CE64_NewDataRecord prevNew, curNew, nextNew;
     };
     struct Watch : CE65_StyleProc {
         using CE65_StyleProc::CE65_StyleProc;
         std::vector<Seen> seen;
         int DoStyleProc() override
         {
-            seen.push_back({m_pPrevRecord, m_pCurRecord, m_pNextRecord, m_pPrevNewRecord, m_pCurNewRecord,
-                            m_pNextNewRecord});
+            seen.push_back({m_prevRecord, m_curRecord, m_nextRecord, m_prevNewRecord, m_curNewRecord, m_nextNewRecord});
             return CE65_StyleProc::DoStyleProc();
         }
     } proc(&run.exec);
     ASSERT_EQ(proc.ExecProc(), 0);
     EXPECT_EQ(run.Text(), "最小:1/3/1/3 最大:1/3/3/3 一:1/2/1/2 二:1/2/2/2 ");
-    CM010101_DBRecord* min = run.exec.m_pSampleMinRecord;
-    CM010101_DBRecord* max = run.exec.m_pSampleMaxRecord;
+    const CM010101_DBRecord min = *run.exec.m_pSampleMinRecord;
+    const CM010101_DBRecord max = *run.exec.m_pSampleMaxRecord;
     ASSERT_EQ(proc.seen.size(), 4u);
-    const std::vector<std::vector<CM010101_DBRecord*>> expected = {
-        {nullptr, min, max}, {min, max, one}, {max, one, two}, {one, two, nullptr}};
+    const std::vector<std::vector<CM010101_DBRecord>> expected = {
+        {{}, min, max}, {min, max, one}, {max, one, two}, {one, two, {}}};
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(proc.seen[i].prev, expected[i][0]) << i;
         EXPECT_EQ(proc.seen[i].cur, expected[i][1]) << i;
         EXPECT_EQ(proc.seen[i].next, expected[i][2]) << i;
     }
-    EXPECT_EQ(proc.seen[1].nextNew, run.exec.m_aNewRecords[0]);
-    EXPECT_EQ(proc.seen[2].prevNew, newMax);
-    EXPECT_EQ(proc.seen[3].curNew, run.exec.m_aNewRecords[1]);
-    EXPECT_EQ(proc.seen[3].nextNew, nullptr);
+    EXPECT_EQ(proc.seen[1].nextNew, run.exec.GetNewRecord(0));
+    EXPECT_EQ(proc.seen[2].prevNew, run.exec.GetNewSampleRecord(2));
+    EXPECT_EQ(proc.seen[3].curNew, run.exec.GetNewRecord(1));
+    EXPECT_TRUE(proc.seen[3].nextNew.IsNull());
 }
 
 TEST(StyleProc, ACancelKeepsWhatWasWritten)

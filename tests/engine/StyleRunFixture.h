@@ -2,7 +2,7 @@
 // A batch or test run of a small document built in memory: columns, processed columns, records
 // with their processed records, a flow, and the output file read back.
 #include "engine/E60_Execution.h"
-#include "engine/E64_NewDataField.h"
+#include "engine/E64_NewDataColumns.h"
 #include "engine/E64_NewDataRecord.h"
 #include "engine/E65_CreateOutDateCheckFile.h"
 #include "engine/E65_StyleProc.h"
@@ -52,8 +52,6 @@ public:
     ~CStyleRun()
     {
         // The fixture owns what the driver would own.
-        exec.m_aNewRecords.clear();
-        exec.m_pNewMinRecord = exec.m_pNewAveRecord = exec.m_pNewMaxRecord = nullptr;
         exec.m_pOutDataCheckFile = nullptr;
         exec.m_pStyleProc = nullptr;
     }
@@ -80,6 +78,7 @@ public:
         auto field = std::make_unique<CM0402_NewField>(doc->m_pTextProcess.get());
         field->m_strName = name;
         doc->m_pTextProcess->AddNewField(std::move(field));
+        MakeProcessed();
     }
     CM010101_Order* File()
     {
@@ -90,35 +89,62 @@ public:
         }
         return orgDB->m_aOrder.back().get();
     }
-    // A record of the input file with its processed values.
-    CM010101_OrgDBRecord* Record(const QStringList& values, const QStringList& processed = {})
+    // A record of the input file with its processed values, at the end of the working list.
+    CM010101_OrgDBRecord Record(const QStringList& values, const QStringList& processed = {})
     {
-        CM010101_Order* file = File();
-        CM010101_OrgDBRecord& r = file->AddRecord();
-        for (const QString& v : values)
-            r.AddField(v);
-        r.m_nDBRecNum = int(file->m_aRecords.size());
-        exec.m_aRecords.push_back(&r);
-        exec.m_aNewRecords.push_back(Processed(std::make_unique<CE64_NewDataRecord>(&r), processed));
-        return &r;
+        const CM010101_OrgDBRecord r = File()->AddRecord(values);
+        exec.m_aRecords.push_back(r);
+        processedRows.push_back(processed);
+        MakeProcessed();
+        return r;
     }
-    CE64_NewDataRecord* Processed(std::unique_ptr<CE64_NewDataRecord> record, const QStringList& processed)
+    // Leaves entry i of the working list out, with its processed values.
+    void Drop(std::size_t i)
     {
-        for (int i = 0; i < doc->m_pTextProcess->GetCount(); ++i) {
-            auto* f = new CE64_NewDataField(record.get(), doc->m_pTextProcess->GetNewField(i));
-            f->m_strValue = processed.value(i);
-            record->m_aFields.push_back(f);
+        CM010101_RecordList kept;
+        for (std::size_t k = 0; k < exec.m_aRecords.size(); ++k)
+            if (k != i)
+                kept.push_back(exec.m_aRecords[k]);
+        exec.m_aRecords = kept;
+        processedRows.erase(processedRows.begin() + std::ptrdiff_t(i));
+        MakeProcessed();
+    }
+    // The sample of a kind (0 minimum, 1 average, 2 maximum) with its processed values; the
+    // driver's sample pointer is the caller's to set.
+    CM0103_SampleDBRecord* Sample(int kind, const QStringList& values, const QStringList& processed)
+    {
+        samples[kind] = std::make_unique<CM0103_SampleDBRecord>(nullptr);
+        for (const QString& v : values)
+            samples[kind]->AddField(v);
+        sampleRows[kind] = processed;
+        MakeProcessed();
+        return samples[kind].get();
+    }
+    // The driver's processed columns, as column processing would leave them.
+    void MakeProcessed()
+    {
+        const int columns = doc->m_pTextProcess->GetCount();
+        auto fill = [columns](CE64_NewDataColumns& table, const std::vector<QStringList>& rows) {
+            for (int k = 0; k < columns; ++k) {
+                std::vector<CE64_NewDataColumns::CPart> parts(1);
+                for (const QStringList& row : rows)
+                    parts[0].Add(row.value(k));
+                table.SetColumn(k, parts);
+            }
+        };
+        exec.m_pNewRecords = std::make_unique<CE64_NewDataColumns>(&exec.m_aRecords, columns);
+        fill(*exec.m_pNewRecords, processedRows);
+        std::vector<CM010101_DBRecord> rows;
+        std::vector<QStringList> values;
+        for (int kind = 0; kind < 3; ++kind) {
+            exec.m_aNewSampleRow[kind] = samples[kind] ? int(rows.size()) : -1;
+            if (samples[kind]) {
+                rows.push_back(samples[kind]->AsRecord());
+                values.push_back(sampleRows[kind]);
+            }
         }
-        newRecords.push_back(std::move(record));
-        return newRecords.back().get();
-    }
-    CM0103_SampleDBRecord* Sample(const QStringList& values, const QStringList& processed, CE64_NewDataRecord** out)
-    {
-        samples.push_back(std::make_unique<CM0103_SampleDBRecord>(nullptr));
-        for (const QString& v : values)
-            samples.back()->AddField(v);
-        *out = Processed(std::make_unique<CE64_NewDataRecord>(samples.back().get()), processed);
-        return samples.back().get();
+        exec.m_pNewSamples = std::make_unique<CE64_NewDataColumns>(std::move(rows), columns);
+        fill(*exec.m_pNewSamples, values);
     }
 
     CM05_ProcedureFlow& Flow() { return *doc->m_pProcedureFlow; }
@@ -166,7 +192,8 @@ public:
     CKSX* doc = nullptr;
     CM0102_FldFormat* fld = nullptr;
     CE60_Execution exec;
-    std::vector<std::unique_ptr<CE64_NewDataRecord>> newRecords;
-    std::vector<std::unique_ptr<CM0103_SampleDBRecord>> samples;
+    std::vector<QStringList> processedRows;
+    std::unique_ptr<CM0103_SampleDBRecord> samples[3];
+    QStringList sampleRows[3];
     std::unique_ptr<CE65_CreateOutDateCheckFile> checkFile;
 };

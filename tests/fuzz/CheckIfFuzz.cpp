@@ -37,13 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CM0101_OrgDB& orgDB = *doc.m_pFileProcess->m_pOrgDB;
     orgDB.AddOrder(QStringLiteral("/tmp/fuzz_input.txt"));
     CM010101_Order& order = *orgDB.m_aOrder.back();
-    for (int i = 1; i <= 3; ++i) {
-        CM010101_OrgDBRecord& record = order.AddRecord();
-        for (const QString& value : lines[i].split(u'\t'))
-            record.AddField(value);
-        record.m_nDBRecNum = i;
-    }
-    std::vector<CM010101_OrgDBRecord*> records(order.m_aRecords.begin(), order.m_aRecords.end());
+    for (int i = 1; i <= 3; ++i)
+        order.AddRecord(lines[i].split(u'\t'));
+    CM010101_RecordList records = orgDB.GetAllRecords();
 
     CM02_RecordSelection selection;
     for (qsizetype i = 4; i < lines.size(); ++i) {
@@ -55,9 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int n = int(records.size());
     for (int k = 0; k < n; ++k) {
         CE62_SelectRecord select(records);
-        select.m_pPrevRecord = k > 0 ? records[size_t(k - 1)] : nullptr;
-        select.m_pCurRecord = records[size_t(k)];
-        select.m_pNextRecord = k + 1 < n ? records[size_t(k + 1)] : nullptr;
+        select.m_prevRecord = k > 0 ? records[size_t(k - 1)] : CM010101_OrgDBRecord();
+        select.m_curRecord = records[size_t(k)];
+        select.m_nextRecord = k + 1 < n ? records[size_t(k + 1)] : CM010101_OrgDBRecord();
         CE65_CheckIf check(&select, &selection, k + 1, n);
         bool all = selection.GetFieldCount() > 0;
         bool any = false;

@@ -1,9 +1,11 @@
 #include "core/StringTable.h"
 #include "model/M010101_Order.h"
+#include "model/M0103_SampleDBRecord.h"
 #include "model/M01_FileProcess.h"
 #include "tests/model/M0101_OrgDBFixture.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 
 namespace {
 QString Filled(int id, const QString& x, const QString& y = QString())
@@ -57,12 +59,12 @@ TEST_F(OrderTest, TitleAndFirstRecordVariants)
         CM010101_Order& order = Order(path, c.titleRec, c.firstRec);
         ASSERT_EQ(order.LoadFile(CM010101_Order::kOpening), 0);
         EXPECT_EQ(Values(order.GetTitleRecord()), c.title);
-        EXPECT_EQ(order.GetTitleRecord() == nullptr, c.title.isEmpty());
+        EXPECT_EQ(order.GetTitleRecord().IsNull(), c.title.isEmpty());
         EXPECT_EQ(Rows(order), c.rows);
-        for (std::size_t i = 0; i < order.GetRecords().size(); ++i) {
-            EXPECT_EQ(order.GetRecords()[i]->m_nDBRecNum, int(i + 1));
-            EXPECT_EQ(order.GetRecords()[i]->m_nKind, CM010101_DBRecord::kOrgDB);
-            EXPECT_EQ(order.GetRecords()[i]->m_pOwner, &order);
+        for (int i = 0; i < order.GetRecordCount(); ++i) {
+            EXPECT_EQ(order.GetRecord(i).GetDBRecNum(), i + 1);
+            EXPECT_EQ(order.GetRecord(i).GetKind(), CM010101_DBRecord::kOrgDB);
+            EXPECT_EQ(order.GetRecord(i).GetOwner(), &order);
         }
     }
 }
@@ -110,13 +112,13 @@ TEST_F(OrderTest, ReadAgainOnlyAfterTheFileTimeChanged)
     ASSERT_TRUE(SetTime(path, first));
     CM010101_Order& order = Order(path, 1, 2);
     ASSERT_EQ(order.LoadFile(CM010101_Order::kOpening), 0);
-    const CM010101_OrgDBRecord* kept = order.GetRecords().front();
+    const CM010101_OrgDBRecord kept = order.GetRecord(0);
 
     WriteSjis("db.csv", "k,v\r\n1,new\r\n");
     ASSERT_TRUE(SetTime(path, first));
     ASSERT_EQ(order.LoadFile(CM010101_Order::kReloading), 0);
-    ASSERT_EQ(order.GetRecords().front(), kept);
-    EXPECT_EQ(kept->GetValue(1), "old");
+    ASSERT_EQ(order.GetRecord(0), kept);
+    EXPECT_EQ(kept.GetValue(1), "old");
 
     ASSERT_TRUE(SetTime(path, first.addSecs(1)));
     ASSERT_EQ(order.LoadFile(CM010101_Order::kReloading), 0);
@@ -177,7 +179,7 @@ TEST_F(OrderTest, ChosenEncodingMustMatchTheFile)
 {
     CM010101_Order& order = Order(TestDataPath("orgdb/books_sjis.csv"), 1, 2, "csv", "UTF-8");
     EXPECT_EQ(order.LoadFile(CM010101_Order::kOpening), 1);
-    EXPECT_TRUE(order.GetRecords().empty());
+    EXPECT_TRUE(order.GetRecordCount() == 0);
     ASSERT_FALSE(Shown().isEmpty());
     EXPECT_TRUE(Shown().last().contains("books_sjis.csv"));
 }
@@ -201,46 +203,124 @@ TEST_F(OrderTest, ExcelSheetAndMissingSheet)
     EXPECT_TRUE(QDir(m_app.Folder() + "usr/work").entryList(QDir::Files).isEmpty());
 }
 
-TEST(DBRecordTest, OwnValuesAndLightFieldHandles)
+TEST_F(OrderTest, RecordAccessorsReadEveryValueAsTheFileHoldsIt)
 {
-    CM010101_DBRecord sample(CM010101_DBRecord::kSample);
+    // Title "a,b,c"; each case is the data of one file and the values its records read back.
+    struct Case {
+        const char* name;
+        QString data;
+        QList<QStringList> rows;
+    };
+    const QList<Case> cases = {
+        {"empty fields", "1,,3\r\n,,\r\n,2,\r\n", {{"1", "", "3"}, {"", "", ""}, {"", "2", ""}}},
+        {"a last field without a line end", "1,2,3\r\n4,5,6", {{"1", "2", "3"}, {"4", "5", "6"}}},
+        {"quoted fields, one with line breaks", "\"1\",\"x\r\ny\",\"\"\"q\"\"\"\r\n\"\",,\"z\"",
+         {{"1", "x￥ｎy", "\"q\""}, {"", "", "z"}}},
+        {"short and long records", "1\r\n1,2,3,4\r\n", {{"1", "", ""}, {"1", "2", "3"}}},
+        {"Japanese text", "あ,い,う\r\n全角，,半角ｶﾅ,\r\n", {{"あ", "い", "う"}, {"全角，", "半角ｶﾅ", ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CM010101_Order& order = Order(WriteSjis("db.csv", "a,b,c\r\n" + c.data), 1, 2);
+        ASSERT_EQ(order.LoadFile(CM010101_Order::kOpening), 0);
+        EXPECT_EQ(Rows(order), c.rows);
+        // Outside a record: an empty value, never a read past its end.
+        const CM010101_OrgDBRecord last = order.GetRecord(order.GetRecordCount() - 1);
+        EXPECT_TRUE(last.GetFieldView(3).isEmpty());
+        EXPECT_TRUE(last.GetFieldView(-1).isEmpty());
+    }
+}
+
+TEST_F(OrderTest, RecordsSplitAcrossDecodingPartsReadAsOne)
+{
+    // Several megabytes of Shift-JIS decode in parts that start after a line feed, also one inside
+    // a quoted value; every record reads back whole wherever a part begins.
+    QString data = QStringLiteral("名前,メモ,番号\r\n");
+    QList<QStringList> rows;
+    for (int i = 0; i < 40000; ++i) {
+        const QString name = QStringLiteral("名前%1").arg(i);
+        const bool quoted = i % 7 == 0;
+        const QString memo = quoted ? QStringLiteral("一行目%1\r\n二行目, 続きは次の行まで続きます").arg(i)
+                                    : QStringLiteral("メモ%1です。全角の文字で少し長めに書いておきます").arg(i);
+        data += name + u',' + (quoted ? u'"' + memo + u'"' : memo) + u',' + QString::number(i) + QStringLiteral("\r\n");
+        rows.append({name, QString(memo).replace(QStringLiteral("\r\n"), QStringLiteral("￥ｎ")), QString::number(i)});
+    }
+    CM010101_Order& order = Order(WriteSjis("big.csv", data), 1, 2);
+    ASSERT_GT(QFileInfo(order.GetFName()).size(), 2 << 20);
+    ASSERT_EQ(order.LoadFile(CM010101_Order::kOpening), 0);
+    EXPECT_EQ(Rows(order), rows);
+}
+
+TEST(FieldStoreTest, RowsLieInTheTextOrAreCopied)
+{
+    const QString text = QStringLiteral("abc,\"de\",,f\r\nx");
+    const QString outside = QStringLiteral("zz");
+    const QStringView t(text);
+    struct Case {
+        QList<QStringView> values;
+        QStringList expected;
+    };
+    const QList<Case> cases = {
+        {{t.mid(0, 3), t.mid(5, 2), t.mid(9, 0), t.mid(10, 1)}, {"abc", "de", "", "f"}}, // gaps of up to 3
+        {{t.mid(9, 0), t.mid(10, 1)}, {"", "f"}},                                           // an empty first value
+        {{t.mid(10, 1), QStringView(outside), QStringView()}, {"f", "zz", ""}},              // a value from elsewhere
+        {{t.mid(5, 2), t.mid(0, 1)}, {"de", "a"}},                                           // going back
+        {{}, {}},
+        {{t.mid(0, 3), t.mid(13, 1)}, {"abc", "x"}},                                         // a gap too wide
+        {{t.mid(13, 1)}, {"x"}},                                                             // the text's last value
+    };
+    CM010101_FieldStore store(CM010101_DBRecord::kOrgDB, nullptr, 1);
+    store.Reset(text);
+    for (const Case& c : cases)
+        ASSERT_TRUE(store.AddRow(c.values.data(), int(c.values.size())));
+    ASSERT_EQ(store.RowCount(), std::uint32_t(cases.size()));
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const CM010101_DBRecord record(&store, std::uint32_t(i));
+        EXPECT_EQ(record.GetDBRecNum(), int(i) + 1);
+        QStringList got;
+        for (int f = 0; f < record.GetFieldCount(); ++f)
+            got << record.GetValue(f);
+        EXPECT_EQ(got, cases[i].expected) << i;
+    }
+}
+
+TEST(FieldStoreTest, ARowOfManyCharactersWidensEveryDistance)
+{
+    const QString text = QStringLiteral("a,b\r\n") + QString(20000, u'x') + QStringLiteral(",c\r\nd,e");
+    const QStringView t(text);
+    const QList<QList<QStringView>> rows = {{t.mid(0, 1), t.mid(2, 1)},
+                                            {t.mid(5, 20000), t.mid(20006, 1)},
+                                            {t.mid(20009, 1), t.mid(20011, 1)}};
+    CM010101_FieldStore store(CM010101_DBRecord::kOrgDB, nullptr, 1);
+    store.Reset(text);
+    for (const auto& row : rows)
+        ASSERT_TRUE(store.AddRow(row.data(), int(row.size())));
+    // One more value past the long one, built value by value in the own buffer.
+    ASSERT_TRUE(store.BeginRow());
+    ASSERT_TRUE(store.AppendValue(QString(17000, u'y')));
+    ASSERT_TRUE(store.AppendValue(QStringLiteral("z")));
+    for (std::uint32_t r = 0; r < 3; ++r)
+        for (int f = 0; f < 2; ++f)
+            EXPECT_EQ(store.View(r, f), rows[r][f]) << r << f;
+    EXPECT_EQ(store.View(3, 0), QString(17000, u'y'));
+    EXPECT_EQ(store.View(3, 1), u"z");
+}
+
+TEST(FieldStoreTest, SampleRowsTakeValuesOneByOne)
+{
+    CM0103_SampleDBRecord sample(nullptr);
     sample.AddField("x");
     sample.AddField(QString());
     sample.AddField("ｙ");
-    ASSERT_EQ(sample.GetFieldCount(), 3);
-    EXPECT_EQ(sample.GetField(2).GetValue(), "ｙ");
-    EXPECT_EQ(sample.GetField(2).GetOwner(), &sample);
-    EXPECT_TRUE(sample.GetValue(1).isEmpty());
-    // Outside the record: an empty value, never a read past its end.
-    EXPECT_TRUE(sample.GetFieldView(3).isEmpty());
-    EXPECT_TRUE(sample.GetFieldView(-1).isEmpty());
-
-    // Values in the text with small gaps stay slices; any other record is copied whole; a record
-    // on a shared store takes its values along when it gets one more.
-    const QString text = QStringLiteral("abc,\"de\",,f");
-    CM010101_FieldStore store(text);
-    const QString outside = QStringLiteral("zz");
-    const QStringView t(text);
-    const QList<QList<QStringView>> records = {
-        {t.mid(0, 3), t.mid(5, 2), t.mid(9, 0), t.mid(10, 1)},  // abc|de||f
-        {t.mid(10, 1), QStringView(outside), t.mid(0, 0)},     // f|zz|
-        {t.mid(5, 2), t.mid(0, 1)},                            // going back: copied
-        {},
-    };
-    const QList<QStringList> expected = {{"abc", "de", "", "f"}, {"f", "zz", ""}, {"de", "a"}, {}};
-    std::vector<std::unique_ptr<CM010101_DBRecord>> built;
-    for (const auto& values : records) {
-        CM010101_FieldStore::Span span;
-        ASSERT_TRUE(store.AddRecord(values.data(), int(values.size()), span));
-        built.push_back(std::make_unique<CM010101_DBRecord>(CM010101_DBRecord::kOrgDB, &store, span, int(values.size())));
-    }
-    for (qsizetype i = 0; i < expected.size(); ++i) {
-        QStringList got;
-        for (int f = 0; f < built[std::size_t(i)]->GetFieldCount(); ++f)
-            got << built[std::size_t(i)]->GetValue(f);
-        EXPECT_EQ(got, expected[i]);
-    }
-    built[1]->AddField("q");
-    EXPECT_EQ(built[1]->GetValue(0) + built[1]->GetValue(1) + built[1]->GetValue(3), "fzzq");
-    EXPECT_EQ(store.Count(), 9u);
+    const CM010101_DBRecord record = sample;
+    EXPECT_EQ(record.GetKind(), CM010101_DBRecord::kSample);
+    ASSERT_EQ(record.GetFieldCount(), 3);
+    EXPECT_EQ(record.GetField(2).GetValue(), "ｙ");
+    EXPECT_TRUE(record.GetValue(1).isEmpty());
+    EXPECT_EQ(record.GetDBRecNum(), 0);
+    sample.SetDBRecNum(2);
+    EXPECT_EQ(record.GetDBRecNum(), 2);
+    sample.RemoveAll();
+    EXPECT_EQ(record.GetFieldCount(), 0);
+    EXPECT_TRUE(CM010101_DBRecord().GetFieldView(0).isEmpty());
 }

@@ -51,19 +51,18 @@ protected:
         EXPECT_TRUE(WriteAllBytes(path, CTextEncoding::EncodeShiftJIS(text)));
         return path;
     }
-    static QStringList Values(const CM010101_DBRecord* record)
+    static QStringList Values(const CM010101_DBRecord& record)
     {
         QStringList values;
-        if (record)
-            for (int i = 0; i < record->GetFieldCount(); ++i)
-                values << record->GetValue(i);
+        for (int i = 0; i < record.GetFieldCount(); ++i)
+            values << record.GetValue(i);
         return values;
     }
     static QList<QStringList> Rows(const CM010101_Order& order)
     {
         QList<QStringList> rows;
-        for (const auto& r : order.GetRecords())
-            rows << Values(r);
+        for (int i = 0; i < order.GetRecordCount(); ++i)
+            rows << Values(order.GetRecord(i));
         return rows;
     }
     QStringList Shown() const { return const_cast<CModelTestApp&>(m_app).Boxes().ShownTexts(); }

@@ -61,9 +61,9 @@ TEST_F(OrgDBTest, InputFilesInDifferentEncodingsLoadIntoTheWorkingOrder)
     ASSERT_EQ(Files(), QStringList({sjis, utf16}));
     QList<QStringList> all;
     QList<int> numbers;
-    for (const CM010101_OrgDBRecord* r : OrgDB().GetAllRecords()) {
+    for (const CM010101_OrgDBRecord r : OrgDB().GetAllRecords()) {
         all << Values(r);
-        numbers << r->m_nDBRecNum;
+        numbers << r.GetDBRecNum();
     }
     EXPECT_EQ(all, QList<QStringList>({{"吾輩は猫である", "夏目漱石", "500"},
                                        {"坊っちゃん, 新版", "夏目 \"漱石\"", "450"},

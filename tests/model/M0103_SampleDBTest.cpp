@@ -108,7 +108,7 @@ TEST_F(SampleDBTest, RowsRebuiltFromStoredRecords)
     ASSERT_EQ(DB().CvtKSX2SampleDB(), 0);
     EXPECT_EQ(Values(DB().m_title), QStringList({"A", "B"}));
     EXPECT_EQ(Values(DB().m_min), QStringList({"min", "v2<\r\n"}));
-    EXPECT_EQ(DB().m_min.m_nKind, CM010101_DBRecord::kSample);
+    EXPECT_EQ(DB().m_min.AsRecord().GetKind(), CM010101_DBRecord::kSample);
     EXPECT_EQ(DB().FindFieldValueMin("A"), QString("min"));
     EXPECT_FALSE(DB().FindFieldValueMin("C").has_value());
 

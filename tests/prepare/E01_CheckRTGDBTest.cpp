@@ -45,8 +45,8 @@ TEST(E01_CheckRTGDB, AnEmptyOrRepeatedNameSwitchesTheTitleRecordOff)
         EXPECT_EQ(orgDB.m_nTitleRec, c.titleAfter);
         EXPECT_EQ(order.m_nFirstRec, 2); // stays as it was
         QStringList names;
-        for (int i = 0; check.GetRecord() && i < check.GetRecord()->GetFieldCount(); ++i)
-            names << check.GetRecord()->GetValue(i);
+        for (int i = 0; i < check.GetRecord().GetFieldCount(); ++i)
+            names << check.GetRecord().GetValue(i);
         EXPECT_EQ(names, c.names);
     }
 

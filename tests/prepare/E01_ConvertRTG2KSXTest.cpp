@@ -244,7 +244,7 @@ TEST_F(E01_ConvertRTG2KSX, RecordVariantsChangeWhatTheyShould)
         {"a second K5 reads the file with its own setting", {"K1\t@DIR@/db.txt", "K5\t1", "K5\t0"},
          [&](CKSX& k) {
              EXPECT_EQ(defs(k), "列001,列002,列003,列004");
-             EXPECT_EQ(orgDB(k).m_aOrder[0]->GetRecords().size(), 4u);
+             EXPECT_EQ(orgDB(k).m_aOrder[0]->GetRecordCount(), 4u);
          }},
         {"a repeated title name switches the title off", {"K1\t@DIR@/dup.txt", "K5\t1"},
          [&](CKSX& k) {

@@ -19,7 +19,7 @@ struct UseRecordFixture : ::testing::Test {
         for (int count : {20, 15, 0}) {
             orgDB.m_aOrder.push_back(std::make_unique<CM010101_Order>(&orgDB));
             for (int n = 0; n < count; ++n)
-                orgDB.m_aOrder.back()->AddRecord();
+                orgDB.m_aOrder.back()->AddRecord({});
         }
     }
     Ranges Parse(const QString& text, int* result, int defaultFile = 0)
@@ -93,7 +93,7 @@ TEST_F(UseRecordFixture, RecordLabelsNameRecordAndFile)
         EXPECT_EQ(CE11_UseRecord::GetRecordLabel(&orgDB, index), label) << index;
 
     // Files without records are skipped: the third file is labelled by its own number.
-    orgDB.m_aOrder[1]->m_aRecords.clear();
-    orgDB.m_aOrder[2]->AddRecord();
+    orgDB.m_aOrder[1] = std::make_unique<CM010101_Order>(&orgDB);
+    orgDB.m_aOrder[2]->AddRecord({});
     EXPECT_EQ(CE11_UseRecord::GetRecordLabel(&orgDB, 20), "1/3");
 }

@@ -20,16 +20,10 @@ std::unique_ptr<CM010101_Order> MakeOrder(const std::optional<QStringList>& titl
 {
     auto order = std::make_unique<CM010101_Order>(nullptr, "/d/f.csv", sheet, 0, CM010101_Order::kComma, QString(), 1,
                                                   2, false);
-    if (title) {
-        order->m_pTitleRecord = std::make_unique<CM010101_OrgDBRecord>(order.get());
-        for (const QString& v : *title)
-            order->m_pTitleRecord->AddField(v);
-    }
-    for (const QStringList& row : rows) {
-        CM010101_OrgDBRecord& record = order->AddRecord();
-        for (const QString& v : row)
-            record.AddField(v);
-    }
+    if (title)
+        order->SetTitleRecord(*title);
+    for (const QStringList& row : rows)
+        order->AddRecord(row);
     return order;
 }
 

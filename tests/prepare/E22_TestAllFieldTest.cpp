@@ -18,9 +18,7 @@ public:
         AddRecord({"a2"}); // shorter than column B
         auto second = std::make_unique<CM010101_Order>(m_pDoc->m_pFileProcess->m_pOrgDB.get());
         second->m_nNum = 2;
-        CM010101_OrgDBRecord& last = second->AddRecord();
-        last.AddField("a3");
-        last.AddField("b3");
+        second->AddRecord({"a3", "b3"});
         OrgDB().m_aOrder.push_back(std::move(m_pFile));
         OrgDB().m_aOrder.push_back(std::move(second));
         CM0402_NewField* both = AddColumn("both", {"B", "A"}, "+");
@@ -149,7 +147,6 @@ TEST(E22_TestAllField, EdgeColumnsAndDatabases)
 TEST(E22_TestAllField, RecordNumberInputsTakeTheNumbersARunGives)
 {
     CTestAllJob job;
-    job.m_pDoc->m_pFileProcess->m_pOrgDB->m_aOrder[1]->GetRecords()[0]->m_nDBRecNum = 1;
     job.AddColumn("numbers", {"A", "!#ＤＢファイル番号", "!#ＤＢレコード番号", "!#ＤＢ最終レコード番号",
                               "!#出力レコード番号", "!#出力最終レコード番号"}, ",");
     CE22_TestAllField record(*job.m_pDoc);

@@ -30,11 +30,8 @@ inline CM010101_Order& AddFile(CKSX& doc, const QList<QStringList>& rows, const 
     CM010101_Order& file = *orgDB.m_aOrder.back();
     file.m_strFName = path;
     file.m_nNum = int(orgDB.m_aOrder.size());
-    for (const QStringList& row : rows) {
-        CM010101_OrgDBRecord& record = file.AddRecord();
-        for (const QString& value : row)
-            record.AddField(value);
-    }
+    for (const QStringList& row : rows)
+        file.AddRecord(row);
     return file;
 }
 

@@ -44,7 +44,7 @@ protected:
         for (int count : {30, 20}) {
             auto order = std::make_unique<CM010101_Order>(&m_orgDB);
             for (int i = 0; i < count; ++i)
-                order->AddRecord().AddField(QString::number(i));
+                order->AddRecord({QString::number(i)});
             m_orgDB.m_aOrder.push_back(std::move(order));
         }
     }

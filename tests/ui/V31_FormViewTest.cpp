@@ -311,19 +311,19 @@ TEST_F(V31_FormView, UserPath)
 
     // Only the records in stock with a price above 1000 are kept, in input order.
     const CM0101_OrgDB& orgDB = *Doc()->m_pFileProcess->m_pOrgDB;
-    const CM010101_OrgDBRecord* title = orgDB.m_aOrder.front()->GetTitleRecord();
+    const CM010101_OrgDBRecord title = orgDB.m_aOrder.front()->GetTitleRecord();
     int price = -1, stock = -1;
-    for (int i = 0; i < title->GetFieldCount(); ++i) {
-        if (title->GetValue(i) == QStringLiteral("価格"))
+    for (int i = 0; i < title.GetFieldCount(); ++i) {
+        if (title.GetValue(i) == QStringLiteral("価格"))
             price = i;
-        if (title->GetValue(i) == QStringLiteral("在庫"))
+        if (title.GetValue(i) == QStringLiteral("在庫"))
             stock = i;
     }
     ASSERT_GE(price, 0);
     QStringList kept;
-    for (const CM010101_OrgDBRecord* r : orgDB.GetAllRecords())
-        if (r->GetValue(price).toInt() > 1000 && r->GetValue(stock).toInt() > 0)
-            kept.append(r->GetValue(0));
+    for (const CM010101_OrgDBRecord r : orgDB.GetAllRecords())
+        if (r.GetValue(price).toInt() > 1000 && r.GetValue(stock).toInt() > 0)
+            kept.append(r.GetValue(0));
     ASSERT_FALSE(kept.isEmpty());
     const QStringList lines = TestFileLines();
     ASSERT_EQ(lines.size(), kept.size() + 1);

@@ -383,8 +383,8 @@ TEST_F(V41_FormView, WithoutTheOptionEveryRecordIsSortedAndTheScriptGetsAnEmptyF
 {
     const CM0101_OrgDB& orgDB = *Doc()->m_pFileProcess->m_pOrgDB;
     QStringList inputOrder;
-    for (const CM010101_OrgDBRecord* r : orgDB.GetAllRecords())
-        inputOrder.append(r->GetValue(0));
+    for (const CM010101_OrgDBRecord r : orgDB.GetAllRecords())
+        inputOrder.append(r.GetValue(0));
     ASSERT_GT(inputOrder.size(), 2);
     CV41_FormView::SetSortTestOption(false);
     CTraceLog::Configure(CTraceLog::FilePattern(), 2); // the test's start line is a trace line
