@@ -2,10 +2,13 @@
 
 #include "platform/ForkedReader.h"
 #include "platform/SheetCellText.h"
+#include "platform/XlsCompoundFile.h"
+#include "platform/XlsFormatRecords.h"
 
 #include <QDataStream>
 #include <QFile>
 #include <cstring>
+#include <memory>
 #include <QtEndian>
 #include <freexl.h>
 
@@ -101,7 +104,7 @@ QString DateText(const char* text, unsigned char type, bool date1904)
 // streams, which cannot be told apart from sound ones without parsing them. There a damaged file
 // ends the child, and the caller gets an error instead of a crash or a hang.
 namespace {
-enum Kind : char { kName = 'N', kRow = 'R', kError = 'E' };
+enum Kind : char { kName = 'N', kRow = 'R', kError = 'E', kUnrendered = 'F' };
 // A legacy sheet has at most 65536 rows and 256 columns; larger dimensions are damage, and
 // walking them cell by cell would only take long.
 constexpr unsigned kMaxLegacyRows = 65536;
@@ -162,6 +165,67 @@ QString CellText(const FreeXL_CellValue& value, bool date1904)
     }
 }
 
+// The workbook's own records of the sheet: each cell's style and raw value. 0 with *records
+// empty when the workbook predates them (its cells show as FreeXL reads them); 1 after sending
+// the error when they are damaged.
+int ReadFormatRecords(CForkedReader& child, const QByteArray& name, const QString& sheet,
+                      std::unique_ptr<CXlsFormatRecords>* records)
+{
+    QFile file(QFile::decodeName(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return child.Send(kError, Utf8(QStringLiteral("the workbook cannot be read again: %1").arg(file.errorString()))), 1;
+    const QByteArray bytes = file.readAll();
+    CXlsCompoundFile container;
+    QByteArray stream;
+    int rc = container.Load(bytes);
+    if (rc == 0)
+        rc = container.ReadStream(QStringLiteral("Workbook"), &stream); // 2: an older workbook's "Book"
+    QString why = container.ErrorText();
+    auto book = std::make_unique<CXlsFormatRecords>();
+    if (rc == 0) {
+        rc = book->LoadWorkbook(stream);
+        if (rc == 0)
+            rc = book->ReadSheet(sheet);
+        why = book->ErrorText();
+    }
+    if (rc == 1)
+        return child.Send(kError, Utf8(QStringLiteral("the cell formats cannot be read (%1)").arg(why))), 1;
+    if (rc == 0)
+        *records = std::move(book);
+    return 0;
+}
+
+// A cell as the spreadsheet shows it: through its format when the workbook's records have the
+// cell, else as FreeXL gives it. A format that cannot be rendered is added to *unrendered.
+QString ShownText(const FreeXL_CellValue& value, const CXlsFormatRecords* records, int row, int column,
+                  bool date1904, QStringList* unrendered)
+{
+    const CXlsFormatRecords::Cell* cell = records ? records->Find(row, column) : nullptr;
+    if (!cell)
+        return CellText(value, date1904);
+    const QString code = records->FormatCode(cell->xf);
+    bool rendered = true;
+    QString text;
+    switch (cell->kind) {
+    case CXlsFormatRecords::Cell::kNumber:
+        text = SheetCellText::Format(cell->number, code, date1904, &rendered);
+        break;
+    case CXlsFormatRecords::Cell::kText:
+        text = CellText(value, date1904);
+        if (value.type == FREEXL_CELL_TEXT || value.type == FREEXL_CELL_SST_TEXT)
+            text = SheetCellText::FormatText(text, code, &rendered);
+        break;
+    case CXlsFormatRecords::Cell::kFormulaText:
+        text = SheetCellText::FormatText(records->FormulaText(*cell), code, &rendered);
+        break;
+    case CXlsFormatRecords::Cell::kBoolean: return SheetCellText::Boolean(cell->number != 0);
+    case CXlsFormatRecords::Cell::kError: return CXlsFormatRecords::ErrorValueText(int(cell->number));
+    }
+    if (!rendered && !unrendered->contains(code))
+        unrendered->append(code);
+    return text;
+}
+
 // A row message: the row number and the cells, as a data stream.
 QByteArray RowMessage(int row, const QStringList& cells)
 {
@@ -177,10 +241,17 @@ int SendRows(CForkedReader& child, const QByteArray& name, int index)
     if (!handle)
         return 0;
     unsigned int info = 0;
-    const bool date1904 = freexl_get_info(handle, FREEXL_BIFF_DATEMODE, &info) == FREEXL_OK
-                          && info == FREEXL_BIFF_DATEMODE_1904;
-    if (freexl_select_active_worksheet(handle, static_cast<unsigned short>(index)) != FREEXL_OK)
+    bool date1904 = freexl_get_info(handle, FREEXL_BIFF_DATEMODE, &info) == FREEXL_OK
+                    && info == FREEXL_BIFF_DATEMODE_1904;
+    const char* sheet = nullptr;
+    if (freexl_select_active_worksheet(handle, static_cast<unsigned short>(index)) != FREEXL_OK
+        || freexl_get_worksheet_name(handle, static_cast<unsigned short>(index), &sheet) != FREEXL_OK || !sheet)
         return child.Send(kError, Utf8(QStringLiteral("sheet %1 cannot be selected").arg(index))), 0;
+    std::unique_ptr<CXlsFormatRecords> records;
+    if (ReadFormatRecords(child, name, QString::fromUtf8(sheet), &records) != 0)
+        return 0;
+    if (records)
+        date1904 = records->Date1904();
     unsigned int rows = 0;
     unsigned short columns = 0;
     if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
@@ -189,6 +260,7 @@ int SendRows(CForkedReader& child, const QByteArray& name, int index)
         return child.Send(kError, Utf8(QStringLiteral("sheet %1 claims %2 rows and %3 columns")
                                            .arg(index).arg(rows).arg(columns))), 0;
     QStringList cells;
+    QStringList unrendered;
     for (unsigned int r = 0; r < rows; ++r) {
         cells.clear();
         for (unsigned short c = 0; c < columns; ++c) {
@@ -197,7 +269,10 @@ int SendRows(CForkedReader& child, const QByteArray& name, int index)
             if (rc != FREEXL_OK)
                 return child.Send(kError, Utf8(QStringLiteral("cell %1,%2 cannot be read (error %3)")
                                                    .arg(r).arg(c).arg(rc))), 0;
-            const QString text = CellText(value, date1904);
+            const qsizetype known = unrendered.size();
+            const QString text = ShownText(value, records.get(), int(r), c, date1904, &unrendered);
+            if (unrendered.size() > known && !child.Send(kUnrendered, Utf8(unrendered.back())))
+                return 1;
             if (text.isEmpty())
                 continue;
             while (cells.size() < c)
@@ -244,6 +319,10 @@ int CXlsWorkbook::ReadSheet(int index, const RowSink& sink)
     CForkedReader reader(m_silenceLimitMs);
     const int rc = reader.Run([&](CForkedReader& child) { return SendRows(child, m_name, index); },
                               [&](char kind, QByteArrayView payload) {
+                                  if (kind == kUnrendered) {
+                                      NoteUnrendered(QString::fromUtf8(payload));
+                                      return true;
+                                  }
                                   if (kind != kRow) {
                                       error = kind == kError ? QString::fromUtf8(payload)
                                                              : QStringLiteral("the reader sent an unknown message");
