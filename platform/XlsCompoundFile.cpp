@@ -58,11 +58,13 @@ bool CXlsCompoundFile::Chain(const QVector<quint32>& table, quint32 start, qsize
                              QVector<quint32>* out) const
 {
     out->clear();
+    QVector<bool> seen(table.size(), false);
     for (quint32 s = start; s != kEndOfChain && out->size() < limit;) {
-        // A special value or a number past the table ends the chain wrongly; a chain longer than
-        // the table has a loop.
-        if (s >= quint32(table.size()) || out->size() >= table.size())
+        // A special value or a number past the table ends the chain wrongly; a sector met twice
+        // is a loop.
+        if (s >= quint32(table.size()) || seen[s])
             return false;
+        seen[s] = true;
         out->append(s);
         s = table[s];
     }

@@ -9,71 +9,9 @@
 #include <QFile>
 #include <cstring>
 #include <memory>
-#include <QtEndian>
 #include <freexl.h>
 
 namespace {
-quint32 Le32(const uchar* p) { return qFromLittleEndian<quint32>(p); }
-
-// Damage that FreeXL mishandles, refused before it sees the file: it converts each directory
-// entry's name with the length the entry states, out of a 64-byte buffer, so a longer name makes
-// it read far past that buffer; and an allocation table whose sectors are missing or lie outside
-// the file makes it leak, or report success without a workbook. None of this is ever valid.
-// Anything else is left to FreeXL.
-bool CompoundFileSound(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() < 512)
-        return true;
-    const qint64 size = file.size();
-    const uchar* d = file.map(0, size);
-    if (!d)
-        return true;
-    const quint16 shift = qFromLittleEndian<quint16>(d + 30);
-    if (shift != 9 && shift != 12)
-        return true;
-    const qint64 sector = qint64(1) << shift;
-    const quint32 perSector = quint32(sector / 4);
-    const auto offsetOf = [&](quint32 s) { return (qint64(s) + 1) * sector; };
-    const auto inFile = [&](qint64 offset, qint64 length) { return offset >= 0 && offset + length <= size; };
-
-    // The allocation table's own sectors: 109 in the header, the rest in a chain of sectors.
-    const quint32 fatCount = Le32(d + 44);
-    if (fatCount == 0)
-        return false;
-    QList<quint32> fat;
-    for (int i = 0; i < 109 && quint32(fat.size()) < fatCount; ++i)
-        fat << Le32(d + 76 + 4 * i);
-    quint32 more = Le32(d + 68);
-    for (qint64 guard = 0; more < 0xFFFFFFFA && quint32(fat.size()) < fatCount && guard <= size / sector; ++guard) {
-        if (!inFile(offsetOf(more), sector))
-            return false;
-        const uchar* p = d + offsetOf(more);
-        for (quint32 i = 0; i + 1 < perSector && quint32(fat.size()) < fatCount; ++i)
-            fat << Le32(p + 4 * i);
-        more = Le32(p + sector - 4);
-    }
-    if (quint32(fat.size()) != fatCount)
-        return false;
-    for (const quint32 f : fat)
-        if (f >= 0xFFFFFFFA || !inFile(offsetOf(f), sector))
-            return false;
-
-    quint32 s = Le32(d + 48);
-    for (qint64 guard = 0; s < 0xFFFFFFFA && guard <= size / sector; ++guard) {
-        if (!inFile(offsetOf(s), sector))
-            return true;
-        for (qint64 e = 0; e < sector; e += 128)
-            if (qFromLittleEndian<quint16>(d + offsetOf(s) + e + 64) > 64)
-                return false;
-        const quint32 index = s / perSector;
-        if (index >= quint32(fat.size()) || !inFile(offsetOf(fat[index]) + 4 * (s % perSector), 4))
-            return true;
-        s = Le32(d + offsetOf(fat[index]) + 4 * (s % perSector));
-    }
-    return true;
-}
-
 // "2024-01-05", "2024-01-05 13:05:00" or "13:05:00" in the locale's form.
 QString DateText(const char* text, unsigned char type, bool date1904)
 {
@@ -288,8 +226,17 @@ int SendRows(CForkedReader& child, const QByteArray& name, int index)
 
 int CXlsWorkbook::Load(const QString& path)
 {
-    if (!CompoundFileSound(path))
-        return Fail(QStringLiteral("not a readable legacy workbook (a damaged header or directory)"));
+    // Damage in the container is refused before FreeXL sees the file: it reads past a directory
+    // entry's name buffer when the entry states a longer name, and leaks or reports success
+    // without a workbook when allocation-table sectors are missing or outside the file.
+    QFile file(path);
+    const uchar* mapped = file.open(QIODevice::ReadOnly) ? file.map(0, file.size()) : nullptr;
+    if (mapped) {
+        const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), file.size());
+        CXlsCompoundFile container;
+        if (container.Load(bytes) != 0)
+            return Fail(QStringLiteral("not a readable legacy workbook (%1)").arg(container.ErrorText()));
+    }
     m_name = QFile::encodeName(path);
     QString error;
     CForkedReader reader(m_silenceLimitMs);
