@@ -431,6 +431,21 @@ Code ParseCode(const QString& code)
     return out;
 }
 
+// The parsed code, kept for the next call on this thread: the cells of a column mostly share
+// their format.
+const Code& ParsedCode(const QString& code)
+{
+    thread_local bool valid = false;
+    thread_local QString last;
+    thread_local Code parsed;
+    if (!valid || code != last) {
+        parsed = ParseCode(code);
+        last = code;
+        valid = true;
+    }
+    return parsed;
+}
+
 // The section that shows a number, and whether its minus sign is written. Without conditions:
 // one section for all, the second for negatives, the third for zero. With conditions: the first
 // section whose condition holds (a second section without one takes everything else; with a
@@ -1111,7 +1126,7 @@ QString General(double value)
 
 QString Format(double value, const QString& code, bool date1904, bool* rendered)
 {
-    const Code parsed = ParseCode(code);
+    const Code& parsed = ParsedCode(code);
     bool ok = parsed.renderable;
     const QString text = ok && std::isfinite(value) ? FormatNumber(value, parsed, date1904, &ok) : General(value);
     if (rendered)
@@ -1125,7 +1140,7 @@ QString FormatText(const QString& text, const QString& code, bool* rendered)
         *rendered = true;
     if (code == u"General")
         return text;
-    const Code parsed = ParseCode(code);
+    const Code& parsed = ParsedCode(code);
     if (rendered)
         *rendered = parsed.renderable;
     if (!parsed.renderable || !parsed.hasText)
