@@ -6,7 +6,9 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
-int TextRoom::BoxWidth(const QLineEdit& box, const QString& text)
+namespace {
+// The width at which `box` shows `text` whole, frame and margins included.
+int BoxWidth(const QLineEdit& box, const QString& text)
 {
     QStyleOptionFrame option;
     option.initFrom(&box);
@@ -17,6 +19,7 @@ int TextRoom::BoxWidth(const QLineEdit& box, const QString& text)
     const int inner = box.fontMetrics().horizontalAdvance(text) + 2 * 2 + 1 + margins.left() + margins.right();
     return box.style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(inner, box.fontMetrics().height()), &box).width();
 }
+} // namespace
 
 void TextRoom::WidenBoxFor(QLineEdit& box, const QString& text)
 {

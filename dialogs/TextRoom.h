@@ -8,8 +8,6 @@ class QLineEdit;
 class QWidget;
 
 namespace TextRoom {
-// The width at which `box` shows `text` whole, frame and margins included.
-int BoxWidth(const QLineEdit& box, const QString& text);
 // Makes `text` fit into `box` at its minimum width, up to two thirds of the screen.
 void WidenBoxFor(QLineEdit& box, const QString& text);
 // A path in a plain read-only box: all of it is the box's text (it scrolls, selects and copies

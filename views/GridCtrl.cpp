@@ -165,9 +165,10 @@ void CGridCtrl::ApplySharedWidths()
 {
     if (columnCount() == 0)
         return;
-    const int others = columnCount() - 1;
-    const int each = others > 0 ? std::max(m_nSharedLeast, (viewport()->width() - m_nSharedFirst) / others) : 0;
     ApplyWidth(0, m_nSharedFirst);
+    const int others = columnCount() - 1;
+    // Column 0 may have been held at the header's minimum section size.
+    const int each = others > 0 ? std::max(m_nSharedLeast, (viewport()->width() - columnWidth(0)) / others) : 0;
     for (int c = 1; c < columnCount(); ++c)
         ApplyWidth(c, each);
 }

@@ -168,22 +168,24 @@ TEST(GridCtrl, DefaultWidthsShareTheShownWidthAndOnlyShownWidthsAreKept)
     CFormViewBase::ColumnWidths(EFormView::V13).clear();
     CGridView view(EFormView::V13, SFormViewContext{});
     CGridCtrl& grid = *view.grid;
-    grid.SetSharedWidths(60, 50);
+    grid.SetSharedWidths(5, 50); // narrower than a header section can be
     view.SaveColumnWidths(); // the frame leaves a view it never showed: its guesses are not kept
     EXPECT_TRUE(CFormViewBase::ColumnWidths(EFormView::V13).isEmpty());
 
     view.resize(640, 300);
     view.show();
     ProcessQueued();
-    const int each = (grid.viewport()->width() - 60) / 3;
+    const int first = grid.GetColWidth(0);
+    const int each = (grid.viewport()->width() - first) / 3;
+    EXPECT_GE(first, 5);
     EXPECT_GT(each, 100);
-    EXPECT_EQ(QList<int>({grid.GetColWidth(0), grid.GetColWidth(1), grid.GetColWidth(2), grid.GetColWidth(3)}),
-              QList<int>({60, each, each, each}));
+    EXPECT_EQ(QList<int>({grid.GetColWidth(1), grid.GetColWidth(2), grid.GetColWidth(3)}), QList<int>({each, each, each}));
+    EXPECT_LE(grid.horizontalHeader()->length(), grid.viewport()->width()); // nothing to scroll sideways
     view.SaveColumnWidths();
-    EXPECT_EQ(CFormViewBase::ColumnWidths(EFormView::V13), QList<int>({60, each, each, each}));
+    EXPECT_EQ(CFormViewBase::ColumnWidths(EFormView::V13), QList<int>({first, each, each, each}));
 
     // Narrower than the least width, columns keep it and the grid scrolls.
-    grid.SetSharedWidths(60, 400);
+    grid.SetSharedWidths(5, 400);
     EXPECT_EQ(grid.GetColWidth(3), 400);
     CFormViewBase::ColumnWidths(EFormView::V13).clear();
 }

@@ -24,11 +24,16 @@ QString WithoutMnemonic(const QString& text)
     return shown;
 }
 
+// The width a text needs. Qt sizes some controls by the text's advance and others by how far its
+// ink reaches (a full-width bracket's blank half, a glyph's overhang); a text is cut when it is
+// wider than its room by both.
 int Need(const QWidget& w, const QString& text)
 {
     int widest = 0;
-    for (const QString& line : text.split(u'\n'))
-        widest = std::max(widest, w.fontMetrics().horizontalAdvance(line));
+    for (const QString& line : text.split(u'\n')) {
+        const QRect ink = w.fontMetrics().boundingRect(line);
+        widest = std::max(widest, std::min(w.fontMetrics().horizontalAdvance(line), ink.x() + ink.width()));
+    }
     return widest;
 }
 
