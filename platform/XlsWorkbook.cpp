@@ -12,6 +12,13 @@
 #include <freexl.h>
 
 namespace {
+// The file's bytes, mapped rather than copied; empty when it cannot be read that way.
+QByteArray MappedBytes(QFile& file)
+{
+    const uchar* mapped = file.open(QIODevice::ReadOnly) && file.size() > 0 ? file.map(0, file.size()) : nullptr;
+    return mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), file.size()) : QByteArray();
+}
+
 // "2024-01-05", "2024-01-05 13:05:00" or "13:05:00" in the locale's form.
 QString DateText(const char* text, unsigned char type, bool date1904)
 {
@@ -110,9 +117,9 @@ int ReadFormatRecords(CForkedReader& child, const QByteArray& name, const QStrin
                       std::unique_ptr<CXlsFormatRecords>* records)
 {
     QFile file(QFile::decodeName(name));
-    if (!file.open(QIODevice::ReadOnly))
+    const QByteArray bytes = MappedBytes(file);
+    if (bytes.isEmpty())
         return child.Send(kError, Utf8(QStringLiteral("the workbook cannot be read again: %1").arg(file.errorString()))), 1;
-    const QByteArray bytes = file.readAll();
     CXlsCompoundFile container;
     QByteArray stream;
     int rc = container.Load(bytes);
@@ -230,9 +237,8 @@ int CXlsWorkbook::Load(const QString& path)
     // entry's name buffer when the entry states a longer name, and leaks or reports success
     // without a workbook when allocation-table sectors are missing or outside the file.
     QFile file(path);
-    const uchar* mapped = file.open(QIODevice::ReadOnly) ? file.map(0, file.size()) : nullptr;
-    if (mapped) {
-        const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), file.size());
+    const QByteArray bytes = MappedBytes(file);
+    if (!bytes.isEmpty()) {
         CXlsCompoundFile container;
         if (container.Load(bytes) != 0)
             return Fail(QStringLiteral("not a readable legacy workbook (%1)").arg(container.ErrorText()));

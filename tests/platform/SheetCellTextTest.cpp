@@ -201,6 +201,8 @@ TEST(SheetCellText, FormatFamiliesAsTheSpreadsheetShowsThem)
         {"0;0;0;", 0, "hidden", ""},
         {"0.00", 0, "as is", "as is"},
         {"_ \"¥\"* #,##0_ ;_ \"¥\"* \\-#,##0_ ;_ \"¥\"* \"-\"_ ;_ @_ ", 1234, nullptr, " ¥1,234 "},
+        {"_ * #,##0.00_ ;_ * \\-#,##0.00_ ;_ * \"-\"?\?_ ;_ @_ ", 0, nullptr, " -   "}, // ? holds a blank
+        {"?0.0", 5, nullptr, " 5.0"},
         {"_ \"¥\"* #,##0_ ;_ \"¥\"* \\-#,##0_ ;_ \"¥\"* \"-\"_ ;_ @_ ", 0, "x", " x "},
         // Japanese numerals
         {"[DBNum1][$-411]ggge\"年\"m\"月\"d\"日\"", jan5, nullptr, "令和六年一月五日"},
