@@ -5,6 +5,7 @@
 #include "model/M010101_RecordList.h"
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class CE60_Execution;
@@ -41,4 +42,5 @@ private:
     void WriteProcessedValues(CUtf16TextFile& out, const CE64_NewDataRecord& processed) const;
 
     int m_nNewFieldCount = 0;
+    QStringList m_aNewFieldName;
 };
