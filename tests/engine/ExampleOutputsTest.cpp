@@ -106,8 +106,9 @@ protected:
         const int pumps = static_cast<CHeadlessProgress*>(app.GetProgress())->Pumps();
         if (position)
             *position = app.GetProgress()->Position();
-        const bool cancelled = app.CloseProgress();
-        EXPECT_TRUE(cancelAt > 0 || !cancelled);
+        // Waits on outside programs pump as long as they take, so a later run may make fewer
+        // pumps than the first: a cancel due after its last one lands on the closing pump.
+        EXPECT_EQ(app.CloseProgress(), cancelAt > 0 && cancelAt <= pumps + 1);
         EXPECT_TRUE(services.ShownTexts().isEmpty()) << services.ShownTexts().join("|").toStdString();
         return pumps;
     }

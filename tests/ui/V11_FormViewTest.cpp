@@ -7,6 +7,7 @@
 #include "model/M01_FileProcess.h"
 #include "tests/core/PtkTestHome.h"
 #include "tests/ui/SampleCreationPath.h"
+#include "tests/ui/WholeTexts.h"
 #include "views/QtServices.h"
 
 #include <QRadioButton>
@@ -237,4 +238,16 @@ TEST_F(V11_FormView, UserPath)
     EXPECT_EQ(Fp().m_pSampleDoc->GetFName(), m_sample);
     EXPECT_EQ(Fp().m_pSampleDoc->GetSection(), "本文");
     EXPECT_TRUE(Fp().m_pSampleDB->HasRecords());
+}
+
+TEST_F(V11_FormView, ChoosingADocumentWidensTheSectionListToItsSections)
+{
+    const QString doc = m_ptk.MakeDocument("章立て.ptk", {"第一部　商品カタログ本文", "奥付"});
+    CV11_FormView* view = Show();
+    ASSERT_NE(view, nullptr);
+    Script::ChooseFile(doc);
+    Control(view, "c1085")->click();
+    ProcessQueued(); // the layout follows
+    EXPECT_EQ(Control<QComboBox>(view, "c1086")->currentText(), "第一部　商品カタログ本文");
+    EXPECT_EQ(WholeTexts::Problems(*view), QStringList());
 }

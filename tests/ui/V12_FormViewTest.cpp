@@ -14,6 +14,7 @@
 #include "tests/core/PtkTestHome.h"
 #include "tests/support/UiTestSupport.h"
 #include "tests/ui/SampleCreationPath.h"
+#include "tests/ui/WholeTexts.h"
 #include "views/MainFrm.h"
 #include "views/QtServices.h"
 #include "views/TreeProcessView.h"
@@ -125,7 +126,7 @@ TEST_F(V12_FormView, ExecuteNeedsInputsSampleRecordsDocumentAndSection)
 TEST_F(V12_FormView, BrowseReadsSectionsAndTheChoiceIsStoredOnLeavingWithoutAQuestion)
 {
     // The stored section is no longer in the document: its first section is taken.
-    const QString doc = m_ptk.MakeDocument("三部.ptk", {"表紙", "本文", "奥付"});
+    const QString doc = m_ptk.MakeDocument("三部.ptk", {"表紙（カタログ第一部）", "本文", "奥付"});
     Fp().m_pKSXAutoDoc->SetFromView({QString(), QStringLiteral("消えた"), {QStringLiteral("消えた")}});
     Doc()->m_bModified = false;
     CV12_FormView* view = Show();
@@ -134,13 +135,15 @@ TEST_F(V12_FormView, BrowseReadsSectionsAndTheChoiceIsStoredOnLeavingWithoutAQue
     auto* box = Control<QComboBox>(view, "c1104");
     EXPECT_TRUE(box->isEnabled());
     ASSERT_EQ(box->count(), 3);
-    EXPECT_EQ(box->currentText(), "表紙");
+    EXPECT_EQ(box->currentText(), "表紙（カタログ第一部）");
+    ProcessQueued(); // the layout follows
+    EXPECT_EQ(WholeTexts::Problems(*view), QStringList()); // the list widened to its longest section
     EXPECT_EQ(Control<QLineEdit>(view, "c1102")->toolTip(), doc);
     EXPECT_TRUE(view->IsModified());
     Leave();
     EXPECT_EQ(Fp().m_pKSXAutoDoc->GetFName(), doc);
-    EXPECT_EQ(Fp().m_pKSXAutoDoc->GetSection(), "表紙");
-    EXPECT_EQ(Fp().m_pKSXAutoDoc->GetSectionNames(), QStringList({"表紙", "本文", "奥付"}));
+    EXPECT_EQ(Fp().m_pKSXAutoDoc->GetSection(), "表紙（カタログ第一部）");
+    EXPECT_EQ(Fp().m_pKSXAutoDoc->GetSectionNames(), QStringList({"表紙（カタログ第一部）", "本文", "奥付"}));
     EXPECT_TRUE(Doc()->m_bModified);
 
     view = Show();

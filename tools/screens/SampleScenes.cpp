@@ -5,6 +5,7 @@
 #include "core/ZWTINI.h"
 #include "dialogs/D114_Dialog.h"
 #include "dialogs/D121_Dialog.h"
+#include "dialogs/ComboBoxExt.h"
 #include "dialogs/D811_Dialog.h"
 #include "model/KSX.h"
 #include "model/M01_FileProcess.h"
@@ -17,7 +18,9 @@
 #include "prepare/E12_AutoCreateKSX.h"
 #include "tools/screens/Scene.h"
 #include "views/MainFrm.h"
+#include "views/V11_FormView.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -51,6 +54,22 @@ CSceneRegistration sections({QStringLiteral("CD811_Dialog"), QStringLiteral("dia
 }});
 
 CSceneRegistration sampleReport({QStringLiteral("CD114_Dialog"), QStringLiteral("dialog"), &CreateSample});
+
+// The sample creation view once a document is chosen: the template's sections fill the list of a
+// view already on screen, as 参照 does.
+CSceneRegistration sampleSections({QStringLiteral("sections"), QStringLiteral("CV11_FormView"), [](CSceneContext& c) -> QWidget* {
+    auto* view = new CV11_FormView(SFormViewContext{c.app->GetDocument(), c.app->GetINI(), nullptr, 0});
+    view->resize(720, 560);
+    view->show();
+    QCoreApplication::processEvents();
+    auto* box = view->findChild<CComboBoxExt*>(QStringLiteral("c1086"));
+    const QStringList names = c.app->GetDocument()->m_pExecution->m_pTemplateDoc->GetSectionNames();
+    if (!box || names.isEmpty())
+        return nullptr;
+    QString section;
+    CRunFormViewBase::FillSectionList(*box, names, section);
+    return view;
+}});
 
 CSceneRegistration generationReport({QStringLiteral("CD121_Dialog"), QStringLiteral("dialog"), [](CSceneContext& c) -> QWidget* {
     if (!c.app->GetDocument()->m_pFileProcess->m_pSampleDB->HasRecords()) {
