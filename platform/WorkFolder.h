@@ -12,4 +12,6 @@ public:
     static QString Path(const QString& parent);
     static void RemoveOwn();
     static void RemoveStale(const QString& parent);
+    // True for the name of such a folder, of any process.
+    static bool IsWorkFolderName(const QString& name);
 };
