@@ -2,6 +2,7 @@
 
 #include "core/ZWTINI.h"
 #include "model/KSX.h"
+#include "model/M0200_FieldRenamer.h"
 #include "model/M08_Encoding.h"
 #include "model/M08_Execution.h"
 #include "platform/XmlElement.h"
@@ -65,6 +66,12 @@ CM080801_Field* CM0808_OutputTable::FindField(const QString& name) const
         if (field->m_strName == name)
             return field.get();
     return nullptr;
+}
+
+void CM0808_OutputTable::UpdateFieldName(const CM0200_FieldRenamer& renamer)
+{
+    for (const auto& field : m_aField)
+        field->m_strName = renamer.GetNewName(field->m_strName);
 }
 
 void CM0808_OutputTable::UpdateFieldList()

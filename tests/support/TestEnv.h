@@ -4,7 +4,44 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
+#include <map>
+#include <optional>
 #include <ostream>
+
+// Environment variables changed for one test and put back afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv() = default;
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+    ~ScopedEnv()
+    {
+        for (const auto& [name, old] : m_old) {
+            if (old)
+                qputenv(name.constData(), *old);
+            else
+                qunsetenv(name.constData());
+        }
+    }
+    void Set(const char* name, const QByteArray& value)
+    {
+        Remember(name);
+        qputenv(name, value);
+    }
+    void Unset(const char* name)
+    {
+        Remember(name);
+        qunsetenv(name);
+    }
+
+private:
+    void Remember(const char* name)
+    {
+        if (!m_old.count(name))
+            m_old[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+    }
+    std::map<QByteArray, std::optional<QByteArray>> m_old;
+};
 
 class CTestHome {
 public:
