@@ -65,6 +65,8 @@ public:
     void SetOpener(Opener opener) { m_opener = std::move(opener); }
     // The folder under the system table folder where 追加 starts ("ソート用" for sort keys).
     void SetAddSubFolder(const QString& folder) { m_strAddSubFolder = folder; }
+    // The file dialog's filter for 追加 ("description|patterns|...||").
+    void SetAddFilter(const QString& filter) { m_strAddFilter = filter; }
     static void ForgetColumnWidths();
 
 protected:
@@ -87,4 +89,5 @@ private:
     Opener m_opener;
     bool m_bShown = false; // the grid was on screen
     QString m_strAddSubFolder;
+    QString m_strAddFilter = QStringLiteral("ZWT 変換テーブル (*.rep)|*.rep|その他 (*.*)|*.*||");
 };
