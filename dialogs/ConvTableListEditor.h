@@ -69,11 +69,7 @@ public:
     void SetAddFilter(const QString& filter) { m_strAddFilter = filter; }
     static void ForgetColumnWidths();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void SetDefaultWidths();
     int PrepareEntry(CM030100_ConvTableFile& entry) const;
     void InsertEntry(std::unique_ptr<CM030100_ConvTableFile> entry);
     void ShowEntry(int row, const CM030100_ConvTableFile& entry);
@@ -87,7 +83,6 @@ private:
     QWidget* m_pDialogParent;
     Entries m_aEntries;
     Opener m_opener;
-    bool m_bShown = false; // the grid was on screen
     QString m_strAddSubFolder;
     QString m_strAddFilter = QStringLiteral("ZWT 変換テーブル (*.rep)|*.rep|その他 (*.*)|*.*||");
 };
