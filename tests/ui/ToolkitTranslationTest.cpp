@@ -33,17 +33,18 @@ QStringList ButtonTexts(unsigned type)
     return texts;
 }
 
-struct Translated {
-    Translated() { error = CToolkitTranslation::Install(*qApp); }
-    ~Translated() { CToolkitTranslation::Remove(*qApp); }
-    QString error;
+// The widget tests run with the translation that the program loads; a test that takes it away
+// puts it back.
+struct RestoreTranslation {
+    ~RestoreTranslation() { CToolkitTranslation::Install(*qApp); }
 };
 } // namespace
 
 TEST(ToolkitTranslation, BoxesAndTextBoxesSpeakJapanese)
 {
-    Translated translated;
-    ASSERT_TRUE(translated.error.isEmpty()) << translated.error.toStdString();
+    RestoreTranslation restore;
+    const QString error = CToolkitTranslation::Install(*qApp);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     const struct {
         unsigned type;
         QStringList buttons;
@@ -71,6 +72,7 @@ TEST(ToolkitTranslation, BoxesAndTextBoxesSpeakJapanese)
 
 TEST(ToolkitTranslation, WithoutTheFileTheProgramStartsInEnglishWithOneLogLine)
 {
+    RestoreTranslation restore;
     CTestHome home;
     QTemporaryDir empty, recent;
     const QString error = CToolkitTranslation::Install(*qApp, empty.path());
