@@ -4,6 +4,7 @@
 #include "model/KSX.h"
 #include "model/M0200_FieldRenamer.h"
 #include "model/M08_Encoding.h"
+#include "model/M0102_ColumnLists.h"
 #include "model/M08_Execution.h"
 #include "platform/XmlElement.h"
 
@@ -80,9 +81,8 @@ void CM0808_OutputTable::UpdateFieldList()
     const CKSX* doc = execution ? execution->m_pParent : nullptr;
     QStringList names;
     if (doc)
-        for (const auto& order : doc->m_pFileProcess->m_pFldFormat->m_aOrder)
-            if (order->m_nKSX >= 1)
-                names.append(order->m_strName);
+        for (const CM010201_Order* order : CM0102_ColumnLists::UsedInStoredOrder(doc->m_pFileProcess->m_pFldFormat->m_aOrder))
+            names.append(order->m_strName);
     const CZWTINI& ini = Settings();
     names << ini.GetSysFldIntermediateNameDbFileNo() << ini.GetSysFldIntermediateNameDbRecNo()
           << ini.GetSysFldIntermediateNameDbEndRecNo() << ini.GetSysFldIntermediateNameOutRecNo()

@@ -1,5 +1,6 @@
 #include "platform/ProcessLauncher.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -188,6 +189,36 @@ int CProcessLauncher::StartScriptDetached(const QString& scriptPath, const QStri
     process.setStandardErrorFile(QProcess::nullDevice());
     if (!process.startDetached()) {
         m_error = process.errorString();
+        return 1;
+    }
+    return 0;
+}
+
+int CProcessLauncher::StartScript(const QString& scriptPath, const QStringList& arguments,
+                                  std::function<void(int exitCode)> finished)
+{
+    QString program;
+    QStringList args;
+    if (!Prepare(scriptPath, arguments, program, args))
+        return 1;
+    auto* process = new QProcess(QCoreApplication::instance());
+    process->setProgram(program);
+    process->setArguments(args);
+    process->setProcessEnvironment(Environment());
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, finished = std::move(finished)](int exitCode, QProcess::ExitStatus status) {
+                         // A script still running when the program ends is stopped, not reported.
+                         if (finished && !QCoreApplication::closingDown())
+                             finished(status == QProcess::CrashExit ? -1 : exitCode);
+                         process->deleteLater();
+                     });
+    process->start();
+    if (!process->waitForStarted()) {
+        m_error = process->errorString();
+        delete process;
         return 1;
     }
     return 0;

@@ -30,6 +30,11 @@ public:
     int StartScriptDetached(const QString& scriptPath, const QString& arguments);
     // The same with the arguments as a list, each passed as it is.
     int StartScriptDetached(const QString& scriptPath, const QStringList& arguments);
+    // Starts the script and returns at once; when it ends, `finished` gets its exit code (-1 after a
+    // crash) from the event loop of the calling thread. The script runs as a child of the
+    // application: one still running when the program ends is stopped and not reported. 0 when
+    // started.
+    int StartScript(const QString& scriptPath, const QStringList& arguments, std::function<void(int exitCode)> finished);
 
     // Variables added to (or replacing those of) the inherited environment of the next start.
     void SetEnvironmentValue(const QString& name, const QString& value) { m_extraEnv.append({name, value}); }

@@ -61,6 +61,8 @@ private:
 // Small file helpers for fixtures.
 QByteArray ReadAllBytes(const QString& path);
 bool WriteAllBytes(const QString& path, const QByteArray& bytes);
+// The text of a UTF-16LE file after its FF FE (the trace log, tables); a note when there is no FF FE.
+QString ReadUtf16Text(const QString& path);
 QString TestDataPath(const QString& relative);
 // Copies the files of a fixture folder into target (no trailing "/"), with "@DIR@" (in UTF-16LE
 // in files that begin with FF FE, as bytes elsewhere) replaced by target. False when a write failed.

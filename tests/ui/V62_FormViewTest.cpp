@@ -216,6 +216,20 @@ TEST_F(V62_FormView, ProgressRangeFollowsTheOutputsAndTheReportFollowsTextOrDocu
     }
 }
 
+// The view completes the output table before its run; the example's needs nothing added, so the
+// view writes the seven columns the automatic run writes.
+TEST_F(V62_FormView, RunWritesTheExamplesTableAsTheAutomaticRunDoes)
+{
+    SetOutputs(true, false, false);
+    CV62_FormView* view = Show();
+    ASSERT_NE(view, nullptr);
+    RunAndReadRange(view);
+    const QString table = ReadUtf16Text(Ex().m_pOutputTable->m_strFName);
+    EXPECT_TRUE(table.startsWith("品番\t品名\t分類\t在庫数\t掲載番号\t価格\t管理番号\r\n"
+                                 "E006\t印鑑ケース\t事務用品\t9\t1\t1,500円\tE006-1\r\n"))
+        << table.left(200).toStdString();
+}
+
 TEST_F(V62_FormView, CancelMidRunWritesNoEndLineAndShowsNoReport)
 {
     SetOutputs(true, true, false);
@@ -256,13 +270,9 @@ TEST_F(V62_FormView, UserPath)
     CDialogRunner::Push([](QDialog& dialog) {
         auto& dlg = static_cast<CFieldModDlg&>(dialog);
         CGridCtrl& grid = *dlg.Grid();
-        for (int r = 1; r < grid.GetRows(); ++r) {
+        for (int r = 1; r < grid.GetRows(); ++r)
             grid.SetCellChecked(r, 2, grid.GetTextMatrix(r, 1) != QStringLiteral("説明"));
-            // The example names two columns "価格"; with both written one needs another name.
-            if (grid.GetTextMatrix(r, 1) == QStringLiteral("価格"))
-                grid.SetTextMatrix(r, 3, QStringLiteral("税抜価格"));
-        }
-        dlg.accept();
+        dlg.accept(); // every column under a name of its own: taken as it is
     });
     Control(view, "c1200")->click();
     ASSERT_TRUE(Control(view, "c1196")->isEnabled());
