@@ -93,6 +93,13 @@ int CDecryption::WriteOutput()
         ZWT_LOG(1, QStringLiteral("CDecryption::DecryptFile() [ERROR] the work copy is the input file: ") + m_strOutputPath);
         return 1;
     }
+    // A private work folder that could not be made is the cause, not the missing copy in it.
+    const QString folder = QFileInfo(m_strOutputPath).path();
+    if (const QString why = CWorkFolder::Failure(folder); !why.isEmpty()) {
+        m_strWriteError = QStringLiteral("%1: %2").arg(folder, why);
+        ZWT_LOG(1, QStringLiteral("CDecryption::DecryptFile() [ERROR] %1").arg(m_strWriteError));
+        return 1;
+    }
     if (CFileWriter::WriteWhole(m_strOutputPath, m_data, &m_strWriteError) != 0) {
         ZWT_LOG(1, QStringLiteral("CDecryption::DecryptFile() [ERROR] %1: %2").arg(m_strOutputPath, m_strWriteError));
         return 1;

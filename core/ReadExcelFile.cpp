@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 #include <QtEndian>
 #include <stdexcept>
 
@@ -51,6 +53,23 @@ qint64 WriteRow(CUtf16TextFile& out, const QStringList& cells)
 }
 
 bool IsLineBreak(QChar c) { return c == u'\r' || c == u'\n'; }
+
+// Names each number format whose cells came out in General, once per run however many sheets
+// and readers meet it.
+void LogUnrendered(const QStringList& codes)
+{
+    static QMutex mutex;
+    static QSet<QString> logged;
+    for (const QString& code : codes) {
+        {
+            const QMutexLocker lock(&mutex);
+            if (logged.contains(code))
+                continue;
+            logged.insert(code);
+        }
+        ZWT_LOG(1, QStringLiteral("number format \"%1\" cannot be shown; its cells are shown in General").arg(code));
+    }
+}
 
 // A workbook or sheet that cannot be read; a missing sheet is the caller's to report.
 void ShowUnreadable(const QString& bookPath, const QString& sheetName)
@@ -117,6 +136,7 @@ int CReadExcelFile::ExportExcelSheet()
         nextRow = row + 1;
         return written <= kMaxWorkChars;
     });
+    LogUnrendered(book->UnrenderedFormats());
     if (rc != 0 || written > kMaxWorkChars) {
         out.Discard();
         ZWT_TRACE_ERROR();

@@ -8,6 +8,8 @@
 #include "engine/E60_Execution.h"
 #include "model/KSX.h"
 #include "model/M08_Execution.h"
+#include "platform/FileCalls.h"
+#include "platform/LockFile.h"
 #include "platform/TextTemplate.h"
 #include "platform/Utf16TextFile.h"
 #include "platform/WorkFolder.h"
@@ -18,7 +20,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QRegularExpression>
 #include <QSystemSemaphore>
 #include <utility>
@@ -377,20 +378,19 @@ int CZWTApp::LockOutputs()
     if (output.isEmpty())
         return 0;
     output = m_pINI->MakeAbsolutePath(output.replace(u'\\', u'/'));
-    auto lock = std::make_unique<QLockFile>(output + QStringLiteral(".lock"));
-    lock->setStaleLockTime(0); // a long run's lock never goes stale by age, only with its process
-    if (lock->tryLock(0)) {
+    const QString lockPath = output + QStringLiteral(".lock");
+    auto lock = std::make_unique<CLockFile>(lockPath);
+    const CLockFile::Result locked = lock->TryLock();
+    if (locked == CLockFile::kLocked) {
         m_pOutputLock = std::move(lock);
         return 0;
     }
-    if (lock->error() == QLockFile::LockFailedError) {
-        qint64 pid = 0;
-        QString host, application;
-        lock->getLockInfo(&pid, &host, &application);
-        CMessageAlert alert(nullptr, 1006, 1001, MessageType::kError, output, QString::number(pid));
-    } else {
-        CMessageAlert alert(nullptr, 276, 275, MessageType::kError, output + QStringLiteral(".lock"));
-    }
+    if (locked == CLockFile::kHeld)
+        CMessageAlert(nullptr, 1006, 1001, MessageType::kError, output, QString::number(lock->HolderPid()));
+    else if (CFileCalls::IsAccessError(lock->ErrorCode()))
+        CMessageAlert(nullptr, 276, 275, MessageType::kError, lockPath);
+    else
+        CMessageAlert::ShowFileError(lockPath, lock->ErrorString());
     ZWT_TRACE("CZWTApp::LockOutputs");
     ZWT_TRACE_ERROR();
     return 1;

@@ -17,7 +17,7 @@ class CKSX;
 class CProgressWindow;
 class QSystemSemaphore;
 
-class QLockFile;
+class CLockFile;
 
 class CZWTApp {
 public:
@@ -121,7 +121,7 @@ protected:
     bool m_bAutoMode = false;
     bool m_bLeaveRunToExit = false;
     bool m_bStatusHeld = false;
-    std::unique_ptr<QLockFile> m_pOutputLock; // held while an automatic run writes its outputs
+    std::unique_ptr<CLockFile> m_pOutputLock; // held while an automatic run writes its outputs
     QString m_strHeldStatus;
     QString m_strVersion;
 };

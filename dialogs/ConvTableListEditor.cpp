@@ -14,7 +14,6 @@
 #include "model/M030100_ConvTableFile.h"
 #include "views/GridCtrl.h"
 
-#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -48,7 +47,6 @@ CConvTableListEditor::CConvTableListEditor(const Controls& controls, Factory fac
     : QObject(dialogParent), m_c(controls), m_factory(std::move(factory)), m_pDocument(document),
       m_pDialogParent(dialogParent), m_opener(OpenWithAssociatedProgram)
 {
-    m_c.grid->installEventFilter(this);
     connect(m_c.grid, &CGridCtrl::SelChange, this, &CConvTableListEditor::UpdateButtons);
     connect(m_c.grid, &CGridCtrl::DblClick, this, [this](int row, int) { OnDblClick(row); });
     connect(m_c.up, &QPushButton::clicked, this, [this] { OnMove(-1); });
@@ -89,8 +87,9 @@ void CConvTableListEditor::FillGrid()
     if (!kept.isEmpty() && kept.first() != 0) {
         for (int c = 0; c < kept.size() && c < kColumns; ++c)
             grid.SetColWidth(c, kept[c]);
-    } else {
-        SetDefaultWidths();
+    } else { // the defaults follow the grid's width, known once it is shown
+        grid.SetSharedWidths(qMax(kNumberWidth, grid.fontMetrics().horizontalAdvance(QStringLiteral("No00"))),
+                             grid.fontMetrics().horizontalAdvance(QStringLiteral("テーブル名")));
     }
     const QStringList headers = {QStringLiteral("No"), QStringLiteral("テーブル名"), QStringLiteral("内　容"),
                                  QStringLiteral("形　式"), QStringLiteral("フォルダ")};
@@ -107,29 +106,9 @@ void CConvTableListEditor::FillGrid()
     UpdateButtons();
 }
 
-void CConvTableListEditor::SetDefaultWidths()
-{
-    CGridCtrl& grid = *m_c.grid;
-    const int each = qMax(grid.fontMetrics().horizontalAdvance(QStringLiteral("テーブル名")),
-                          (grid.viewport()->width() - kNumberWidth) / 4);
-    grid.SetColWidth(0, qMax(kNumberWidth, grid.fontMetrics().horizontalAdvance(QStringLiteral("No00"))));
-    for (int c = 1; c < kColumns; ++c)
-        grid.SetColWidth(c, each);
-}
-
-bool CConvTableListEditor::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_c.grid && event->type() == QEvent::Show && !m_bShown) {
-        m_bShown = true;
-        if (KeptWidths().isEmpty() || KeptWidths().first() == 0) // the defaults follow the shown width
-            SetDefaultWidths();
-    }
-    return QObject::eventFilter(watched, event);
-}
-
 void CConvTableListEditor::SaveColumnWidths()
 {
-    if (!m_bShown)
+    if (!m_c.grid->IsLaidOut())
         return;
     QList<int> widths;
     for (int c = 0; c < kColumns; ++c)

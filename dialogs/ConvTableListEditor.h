@@ -67,11 +67,7 @@ public:
     void SetAddSubFolder(const QString& folder) { m_strAddSubFolder = folder; }
     static void ForgetColumnWidths();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void SetDefaultWidths();
     int PrepareEntry(CM030100_ConvTableFile& entry) const;
     void InsertEntry(std::unique_ptr<CM030100_ConvTableFile> entry);
     void ShowEntry(int row, const CM030100_ConvTableFile& entry);
@@ -85,6 +81,5 @@ private:
     QWidget* m_pDialogParent;
     Entries m_aEntries;
     Opener m_opener;
-    bool m_bShown = false; // the grid was on screen
     QString m_strAddSubFolder;
 };

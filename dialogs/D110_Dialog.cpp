@@ -5,6 +5,7 @@
 #include "core/UiServices.h"
 #include "dialogs/DialogRunner.h"
 #include "dialogs/FileDialogEx.h"
+#include "dialogs/TextRoom.h"
 #include "ui_D110_Dialog.h"
 
 #include <QFileDialog>
@@ -16,6 +17,8 @@ CD110_Dialog::CD110_Dialog(QWidget* parent, const QString& ksxPath, const QStrin
     m_ui->setupUi(this);
     m_ui->c1035->SetPathName(ksxPath);
     m_ui->c1038->setText(CMissingFileService::KindLabel(kind));
+    for (int k = 1; k <= 7; ++k) // room for the longest kind, whichever is shown
+        TextRoom::WidenBoxFor(*m_ui->c1038, CMissingFileService::KindLabel(k));
     if (number > 0)
         m_ui->c1036->setText(QString::number(number));
     m_ui->c1306->SetPathName(missingPath);

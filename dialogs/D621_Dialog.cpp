@@ -3,6 +3,7 @@
 #include "core/NumberFormat.h"
 #include "core/ShowFilesLauncher.h"
 #include "core/ZWTINI.h"
+#include "dialogs/TextRoom.h"
 #include "engine/E65_CreateOutDateCheckFile.h"
 #include "model/KSX.h"
 #include "ui_D621_Dialog.h"
@@ -23,7 +24,8 @@ CD621_Dialog::CD621_Dialog(QWidget* parent, int inputTotal, int extractedTotal, 
     m_ui->c1208->setText(FormatThousands(extractedTotal));
     m_ui->c1202->setText(FormatThousands(outputTotal));
     if (m_pIni)
-        m_ui->c1205->SetPathName(m_pIni->GetText(CZWTINI::kCheckUpFName));
+        TextRoom::ShowWholePath(*m_ui->c1205, m_pIni->GetText(CZWTINI::kCheckUpFName));
+    TextRoom::WidenWindowForTitle(*this);
     connect(m_ui->c1206, &QPushButton::clicked, this, &CD621_Dialog::OnShowDetail);
     connect(m_ui->c2, &QPushButton::clicked, this, &CD621_Dialog::reject);
 }

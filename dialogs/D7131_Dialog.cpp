@@ -3,6 +3,7 @@
 #include "core/MessageAlert.h"
 #include "core/UiServices.h"
 #include "core/ZWTINI.h"
+#include "dialogs/TextRoom.h"
 #include "ui_D7131_Dialog.h"
 
 #include <QDesktopServices>
@@ -13,7 +14,8 @@ CD7131_Dialog::CD7131_Dialog(QWidget* parent, const CZWTINI* ini)
     : QDialog(parent), m_ui(std::make_unique<Ui::D7131_Dialog>()), m_pIni(ini)
 {
     m_ui->setupUi(this);
-    m_ui->c1205->SetPathName(LogPath());
+    TextRoom::ShowWholePath(*m_ui->c1205, LogPath());
+    TextRoom::WidenWindowForTitle(*this);
     m_opener = [](const QString& path) {
         return QFileInfo(path).isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(path)) ? 0 : 1;
     };

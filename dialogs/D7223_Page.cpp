@@ -1,6 +1,7 @@
 #include "dialogs/D7223_Page.h"
 
 #include "dialogs/FileDialogEx.h"
+#include "dialogs/TextRoom.h"
 
 #include "ui_D7223_Page.h"
 
@@ -11,6 +12,7 @@ CD7223_Page::CD7223_Page(const Rows& rows, QWidget* parent)
     for (int row = 0; row < 3; ++row) {
         Check(row)->setChecked(m_rows[row].output == 1);
         Edit(row)->SetPathName(m_rows[row].fname);
+        TextRoom::WidenBoxFor(*Edit(row), m_rows[row].fname);
         connect(Check(row), &QCheckBox::clicked, this, [this, row](bool on) {
             m_rows[row].output = on ? 1 : 0;
             UpdateButtons();

@@ -7,6 +7,9 @@
 #include "model/M0808_OutputTable.h"
 #include "views/GridCtrl.h"
 
+#include <QHeaderView>
+#include <QStyle>
+
 namespace {
 constexpr int kNameCol = 3, kOutputCol = 2;
 }
@@ -33,11 +36,8 @@ void CFieldModDlg::Fill()
     grid.SetFixedCols(2);
     const QStringList headers{QStringLiteral("No"), QStringLiteral("フィールド名"), QStringLiteral("出力"),
                               QStringLiteral("変更フィールド名")};
-    const int widths[] = {3, 22, 5, 22}; // in average character widths
-    for (int c = 0; c < 4; ++c) {
+    for (int c = 0; c < 4; ++c)
         grid.SetTextMatrix(0, c, headers[c]);
-        grid.SetColWidth(c, widths[c] * fontMetrics().averageCharWidth());
-    }
     grid.SetColCheckBox(kOutputCol, true);
     for (int r = 1; r <= static_cast<int>(m_table.m_aField.size()); ++r) {
         const CM080801_Field& field = *m_table.m_aField[r - 1];
@@ -47,7 +47,26 @@ void CFieldModDlg::Fill()
         grid.SetTextMatrix(r, kNameCol, field.m_strModName);
     }
     grid.SetEditable(true);
+    SetWidths();
     grid.SetRedraw(true);
+}
+
+void CFieldModDlg::SetWidths()
+{
+    CGridCtrl& grid = *Grid();
+    const QFontMetrics metrics = grid.fontMetrics();
+    const int padding = 2 * metrics.averageCharWidth();
+    const int longest = metrics.horizontalAdvance(QString(24, u'字')); // longer names scroll
+    int widths[] = {20, 220, 40, 220};
+    int total = 2 * grid.frameWidth() + grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &grid);
+    for (int c = 0; c < 4; ++c) {
+        widths[c] = std::max(widths[c], grid.horizontalHeader()->sectionSizeHint(c));
+        for (int r = 1; r < grid.GetRows(); ++r)
+            widths[c] = std::max(widths[c], std::min(longest, metrics.horizontalAdvance(grid.GetTextMatrix(r, c)) + padding));
+        grid.SetColWidth(c, widths[c]);
+        total += widths[c];
+    }
+    grid.setMinimumWidth(total);
 }
 
 int CFieldModDlg::Validate(const QList<short>& flags, const QStringList& names)

@@ -23,6 +23,9 @@ public:
 
 private:
     void Fill();
+    // The grid's widths in pixels, each widened to its header and its longest text (up to 24
+    // characters), and the grid as wide as all of them: every column opens whole.
+    void SetWidths();
     // 0 when the grid passes; else the message is shown and the cell selected.
     int Validate(const QList<short>& flags, const QStringList& names);
 

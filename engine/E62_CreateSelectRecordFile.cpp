@@ -63,12 +63,12 @@ int CE62_CreateSelectRecordFile::WriteFile(const QString& path)
 {
     static const QString where = QStringLiteral("CE62_CreateSelectRecordFile::WriteFile()");
     CUtf16TextFile out;
-    if (CE62_IntermediateColumns::OpenFile(out, path, where) != 0)
+    if (m_columns.OpenFile(out, path, where) != 0)
         return 1;
     m_columns.WriteDBHeader(out);
     for (const QString& name : CE62_IntermediateColumns::DBNumberNames()) {
         out.Write(u"\t");
-        out.Write(name);
+        m_columns.WriteCell(out, name, name, false);
     }
     out.Write(u"\r\n");
     for (size_t i = 0; i < m_aRecords.size(); ++i) {

@@ -12,6 +12,7 @@
 #include "model/M0102_FldFormat.h"
 #include "model/M01_FileProcess.h"
 #include "model/M08_Execution.h"
+#include "platform/FileCalls.h"
 #include "platform/TextTemplate.h"
 #include "platform/Utf16TextFile.h"
 
@@ -84,7 +85,7 @@ void CE62_IntermediateColumns::WriteDBHeader(CUtf16TextFile& out) const
     for (qsizetype i = 0; i < m_aName.size(); ++i) {
         if (i > 0)
             out.Write(u"\t");
-        WriteText(out, m_aName[i]);
+        WriteCell(out, m_aName[i], m_aName[i]);
     }
 }
 
@@ -93,8 +94,46 @@ void CE62_IntermediateColumns::WriteDBValues(CUtf16TextFile& out, const CM010101
     for (size_t i = 0; i < m_aIndex.size(); ++i) {
         if (i > 0)
             out.Write(u"\t");
-        WriteText(out, record.GetFieldView(m_aIndex[i]));
+        WriteCell(out, record.GetFieldView(m_aIndex[i]), m_aName[qsizetype(i)]);
     }
+}
+
+void CE62_IntermediateColumns::WriteCell(CUtf16TextFile& out, QStringView text, QStringView column, bool substitute) const
+{
+    if (text.contains(u'\t'))
+        WriteTabbed(out, text, column, substitute);
+    else if (substitute)
+        WriteText(out, text);
+    else
+        out.Write(text);
+}
+
+void CE62_IntermediateColumns::WriteSortValue(CUtf16TextFile& out, QStringView value, int k) const
+{
+    if (value.contains(u'\t'))
+        WriteTabbed(out, value, SortKeyName(k), false);
+    else
+        out.Write(value);
+}
+
+void CE62_IntermediateColumns::WriteTabbed(CUtf16TextFile& out, QStringView text, QStringView column, bool substitute) const
+{
+    if (!m_bTabLogged) {
+        m_bTabLogged = true;
+        LogTab(m_strWhere, column, m_strFile);
+    }
+    QString cell = text.toString();
+    cell.replace(u'\t', u' ');
+    if (substitute)
+        WriteText(out, cell);
+    else
+        out.Write(cell);
+}
+
+void CE62_IntermediateColumns::LogTab(const QString& where, QStringView column, const QString& path)
+{
+    ZWT_LOG(1, QStringLiteral("%1 [WARNING] 列「%2」のTABを空白で出力しました: %3")
+                   .arg(where, column.toString().replace(u'\t', u' '), path));
 }
 
 void CE62_IntermediateColumns::WriteReplaced(CUtf16TextFile& out, QStringView text, QStringView substitute)
@@ -173,21 +212,30 @@ QString CE62_IntermediateColumns::ResolvePath(const QString& fname)
     return path;
 }
 
-int CE62_IntermediateColumns::OpenFile(CUtf16TextFile& out, const QString& path, const QString& where)
+int CE62_IntermediateColumns::OpenFile(CUtf16TextFile& out, const QString& path, const QString& where) const
 {
+    m_strFile = path;
+    m_strWhere = where;
+    m_bTabLogged = false;
     if (path.isEmpty())
         return ReportWriteError(path, QStringLiteral("no file name"), where);
     if (out.Open(path) != 0)
-        return ReportWriteError(path, out.ErrorString(), where);
+        return ReportFileError(out, path, where);
     return 0;
 }
 
 int CE62_IntermediateColumns::CommitFile(CUtf16TextFile& out, const QString& path, const QString& where)
 {
-    if (out.Commit() == 0)
-        return 0;
-    // The file opened but its bytes did not all arrive (a full disk): the file-error message with
-    // the system's reason; the earlier file stays.
+    return out.Commit() == 0 ? 0 : ReportFileError(out, path, where);
+}
+
+int CE62_IntermediateColumns::ReportFileError(const CUtf16TextFile& out, const QString& path, const QString& where)
+{
+    // A cause the user can mend at the file (no permission, a missing folder) has the output
+    // message; any other (a full disk, an I/O error) the file-error message with the system's
+    // reason. The earlier file stays either way.
+    if (out.ErrorCode() == 0 || CFileCalls::IsAccessError(out.ErrorCode()))
+        return ReportWriteError(path, out.ErrorString(), where);
     ZWT_LOG(1, QStringLiteral("%1 [ERROR] %2: %3").arg(where, path, out.ErrorString()));
     E65_ShowFileError(path, out.ErrorString());
     return 1;

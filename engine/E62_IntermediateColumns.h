@@ -32,6 +32,14 @@ public:
     // The text with every CR LF replaced by the substitute.
     void WriteText(CUtf16TextFile& out, QStringView text) const { WriteReplaced(out, text, m_strReturn); }
     static void WriteReplaced(CUtf16TextFile& out, QStringView text, QStringView substitute);
+    // A cell of the file opened by OpenFile: a TAB inside a name or value would start a new
+    // column, so it is written as a blank, and the first column of the file where that happened
+    // is named once in the trace log. With `substitute` every CR LF becomes the substitute.
+    void WriteCell(CUtf16TextFile& out, QStringView text, QStringView column, bool substitute = true) const;
+    // A sort value of key k (from 1): as it is, but for a TAB.
+    void WriteSortValue(CUtf16TextFile& out, QStringView value, int k) const;
+    // The trace-log line of a file in which a TAB of `column` was written as a blank.
+    static void LogTab(const QString& where, QStringView column, const QString& path);
 
     // The headers of the three DB number columns, the two output number columns, and of sort
     // key k ("%d" filled with k).
@@ -50,14 +58,25 @@ public:
     static CM0807_Intermediate* Intermediate(int kind);
     // A file name as the file system takes it: "\" as "/", a relative name from the program folder.
     static QString ResolvePath(const QString& fname);
-    // Opens `path` for writing; on failure reports it like a failed write. 0 or 1.
-    static int OpenFile(CUtf16TextFile& out, const QString& path, const QString& where);
-    // Commits the file; on failure reports it. 0 or 1.
+    // Opens `path` for writing, or commits it; a failure is reported (ReportFileError). 0 or 1.
+    // The cells written in between belong to this file.
+    int OpenFile(CUtf16TextFile& out, const QString& path, const QString& where) const;
     static int CommitFile(CUtf16TextFile& out, const QString& path, const QString& where);
-    // The "[ERROR]" line and the file-error box; always 1.
+    // The "[ERROR]" line, then the output message 276 where the cause lies at the file (no
+    // permission, a missing folder), else the file-error box with the system's reason; always 1.
+    static int ReportFileError(const CUtf16TextFile& out, const QString& path, const QString& where);
+    // The "[ERROR]" line and the output message 276; always 1.
     static int ReportWriteError(const QString& path, const QString& detail, const QString& where);
 
     std::vector<int> m_aIndex; // value positions of the DB columns (num - 1)
     QStringList m_aName;
     QString m_strReturn;
+
+private:
+    void WriteTabbed(CUtf16TextFile& out, QStringView text, QStringView column, bool substitute) const;
+
+    // The file being written, for its one TAB line.
+    mutable QString m_strFile;
+    mutable QString m_strWhere;
+    mutable bool m_bTabLogged = false;
 };

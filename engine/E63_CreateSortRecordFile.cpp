@@ -90,12 +90,12 @@ int CE63_CreateSortRecordFile::GetInputIndex(int p) const
 
 // Every cell but the first of a line is preceded by a TAB: without DB columns a line starts with
 // its first number.
-void CE63_CreateSortRecordFile::WriteCell(CUtf16TextFile& out, bool& first, QStringView text)
+void CE63_CreateSortRecordFile::WriteCell(CUtf16TextFile& out, bool& first, QStringView text) const
 {
     if (!first)
         out.Write(u"\t");
     first = false;
-    out.Write(text);
+    m_columns.WriteCell(out, text, text, false); // a header's own name, or a number
 }
 
 void CE63_CreateSortRecordFile::WriteHeader(CUtf16TextFile& out, int keyCount) const
@@ -129,7 +129,10 @@ void CE63_CreateSortRecordFile::WriteRecord(CUtf16TextFile& out, int p, int keyC
         WriteCell(out, first, QString::number(CE62_IntermediateColumns::GetFileRecordCount(record)));
     }
     for (int k = 0; k < keyCount; ++k) {
-        WriteCell(out, first, GetSortValue(m_pSortRecord, k, p));
+        if (!first)
+            out.Write(u"\t");
+        first = false;
+        m_columns.WriteSortValue(out, GetSortValue(m_pSortRecord, k, p), k + 1);
         WriteCell(out, first, QString::number(GetDirection(m_pSortRecord, k)));
     }
     WriteCell(out, first, QString::number(p + 1));
@@ -142,7 +145,7 @@ int CE63_CreateSortRecordFile::ExportSortRecordFile(const QString& fname)
     static const QString where = QStringLiteral("CE63_CreateSortRecordFile::ExportSortRecordFile()");
     const QString path = CE62_IntermediateColumns::ResolvePath(fname);
     CUtf16TextFile out;
-    if (CE62_IntermediateColumns::OpenFile(out, path, where) != 0)
+    if (m_columns.OpenFile(out, path, where) != 0)
         return 1;
     const int keyCount = GetKeyCount(m_pSortRecord);
     WriteHeader(out, keyCount);

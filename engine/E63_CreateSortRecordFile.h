@@ -40,7 +40,7 @@ public:
 private:
     // The position in m_aRecords of the record the sort put at output position `p`.
     int GetInputIndex(int p) const;
-    static void WriteCell(CUtf16TextFile& out, bool& first, QStringView text);
+    void WriteCell(CUtf16TextFile& out, bool& first, QStringView text) const;
     void WriteHeader(CUtf16TextFile& out, int keyCount) const;
     void WriteRecord(CUtf16TextFile& out, int p, int keyCount) const;
 };

@@ -49,8 +49,11 @@ CE64_CreateConvertFieldFile::CE64_CreateConvertFieldFile(CE60_Execution* executi
         m_pNewMaxRecord = execution->m_pNewMaxRecord;
         m_aNewRecords = execution->m_aNewRecords;
     }
-    if (const CM04_TextProcess* textProcess = TextProcess())
+    if (const CM04_TextProcess* textProcess = TextProcess()) {
         m_nNewFieldCount = textProcess->GetCount();
+        for (int i = 0; i < m_nNewFieldCount; ++i)
+            m_aNewFieldName.append(textProcess->GetNewField(i)->GetName());
+    }
 }
 
 CE64_CreateConvertFieldFile::~CE64_CreateConvertFieldFile() = default;
@@ -73,7 +76,7 @@ void CE64_CreateConvertFieldFile::WriteHeader(CUtf16TextFile& out, int keyCount)
     m_columns.WriteDBHeader(out);
     auto cell = [&](const QString& text) {
         out.Write(u"\t");
-        out.Write(text);
+        m_columns.WriteCell(out, text, text, false);
     };
     for (const QString& name : CE62_IntermediateColumns::DBNumberNames())
         cell(name);
@@ -85,9 +88,8 @@ void CE64_CreateConvertFieldFile::WriteHeader(CUtf16TextFile& out, int keyCount)
         for (const QString& name : CE62_IntermediateColumns::OutputNumberNames())
             cell(name);
     }
-    if (const CM04_TextProcess* textProcess = TextProcess())
-        for (int i = 0; i < m_nNewFieldCount; ++i)
-            cell(textProcess->GetNewField(i)->GetName());
+    for (const QString& name : m_aNewFieldName)
+        cell(name);
     out.Write(u"\r\n");
 }
 
@@ -96,7 +98,7 @@ void CE64_CreateConvertFieldFile::WriteProcessedValues(CUtf16TextFile& out, cons
     for (int i = 0; i < m_nNewFieldCount; ++i) {
         out.Write(u"\t");
         if (processed != nullptr)
-            m_columns.WriteText(out, processed->GetFieldValue(i));
+            m_columns.WriteCell(out, processed->GetFieldValue(i), m_aNewFieldName[i]);
     }
     out.Write(u"\r\n");
 }
@@ -121,7 +123,7 @@ void CE64_CreateConvertFieldFile::WriteRecord(CUtf16TextFile& out, size_t p, int
     if (!IsTestRun()) {
         for (int k = 0; k < keyCount; ++k) {
             out.Write(u"\t");
-            out.Write(CE63_CreateSortRecordFile::GetSortValue(m_pSortRecord, k, int(p)));
+            m_columns.WriteSortValue(out, CE63_CreateSortRecordFile::GetSortValue(m_pSortRecord, k, int(p)), k + 1);
             WriteNumber(out, CE63_CreateSortRecordFile::GetDirection(m_pSortRecord, k));
         }
         WriteNumber(out, int(p) + 1);
@@ -135,7 +137,7 @@ int CE64_CreateConvertFieldFile::ExportConvertFieldFile(const QString& fname)
     static const QString where = QStringLiteral("CE64_CreateConvertFieldFile::ExportConvertFieldFile()");
     const QString path = CE62_IntermediateColumns::ResolvePath(fname);
     CUtf16TextFile out;
-    if (CE62_IntermediateColumns::OpenFile(out, path, where) != 0)
+    if (m_columns.OpenFile(out, path, where) != 0)
         return 1;
     const int keyCount = IsTestRun() ? 0 : CE63_CreateSortRecordFile::GetKeyCount(m_pSortRecord);
     WriteHeader(out, keyCount);

@@ -3,6 +3,7 @@
 #include "engine/E62_IntermediateColumns.h"
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class CE60_Execution;
@@ -46,4 +47,5 @@ private:
     void WriteProcessedValues(CUtf16TextFile& out, const CE64_NewDataRecord* processed) const;
 
     int m_nNewFieldCount = 0;
+    QStringList m_aNewFieldName;
 };

@@ -5,6 +5,7 @@
 #include "core/ZWT.h"
 #include "core/ZWTINI.h"
 #include "engine/E60_Execution.h"
+#include "engine/E62_IntermediateColumns.h"
 #include "engine/E65_CreateOutDateCheckData.h"
 #include "engine/E65_FileError.h"
 #include "model/KSX.h"
@@ -17,6 +18,8 @@
 #include "model/M0402_NewField.h"
 #include "model/M04_TextProcess.h"
 #include "platform/Utf16TextFile.h"
+
+#include <utility>
 
 namespace {
 CKSX* Document()
@@ -168,6 +171,23 @@ int CE65_CreateOutDateCheckFile::ExportOutDataCheckFile()
     if (path.isEmpty() || file.Open(path) != 0)
         return fail(path.isEmpty() ? QStringLiteral("ファイル名がありません。") : file.ErrorString());
     auto finish = [&]() { return file.Commit() == 0 ? 0 : fail(file.ErrorString()); };
+    // A cancelled sheet is not put in place: the earlier one stays as it was.
+    auto cancel = [&]() {
+        file.Discard();
+        return 0;
+    };
+    // A TAB inside a column or statement name would start a new cell: it is written as a blank,
+    // and the first column where that happened is named once in the log.
+    bool tabLogged = false;
+    auto cell = [&](QString text, const QString& column) {
+        if (text.contains(u'\t')) {
+            text.replace(u'\t', u' ');
+            if (!std::exchange(tabLogged, true))
+                CE62_IntermediateColumns::LogTab(QStringLiteral("CE65_CreateOutDateCheckFile::ExportOutDataCheckFile()"),
+                                                 column, path);
+        }
+        return text;
+    };
 
     file.WriteLine(QStringLiteral("入力レコード数合計：\t") + FormatThousands(m_nInputRecordCount));
     file.WriteLine(QStringLiteral("抽出レコード数合計：\t") + FormatThousands(m_nExtractRecordCount));
@@ -191,16 +211,16 @@ int CE65_CreateOutDateCheckFile::ExportOutDataCheckFile()
     }
     file.WriteLine(line);
     if (stop)
-        return finish();
+        return cancel();
 
     line = QStringLiteral("出力レコード№\t入力ファイル№\t入力レコード№");
     for (qsizetype c = 0; c < columns && !stop; ++c) {
-        line += tab + ReplaceCrLf(m_aColumns[c], m_strReturn);
+        line += tab + cell(ReplaceCrLf(m_aColumns[c], m_strReturn), m_aColumns[c]);
         stop = cancelled();
     }
     file.WriteLine(line);
     if (stop)
-        return finish();
+        return cancel();
 
     // The cells of an entry: the same for every entry of one profile, so joined once per profile.
     auto joinCells = [&](const CE65_CreateOutDateCheckData* data) {
@@ -208,7 +228,7 @@ int CE65_CreateOutDateCheckFile::ExportOutDataCheckFile()
         for (qsizetype c = 0; c < columns; ++c) {
             cells += tab;
             if (data)
-                cells += data->GetFieldStylesById(ids[size_t(c)]);
+                cells += cell(data->GetFieldStylesById(ids[size_t(c)]), m_aColumns[c]);
         }
         return cells;
     };
@@ -242,7 +262,7 @@ int CE65_CreateOutDateCheckFile::ExportOutDataCheckFile()
         }
         file.WriteLine(line);
         if (cancelled())
-            break;
+            return cancel();
     }
     return finish();
 }

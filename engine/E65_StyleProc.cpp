@@ -290,12 +290,12 @@ int CE65_StyleProc::ExecProc()
     m_pPrevNewRecord = m_pCurNewRecord = m_pNextNewRecord = nullptr;
     const int walked = ExecRecords();
     int result = walked < 0 ? 0 : walked;
-    // A failed walk leaves the old file in place instead of a torn one; a cancelled one keeps
-    // what was written.
-    if (result == 0) {
-        if (m_pOutputFile->Commit() != 0)
-            result = 1;
-    }
+    // Only a finished walk replaces the earlier file: a failed or cancelled one leaves it as it
+    // was instead of a torn one.
+    if (walked == 0 && m_pOutputFile->Commit() != 0)
+        result = 1;
+    if (walked < 0)
+        m_pOutputFile->Discard();
     if (result != 0) {
         const QString error = m_pOutputFile->ErrorString();
         m_pOutputFile->Discard();

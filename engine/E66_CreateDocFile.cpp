@@ -104,7 +104,12 @@ int CE66_CreateDocFile::ExecProc()
     if (imported != 0) {
         ZWT_TRACE_ERROR();
         ZWT_LOG(1, QStringLiteral("CE66_CreateDocFile::ExecProc() [ERROR] %1").arg(m_strOutputDocPath));
-        ShowFailure();
+        // A document the system would not store: the file-error message with its reason.
+        const QString why = script.WriteFailure(m_strOutputDocPath);
+        if (why.isEmpty())
+            ShowFailure();
+        else
+            CMessageAlert::ShowFileError(m_strOutputDocPath, why);
         return 1;
     }
     if (app)

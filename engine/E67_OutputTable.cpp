@@ -102,11 +102,15 @@ void CE67_OutputTable::MakePlan()
 }
 
 // A CSV cell that holds a comma, a quote or a line break is quoted (quotes doubled), so that
-// every value stays in its own column; a TSV cell is written as it is.
-void CE67_OutputTable::WriteCell(CUtf16TextFile& out, QStringView text, bool substitute) const
+// every value stays in its own column; a TSV cell is written as it is, but for a TAB, which
+// becomes a blank.
+void CE67_OutputTable::WriteCell(CUtf16TextFile& out, QStringView text, QStringView column, bool substitute) const
 {
-    const bool csv = m_cSeparator == u',';
-    if (!csv || (!HasCsvSpecial(text) && !(substitute && HasCsvSpecial(m_strReturn)))) {
+    if (m_cSeparator != u',') {
+        m_cells.WriteCell(out, text, column, substitute);
+        return;
+    }
+    if (!HasCsvSpecial(text) && !(substitute && HasCsvSpecial(m_strReturn))) {
         if (substitute)
             CE62_IntermediateColumns::WriteReplaced(out, text, m_strReturn);
         else
@@ -136,9 +140,9 @@ void CE67_OutputTable::WriteRecord(CUtf16TextFile& out, size_t i) const
         first = false;
     };
     const CM010101_OrgDBRecord& record = *m_aRecords[i];
-    for (int index : m_aDBFieldIndex) {
+    for (size_t c = 0; c < m_aDBFieldIndex.size(); ++c) {
         next();
-        WriteCell(out, record.GetFieldView(index), true);
+        WriteCell(out, record.GetFieldView(m_aDBFieldIndex[c]), m_aDBFieldName[qsizetype(c)], true);
     }
     const int numbers[kPseudoCount] = {CE62_IntermediateColumns::GetFileNumber(record), record.m_nDBRecNum,
                                        CE62_IntermediateColumns::GetFileRecordCount(record), int(i) + 1,
@@ -150,10 +154,10 @@ void CE67_OutputTable::WriteRecord(CUtf16TextFile& out, size_t i) const
         }
     }
     const CE64_NewDataRecord* newRecord = i < m_aNewRecords.size() ? m_aNewRecords[i] : nullptr;
-    for (int index : m_aNewFieldIndex) {
+    for (size_t c = 0; c < m_aNewFieldIndex.size(); ++c) {
         next();
         if (newRecord != nullptr)
-            WriteCell(out, newRecord->GetFieldValue(index), true);
+            WriteCell(out, newRecord->GetFieldValue(m_aNewFieldIndex[c]), m_aNewFieldName[qsizetype(c)], true);
     }
     out.Write(u"\r\n");
 }
@@ -166,7 +170,7 @@ int CE67_OutputTable::OutputTableFile()
     m_cSeparator = m_pOutputTable->m_nFormat == 1 ? u',' : u'\t';
     const QString path = CE62_IntermediateColumns::ResolvePath(m_pOutputTable->m_strFName);
     CUtf16TextFile out;
-    if (CE62_IntermediateColumns::OpenFile(out, path, where) != 0)
+    if (m_cells.OpenFile(out, path, where) != 0)
         return 1;
     const QChar separator[1] = {m_cSeparator};
     bool first = true;
@@ -174,7 +178,7 @@ int CE67_OutputTable::OutputTableFile()
         if (!first)
             out.Write(QStringView(separator, 1));
         first = false;
-        WriteCell(out, name, substitute);
+        WriteCell(out, name, name, substitute);
     };
     for (const QString& name : m_aDBFieldName)
         header(name, true);

@@ -1,5 +1,7 @@
 #pragma once
 // The output table: chosen and renamed columns of the processed records, as CSV or TSV.
+#include "engine/E62_IntermediateColumns.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -43,9 +45,10 @@ private:
     void MakePlan();
     // Whether the column `name` is written; with "field_mod" on, its output name goes to `outName`.
     bool Select(const QString& name, QString& outName) const;
-    void WriteCell(CUtf16TextFile& out, QStringView text, bool substitute) const;
+    void WriteCell(CUtf16TextFile& out, QStringView text, QStringView column, bool substitute) const;
     void WriteRecord(CUtf16TextFile& out, size_t i) const;
 
     QChar m_cSeparator = u'\t';
     QString m_strReturn;
+    CE62_IntermediateColumns m_cells{nullptr}; // the TSV cells and the file's report
 };

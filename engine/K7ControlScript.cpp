@@ -18,6 +18,8 @@
 #include <QStringDecoder>
 
 namespace {
+constexpr int kCannotWriteExit = 2; // the layout application could not write a file it was to make
+
 CK7ControlScript::WaitHooks& Hooks()
 {
     static CK7ControlScript::WaitHooks hooks;
@@ -62,6 +64,7 @@ int CK7ControlScript::Run(const QString& scriptName, const QString& optionTempla
     const QString script = ScriptPath(scriptName);
     m_lastArguments = TextTemplate::FillS(optionTemplate, values);
     m_lastExitCode = -1;
+    m_lastOutput.clear();
     ZWT_LOG(2, QStringLiteral("control script: %1 %2").arg(Quote(script), m_lastArguments));
     CProcessLauncher launcher;
     // The script runs the same stand-in the bridge talks to.
@@ -87,11 +90,22 @@ int CK7ControlScript::Run(const QString& scriptName, const QString& optionTempla
         return kCancelled;
     }
     m_lastExitCode = launcher.ExitCode();
+    m_lastOutput = QString::fromLocal8Bit(launcher.Output());
     if (launcher.Crashed() || m_lastExitCode != 0)
-        return Fail(QStringLiteral("the control script ended with %1: %2")
-                        .arg(m_lastExitCode)
-                        .arg(QString::fromLocal8Bit(launcher.Output()).trimmed()));
+        return Fail(QStringLiteral("the control script ended with %1: %2").arg(m_lastExitCode).arg(m_lastOutput.trimmed()));
     return 0;
+}
+
+QString CK7ControlScript::WriteFailure(const QString& path) const
+{
+    if (m_lastExitCode != kCannotWriteExit)
+        return QString();
+    const QString lead = QStringLiteral("ptk7: cannot write ") + path + QStringLiteral(": ");
+    const QStringList lines = m_lastOutput.split(u'\n', Qt::SkipEmptyParts);
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line)
+        if (line->startsWith(lead))
+            return line->mid(lead.size()).trimmed();
+    return QString();
 }
 
 int CK7ControlScript::Import(bool visible, bool overwrite, const QString& taggedText, const QString& templateDoc,

@@ -50,6 +50,9 @@ public:
     QString LastArguments() const { return m_lastArguments; }
     int LastExitCode() const { return m_lastExitCode; }
     QString LastResultFile() const { return m_lastResultFile; }
+    // The system's reason when the layout application said in the last run that it could not
+    // write `path` (exit code 2, "cannot write <path>: <reason>"); else empty.
+    QString WriteFailure(const QString& path) const;
 
     // The export's result file in `exeFolder`: named after the local time, this process and the call.
     static QString ResultFilePath(const QString& exeFolder);
@@ -64,5 +67,6 @@ private:
     const CZWTINI* m_pINI;
     QString m_lastArguments;
     QString m_lastResultFile;
+    QString m_lastOutput;
     int m_lastExitCode = -1;
 };

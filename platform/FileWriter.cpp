@@ -1,18 +1,57 @@
 #include "platform/FileWriter.h"
 
+#include "platform/FileCalls.h"
+
+#include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <cerrno>
-#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 qint64 g_failAfter = -1;
+constexpr int kNameTries = 100;
 
-QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+// A name beside the target that no other writer picks: "<target>.<six letters>".
+QByteArray TempName(const QByteArray& target)
+{
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray name = target + '.';
+    for (int i = 0; i < 6; ++i)
+        name += kLetters[QRandomGenerator::global()->bounded(36)];
+    return name;
+}
+
+// Makes a new file's name beside `target` with `make` (an open or a link), trying other names while
+// one is taken: the name, or empty with errno telling why.
+template <typename Make>
+QByteArray FreeName(const QByteArray& target, Make make)
+{
+    for (int i = 0; i < kNameTries; ++i) {
+        const QByteArray name = TempName(target);
+        if (make(name.constData()))
+            return name;
+        if (errno != EEXIST)
+            return {};
+    }
+    errno = EEXIST;
+    return {};
+}
 } // namespace
 
 void CFileWriter::InjectFailureAfter(qint64 bytes) { g_failAfter = bytes; }
 
 CFileWriter::~CFileWriter() { Discard(); }
+
+int CFileWriter::Fail(int error)
+{
+    if (m_error.isEmpty())
+        m_errno = error != 0 ? error : EIO;
+    return Fail(CFileCalls::Reason(m_errno));
+}
 
 int CFileWriter::Fail(const QString& why)
 {
@@ -22,42 +61,61 @@ int CFileWriter::Fail(const QString& why)
     return 1;
 }
 
-// Qt's own text when it recorded one, else the system's for errno.
-QString CFileWriter::Reason(int error) const
-{
-    if (m_file && m_file->error() != QFileDevice::NoError) {
-        const QString text = m_file->errorString();
-        if (!text.isEmpty() && text != QLatin1String("Unknown error"))
-            return text;
-    }
-    return SystemReason(error != 0 ? error : EIO);
-}
-
 int CFileWriter::Open(const QString& path)
 {
     Discard();
     m_failed = false;
     m_error.clear();
+    m_errno = 0;
     m_written = 0;
     m_failAfter = g_failAfter;
     if (path.isEmpty())
         return Fail(QStringLiteral("No file name"));
-    if (QFileInfo(path).isDir())
-        return Fail(SystemReason(EISDIR));
-    m_file = std::make_unique<QSaveFile>(path);
-    // Unbuffered, so that a failed write shows in write()'s count; a buffered one would only be
-    // lost inside commit(), which still renames the cut file over the old one.
-    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        const QString why = m_file->errorString();
-        m_file.reset();
-        return Fail(why);
+    QFileInfo info(path);
+    for (int depth = 0; info.isSymLink() && depth < 40; ++depth)
+        info.setFile(info.symLinkTarget());
+    if (info.isDir())
+        return Fail(EISDIR);
+    m_target = QFile::encodeName(info.filePath());
+    struct stat st {};
+    const bool exists = ::stat(m_target.constData(), &st) == 0;
+    // A file the user may not change is refused, not replaced behind its back.
+    if (exists && ::access(m_target.constData(), W_OK) != 0)
+        return Fail(errno);
+    m_fd = CFileCalls::Open(QFile::encodeName(info.absolutePath()).constData(), O_TMPFILE | O_WRONLY);
+    if (m_fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        if (OpenNamed() != 0)
+            return 1;
+    } else if (m_fd < 0) {
+        return Fail(errno);
+    }
+    if (exists && ::fchmod(m_fd, st.st_mode & 07777) != 0) {
+        Fail(errno);
+        Discard();
+        return 1;
     }
     return 0;
 }
 
+// A file system without unnamed files: the new file is named from the start.
+int CFileWriter::OpenNamed()
+{
+    m_temp = FreeName(m_target, [this](const char* name) {
+        m_fd = CFileCalls::Open(name, O_WRONLY | O_CREAT | O_EXCL);
+        return m_fd >= 0;
+    });
+    return m_temp.isEmpty() ? Fail(errno) : 0;
+}
+
+int CFileWriter::NameUnnamed()
+{
+    m_temp = FreeName(m_target, [this](const char* name) { return CFileCalls::Link(m_fd, name) == 0; });
+    return m_temp.isEmpty() ? Fail(errno) : 0;
+}
+
 int CFileWriter::Write(QByteArrayView bytes)
 {
-    if (!m_file || m_failed)
+    if (m_fd < 0 || m_failed)
         return 1;
     const char* p = bytes.data();
     qint64 left = bytes.size();
@@ -68,45 +126,54 @@ int CFileWriter::Write(QByteArrayView bytes)
             chunk = m_failAfter - m_written;
             injected = true;
         }
-        errno = 0;
-        const qint64 n = chunk > 0 ? m_file->write(p, chunk) : 0;
+        if (chunk <= 0 && injected)
+            return Fail(ENOSPC);
+        const ssize_t n = CFileCalls::Write(m_fd, p, size_t(chunk));
         if (n > 0) {
             p += n;
             left -= n;
             m_written += n;
             continue; // a short write is tried again, so the system says why it stopped
         }
-        if (injected)
-            return Fail(SystemReason(ENOSPC));
-        return Fail(Reason(errno));
+        if (n < 0 && errno == EINTR)
+            continue;
+        return Fail(n < 0 ? errno : EIO);
     }
     return 0;
 }
 
 int CFileWriter::Commit()
 {
-    if (!m_file)
+    if (m_fd < 0)
         return Fail(m_error.isEmpty() ? QStringLiteral("The file is not open") : m_error);
-    if (m_failed) {
+    auto abandon = [this](int error) {
+        if (error != 0)
+            Fail(error);
         Discard();
         return 1;
-    }
-    errno = 0;
-    if (!m_file->commit()) {
-        const QString why = Reason(errno);
-        m_file.reset();
-        return Fail(why);
-    }
-    m_file.reset();
+    };
+    if (m_failed)
+        return abandon(0);
+    // The target is replaced last, once the system has said that every byte is stored.
+    if (CFileCalls::Flush(m_fd) != 0)
+        return abandon(errno);
+    if (m_temp.isEmpty() && NameUnnamed() != 0)
+        return abandon(0);
+    if (CFileCalls::Close(std::exchange(m_fd, -1)) != 0)
+        return abandon(errno);
+    if (CFileCalls::Rename(m_temp.constData(), m_target.constData()) != 0)
+        return abandon(errno);
+    m_temp.clear();
     return 0;
 }
 
 void CFileWriter::Discard()
 {
-    if (m_file) {
-        m_file->cancelWriting();
-        m_file.reset();
-    }
+    if (m_fd >= 0)
+        CFileCalls::Drop(std::exchange(m_fd, -1));
+    if (!m_temp.isEmpty())
+        CFileCalls::Unlink(m_temp.constData());
+    m_temp.clear();
 }
 
 int CFileWriter::WriteWhole(const QString& path, QByteArrayView bytes, QString* error)

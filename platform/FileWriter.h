@@ -1,17 +1,19 @@
 #pragma once
 // The one checked writer of every file the program puts in place (texts, tables, documents,
-// working copies). Bytes go unbuffered into a temporary file beside the target, and Commit renames
-// it over the target only after every byte was written and flushed; any failure leaves an earlier
-// file exactly as it was. A short write is retried until the system reports why it failed, so
-// ErrorString() carries that reason ("No space left on device"), never "Unknown error".
+// working copies). Bytes go unbuffered into a new file beside the target (unnamed where the file
+// system allows, so a killed process leaves nothing behind); Commit flushes it to the disk, gives
+// it a name beside the target, closes it and renames it over the target, checking each of these
+// calls. Any failure, and Discard, leave an earlier file exactly as it was and no new file behind.
+// A short write is retried until the system reports why it failed, so ErrorString() carries that
+// reason ("No space left on device"), never "Unknown error"; ErrorCode() is its error number.
+// A target that is a symbolic link is written through the link; an existing target keeps its mode.
+// Every system call goes through CFileCalls, where tests can make any one of them fail.
 //
 // Seam for tests: InjectFailureAfter(n) makes every writer opened afterwards fail once n bytes of
 // it have been written, with the reason of a full disk; -1 switches it off.
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QSaveFile>
 #include <QString>
-#include <memory>
 
 class CFileWriter {
 public:
@@ -21,12 +23,13 @@ public:
     CFileWriter& operator=(const CFileWriter&) = delete;
 
     int Open(const QString& path);        // 0 or 1
-    bool IsOpen() const { return m_file != nullptr; }
+    bool IsOpen() const { return m_fd >= 0; }
     int Write(QByteArrayView bytes);      // 0, or 1 once a write has failed
-    int Commit();                         // 0 when every byte reached the file and it is in place
+    int Commit();                         // 0 when every byte reached the disk and the file is in place
     void Discard();                       // the target stays as it was
     bool Failed() const { return m_failed; }
     QString ErrorString() const { return m_error; }
+    int ErrorCode() const { return m_errno; } // the system's error number of the failure, else 0
 
     // Open, Write and Commit in one; the reason of a failure goes to *error when given.
     static int WriteWhole(const QString& path, QByteArrayView bytes, QString* error = nullptr);
@@ -34,11 +37,16 @@ public:
     static void InjectFailureAfter(qint64 bytes);
 
 private:
+    int Fail(int error);                  // the system's reason for `error`
     int Fail(const QString& why);
-    QString Reason(int error) const;
+    int OpenNamed();
+    int NameUnnamed();
 
-    std::unique_ptr<QSaveFile> m_file;
+    int m_fd = -1;
+    QByteArray m_target; // the file to replace, symbolic links followed
+    QByteArray m_temp;   // the new file's name beside it; empty while it has none
     QString m_error;
+    int m_errno = 0;
     qint64 m_written = 0;
     qint64 m_failAfter = -1;
     bool m_failed = false;

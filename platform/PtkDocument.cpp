@@ -121,9 +121,9 @@ QByteArray CPtkDocument::Serialize() const
 
 int CPtkDocument::Save(const QString& path) const
 {
-    QString why;
-    if (CFileWriter::WriteWhole(path, Serialize(), &why) != 0)
-        return Fail(QStringLiteral("the document cannot be written: %1 (%2)").arg(path, why));
+    m_writeReason.clear();
+    if (CFileWriter::WriteWhole(path, Serialize(), &m_writeReason) != 0)
+        return Fail(QStringLiteral("the document cannot be written: %1 (%2)").arg(path, m_writeReason));
     return 0;
 }
 

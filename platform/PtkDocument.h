@@ -15,6 +15,7 @@ public:
     // 0 on success, 1 on failure (ErrorString says why).
     int Load(const QString& path);
     int Save(const QString& path) const; // atomic: the old file stays when the write fails
+    QString WriteReason() const { return m_writeReason; } // the system's reason after a failed Save
     // Parses or makes the file's bytes.
     int Parse(const QByteArray& bytes);
     QByteArray Serialize() const;
@@ -38,4 +39,5 @@ private:
     bool m_bTemplate = false;
     QList<Section> m_sections;
     mutable QString m_error;
+    mutable QString m_writeReason;
 };

@@ -188,6 +188,300 @@ QVector<Token> Tokenize(const QString& s)
 
 QString Pad(qint64 v, int width) { return QString::number(v).rightJustified(width, u'0'); }
 
+// The numerals of [DBNum1], [DBNum2] and [DBNum3] as the Japanese locale writes them.
+enum Numerals { kArabic = 0, kKanji = 1, kFormalKanji = 2, kFullWidth = 3 };
+
+// Each ASCII digit of the text as one numeral.
+QString DigitByDigit(const QString& text, int numerals)
+{
+    static const char16_t* const kDigits[] = {u"0123456789", u"〇一二三四五六七八九", u"〇壱弐参四伍六七八九",
+                                              u"０１２３４５６７８９"};
+    if (numerals == kArabic)
+        return text;
+    QString out = text;
+    for (QChar& c : out)
+        if (c >= u'0' && c <= u'9')
+            c = QChar(kDigits[numerals][c.unicode() - u'0']);
+    return out;
+}
+
+// A whole number (its decimal digits) in kanji with place units: groups of four digits under
+// 万, 億 and 兆, within a group 千, 百 and 十. Plain kanji leave out the 一 before 十, 百 and 千
+// (千二百, 一万); formal kanji keep it (壱阡弐百). Full-width numerals go digit by digit.
+QString Positional(const QString& digits, int numerals)
+{
+    if (numerals != kKanji && numerals != kFormalKanji)
+        return DigitByDigit(digits, numerals);
+    const bool formal = numerals == kFormalKanji;
+    static const char16_t* const kUnits[2][3] = {{u"十", u"百", u"千"}, {u"拾", u"百", u"阡"}};
+    static const char16_t* const kGroups[2][4] = {{u"", u"万", u"億", u"兆"}, {u"", u"萬", u"億", u"兆"}};
+    const qsizetype n = digits.size();
+    if (n > 16)
+        return DigitByDigit(digits, numerals);
+    QString out;
+    for (qsizetype group = (n - 1) / 4; group >= 0; --group) {
+        QString part;
+        for (int place = 3; place >= 0; --place) {
+            const qsizetype pos = n - 1 - (group * 4 + place);
+            const int d = pos < 0 ? 0 : digits[pos].digitValue();
+            if (d <= 0)
+                continue;
+            if (place == 0 || d != 1 || formal)
+                part += DigitByDigit(QString::number(d), numerals);
+            if (place > 0)
+                part += QString::fromUtf16(kUnits[formal][place - 1]);
+        }
+        if (!part.isEmpty())
+            out += part + QString::fromUtf16(kGroups[formal][group]);
+    }
+    return out.isEmpty() ? DigitByDigit(QStringLiteral("0"), numerals) : out;
+}
+
+// A number in General with the section's numerals: kanji show the whole part with place units.
+QString GeneralWith(double v, int numerals)
+{
+    const QString text = SheetCellText::General(v);
+    if (numerals != kKanji && numerals != kFormalKanji)
+        return DigitByDigit(text, numerals);
+    if (text.contains(u'E'))
+        return DigitByDigit(text, numerals);
+    const bool negative = text.startsWith(u'-');
+    const QString unsignedText = negative ? text.mid(1) : text;
+    const qsizetype point = unsignedText.indexOf(u'.');
+    QString out = Positional(unsignedText.left(point), numerals);
+    if (point >= 0)
+        out += DigitByDigit(unsignedText.mid(point), numerals);
+    return negative ? u'-' + out : out;
+}
+
+// A condition in brackets ("[<0]", "[>=1000]").
+struct Condition {
+    enum Op { None, Lt, Le, Gt, Ge, Eq, Ne } op = None;
+    double limit = 0;
+
+    bool Holds(double v) const
+    {
+        switch (op) {
+        case Lt: return v < limit;
+        case Le: return v <= limit;
+        case Gt: return v > limit;
+        case Ge: return v >= limit;
+        case Eq: return v == limit;
+        case Ne: return v != limit;
+        case None: break;
+        }
+        return true;
+    }
+    // A section for negative numbers shows them without their minus sign.
+    bool TakesNegatives() const { return limit == 0 && (op == Lt || op == Le); }
+    bool TakesPositives() const { return limit == 0 && (op == Gt || op == Ge); }
+};
+
+bool ReadCondition(const QString& tag, Condition* condition)
+{
+    static const struct {
+        const char* text;
+        Condition::Op op;
+    } kOps[] = {{"<=", Condition::Le}, {">=", Condition::Ge}, {"<>", Condition::Ne},
+                {"<", Condition::Lt},  {">", Condition::Gt},  {"=", Condition::Eq}};
+    for (const auto& k : kOps) {
+        const QLatin1String text(k.text);
+        if (!tag.startsWith(text))
+            continue;
+        bool ok = false;
+        const double limit = tag.mid(text.size()).trimmed().toDouble(&ok);
+        if (ok)
+            *condition = {k.op, limit};
+        return ok;
+    }
+    return false;
+}
+
+bool IsColour(const QString& lowerTag)
+{
+    static const QStringList kNames = {"black", "blue", "cyan", "green", "magenta", "red", "white", "yellow",
+                                       "黒", "青", "水", "緑", "紫", "赤", "白", "黄"};
+    if (kNames.contains(lowerTag))
+        return true;
+    bool ok = false;
+    const int n = lowerTag.startsWith(QLatin1String("color")) ? lowerTag.mid(5).toInt(&ok) : 0;
+    return ok && n >= 1 && n <= 56;
+}
+
+// One section of a format code with its bracketed tags resolved: colours dropped, a currency
+// symbol turned into literal text, the condition, numerals and locale kept apart. Elapsed-time
+// fields ([h], [mm], [ss]) stay in the body.
+struct Section {
+    QString body;
+    Condition condition;
+    int numerals = kArabic;
+    bool japanese = false; // a Japanese locale tag: Japanese month, weekday and AM/PM names
+    bool renderable = true;
+};
+
+// A locale tag "[$symbol-locale]". The system long date and time ids stand for the Japanese
+// locale's own formats, whatever the section says.
+void ReadLocaleTag(const QString& tag, Section* s, int* system)
+{
+    const qsizetype dash = tag.indexOf(u'-');
+    for (const QChar c : tag.mid(1, dash < 0 ? -1 : dash - 1))
+        s->body += u'\\' + QString(c);
+    const QString locale = dash < 0 ? QString() : tag.mid(dash + 1).toLower();
+    bool hex = false;
+    const uint id = locale.toUInt(&hex, 16) & 0xFFFF;
+    if (locale == u"x-sysdate" || (hex && id == 0xF800))
+        *system = 1;
+    else if (locale == u"x-systime" || (hex && id == 0xF400))
+        *system = 2;
+    if ((hex && id == 0x411) || locale == u"ja" || locale.startsWith(u"ja-") || *system != 0)
+        s->japanese = true;
+}
+
+Section ParseSection(const QString& text)
+{
+    Section s;
+    int system = 0;
+    for (qsizetype i = 0; i < text.size() && s.renderable;) {
+        const QChar c = text[i];
+        if (c == u'"') {
+            const qsizetype end = text.indexOf(u'"', i + 1);
+            s.renderable = end > i;
+            s.body += text.mid(i, end + 1 - i);
+            i = end + 1;
+        } else if ((c == u'\\' || c == u'!' || c == u'_' || c == u'*') && i + 1 < text.size()) {
+            s.body += text.mid(i, 2);
+            i += 2;
+        } else if (c == u'[') {
+            const qsizetype end = text.indexOf(u']', i + 1);
+            if (end < 0) {
+                s.renderable = false;
+                break;
+            }
+            const QString tag = text.mid(i + 1, end - i - 1);
+            const QString lower = tag.toLower();
+            i = end + 1;
+            const QChar first = lower.isEmpty() ? QChar() : lower[0];
+            if ((first == u'h' || first == u'm' || first == u's') && RunLength(lower, 0, first) == lower.size()) {
+                s.body += u'[' + tag + u']';
+            } else if (first == u'$') {
+                ReadLocaleTag(tag, &s, &system);
+            } else if (lower.startsWith(QLatin1String("dbnum"))) {
+                bool ok = false;
+                s.numerals = lower.mid(5).toInt(&ok);
+                s.renderable = ok && s.numerals >= kKanji && s.numerals <= kFullWidth;
+            } else if (first == u'<' || first == u'>' || first == u'=') {
+                s.renderable = s.condition.op == Condition::None && ReadCondition(tag, &s.condition);
+            } else {
+                s.renderable = IsColour(lower);
+            }
+        } else {
+            s.body += c;
+            ++i;
+        }
+    }
+    if (system == 1)
+        s.body = QStringLiteral("yyyy\"年\"m\"月\"d\"日\"");
+    else if (system == 2)
+        s.body = QStringLiteral("h:mm:ss");
+    return s;
+}
+
+// The text outside quotes and escapes, lowercased; *literal tells whether there was any inside.
+QString PlainText(const QString& body, bool* literal = nullptr)
+{
+    QString plain;
+    bool any = false;
+    for (qsizetype i = 0; i < body.size();) {
+        QString text;
+        if (ReadLiteral(body, i, &text))
+            any = true;
+        else
+            plain += body[i++];
+    }
+    if (literal)
+        *literal = any;
+    return plain.toLower();
+}
+
+// A format code as sections: up to three for numbers and one for text (the fourth, or a last
+// section that holds "@").
+struct Code {
+    QVector<Section> numbers;
+    Section text;
+    bool hasText = false;
+    bool renderable = true;
+};
+
+Code ParseCode(const QString& code)
+{
+    Code out;
+    const QStringList parts = Sections(code);
+    out.renderable = parts.size() <= 4;
+    for (const QString& part : parts) {
+        out.numbers << ParseSection(part);
+        out.renderable = out.renderable && out.numbers.back().renderable;
+    }
+    if (out.numbers.size() == 4 || PlainText(out.numbers.back().body).contains(u'@')) {
+        out.text = out.numbers.takeLast();
+        out.hasText = true;
+    }
+    // Conditions choose among the first two sections; the third takes what they leave.
+    if (out.numbers.size() >= 3 && out.numbers[2].condition.op != Condition::None)
+        out.renderable = false;
+    return out;
+}
+
+// The parsed code, kept for the next call on this thread: the cells of a column mostly share
+// their format.
+const Code& ParsedCode(const QString& code)
+{
+    thread_local bool valid = false;
+    thread_local QString last;
+    thread_local Code parsed;
+    if (!valid || code != last) {
+        parsed = ParseCode(code);
+        last = code;
+        valid = true;
+    }
+    return parsed;
+}
+
+// The section that shows a number, and whether its minus sign is written. Without conditions:
+// one section for all, the second for negatives, the third for zero. With conditions: the first
+// section whose condition holds (a second section without one takes everything else; with a
+// third, it takes the negatives), then the third; a section kept for negatives drops the sign.
+struct Choice {
+    const Section* section = nullptr;
+    bool sign = false;
+};
+
+Choice Choose(const QVector<Section>& sections, double v)
+{
+    const qsizetype n = sections.size();
+    const bool conditional = std::any_of(sections.begin(), sections.end(),
+                                         [](const Section& s) { return s.condition.op != Condition::None; });
+    if (!conditional) {
+        if (n == 1 || v > 0 || (v == 0 && n == 2))
+            return {&sections[0], v < 0};
+        return v < 0 ? Choice{&sections[1], false} : Choice{&sections[2], false};
+    }
+    Condition first = sections[0].condition;
+    if (first.op == Condition::None)
+        first = {Condition::Ge, 0};
+    Condition second = n >= 2 ? sections[1].condition : Condition{};
+    if (n == 3 && second.op == Condition::None)
+        second = {Condition::Lt, 0};
+    if (first.Holds(v))
+        return {&sections[0], v < 0 && !first.TakesNegatives()};
+    if (n >= 2 && second.Holds(v)) {
+        const bool negatives = second.op == Condition::None ? first.TakesPositives() : second.TakesNegatives();
+        return {&sections[1], v < 0 && !negatives};
+    }
+    if (n == 3)
+        return {&sections[2], v < 0};
+    return {};
+}
+
 struct Era {
     QDate start;
     const char16_t* letter;
@@ -210,9 +504,11 @@ const Era* FindEra(const QDate& d)
     return nullptr;
 }
 
-QString FormatDate(double serial, const QString& section, bool date1904)
+// A date or time through a section; numbers of its fields in the section's numerals (one-letter
+// fields with kanji place units, padded fields and years digit by digit).
+QString FormatDate(double serial, const Section& section, bool date1904)
 {
-    const QVector<Token> tokens = Tokenize(section);
+    const QVector<Token> tokens = Tokenize(section.body);
     int fracDigits = 0;
     bool ampm = false;
     for (const Token& t : tokens) {
@@ -246,48 +542,69 @@ QString FormatDate(double serial, const QString& section, bool date1904)
     const int second = int(msOfDay / 1000 % 60);
     const int milli = int(msOfDay % 1000);
     const Era* era = FindEra(date);
+    const int numerals = section.numerals;
+    const auto field = [numerals](qint64 v, int width) {
+        const QString digits = Pad(v, width);
+        return width == 1 ? Positional(digits, numerals) : DigitByDigit(digits, numerals);
+    };
     static const char* const kMonths[] = {"January", "February", "March", "April", "May", "June", "July",
                                           "August", "September", "October", "November", "December"};
     static const char* const kDays[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
     static const char16_t* const kJDays[] = {u"月", u"火", u"水", u"木", u"金", u"土", u"日"};
+    const QString jDay = QString::fromUtf16(kJDays[date.dayOfWeek() - 1]);
     QString out;
     for (const Token& t : tokens) {
         switch (t.kind) {
         case Token::Literal: out += t.text; break;
         case Token::Year:
-            out += t.count <= 2 ? Pad(date.year() % 100, 2) : QString::number(date.year());
+            out += DigitByDigit(t.count <= 2 ? Pad(date.year() % 100, 2) : QString::number(date.year()), numerals);
             break;
         case Token::Month: {
-            const QString name = QString::fromLatin1(kMonths[date.month() - 1]);
-            out += t.count == 1 ? QString::number(date.month()) : t.count == 2 ? Pad(date.month(), 2)
-                 : t.count == 3 ? name.left(3) : t.count == 4 ? name : name.left(1);
+            if (t.count <= 2) {
+                out += field(date.month(), t.count);
+            } else if (section.japanese) {
+                out += field(date.month(), 1) + (t.count == 5 ? QString() : QStringLiteral("月"));
+            } else {
+                const QString name = QString::fromLatin1(kMonths[date.month() - 1]);
+                out += t.count == 3 ? name.left(3) : t.count == 4 ? name : name.left(1);
+            }
             break;
         }
         case Token::Day: {
             const QString name = QString::fromLatin1(kDays[date.dayOfWeek() - 1]);
-            out += t.count == 1 ? QString::number(day) : t.count == 2 ? Pad(day, 2)
-                 : t.count == 3 ? name.left(3) : name;
+            if (t.count <= 2)
+                out += field(day, t.count);
+            else if (section.japanese)
+                out += t.count == 3 ? jDay : jDay + QStringLiteral("曜日");
+            else
+                out += t.count == 3 ? name.left(3) : name;
             break;
         }
         case Token::JWeekday:
-            out += QString::fromUtf16(kJDays[date.dayOfWeek() - 1]);
+            out += jDay;
             if (t.count >= 4)
                 out += QStringLiteral("曜日");
             break;
         case Token::Hour: {
             const int h = ampm ? (hour % 12 == 0 ? 12 : hour % 12) : hour;
-            out += Pad(h, std::min(t.count, 2));
+            out += field(h, std::min(t.count, 2));
             break;
         }
-        case Token::Minute: out += Pad(minute, std::min(t.count, 2)); break;
-        case Token::Second: out += Pad(second, std::min(t.count, 2)); break;
-        case Token::ElapsedH: out += Pad(days * 24 + hour, t.count); break;
-        case Token::ElapsedM: out += Pad((days * 24 + hour) * 60 + minute, t.count); break;
-        case Token::ElapsedS: out += Pad(((days * 24 + hour) * 60 + minute) * 60 + second, t.count); break;
-        case Token::Frac: out += u'.' + Pad(milli, 3).left(t.count); break;
+        case Token::Minute: out += field(minute, std::min(t.count, 2)); break;
+        case Token::Second: out += field(second, std::min(t.count, 2)); break;
+        case Token::ElapsedH: out += DigitByDigit(Pad(days * 24 + hour, t.count), numerals); break;
+        case Token::ElapsedM: out += DigitByDigit(Pad((days * 24 + hour) * 60 + minute, t.count), numerals); break;
+        case Token::ElapsedS:
+            out += DigitByDigit(Pad(((days * 24 + hour) * 60 + minute) * 60 + second, t.count), numerals);
+            break;
+        case Token::Frac: out += u'.' + DigitByDigit(Pad(milli, 3).left(t.count), numerals); break;
         case Token::AmPm:
-            out += t.count == 5 ? (hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM"))
-                                : (hour < 12 ? QStringLiteral("A") : QStringLiteral("P"));
+            if (section.japanese && t.count == 5)
+                out += hour < 12 ? QStringLiteral("午前") : QStringLiteral("午後");
+            else if (t.count == 5)
+                out += hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
+            else
+                out += hour < 12 ? QStringLiteral("A") : QStringLiteral("P");
             break;
         case Token::Era:
             if (era)
@@ -295,7 +612,7 @@ QString FormatDate(double serial, const QString& section, bool date1904)
             break;
         case Token::EraYear: {
             const int y = era ? date.year() - era->start.year() + 1 : date.year();
-            out += Pad(y, std::min(t.count, 2));
+            out += field(y, std::min(t.count, 2));
             break;
         }
         case Token::Digits: break;
@@ -373,8 +690,9 @@ QString SignificantDigits(double v, int count, int* exponent)
 // A number through a scientific section ("0.00E+00", "##0.0E+0"). The mantissa has up to as
 // many integer digits as integer placeholders: with one, exactly one; with more, the exponent is
 // a multiple of their count. "E+" always shows the exponent's sign, "E-" only a minus; the
-// exponent has at least as many digits as it has 0 placeholders.
-QString FormatScientific(double v, const QString& section, bool negativeSign)
+// exponent has at least as many digits as it has 0 placeholders. A section without mantissa
+// digits clears *ok.
+QString FormatScientific(double v, const QString& section, bool negativeSign, bool* ok)
 {
     QString prefix, middle, suffix, intPattern, decPattern, expPattern, letter, expSign;
     int stage = 0; // 0 before the mantissa, 1 in it, 2 from the exponent on
@@ -411,8 +729,10 @@ QString FormatScientific(double v, const QString& section, bool negativeSign)
     }
     const int intPlaces = int(intPattern.size());
     const int decimals = int(decPattern.size());
-    if (intPlaces + decimals == 0 || expSign.isEmpty())
-        return SheetCellText::General(negativeSign ? -v : v);
+    if (intPlaces + decimals == 0 || expSign.isEmpty()) {
+        *ok = false;
+        return QString();
+    }
     for (int n = 0; n < percent; ++n)
         v *= 100;
     // The exponent shown for a number whose leading digit has exponent e, and how many digits
@@ -491,9 +811,9 @@ QString DenominatorText(qint64 denominator, const QString& placeholders)
 // A number through a fraction section ("# ?/?", "# ??/??", "?/?", "# ?/8"): the whole part when
 // the section has one, then the nearest fraction whose denominator has at most as many digits as
 // placeholders (so it is reduced), or the fixed denominator. A whole number keeps the room of
-// its fraction as blanks. A number the fraction cannot show within the cell's 15 digits, and a
-// section of another shape, stay General.
-QString FormatFraction(double v, const QString& section, bool negativeSign)
+// its fraction as blanks. A number the fraction cannot show within the cell's 15 digits stays
+// General; a section of another shape clears *ok.
+QString FormatFraction(double v, const QString& section, bool negativeSign, bool* ok)
 {
     const QString general = SheetCellText::General(negativeSign ? -v : v);
     const QVector<Piece> pieces = Pieces(section);
@@ -535,8 +855,11 @@ QString FormatFraction(double v, const QString& section, bool negativeSign)
             suffix += p.text;
         }
     }
-    if (runs.isEmpty() || runs.size() > 2 || (denPattern.isEmpty() && fixed.isEmpty()) || fixed.size() > 9
-        || v >= 1e15)
+    if (runs.isEmpty() || runs.size() > 2 || (denPattern.isEmpty() && fixed.isEmpty()) || fixed.size() > 9) {
+        *ok = false;
+        return QString();
+    }
+    if (v >= 1e15)
         return general;
     const bool hasWhole = runs.size() == 2;
     qint64 maxDenominator = 1;
@@ -574,13 +897,19 @@ QString FormatFraction(double v, const QString& section, bool negativeSign)
     return sign + texts[0] + wholeText + texts[1] + fraction + suffix;
 }
 
+bool IsDigitPlaceholder(QChar c) { return c == u'0' || c == u'#' || c == u'?'; }
+
 // A number through a section of digit placeholders (0 # ?), "." "," and "%", with literal
-// text around it; scientific and fraction sections have their own layouts.
-QString FormatDigits(double v, const QString& section, bool negativeSign)
+// text around it; scientific and fraction sections have their own layouts, and "General" stands
+// for the number in General. A comma between integer placeholders groups thousands; commas
+// after the last placeholder of a part divide by 1000 each. Numerals replace the digits one by
+// one (General: kanji with place units). A shape the engine cannot show clears *ok.
+QString FormatDigits(double v, const Section& s, bool negativeSign, bool* ok)
 {
-    QString prefix, suffix;
-    int intZeros = 0, minDec = 0, maxDec = 0, percent = 0;
-    bool grouping = false, point = false, seenDigit = false;
+    const QString& section = s.body;
+    QString prefix, suffix, intPattern;
+    int minDec = 0, maxDec = 0, percent = 0, scale = 0;
+    bool grouping = false, point = false, seenDigit = false, placeholder = false, general = false;
     qsizetype i = 0;
     while (i < section.size()) {
         QString text;
@@ -589,82 +918,120 @@ QString FormatDigits(double v, const QString& section, bool negativeSign)
             continue;
         }
         const QChar c = section[i++];
-        if (c == u'[') {
-            const qsizetype end = section.indexOf(u']', i);
-            i = end < 0 ? section.size() : end + 1;
-        } else if (c == u'0' || c == u'#' || c == u'?') {
+        if (IsDigitPlaceholder(c)) {
             if (!suffix.isEmpty()) {
                 prefix += suffix; // digits resume after literal text: keep the text in front
                 suffix.clear();
             }
-            seenDigit = true;
+            seenDigit = placeholder = true;
             if (point) {
                 ++maxDec;
                 if (c != u'#')
                     minDec = maxDec;
-            } else if (c != u'#') {
-                ++intZeros;
+            } else {
+                intPattern += c;
             }
         } else if (c == u'.' && !point) {
             point = true;
             seenDigit = true;
-        } else if (c == u',' && seenDigit && !point) {
-            grouping = true;
+        } else if (c == u',' && placeholder) {
+            int run = 1;
+            for (; i < section.size() && section[i] == u','; ++i)
+                ++run;
+            if (i < section.size() && IsDigitPlaceholder(section[i]))
+                grouping = grouping || !point;
+            else
+                scale += run;
         } else if (c == u'%') {
             ++percent;
             (seenDigit ? suffix : prefix) += c;
+        } else if ((c == u'G' || c == u'g') && !general
+                   && section.mid(i - 1, 7).compare(QLatin1String("general"), Qt::CaseInsensitive) == 0) {
+            general = seenDigit = true;
+            i += 6;
         } else if ((c == u'E' || c == u'e') && i < section.size() && (section[i] == u'+' || section[i] == u'-')) {
-            return FormatScientific(v, section, negativeSign);
+            return DigitByDigit(FormatScientific(v, section, negativeSign, ok), s.numerals);
         } else if (c == u'/') {
-            return FormatFraction(v, section, negativeSign);
+            return DigitByDigit(FormatFraction(v, section, negativeSign, ok), s.numerals);
         } else if (c == u'E' || c == u'e') {
-            return SheetCellText::General(negativeSign ? -v : v);
+            *ok = false;
+            return QString();
         } else {
             (seenDigit ? suffix : prefix) += c;
         }
     }
+    const QString sign = negativeSign ? QStringLiteral("-") : QString();
+    if (general)
+        return sign + prefix + GeneralWith(v, s.numerals) + suffix;
     if (!seenDigit)
         return prefix + suffix;
     for (int p = 0; p < percent; ++p)
         v *= 100;
+    for (int p = 0; p < scale; ++p)
+        v /= 1000;
     QString digits = QString::number(v, 'f', maxDec);
     QString intPart = digits.section(u'.', 0, 0);
     QString frac = maxDec > 0 ? digits.section(u'.', 1, 1) : QString();
     while (frac.size() > minDec && frac.endsWith(u'0'))
         frac.chop(1);
-    if (intPart == u"0" && intZeros == 0)
-        intPart.clear();
-    intPart = intPart.rightJustified(intZeros, u'0');
-    if (grouping)
+    if (intPart == u"0")
+        intPart.clear(); // a zero whole part shows only where the placeholders ask for it
+    intPart = PadLeft(intPart, intPattern);
+    if (grouping && !intPart.contains(u' '))
         for (qsizetype p = intPart.size() - 3; p > 0; p -= 3)
             intPart.insert(p, u',');
-    const bool isZero = intPart.count(u'0') + intPart.count(u',') == intPart.size()
-                        && frac.count(u'0') == frac.size();
-    QString number = intPart + (point ? QStringLiteral(".") + frac : QString());
-    const QString sign = negativeSign && !isZero ? QStringLiteral("-") : QString();
-    return sign + prefix + number + suffix;
+    const auto nonZero = [](QChar c) { return c >= u'1' && c <= u'9'; };
+    const bool isZero = std::none_of(intPart.begin(), intPart.end(), nonZero)
+                        && std::none_of(frac.begin(), frac.end(), nonZero);
+    const QString number = intPart + (point ? QStringLiteral(".") + frac : QString());
+    return (isZero ? QString() : sign) + prefix + DigitByDigit(number, s.numerals) + suffix;
 }
 
-bool IsGeneralSection(const QString& section)
+// A section without anything to show but the number: empty, blanks or "@".
+bool IsGeneralSection(const QString& body)
 {
-    QString plain;
-    bool literal = false; // a section of text alone shows that text
-    qsizetype i = 0;
-    while (i < section.size()) {
-        QString text;
-        if (ReadLiteral(section, i, &text)) {
-            literal = true;
-            continue;
+    bool literal = false;
+    const QString plain = PlainText(body, &literal).trimmed();
+    return (plain.isEmpty() && !literal) || plain == u"@";
+}
+
+bool IsDateSection(const QString& body)
+{
+    if (IsGeneralSection(body) || PlainText(body).contains(QLatin1String("general")))
+        return false;
+    for (const Token& t : Tokenize(body)) {
+        switch (t.kind) {
+        case Token::Literal: case Token::Digits: case Token::Frac: case Token::AmPm: break;
+        case Token::EraYear: // "E+" of a scientific format is no era year
+            return !body.contains(QStringLiteral("E+"), Qt::CaseInsensitive)
+                   && !body.contains(QStringLiteral("E-"), Qt::CaseInsensitive);
+        default: return true;
         }
-        if (section[i] == u'[') {
-            const qsizetype end = section.indexOf(u']', i);
-            i = end < 0 ? section.size() : end + 1;
-            continue;
-        }
-        plain += section[i++];
     }
-    plain = plain.trimmed().toLower();
-    return (plain.isEmpty() && !literal) || plain.contains(u"general") || plain == u"@";
+    return false;
+}
+
+// A number through the parsed code; clears *ok where its section has a shape the engine
+// cannot show.
+QString FormatNumber(double value, const Code& code, bool date1904, bool* ok)
+{
+    if (code.numbers.isEmpty())
+        return SheetCellText::General(value); // a format for text leaves numbers as they are
+    const Choice choice = Choose(code.numbers, value);
+    if (!choice.section)
+        return SheetCellText::General(value);
+    const Section& s = *choice.section;
+    if (s.body.isEmpty() && code.numbers.size() + (code.hasText ? 1 : 0) > 1)
+        return QString(); // an empty section hides its numbers
+    const bool negativeSign = choice.sign && value < 0;
+    if (IsDateSection(s.body)) {
+        if (negativeSign || std::fabs(value) >= (date1904 ? kMaxSerial - 1462 : kMaxSerial))
+            return SheetCellText::General(value);
+        return FormatDate(std::fabs(value), s, date1904);
+    }
+    if (IsGeneralSection(s.body))
+        return (negativeSign ? QStringLiteral("-") : QString()) + GeneralWith(std::fabs(value), s.numerals);
+    return FormatDigits(std::fabs(value), s, negativeSign, ok);
 }
 } // namespace
 
@@ -707,6 +1074,10 @@ QString BuiltInFormat(int id)
     case 35: case 53: case 56: return kMonthDay;
     case 37: case 38: return QStringLiteral("#,##0 ;(#,##0)");
     case 39: case 40: return QStringLiteral("#,##0.00;(#,##0.00)");
+    case 41: return QStringLiteral("_ * #,##0_ ;_ * \\-#,##0_ ;_ * \"-\"_ ;_ @_ ");
+    case 42: return QStringLiteral("_ \"¥\"* #,##0_ ;_ \"¥\"* \\-#,##0_ ;_ \"¥\"* \"-\"_ ;_ @_ ");
+    case 43: return QStringLiteral("_ * #,##0.00_ ;_ * \\-#,##0.00_ ;_ * \"-\"?\?_ ;_ @_ ");
+    case 44: return QStringLiteral("_ \"¥\"* #,##0.00_ ;_ \"¥\"* \\-#,##0.00_ ;_ \"¥\"* \"-\"?\?_ ;_ @_ ");
     case 45: return QStringLiteral("mm:ss");
     case 46: return QStringLiteral("[h]:mm:ss");
     case 47: return QStringLiteral("mm:ss.0");
@@ -718,21 +1089,7 @@ QString BuiltInFormat(int id)
 
 bool IsDateFormat(const QString& code)
 {
-    const QString section = Sections(code).first();
-    if (IsGeneralSection(section))
-        return false;
-    for (const Token& t : Tokenize(section)) {
-        switch (t.kind) {
-        case Token::Literal: case Token::Digits: case Token::Frac: case Token::AmPm: break;
-        case Token::EraYear: // "E+" of a scientific format is no era year
-            if (section.contains(QStringLiteral("E+"), Qt::CaseInsensitive)
-                || section.contains(QStringLiteral("E-"), Qt::CaseInsensitive))
-                return false;
-            return true;
-        default: return true;
-        }
-    }
-    return false;
+    return IsDateSection(ParseSection(Sections(code).first()).body);
 }
 
 QString General(double value)
@@ -767,29 +1124,36 @@ QString General(double value)
     return negative ? u'-' + out : out;
 }
 
-QString Format(double value, const QString& code, bool date1904)
+QString Format(double value, const QString& code, bool date1904, bool* rendered)
 {
-    if (!std::isfinite(value))
-        return General(value);
-    const QStringList sections = Sections(code);
-    if (IsDateFormat(code)) {
-        if (value < 0 || value >= (date1904 ? kMaxSerial - 1462 : kMaxSerial))
-            return General(value);
-        return FormatDate(value, sections.first(), date1904);
+    const Code& parsed = ParsedCode(code);
+    bool ok = parsed.renderable;
+    const QString text = ok && std::isfinite(value) ? FormatNumber(value, parsed, date1904, &ok) : General(value);
+    if (rendered)
+        *rendered = ok;
+    return ok ? text : General(value);
+}
+
+QString FormatText(const QString& text, const QString& code, bool* rendered)
+{
+    if (rendered)
+        *rendered = true;
+    if (code == u"General")
+        return text;
+    const Code& parsed = ParsedCode(code);
+    if (rendered)
+        *rendered = parsed.renderable;
+    if (!parsed.renderable || !parsed.hasText)
+        return text;
+    QString out;
+    const QString& body = parsed.text.body;
+    for (qsizetype i = 0; i < body.size();) {
+        if (ReadLiteral(body, i, &out))
+            continue;
+        out += body[i] == u'@' ? text : QString(body[i]);
+        ++i;
     }
-    QString section = sections.first();
-    bool sign = value < 0;
-    if (value < 0 && sections.size() >= 2) {
-        section = sections[1];
-        sign = false;
-    } else if (value == 0 && sections.size() >= 3) {
-        section = sections[2];
-    }
-    if (section.isEmpty() && sections.size() > 1)
-        return QString(); // an empty section hides its numbers
-    if (IsGeneralSection(section))
-        return General(value);
-    return FormatDigits(std::fabs(value), section, sign);
+    return out;
 }
 
 double ToSerial(int year, int month, int day, int hour, int minute, double second, bool date1904)

@@ -1,21 +1,38 @@
 #pragma once
 // Renders sheet cells as a Japanese-locale spreadsheet shows them in its Unicode-text export:
-// numbers in General (up to 15 significant digits, no trailing zeros) or their simple number
-// format, dates and times through their date format (2024/1/5, 13:05, 令和6年1月5日), booleans
-// as TRUE/FALSE.
+// numbers in General (up to 15 significant digits, no trailing zeros) or through their number
+// format, dates and times through their date format (2024/1/5, 13:05, 令和6年1月5日), texts
+// through the format's text section, booleans as TRUE/FALSE.
+//
+// A format code has up to four sections separated by ";": without conditions the first shows
+// positive numbers (and all numbers when it is alone), the second negative ones without their
+// sign, the third zero, the fourth text. Conditions in brackets ("[<0]", "[>=1000]") on the first
+// two sections choose among the first three instead. A last section holding "@" is the text
+// section. Within a section: colour tags are ignored; "[$¥-411]" writes its symbol and its
+// locale (411 is Japanese) picks Japanese month, weekday and AM/PM names; "[$-F800]" and
+// "[$-F400]" are the Japanese system long date and time; "[DBNum1]" to "[DBNum3]" write digits as
+// kanji, formal kanji or full-width digits (General and one-letter date fields with place
+// units: 千二百三十四, 十二月); commas after the last digit placeholder divide by 1000 each.
+// A code with a part the engine cannot show (an unknown tag, more than four sections, a
+// condition on the third section, an unclosed quote or bracket) leaves the value in General
+// and reports that through *rendered.
 #include <QString>
 
 namespace SheetCellText {
 // The format code of a built-in number format id, as the Japanese locale defines it;
 // "General" for ids without one.
 QString BuiltInFormat(int id);
-// True when the format code shows a date or a time.
+// True when the format code's first section shows a date or a time.
 bool IsDateFormat(const QString& code);
 // A number in the General format.
 QString General(double value);
 // A number through its format code (dates and times included). Serial dates count from
-// 1900 (with its fictitious 29 February) or from 1904.
-QString Format(double value, const QString& code, bool date1904);
+// 1900 (with its fictitious 29 February) or from 1904. *rendered, when given, is false when
+// the code could not be rendered and the number came out in General.
+QString Format(double value, const QString& code, bool date1904, bool* rendered = nullptr);
+// A text through its format code's text section; unchanged when the code has none or could
+// not be rendered (*rendered false).
+QString FormatText(const QString& text, const QString& code, bool* rendered = nullptr);
 // An ISO 8601 date-time ("2024-01-05T13:05:00") as a serial number; false when it is not one.
 bool IsoToSerial(const QString& iso, bool date1904, double* serial);
 // Calendar date and time to a serial number.

@@ -24,12 +24,21 @@ public:
     // Reads the sheet with that index (0-based). 0 success, 1 failure with ErrorText().
     virtual int ReadSheet(int index, const RowSink& sink) = 0;
     QString ErrorText() const { return m_error; }
+    // The format codes met by the reads so far that could not be rendered (their cells came out
+    // in General), each once.
+    QStringList UnrenderedFormats() const { return m_unrendered; }
 
 protected:
+    void NoteUnrendered(const QString& code)
+    {
+        if (!m_unrendered.contains(code))
+            m_unrendered << code;
+    }
     int Fail(const QString& text)
     {
         m_error = text;
         return 1;
     }
     QString m_error;
+    QStringList m_unrendered;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // The one writer of the text files the program composes: UTF-16LE with FF FE and "\r\n" line ends.
 // A file written whole or streamed through Open/Write/Commit appears only when complete
-// (a temporary file renamed over the old one), so a failed write never leaves half a file.
+// (a new file beside it renamed over the old one, CFileWriter), so a failed write never leaves
+// half a file.
 #include <QByteArray>
 #include "platform/FileWriter.h"
 #include <QString>
@@ -26,6 +27,7 @@ public:
     int Commit();                        // 0 when every byte reached the file
     void Discard();
     QString ErrorString() const { return m_file.ErrorString(); } // kept after a failed Commit
+    int ErrorCode() const { return m_file.ErrorCode(); }         // the system's error number, else 0
 
 private:
     void Flush();

@@ -1,8 +1,11 @@
 #include "platform/WorkFolder.h"
 
+#include "platform/FileCalls.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QMutex>
 #include <QStringList>
 #include <cerrno>
@@ -15,6 +18,7 @@ const QString kPrefix = QStringLiteral("zwt_work.");
 
 QMutex g_mutex;
 QStringList g_made;
+QHash<QString, QString> g_failures; // folders that could not be made, with the system's reason
 
 QString Cleaned(const QString& parent)
 {
@@ -38,11 +42,22 @@ QString CWorkFolder::Path(const QString& parent)
     QMutexLocker lock(&g_mutex);
     if (g_made.contains(path) && IsOurPrivateFolder(path))
         return path;
-    if (::mkdir(QFile::encodeName(path).constData(), 0700) == 0 || (errno == EEXIST && IsOurPrivateFolder(path))) {
+    const int error = CFileCalls::Mkdir(QFile::encodeName(path).constData(), 0700) == 0 ? 0 : errno;
+    if (error == 0 || (error == EEXIST && IsOurPrivateFolder(path))) {
         if (!g_made.contains(path))
             g_made.append(path);
+        g_failures.remove(path);
+    } else {
+        // A folder of that name that is not ours counts as one that could not be made.
+        g_failures.insert(path, CFileCalls::Reason(error));
     }
     return path;
+}
+
+QString CWorkFolder::Failure(const QString& path)
+{
+    QMutexLocker lock(&g_mutex);
+    return g_failures.value(Cleaned(path));
 }
 
 void CWorkFolder::RemoveOwn()
@@ -52,6 +67,7 @@ void CWorkFolder::RemoveOwn()
         if (IsOurPrivateFolder(path))
             QDir(path).removeRecursively();
     g_made.clear();
+    g_failures.clear();
 }
 
 void CWorkFolder::RemoveStale(const QString& parent)

@@ -8,8 +8,10 @@
 class CWorkFolder {
 public:
     // The folder's path; it exists (made now if needed) unless it cannot be made, in which case
-    // writing into it fails and names it.
+    // Failure tells why.
     static QString Path(const QString& parent);
+    // The system's reason why the folder `path` of Path() could not be made; empty when it was.
+    static QString Failure(const QString& path);
     static void RemoveOwn();
     static void RemoveStale(const QString& parent);
 };

@@ -2,75 +2,16 @@
 
 #include "platform/ForkedReader.h"
 #include "platform/SheetCellText.h"
+#include "platform/XlsCompoundFile.h"
+#include "platform/XlsFormatRecords.h"
 
 #include <QDataStream>
 #include <QFile>
 #include <cstring>
-#include <QtEndian>
+#include <memory>
 #include <freexl.h>
 
 namespace {
-quint32 Le32(const uchar* p) { return qFromLittleEndian<quint32>(p); }
-
-// Damage that FreeXL mishandles, refused before it sees the file: it converts each directory
-// entry's name with the length the entry states, out of a 64-byte buffer, so a longer name makes
-// it read far past that buffer; and an allocation table whose sectors are missing or lie outside
-// the file makes it leak, or report success without a workbook. None of this is ever valid.
-// Anything else is left to FreeXL.
-bool CompoundFileSound(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() < 512)
-        return true;
-    const qint64 size = file.size();
-    const uchar* d = file.map(0, size);
-    if (!d)
-        return true;
-    const quint16 shift = qFromLittleEndian<quint16>(d + 30);
-    if (shift != 9 && shift != 12)
-        return true;
-    const qint64 sector = qint64(1) << shift;
-    const quint32 perSector = quint32(sector / 4);
-    const auto offsetOf = [&](quint32 s) { return (qint64(s) + 1) * sector; };
-    const auto inFile = [&](qint64 offset, qint64 length) { return offset >= 0 && offset + length <= size; };
-
-    // The allocation table's own sectors: 109 in the header, the rest in a chain of sectors.
-    const quint32 fatCount = Le32(d + 44);
-    if (fatCount == 0)
-        return false;
-    QList<quint32> fat;
-    for (int i = 0; i < 109 && quint32(fat.size()) < fatCount; ++i)
-        fat << Le32(d + 76 + 4 * i);
-    quint32 more = Le32(d + 68);
-    for (qint64 guard = 0; more < 0xFFFFFFFA && quint32(fat.size()) < fatCount && guard <= size / sector; ++guard) {
-        if (!inFile(offsetOf(more), sector))
-            return false;
-        const uchar* p = d + offsetOf(more);
-        for (quint32 i = 0; i + 1 < perSector && quint32(fat.size()) < fatCount; ++i)
-            fat << Le32(p + 4 * i);
-        more = Le32(p + sector - 4);
-    }
-    if (quint32(fat.size()) != fatCount)
-        return false;
-    for (const quint32 f : fat)
-        if (f >= 0xFFFFFFFA || !inFile(offsetOf(f), sector))
-            return false;
-
-    quint32 s = Le32(d + 48);
-    for (qint64 guard = 0; s < 0xFFFFFFFA && guard <= size / sector; ++guard) {
-        if (!inFile(offsetOf(s), sector))
-            return true;
-        for (qint64 e = 0; e < sector; e += 128)
-            if (qFromLittleEndian<quint16>(d + offsetOf(s) + e + 64) > 64)
-                return false;
-        const quint32 index = s / perSector;
-        if (index >= quint32(fat.size()) || !inFile(offsetOf(fat[index]) + 4 * (s % perSector), 4))
-            return true;
-        s = Le32(d + offsetOf(fat[index]) + 4 * (s % perSector));
-    }
-    return true;
-}
-
 // "2024-01-05", "2024-01-05 13:05:00" or "13:05:00" in the locale's form.
 QString DateText(const char* text, unsigned char type, bool date1904)
 {
@@ -101,7 +42,7 @@ QString DateText(const char* text, unsigned char type, bool date1904)
 // streams, which cannot be told apart from sound ones without parsing them. There a damaged file
 // ends the child, and the caller gets an error instead of a crash or a hang.
 namespace {
-enum Kind : char { kName = 'N', kRow = 'R', kError = 'E' };
+enum Kind : char { kName = 'N', kRow = 'R', kError = 'E', kUnrendered = 'F' };
 // A legacy sheet has at most 65536 rows and 256 columns; larger dimensions are damage, and
 // walking them cell by cell would only take long.
 constexpr unsigned kMaxLegacyRows = 65536;
@@ -162,6 +103,67 @@ QString CellText(const FreeXL_CellValue& value, bool date1904)
     }
 }
 
+// The workbook's own records of the sheet: each cell's style and raw value. 0 with *records
+// empty when the workbook predates them (its cells show as FreeXL reads them); 1 after sending
+// the error when they are damaged.
+int ReadFormatRecords(CForkedReader& child, const QByteArray& name, const QString& sheet,
+                      std::unique_ptr<CXlsFormatRecords>* records)
+{
+    QFile file(QFile::decodeName(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return child.Send(kError, Utf8(QStringLiteral("the workbook cannot be read again: %1").arg(file.errorString()))), 1;
+    const QByteArray bytes = file.readAll();
+    CXlsCompoundFile container;
+    QByteArray stream;
+    int rc = container.Load(bytes);
+    if (rc == 0)
+        rc = container.ReadStream(QStringLiteral("Workbook"), &stream); // 2: an older workbook's "Book"
+    QString why = container.ErrorText();
+    auto book = std::make_unique<CXlsFormatRecords>();
+    if (rc == 0) {
+        rc = book->LoadWorkbook(stream);
+        if (rc == 0)
+            rc = book->ReadSheet(sheet);
+        why = book->ErrorText();
+    }
+    if (rc == 1)
+        return child.Send(kError, Utf8(QStringLiteral("the cell formats cannot be read (%1)").arg(why))), 1;
+    if (rc == 0)
+        *records = std::move(book);
+    return 0;
+}
+
+// A cell as the spreadsheet shows it: through its format when the workbook's records have the
+// cell, else as FreeXL gives it. A format that cannot be rendered is added to *unrendered.
+QString ShownText(const FreeXL_CellValue& value, const CXlsFormatRecords* records, int row, int column,
+                  bool date1904, QStringList* unrendered)
+{
+    const CXlsFormatRecords::Cell* cell = records ? records->Find(row, column) : nullptr;
+    if (!cell)
+        return CellText(value, date1904);
+    const QString code = records->FormatCode(cell->xf);
+    bool rendered = true;
+    QString text;
+    switch (cell->kind) {
+    case CXlsFormatRecords::Cell::kNumber:
+        text = SheetCellText::Format(cell->number, code, date1904, &rendered);
+        break;
+    case CXlsFormatRecords::Cell::kText:
+        text = CellText(value, date1904);
+        if (value.type == FREEXL_CELL_TEXT || value.type == FREEXL_CELL_SST_TEXT)
+            text = SheetCellText::FormatText(text, code, &rendered);
+        break;
+    case CXlsFormatRecords::Cell::kFormulaText:
+        text = SheetCellText::FormatText(records->FormulaText(*cell), code, &rendered);
+        break;
+    case CXlsFormatRecords::Cell::kBoolean: return SheetCellText::Boolean(cell->number != 0);
+    case CXlsFormatRecords::Cell::kError: return CXlsFormatRecords::ErrorValueText(int(cell->number));
+    }
+    if (!rendered && !unrendered->contains(code))
+        unrendered->append(code);
+    return text;
+}
+
 // A row message: the row number and the cells, as a data stream.
 QByteArray RowMessage(int row, const QStringList& cells)
 {
@@ -177,10 +179,17 @@ int SendRows(CForkedReader& child, const QByteArray& name, int index)
     if (!handle)
         return 0;
     unsigned int info = 0;
-    const bool date1904 = freexl_get_info(handle, FREEXL_BIFF_DATEMODE, &info) == FREEXL_OK
-                          && info == FREEXL_BIFF_DATEMODE_1904;
-    if (freexl_select_active_worksheet(handle, static_cast<unsigned short>(index)) != FREEXL_OK)
+    bool date1904 = freexl_get_info(handle, FREEXL_BIFF_DATEMODE, &info) == FREEXL_OK
+                    && info == FREEXL_BIFF_DATEMODE_1904;
+    const char* sheet = nullptr;
+    if (freexl_select_active_worksheet(handle, static_cast<unsigned short>(index)) != FREEXL_OK
+        || freexl_get_worksheet_name(handle, static_cast<unsigned short>(index), &sheet) != FREEXL_OK || !sheet)
         return child.Send(kError, Utf8(QStringLiteral("sheet %1 cannot be selected").arg(index))), 0;
+    std::unique_ptr<CXlsFormatRecords> records;
+    if (ReadFormatRecords(child, name, QString::fromUtf8(sheet), &records) != 0)
+        return 0;
+    if (records)
+        date1904 = records->Date1904();
     unsigned int rows = 0;
     unsigned short columns = 0;
     if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
@@ -189,6 +198,7 @@ int SendRows(CForkedReader& child, const QByteArray& name, int index)
         return child.Send(kError, Utf8(QStringLiteral("sheet %1 claims %2 rows and %3 columns")
                                            .arg(index).arg(rows).arg(columns))), 0;
     QStringList cells;
+    QStringList unrendered;
     for (unsigned int r = 0; r < rows; ++r) {
         cells.clear();
         for (unsigned short c = 0; c < columns; ++c) {
@@ -197,7 +207,10 @@ int SendRows(CForkedReader& child, const QByteArray& name, int index)
             if (rc != FREEXL_OK)
                 return child.Send(kError, Utf8(QStringLiteral("cell %1,%2 cannot be read (error %3)")
                                                    .arg(r).arg(c).arg(rc))), 0;
-            const QString text = CellText(value, date1904);
+            const qsizetype known = unrendered.size();
+            const QString text = ShownText(value, records.get(), int(r), c, date1904, &unrendered);
+            if (unrendered.size() > known && !child.Send(kUnrendered, Utf8(unrendered.back())))
+                return 1;
             if (text.isEmpty())
                 continue;
             while (cells.size() < c)
@@ -213,8 +226,17 @@ int SendRows(CForkedReader& child, const QByteArray& name, int index)
 
 int CXlsWorkbook::Load(const QString& path)
 {
-    if (!CompoundFileSound(path))
-        return Fail(QStringLiteral("not a readable legacy workbook (a damaged header or directory)"));
+    // Damage in the container is refused before FreeXL sees the file: it reads past a directory
+    // entry's name buffer when the entry states a longer name, and leaks or reports success
+    // without a workbook when allocation-table sectors are missing or outside the file.
+    QFile file(path);
+    const uchar* mapped = file.open(QIODevice::ReadOnly) ? file.map(0, file.size()) : nullptr;
+    if (mapped) {
+        const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), file.size());
+        CXlsCompoundFile container;
+        if (container.Load(bytes) != 0)
+            return Fail(QStringLiteral("not a readable legacy workbook (%1)").arg(container.ErrorText()));
+    }
     m_name = QFile::encodeName(path);
     QString error;
     CForkedReader reader(m_silenceLimitMs);
@@ -244,6 +266,10 @@ int CXlsWorkbook::ReadSheet(int index, const RowSink& sink)
     CForkedReader reader(m_silenceLimitMs);
     const int rc = reader.Run([&](CForkedReader& child) { return SendRows(child, m_name, index); },
                               [&](char kind, QByteArrayView payload) {
+                                  if (kind == kUnrendered) {
+                                      NoteUnrendered(QString::fromUtf8(payload));
+                                      return true;
+                                  }
                                   if (kind != kRow) {
                                       error = kind == kError ? QString::fromUtf8(payload)
                                                              : QStringLiteral("the reader sent an unknown message");

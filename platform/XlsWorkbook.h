@@ -1,8 +1,11 @@
 #pragma once
-// A legacy binary workbook (.xls), read through FreeXL. Its dates arrive without their format,
-// so they are shown in the locale's short date ("2024/1/5"), date and time ("2024/1/5 13:05")
-// and time ("13:05:00") forms. FreeXL runs in a short-lived child process (CForkedReader) for the
-// sheet names and for each sheet read, so a workbook it crashes or hangs on only fails.
+// A legacy binary workbook (.xls): values through FreeXL, and beside them the workbook's own
+// records (CXlsFormatRecords) for each cell's number format and raw value, so that every cell
+// goes through the same format engine as a zip-based workbook's; formula results, which FreeXL
+// leaves out, come from those records too. A workbook older than those records keeps FreeXL's
+// values, its dates in the locale's short forms ("2024/1/5", "2024/1/5 13:05", "13:05:00").
+// Both run in a short-lived child process (CForkedReader) for the sheet names and for each sheet
+// read, so a workbook they crash or hang on only fails.
 #include "platform/ForkedReader.h"
 #include "platform/SheetWorkbook.h"
 

@@ -276,6 +276,9 @@ bool CXlsxWorkbook::CellText(QXmlStreamReader& xml, QString* text)
     text->clear();
     if (!hasValue)
         return true;
+    const bool known = style >= 0 && style < m_xfFormat.size();
+    const QString code = known ? m_xfFormat[style] : QStringLiteral("General");
+    bool rendered = true;
     if (type == u"s") {
         bool ok = false;
         const int index = value.toInt(&ok);
@@ -283,18 +286,16 @@ bool CXlsxWorkbook::CellText(QXmlStreamReader& xml, QString* text)
             Fail(QStringLiteral("shared string %1 does not exist").arg(value));
             return false;
         }
-        *text = m_shared[index];
+        *text = SheetCellText::FormatText(m_shared[index], code, &rendered);
     } else if (type == u"inlineStr") {
-        *text = value;
+        *text = SheetCellText::FormatText(value, code, &rendered);
     } else if (type == u"str") {
-        *text = SheetCellText::DecodeEscapes(value);
+        *text = SheetCellText::FormatText(SheetCellText::DecodeEscapes(value), code, &rendered);
     } else if (type == u"b") {
         *text = SheetCellText::Boolean(value.trimmed() != u"0" && !value.trimmed().isEmpty());
     } else if (type == u"e") {
         *text = value;
     } else {
-        const bool known = style >= 0 && style < m_xfFormat.size();
-        const QString code = known ? m_xfFormat[style] : QStringLiteral("General");
         double number = 0;
         if (type == u"d") {
             if (!SheetCellText::IsoToSerial(value, m_date1904, &number)) {
@@ -314,8 +315,10 @@ bool CXlsxWorkbook::CellText(QXmlStreamReader& xml, QString* text)
             return false;
         }
         *text = code == u"General" ? SheetCellText::General(number)
-                                   : SheetCellText::Format(number, code, m_date1904);
+                                   : SheetCellText::Format(number, code, m_date1904, &rendered);
     }
+    if (!rendered)
+        NoteUnrendered(code);
     return true;
 }
 

@@ -5,11 +5,11 @@
 #include "core/ZWT.h"
 #include "engine/K7ControlScript.h"
 #include "model/KSX.h"
+#include "platform/FileWriter.h"
 #include "prepare/E01_CheckExportFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 bool SameFile(const QString& a, const QString& b)
@@ -21,18 +21,19 @@ bool SameFile(const QString& a, const QString& b)
 }
 
 // The whole copy appears at once; an existing file there is replaced only by a complete copy.
-bool CopyOver(const QString& from, const QString& to)
+bool CopyOver(const QString& from, const QString& to, QString* why)
 {
     QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
+    if (!source.open(QIODevice::ReadOnly)) {
+        *why = source.errorString();
         return false;
-    QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly))
-        return false;
+    }
     const QByteArray bytes = source.readAll();
-    if (source.error() != QFileDevice::NoError || target.write(bytes) != bytes.size())
+    if (source.error() != QFileDevice::NoError) {
+        *why = source.errorString();
         return false;
-    return target.commit();
+    }
+    return CFileWriter::WriteWhole(to, bytes, why) == 0;
 }
 } // namespace
 
@@ -62,8 +63,9 @@ int CE01_CreateK7Template::ExecProc(CKSX* doc)
     }
     if (check.m_bCancel)
         return 0;
-    if (sampleDoc.isEmpty() || !CopyOver(sampleDoc, target)) {
-        ZWT_LOG(1, QStringLiteral("CE01_CreateK7Template::ExecProc() [ERROR] copy %1 -> %2").arg(sampleDoc, target));
+    QString why;
+    if (sampleDoc.isEmpty() || !CopyOver(sampleDoc, target, &why)) {
+        ZWT_LOG(1, QStringLiteral("CE01_CreateK7Template::ExecProc() [ERROR] copy %1 -> %2: %3").arg(sampleDoc, target, why));
         ZWT_TRACE_ERROR();
         CK7CommandProc().QuitApplication();
         return 1;

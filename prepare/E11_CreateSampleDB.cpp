@@ -3,12 +3,14 @@
 #include "core/ConverterBridge.h"
 #include "core/TraceLog.h"
 #include "core/ZWT.h"
+#include "engine/E62_IntermediateColumns.h"
 #include "model/KSX.h"
 #include "platform/Utf16TextFile.h"
 #include "prepare/E01_CheckExportFile.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 CKSX* CurrentDocument()
@@ -108,9 +110,15 @@ int CE11_CreateSampleDB::ExecProc()
     const CM0102_FldFormat::OrderList& orders = m_pFldFormat ? m_pFldFormat->m_aOrder : NoColumns();
     WriteLine(QStringLiteral("★★ KSXで使用するフィールド番号と名称 ★★"));
     WriteLine(QStringLiteral("フィールド番号\t-\tフィールド名"));
-    for (const auto& order : orders)
-        if (order->m_nKSX >= 1)
-            WriteLine(QStringLiteral("%1\t-\t%2").arg(order->m_nNum).arg(order->GetName()));
+    bool tabLogged = false; // a TAB in a name would start a new cell: it is written as a blank
+    for (const auto& order : orders) {
+        if (order->m_nKSX < 1)
+            continue;
+        QString name = order->GetName();
+        if (name.contains(u'\t') && !std::exchange(tabLogged, true))
+            CE62_IntermediateColumns::LogTab(QStringLiteral("CE11_CreateSampleDB::ExecProc()"), name, path);
+        WriteLine(QStringLiteral("%1\t-\t%2").arg(order->m_nNum).arg(name.replace(u'\t', u' ')));
+    }
 
     for (int i = 0; i < int(orders.size()); ++i) {
         CreateGroups(i);

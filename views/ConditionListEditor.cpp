@@ -53,12 +53,8 @@ void CConditionListEditor::BuildGrid(const std::function<bool(CGridCtrl&)>& rest
         grid->SetTextMatrix(0, c, titles[c]);
     }
     if (!restoreWidths(*grid)) {
-        // Before the first layout the viewport is small: no column narrower than a typical target text.
-        const int each = qMax(grid->fontMetrics().horizontalAdvance(QStringLiteral("【特定文字列】0000")),
-                              (grid->viewport()->width() - 20) / 4);
-        grid->SetColWidth(0, grid->fontMetrics().horizontalAdvance(QStringLiteral("No.00")));
-        for (int c = 1; c < 5; ++c)
-            grid->SetColWidth(c, each);
+        grid->SetSharedWidths(grid->fontMetrics().horizontalAdvance(QStringLiteral("No.00")),
+                              grid->fontMetrics().horizontalAdvance(QStringLiteral("【特定文字列】0000")));
     }
     for (int k = 0; k < Count(); ++k)
         grid->AddItem(RowText(k + 1, At(k)));

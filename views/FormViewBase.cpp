@@ -97,6 +97,8 @@ QList<int>& CFormViewBase::ColumnWidths(EFormView kind)
 
 void CFormViewBase::SaveGridWidths(const CGridCtrl& grid, int count)
 {
+    if (!grid.IsLaidOut())
+        return; // widths made before any layout are guesses: the next view computes its own
     QList<int> widths;
     for (int c = 0; c < count && c < grid.GetCols(); ++c)
         widths.append(grid.GetColWidth(c));

@@ -25,8 +25,9 @@
 //   user on the view. Override it only for a view whose commit is not the generic one.
 //   Its apply button calls Apply(); its revert button asks AskRevert(text id, caption id).
 // - A grid view keeps its column widths across switches: SaveColumnWidths() stores them with
-//   SaveGridWidths(grid, count) (the frame calls it before the view goes), and the view's grid
-//   building calls RestoreGridWidths(grid) and uses its defaults when that returns false.
+//   SaveGridWidths(grid, count) (the frame calls it before the view goes; a grid never shown
+//   stores nothing), and the view's grid building calls RestoreGridWidths(grid) and, when that
+//   returns false, sets defaults that follow the grid's real width (CGridCtrl::SetSharedWidths).
 // - Commands (menus, toolbar, keys) reach the view while it is the active pane: override the
 //   CCommandTarget functions for the ids it handles (copy, paste, insert ...).
 // - Explanation views (no edits) keep the defaults: never modified, commit always 0.

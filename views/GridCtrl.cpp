@@ -141,10 +141,35 @@ void CGridCtrl::SetColWidth(int col, int width)
 {
     if (col < 0 || col >= columnCount() || width < 0)
         return;
+    m_bSharedPending = false;
+    ApplyWidth(col, width);
+}
+
+void CGridCtrl::ApplyWidth(int col, int width)
+{
     setColumnWidth(col, width);
     if (col < m_nFixedCols)
         m_pFixed->setColumnWidth(col, width);
     UpdateFixedGeometry();
+}
+
+void CGridCtrl::SetSharedWidths(int first, int least)
+{
+    m_nSharedFirst = first;
+    m_nSharedLeast = least;
+    m_bSharedPending = !m_bLaidOut;
+    ApplySharedWidths();
+}
+
+void CGridCtrl::ApplySharedWidths()
+{
+    if (columnCount() == 0)
+        return;
+    const int others = columnCount() - 1;
+    const int each = others > 0 ? std::max(m_nSharedLeast, (viewport()->width() - m_nSharedFirst) / others) : 0;
+    ApplyWidth(0, m_nSharedFirst);
+    for (int c = 1; c < columnCount(); ++c)
+        ApplyWidth(c, each);
 }
 
 int CGridCtrl::GetColWidth(int col) const
@@ -403,6 +428,18 @@ void CGridCtrl::resizeEvent(QResizeEvent* event)
     UpdateFixedGeometry();
 }
 
+void CGridCtrl::showEvent(QShowEvent* event)
+{
+    QTableWidget::showEvent(event);
+    if (m_bLaidOut)
+        return;
+    m_bLaidOut = true; // the layout has given the grid its size before it is shown
+    if (m_bSharedPending) {
+        m_bSharedPending = false;
+        ApplySharedWidths();
+    }
+}
+
 void CGridCtrl::updateGeometries()
 {
     QTableWidget::updateGeometries();
@@ -420,24 +457,17 @@ void CGridCtrl::UpdateFixedGeometry()
                           viewport()->height() + horizontalHeader()->height());
 }
 
-// Keyboard moves and scrolling keep the current cell out from under the fixed columns.
-QModelIndex CGridCtrl::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
-{
-    const QModelIndex current = QTableWidget::moveCursor(action, modifiers);
-    if (m_nFixedCols > 0 && action == MoveLeft && current.column() >= m_nFixedCols) {
-        int fixedWidth = 0;
-        for (int c = 0; c < m_nFixedCols; ++c)
-            fixedWidth += columnWidth(c);
-        if (visualRect(current).topLeft().x() < fixedWidth) {
-            const int newValue = horizontalScrollBar()->value() + visualRect(current).topLeft().x() - fixedWidth;
-            horizontalScrollBar()->setValue(newValue);
-        }
-    }
-    return current;
-}
-
+// Keyboard moves, selections and scrolling keep the cell they reach out from under the fixed
+// columns, which the grid's own scrolling does not know of.
 void CGridCtrl::scrollTo(const QModelIndex& index, ScrollHint hint)
 {
-    if (index.column() >= m_nFixedCols)
-        QTableWidget::scrollTo(index, hint);
+    if (index.column() < m_nFixedCols)
+        return;
+    QTableWidget::scrollTo(index, hint);
+    int fixedWidth = 0;
+    for (int c = 0; c < m_nFixedCols; ++c)
+        fixedWidth += columnWidth(c);
+    const int left = visualRect(index).left();
+    if (left < fixedWidth)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + left - fixedWidth);
 }

@@ -5,7 +5,9 @@
 // when the grid scrolls sideways (a second view over the first shares its model and selection,
 // as in Qt's frozen-column example), are not editable and are painted like the header.
 // Every call with a row or column outside the grid does nothing (reads give 0, -1 or "").
-// Widths are pixels.
+// Widths are pixels. A grid learns its real width only when it is first shown: default widths
+// that share that width are set with SetSharedWidths, and IsLaidOut() tells whether the widths
+// are worth keeping.
 #include <QTableWidget>
 
 class QTableView;
@@ -30,8 +32,15 @@ public:
     void SetFixedCols(int cols);
     int GetFixedCols() const { return m_nFixedCols; }
     void SetSelectionMode(int mode);
+    // An explicit width wins over shared widths still waiting for the first layout.
     void SetColWidth(int col, int width);
     int GetColWidth(int col) const;
+    // Column 0 gets `first` pixels and the other columns share the rest of the grid's width, none
+    // narrower than `least`. Applied at once and again when the grid is first shown, unless
+    // SetColWidth changed a width in between.
+    void SetSharedWidths(int first, int least);
+    // True once the grid has been shown: its widths follow its real width or the user.
+    bool IsLaidOut() const { return m_bLaidOut; }
     // Current cell; -1 for none.
     void SetRow(int row);
     int GetRow() const;
@@ -74,7 +83,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void showEvent(QShowEvent* event) override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     void mousePressEvent(QMouseEvent* event) override;
     void updateGeometries() override;
@@ -88,10 +97,16 @@ private:
     void UpdateFixedGeometry();
     void UpdateFixedColumns();
     void ApplyItemFlags(QTableWidgetItem* item, int col) const;
+    void ApplyWidth(int col, int width);
+    void ApplySharedWidths();
 
     QTableView* m_pFixed = nullptr;
     int m_nFixedCols = 0;
     int m_nMouseRow = -1;
     bool m_bEditable = false;
+    bool m_bLaidOut = false;
+    bool m_bSharedPending = false;
+    int m_nSharedFirst = 0;
+    int m_nSharedLeast = 0;
     QList<int> m_aCheckCols;
 };

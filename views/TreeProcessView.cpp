@@ -516,19 +516,23 @@ void CTreeProcessView::SelectAfterEdit(CM0500_StyleItem* node)
     auto* item = static_cast<QTreeWidgetItem*>(node->m_pTreeItem);
     if (!item)
         return;
+    // Items the edit inserted after the selection moved may have pushed it out of sight.
+    const QPersistentModelIndex index = indexFromItem(item);
     if (currentItem() != item) {
         if (m_pRemembered == item)
             m_pRemembered = nullptr; // it became current quietly: switch the view all the same
         setCurrentItem(item);
-        return;
+    } else {
+        m_pRemembered = item;
+        UpdateCurrentItem();
+        if (CMainFrame* frame = m_pFrame.data()) {
+            frame->SwitchFormView();
+            frame->UpdatePaletteVisibility();
+            frame->UpdateReplaceDlgVisibility();
+        }
     }
-    m_pRemembered = item;
-    UpdateCurrentItem();
-    if (CMainFrame* frame = m_pFrame.data()) {
-        frame->SwitchFormView();
-        frame->UpdatePaletteVisibility();
-        frame->UpdateReplaceDlgVisibility();
-    }
+    if (index.isValid())
+        scrollTo(index);
 }
 
 void CTreeProcessView::SelectQuietly(CM0500_StyleItem* node)

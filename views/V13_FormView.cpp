@@ -154,11 +154,8 @@ void CV13_FormView::BuildGrid()
     grid.SetFixedCols(1);
     if (!RestoreGridWidths(grid)) {
         const QFontMetrics metrics = grid.fontMetrics();
-        grid.SetColWidth(0, metrics.horizontalAdvance(QStringLiteral("No.000")));
-        const int each = std::max(metrics.horizontalAdvance(QStringLiteral("2026/01/01 00:00:00")),
-                                  (grid.viewport()->width() - 20) / 5);
-        for (int c = 1; c < 6; ++c)
-            grid.SetColWidth(c, each);
+        grid.SetSharedWidths(metrics.horizontalAdvance(QStringLiteral("No.000")),
+                             metrics.horizontalAdvance(QStringLiteral("2026/01/01 00:00:00")));
     }
     for (int c = 0; c < 6; ++c) {
         grid.SetTextMatrix(0, c, QString::fromUtf8(kHeaders[c]));

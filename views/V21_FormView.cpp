@@ -109,12 +109,8 @@ void CV21_FormView::BuildGrid()
     grid->SetRows(1);
     grid->SetFixedCols(3);
     if (!RestoreGridWidths(*grid)) {
-        // Before the first layout the viewport is small: no column narrower than a table's name.
-        const int each = qMax(grid->fontMetrics().horizontalAdvance(QStringLiteral("変換テーブル.txt")),
-                              (grid->viewport()->width() - 20) / 5);
-        grid->SetColWidth(0, grid->fontMetrics().horizontalAdvance(QStringLiteral("No.00")));
-        for (int c = 1; c < kCols; ++c)
-            grid->SetColWidth(c, each);
+        grid->SetSharedWidths(grid->fontMetrics().horizontalAdvance(QStringLiteral("No.00")),
+                              grid->fontMetrics().horizontalAdvance(QStringLiteral("変換テーブル.txt")));
     }
     const QStringList titles = {"No", "加工列名", "入力列名", "文字抽出", "変換テーブル", "文字付加"};
     for (int c = 0; c < kCols; ++c) {

@@ -81,27 +81,11 @@ void CV22_FormView::BuildGrid()
         const QString input = field.GetInFieldCount() > 0 ? field.GetInField(0).m_strName : QString();
         grid.AddItem(QStringLiteral("%1\t%2\t%3\t\t").arg(k + 1).arg(field.GetName(), input));
     }
-    m_bWidthsPending = !RestoreGridWidths(grid);
-    grid.SetRedraw(true);
-}
-
-void CV22_FormView::SetDefaultWidths()
-{
-    CGridCtrl& grid = *m_ui->c1314;
-    const int each = qMax(grid.fontMetrics().horizontalAdvance(QStringLiteral("加工後データ")),
-                          (grid.viewport()->width() - kNumberWidth) / 4);
-    grid.SetColWidth(0, qMax(kNumberWidth, grid.fontMetrics().horizontalAdvance(QStringLiteral("No00"))));
-    for (int c = 1; c < kColumns; ++c)
-        grid.SetColWidth(c, each);
-}
-
-void CV22_FormView::showEvent(QShowEvent* event)
-{
-    CFormViewBase::showEvent(event);
-    if (m_bWidthsPending) { // the defaults follow the grid's width, known once it is shown
-        m_bWidthsPending = false;
-        SetDefaultWidths();
+    if (!RestoreGridWidths(grid)) {
+        grid.SetSharedWidths(qMax(kNumberWidth, grid.fontMetrics().horizontalAdvance(QStringLiteral("No00"))),
+                             grid.fontMetrics().horizontalAdvance(QStringLiteral("加工後データ")));
     }
+    grid.SetRedraw(true);
 }
 
 void CV22_FormView::SaveColumnWidths() { SaveGridWidths(*m_ui->c1314, kColumns); }

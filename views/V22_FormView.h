@@ -36,19 +36,16 @@ public:
 
 protected:
     bool AsksBeforeApply() const override { return false; }
-    void showEvent(QShowEvent* event) override;
 
 private:
     void InitRadios();
     void BuildGrid();
-    void SetDefaultWidths();
     void ShowTestPane();
     void ChooseTestDB(short testDB);
     void ShowResults(const CE22_TestAllField& test);
 
     std::unique_ptr<Ui::V22_FormView> m_ui;
     short m_nTestDB = 0;
-    bool m_bWidthsPending = false;
     CV221_Dialog* m_pSamplePane = nullptr;
     CV222_Dialog* m_pRecordPane = nullptr;
 };

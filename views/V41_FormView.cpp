@@ -112,13 +112,8 @@ void CV41_FormView::BuildGrid()
     grid->SetRows(1);
     grid->SetFixedCols(1);
     if (!RestoreGridWidths(*grid)) {
-        // Before the first layout the viewport is small: no column narrower than its heading.
-        const int first = grid->fontMetrics().horizontalAdvance(QStringLiteral("No.00"));
-        const int each = qMax(grid->fontMetrics().horizontalAdvance(QStringLiteral("ソート用変換テーブル")),
-                              (grid->viewport()->width() - first) / 3);
-        grid->SetColWidth(0, first);
-        for (int c = 1; c < kCols; ++c)
-            grid->SetColWidth(c, each);
+        grid->SetSharedWidths(grid->fontMetrics().horizontalAdvance(QStringLiteral("No.00")),
+                              grid->fontMetrics().horizontalAdvance(QStringLiteral("ソート用変換テーブル")));
     }
     const QStringList titles = {"No", "入力列名", "昇順／降順", "ソート用変換テーブル"};
     for (int c = 0; c < kCols; ++c) {

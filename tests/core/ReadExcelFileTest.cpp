@@ -180,6 +180,22 @@ TEST_F(ReadExcelFileTest, LegacyWorkbookSheet)
     EXPECT_EQ(records, expected);
 }
 
+// A format the engine cannot render leaves its cells in General and is named in the trace log
+// once per run, however many cells, sheets and readers meet it.
+TEST_F(ReadExcelFileTest, AFormatThatCannotBeShownIsLoggedOncePerRun)
+{
+    const QString data = "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>1234.5</v></c><c r=\"B1\" s=\"1\"><v>2</v></c></row>";
+    ASSERT_TRUE(XlsxFixture::WriteWorkbook(book(), {{"Data", data}}, {}, {0, 164}, {{164, "[Blink]0\"件\""}}));
+    for (int pass = 0; pass < 2; ++pass) {
+        CReadExcelFile reader(book(), "Data", work());
+        ASSERT_EQ(reader.ExportExcelSheet(), 0);
+        Records records;
+        ASSERT_EQ(ReadAll(reader, &records), 0);
+        EXPECT_EQ(records, Records({{"1234.5", "2"}}));
+    }
+    EXPECT_EQ(LogText().count(QStringLiteral("number format \"[Blink]0\"件\"\" cannot be shown")), 1) << LogText().toStdString();
+}
+
 TEST_F(ReadExcelFileTest, SheetNamesAndTheWorkFileOfThisProcess)
 {
     ASSERT_TRUE(XlsxFixture::WriteWorkbook(book(), {{"表1", ""}, {"B", ""}, {"a", ""}}));

@@ -1,7 +1,9 @@
+#include "core/TraceLog.h"
 #include "core/ZWTINI.h"
 #include "engine/E65_CreateOutDateCheckData.h"
 #include "tests/engine/StyleRunFixture.h"
 
+#include <QDate>
 #include <gtest/gtest.h>
 
 namespace {
@@ -152,4 +154,28 @@ TEST(CheckSheet, ARecordThatWroteNoColumnIsExtractedButNotOutput)
     EXPECT_EQ(sheet.m_nOutputRecordCount, 2);
     const QString text = Utf16(ReadAllBytes(sheet.GetFileName()));
     EXPECT_TRUE(text.endsWith("1\t1\t1\t文\r\n2\t1\t2\t\r\n3\t1\t3\t文\r\n")) << text.toStdString();
+}
+
+// A TAB inside a column or statement name would start a new cell: it is written as a blank, and
+// the log names the first such column once.
+TEST(CheckSheet, ATabInAColumnOrStatementNameIsWrittenAsABlank)
+{
+    CStyleRun run;
+    run.Column("単価\t円", 1, {1});
+    run.Column("B", 2, {2});
+    run.Record({});
+    CE65_CreateOutDateCheckFile& sheet = run.CheckFile();
+    sheet.AddRecord(run.exec.m_aRecords[0])->AddFieldStyle("B", "文\t1");
+    const QString log = run.app.Folder() + "log%02d.txt";
+    CTraceLog::Configure(log, 1);
+    ASSERT_EQ(sheet.ExecProc(), 0);
+    CTraceLog::Configure(QString(), 1);
+    const QString path = run.app.Folder() + "usr/log/出力データチェックシート.txt";
+    const QStringList lines = Utf16(ReadAllBytes(path)).split("\r\n");
+    ASSERT_GE(lines.size(), 7);
+    EXPECT_EQ(lines[5], QStringLiteral("出力レコード№\t入力ファイル№\t入力レコード№\t単価 円\tB"));
+    EXPECT_EQ(lines[6], QStringLiteral("1\t1\t1\t\t文 1"));
+    const QString logText = Utf16(ReadAllBytes(QString::asprintf(log.toUtf8().constData(), QDate::currentDate().month())));
+    EXPECT_EQ(logText.count(QStringLiteral("列「単価 円」のTABを空白で出力しました: ") + path), 1) << logText.toStdString();
+    EXPECT_EQ(logText.count(QStringLiteral("TABを空白で")), 1);
 }

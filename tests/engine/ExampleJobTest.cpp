@@ -28,6 +28,7 @@
 #include "model/M08_Execution.h"
 #include "platform/TextEncoding.h"
 #include "prepare/E11_UseRecord.h"
+#include "tests/engine/ExampleJob.h"
 #include "tests/model/ModelTestApp.h"
 #include "tests/support/TestEnv.h"
 
@@ -35,8 +36,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-const QString kExamples = QStringLiteral(ZWT_SOURCE_DIR "/examples");
-
 // The program version goes into a saved style sheet; the example carries "1.0".
 class CExampleApp : public CZWTApp {
 public:
@@ -55,16 +54,8 @@ protected:
     // The style sheet in the form the program reads, written the way scripts/demo writes it.
     QString WriteStyleSheet()
     {
-        QFile in(kExamples + "/catalogue.ksx.in");
-        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
-        QString text = QString::fromUtf8(in.readAll());
-        QString homePath = home.Path();
-        homePath.chop(1);
-        text.replace("@EXAMPLES@", kExamples).replace("@ZWT_HOME@", homePath);
-        QByteArray bytes("\xff\xfe", 2);
-        bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-        const QString path = home.FilePath("usr/work/catalogue.ksx");
-        EXPECT_TRUE(WriteAllBytes(path, bytes));
+        const QString path = examplejob::WriteStyleSheet(home);
+        EXPECT_FALSE(path.isEmpty());
         return path;
     }
 

@@ -3,6 +3,7 @@
 #include "platform/PtkDocument.h"
 #include "platform/TextEncoding.h"
 #include "tests/core/PtkTestHome.h"
+#include "tests/engine/ExampleJob.h"
 
 #include <QFile>
 #include <QProcess>
@@ -10,8 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-const QString kExamples = QStringLiteral(ZWT_SOURCE_DIR "/examples");
-
 QString Utf16Text(const QString& path)
 {
     const QByteArray b = ReadAllBytes(path);
@@ -42,14 +41,7 @@ protected:
     // Writes the style sheet as scripts/demo does and runs it; the exit code.
     int Run()
     {
-        QFile in(kExamples + "/catalogue.ksx.in");
-        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
-        QString homePath = home.Path();
-        homePath.chop(1);
-        const QString text = QString::fromUtf8(in.readAll()).replace("@EXAMPLES@", kExamples).replace("@ZWT_HOME@", homePath);
-        QByteArray bytes("\xff\xfe", 2);
-        bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-        EXPECT_TRUE(WriteAllBytes(Work("catalogue.ksx"), bytes));
+        EXPECT_EQ(examplejob::WriteStyleSheet(home), Work("catalogue.ksx"));
 
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -14,6 +14,8 @@
 #include "tests/model/ModelTestApp.h"
 
 #include <QDate>
+#include <QDir>
+#include <QMap>
 #include <gtest/gtest.h>
 
 namespace {
@@ -93,6 +95,25 @@ struct ExecutionFixture : ::testing::Test {
         ASSERT_EQ(run.m_aNewRecords.size(), run.m_aRecords.size());
         for (size_t i = 0; i < run.m_aRecords.size(); ++i)
             EXPECT_EQ(run.m_aNewRecords[i]->m_pOrgRecord, run.m_aRecords[i]) << i;
+    }
+    // The files a batch run with every output writes.
+    QStringList Outputs() const
+    {
+        QStringList paths;
+        for (const char* name : {"out.txt", "table.csv", "out.ptk", "usr/log/出力データチェックシート.txt", "usr/work/行抽出後.tsv",
+                                 "usr/work/ソート後.tsv", "usr/work/列加工後.tsv"})
+            paths << app.Folder() + name;
+        return paths;
+    }
+    // The files of the folders the run writes into, but for the logs.
+    QStringList Listing() const
+    {
+        QStringList names;
+        for (const QString& folder : {app.Folder(), app.Folder() + "usr/work", app.Folder() + "usr/log"})
+            for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+                if (!name.startsWith("log"))
+                    names << name;
+        return names;
     }
     void FillSamples()
     {
@@ -177,8 +198,18 @@ TEST_F(ExecutionFixture, CancelAtAnyPumpEndsTheRunWithoutErrorOrResults)
     ASSERT_EQ(fullRan.size(), steps - 1); // every step but the re-read of the input files
     EXPECT_TRUE(fullLog.contains("OpenWithAssociatedProgram: no program could open " + app.Folder() + "out.txt"));
     ASSERT_GE(pumps, steps);
+    // Every output of the run as its step finishes it; before each cancelled run an earlier run's.
+    QMap<QString, QByteArray> whole;
+    for (const QString& path : Outputs()) {
+        ASSERT_TRUE(QFile::exists(path)) << qPrintable(path);
+        whole.insert(path, ReadAllBytes(path));
+    }
+    auto earlier = [](const QString& path) { return "earlier " + QFile::encodeName(path); };
 
     for (int n = 1; n <= pumps; ++n) {
+        for (const QString& path : Outputs())
+            ASSERT_TRUE(WriteAllBytes(path, earlier(path)));
+        const QStringList listing = Listing();
         app.Boxes().CancelProgressAtPump(n);
         app.ShowProgress("run", "text", 0, steps, 1);
         StartLog();
@@ -197,6 +228,12 @@ TEST_F(ExecutionFixture, CancelAtAnyPumpEndsTheRunWithoutErrorOrResults)
         EXPECT_EQ(Ran(log), fullRan.mid(0, position)) << n;
         EXPECT_FALSE(log.contains("[ERROR]")) << n;
         EXPECT_FALSE(log.contains("OpenWithAssociatedProgram")) << n;
+        // An output finished before the cancel is whole; the one being written stays as it was.
+        for (const QString& path : Outputs()) {
+            const QByteArray bytes = ReadAllBytes(path);
+            EXPECT_TRUE(bytes == earlier(path) || bytes == whole.value(path)) << n << qPrintable(path);
+        }
+        EXPECT_EQ(Listing(), listing) << n;
     }
     if (!display.isEmpty())
         qputenv("DISPLAY", display);
@@ -341,4 +378,20 @@ TEST_F(ExecutionFixture, ARunOnAColumnNoInputHasFailsBeforeWritingAndNamesIt)
     ASSERT_EQ(first.CheckFormat(), 0);
     CE60_Execution test(1, &first);
     EXPECT_EQ(test.ExecProc(), 0);
+}
+
+// A document the system will not store (here: larger than the process may write) fails the run
+// with the document's name and the system's reason, and the earlier document stays.
+TEST_F(ExecutionFixture, ADocumentThatCannotBeStoredFailsTheRunWithTheSystemsReason)
+{
+    SetOutputs(false, true, true);
+    const QString templ = ptk.MakeDocument("big.ptk", {"前付", "本文"}, {QString(100000, u'あ')});
+    ASSERT_FALSE(templ.isEmpty());
+    Ex().m_pTemplateDoc->m_strFName = templ;
+    const QString output = app.Folder() + "out.ptk";
+    ASSERT_TRUE(WriteAllBytes(output, "earlier"));
+    const int result = RunWithFileSizeLimit(200000, [] { return CE60_Execution(0).ExecProc(); });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(app.Boxes().ShownTexts(), QStringList{output + "\r\nFile too large"});
+    EXPECT_EQ(ReadAllBytes(output), QByteArray("earlier"));
 }

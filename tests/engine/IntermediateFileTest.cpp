@@ -1,19 +1,25 @@
 #include "core/StringTable.h"
+#include "core/TraceLog.h"
+#include "core/ZWTINI.h"
 #include "engine/E62_CreateSelectRecordFile.h"
 #include "engine/E62_IntermediateColumns.h"
 #include "engine/E62_SelectRecord.h"
 #include "engine/E63_CreateSortRecordFile.h"
 #include "engine/E63_SortRecord.h"
 #include "engine/E64_CreateConvertFieldFile.h"
+#include "engine/E67_OutputTable.h"
 #include "model/M0103_SampleDB.h"
 #include "model/M0301_Field.h"
 #include "model/M03_SortKeys.h"
 #include "model/M0807_Intermediate.h"
+#include "model/M0808_OutputTable.h"
 #include "platform/FileWriter.h"
 #include "tests/engine/IntermediateTestDoc.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -220,5 +226,85 @@ TEST_F(IntermediateFileTest, ColumnFileOfATestRunStartsWithTheSampleRowsInUse)
                                              "ave\t1\t2\t3\tpa\r\n"
                                              "b2\t2\t2\t2\tpb2\r\n"
                                              "a3\t1\t3\t3\tpa3\r\n");
+}
+} // namespace
+
+namespace {
+// A TAB inside a name or a value would start a new column and put every later name over the wrong
+// data: in each tab-separated file it is written as a blank, and the trace log names the file's
+// first such column once. The CSV table keeps it, inside its own cell.
+TEST_F(IntermediateFileTest, ATabInANameOrValueIsWrittenAsABlankInEveryTabSeparatedFile)
+{
+    AddColumn("単価\t円", 1, {1});
+    AddColumn("B", 2, {2});
+    CM010101_Order* file = AddFile({{"10\t円", "b\t1"}, {"20", "b2"}});
+    CM03_SortKeys& keys = *doc->m_pSortKeys;
+    keys.m_aField.push_back(std::make_unique<CM0301_Field>(&keys));
+    keys.m_aField.back()->m_nNum = 1;
+    keys.m_aField.back()->m_strName = "B";
+    keys.m_aField.back()->m_nOrder = CM0301_Field::kAscending;
+    CE62_SelectRecord select(file->m_aRecords);
+    ASSERT_EQ(select.ExecProc(), 0);
+    CE63_SortRecord sort(&select);
+    ASSERT_EQ(sort.ExecProc(), 0);
+    AddNewField("P\tQ");
+    UseDocument();
+    run.m_aRecords = sort.m_aSortRecords;
+    run.m_aNewRecords = {MakeProcessed({"p\t1"}), MakeProcessed({"p2"})};
+    CM0808_OutputTable& table = *doc->m_pExecution->m_pOutputTable;
+    table.m_nFieldMod = 0;
+    const QString log = Path("log%02d.txt");
+    CTraceLog::Configure(log, 1);
+
+    const QString db = "単価 円\tB\t" + kNumbers;
+    const QString keyed = "\t!#ソートキー1\t!#昇順／降順1\t" + kOutNumbers;
+    const QString pseudo = kNumbers + "\t" + kOutNumbers;
+    const struct {
+        const char* file;
+        std::function<int()> write;
+        QString text;
+        QString firstColumn; // named in the log; empty: no log line
+    } cases[] = {
+        {"select.tsv", [&] { return CE62_CreateSelectRecordFile(&select).ExecUnitTest(Path("select.tsv")); },
+         db + "\r\n10 円\tb 1\t1\t1\t2\r\n20\tb2\t1\t2\t2\r\n", "単価\t円"},
+        {"sort.tsv", [&] { return CE63_CreateSortRecordFile(&select, &sort).ExecUnitTest(); },
+         db + keyed + "\r\n10 円\tb 1\t1\t1\t2\tb 1\t1\t1\t2\r\n20\tb2\t1\t2\t2\tb2\t1\t2\t2\r\n", "単価\t円"},
+        {"columns.tsv",
+         [&] {
+             Element(2)->m_strFName = Path("columns.tsv");
+             return CE64_CreateConvertFieldFile(&run, &sort).ExecProc();
+         },
+         db + keyed + "\tP Q\r\n10 円\tb 1\t1\t1\t2\tb 1\t1\t1\t2\tp 1\r\n20\tb2\t1\t2\t2\tb2\t1\t2\t2\tp2\r\n", "単価\t円"},
+        {"table.tsv",
+         [&] {
+             table.m_strFName = Path("table.tsv");
+             table.m_nFormat = 0;
+             return CE67_OutputTable(&run).ExecProc();
+         },
+         "単価 円\tB\t" + pseudo + "\tP Q\r\n10 円\tb 1\t1\t1\t2\t1\t2\tp 1\r\n20\tb2\t1\t2\t2\t2\t2\tp2\r\n", "単価\t円"},
+        {"table.csv",
+         [&] {
+             table.m_strFName = Path("table.csv");
+             table.m_nFormat = 1;
+             return CE67_OutputTable(&run).ExecProc();
+         },
+         "単価\t円,B," + QString(pseudo).replace(u'\t', u',') + ",P\tQ\r\n10\t円,b\t1,1,1,2,1,2,p\t1\r\n20,b2,1,2,2,2,2,p2\r\n",
+         QString()},
+    };
+    app.GetINI()->SetText(CZWTINI::kExeShowFilesSortedRecFname2, Path("sort.tsv"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_EQ(c.write(), 0) << app.Boxes().ShownTexts().join("|").toStdString();
+        EXPECT_EQ(ReadText(Path(c.file)), c.text);
+    }
+    CTraceLog::Configure(QString(), 1);
+    const QString logText = ReadText(QString::asprintf(log.toUtf8().constData(), QDate::currentDate().month()));
+    for (const auto& c : cases) {
+        const QString line = QStringLiteral("のTABを空白で出力しました: ") + Path(c.file);
+        EXPECT_EQ(logText.count(line), c.firstColumn.isEmpty() ? 0 : 1) << c.file << logText.toStdString();
+        if (!c.firstColumn.isEmpty()) {
+            EXPECT_TRUE(logText.contains(QStringLiteral("列「単価 円」") + line)) << c.file;
+        }
+    }
 }
 } // namespace

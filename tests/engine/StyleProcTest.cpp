@@ -3,6 +3,7 @@
 #include "platform/FileWriter.h"
 #include "tests/engine/StyleRunFixture.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -212,9 +213,11 @@ TEST(StyleProc, ATestRunWritesTheSamplesFirstWithTheirNeighbours)
     EXPECT_EQ(proc.seen[3].nextNew, nullptr);
 }
 
-TEST(StyleProc, ACancelKeepsWhatWasWritten)
+// A cancel is no failure, but the text it cut short never replaces the earlier whole one.
+TEST(StyleProc, ACancelLeavesTheEarlierTaggedTextAsItWas)
 {
     CStyleRun run;
+    ASSERT_TRUE(WriteAllBytes(run.OutPath(), "earlier run"));
     run.app.Boxes().CancelProgressAtPump(2);
     run.app.ShowProgress("t", "x", 0, 1, 1);
     run.Column("名");
@@ -222,8 +225,9 @@ TEST(StyleProc, ACancelKeepsWhatWasWritten)
         run.Record({v});
     run.Statement(&run.Flow(), CStyleRun::Tag("名"));
     EXPECT_EQ(run.Run(), 0);
-    EXPECT_TRUE(run.Text().startsWith("a")) << run.Text().toStdString();
-    EXPECT_FALSE(run.Text().contains("d"));
+    EXPECT_EQ(run.Bytes(), QByteArray("earlier run"));
+    EXPECT_EQ(QDir(run.app.Folder()).entryList({"out.txt*"}, QDir::Files | QDir::Hidden), QStringList{"out.txt"});
+    EXPECT_TRUE(run.app.Boxes().ShownTexts().isEmpty());
     run.app.CloseProgress();
 }
 

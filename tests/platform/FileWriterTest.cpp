@@ -1,3 +1,4 @@
+#include "platform/FileCalls.h"
 #include "platform/FileWriter.h"
 #include "platform/IniFile.h"
 #include "platform/PtkDocument.h"
@@ -6,10 +7,15 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 struct InjectedFullDisk {
@@ -91,4 +97,66 @@ TEST(FileWriter, ARealShortWriteFailsWithTheSystemsReason)
     EXPECT_EQ(result, 1);
     EXPECT_EQ(why, QStringLiteral("File too large"));
     EXPECT_EQ(ReadAllBytes(path), kEarlier);
+}
+
+// Each write-side call of a write (open, write, flush, link, rename, close) can fail. Whichever
+// fails, the write fails with the system's reason, the earlier file stays byte for byte and no
+// new file is left beside it; a write into a new name leaves no file at all.
+TEST(FileWriter, EachFailingCallKeepsTheEarlierFileAndSaysWhy)
+{
+    const struct {
+        CFileCalls::Kind kind;
+        int error;
+    } cases[] = {{CFileCalls::kOpen, ENOSPC}, {CFileCalls::kWrite, EIO},   {CFileCalls::kFlush, EIO},
+                 {CFileCalls::kLink, ENOSPC}, {CFileCalls::kRename, EIO}, {CFileCalls::kClose, EIO}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        for (const bool earlier : {true, false}) {
+            QTemporaryDir dir;
+            const QString path = dir.filePath("out.txt");
+            ASSERT_TRUE(!earlier || WriteAllBytes(path, kEarlier));
+            CFileCalls::Reset();
+            CFileCalls::FailCall(c.kind, 1, c.error);
+            QString why;
+            EXPECT_EQ(CFileWriter::WriteWhole(path, "the new file", &why), 1);
+            EXPECT_EQ(why, CFileCalls::Reason(c.error));
+            EXPECT_EQ(CFileCalls::Calls(c.kind), 1);
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), earlier ? QStringList{"out.txt"} : QStringList());
+            EXPECT_EQ(ReadAllBytes(path), earlier ? kEarlier : QByteArray());
+        }
+    }
+    // Without a fault one write makes each of these calls once.
+    QTemporaryDir dir;
+    CFileCalls::Reset();
+    ASSERT_EQ(CFileWriter::WriteWhole(dir.filePath("out.txt"), "the new file"), 0);
+    for (CFileCalls::Kind kind : {CFileCalls::kOpen, CFileCalls::kWrite, CFileCalls::kFlush, CFileCalls::kLink,
+                                  CFileCalls::kRename, CFileCalls::kClose})
+        EXPECT_EQ(CFileCalls::Calls(kind), 1) << int(kind);
+    EXPECT_EQ(CFileCalls::Calls(CFileCalls::kAny), 6);
+    EXPECT_EQ(ReadAllBytes(dir.filePath("out.txt")), QByteArray("the new file"));
+}
+
+// Replacing a file keeps what the user set on it: its mode, and a symbolic link stays a link to
+// the file that receives the bytes. A file the user may not change is refused, not replaced.
+TEST(FileWriter, AReplacedFileKeepsItsModeAndItsLink)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("target.txt"), link = dir.filePath("link.txt");
+    ASSERT_TRUE(WriteAllBytes(target, kEarlier));
+    ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    ASSERT_TRUE(QFile::link(target, link));
+    ASSERT_EQ(CFileWriter::WriteWhole(link, "through the link"), 0);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(ReadAllBytes(target), QByteArray("through the link"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+    if (::geteuid() == 0)
+        return; // root writes anyway
+    ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner));
+    QString why;
+    EXPECT_EQ(CFileWriter::WriteWhole(target, "not allowed", &why), 1);
+    EXPECT_EQ(why, CFileCalls::Reason(EACCES));
+    EXPECT_EQ(ReadAllBytes(target), QByteArray("through the link"));
 }

@@ -144,3 +144,106 @@ TEST(SheetCellText, FractionFormats)
     EXPECT_FALSE(IsDateFormat("# ?/?"));
     EXPECT_FALSE(IsDateFormat("##0.0E+0"));
 }
+
+// Every family of format codes through the engine alone: a cell holds a number, or a text where
+// `text` is set. Each row is what the spreadsheet shows for that cell.
+TEST(SheetCellText, FormatFamiliesAsTheSpreadsheetShowsThem)
+{
+    const double jan5 = 45296, dec25 = 45651, at1305 = 13.0 / 24 + 5.0 / 1440;
+    const struct {
+        const char* code;
+        double number;
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        // already right before: General, digits, dates, scientific, fractions, colours
+        {"General", 1234.5, nullptr, "1234.5"},
+        {"#,##0.00", -1234.5, nullptr, "-1,234.50"},
+        {"yyyy/m/d h:mm", jan5 + at1305, nullptr, "2024/1/5 13:05"},
+        {"0.00E+00", 12345, nullptr, "1.23E+04"},
+        {"# ?/?", 1.5, nullptr, "1 1/2"},
+        {"[Color10]#,##0;[赤]-#,##0", -5, nullptr, "-5"},
+        // thousands scaling by trailing commas
+        {"#,##0,", 1234567, nullptr, "1,235"},
+        {"#,##0,\"千\"", 1234567, nullptr, "1,235千"},
+        {"0.0,,\"百万\"", 123456789, nullptr, "123.5百万"},
+        {"#,##0,,", 999999, nullptr, "1"},
+        {"0,", 499, nullptr, "0"},
+        // currency symbols and locales
+        {"[$¥-411]#,##0", 1234, nullptr, "¥1,234"},
+        {"[$¥-411]#,##0", -1234, nullptr, "-¥1,234"},
+        {"[$€-2] #,##0.00", 1234.5, nullptr, "€ 1,234.50"},
+        {"[$-411]General", 0.5, nullptr, "0.5"},
+        {"mmm d, dddd", jan5, nullptr, "Jan 5, Friday"},
+        {"[$-411]mmmm d\"日\" dddd", jan5, nullptr, "1月 5日 金曜日"},
+        {"[$-411]h:mm AM/PM", at1305, nullptr, "1:05 午後"},
+        {"[$-F800]dddd, mmmm dd, yyyy", jan5, nullptr, "2024年1月5日"},
+        {"[$-F400]h:mm:ss AM/PM", at1305, nullptr, "13:05:00"},
+        // conditions and the section they choose
+        {"[<0]\"neg\";\"pos\"", -3, nullptr, "neg"},
+        {"[<0]\"neg\";\"pos\"", 3, nullptr, "pos"},
+        {"[<0]\"▲\"#,##0;#,##0", -1234, nullptr, "▲1,234"},
+        {"[>=1000]#,##0,\"千\";0", 1234567, nullptr, "1,235千"},
+        {"[>=1000]#,##0,\"千\";0", -5, nullptr, "-5"},
+        {"[>100]\"big\";[>10]\"mid\";\"small\"", 500, nullptr, "big"},
+        {"[>100]\"big\";[>10]\"mid\";\"small\"", 50, nullptr, "mid"},
+        {"[>100]\"big\";[>10]\"mid\";\"small\"", 5, nullptr, "small"},
+        {"[Red][<=100]0;[Blue][>100]0", -5, nullptr, "-5"},
+        {"[>0]0;[<0]\"minus \"0;\"zero\"", -5, nullptr, "minus 5"},
+        {"[>0]0;[<0]\"minus \"0;\"zero\"", 0, nullptr, "zero"},
+        // default sections and the text section
+        {"0;\"neg \"0;\"zero\";\"text: \"@", -2, nullptr, "neg 2"},
+        {"0;\"neg \"0;\"zero\";\"text: \"@", 0, nullptr, "zero"},
+        {"0;\"neg \"0;\"zero\";\"text: \"@", 0, "abc", "text: abc"},
+        {"@\" 様\"", 0, "山田", "山田 様"},
+        {"@\" 様\"", 5, nullptr, "5"},
+        {"0;0;0;\"「\"@\"」\"", 0, "text", "「text」"},
+        {"0;0;0;", 0, "hidden", ""},
+        {"0.00", 0, "as is", "as is"},
+        {"_ \"¥\"* #,##0_ ;_ \"¥\"* \\-#,##0_ ;_ \"¥\"* \"-\"_ ;_ @_ ", 1234, nullptr, " ¥1,234 "},
+        {"_ \"¥\"* #,##0_ ;_ \"¥\"* \\-#,##0_ ;_ \"¥\"* \"-\"_ ;_ @_ ", 0, "x", " x "},
+        // Japanese numerals
+        {"[DBNum1][$-411]ggge\"年\"m\"月\"d\"日\"", jan5, nullptr, "令和六年一月五日"},
+        {"[DBNum1][$-411]ggge\"年\"m\"月\"d\"日\"", dec25, nullptr, "令和六年十二月二十五日"},
+        {"[DBNum2][$-411]ggge\"年\"m\"月\"d\"日\"", jan5, nullptr, "令和六年壱月伍日"},
+        {"[DBNum3][$-411]ggge\"年\"m\"月\"d\"日\"", dec25, nullptr, "令和６年１２月２５日"},
+        {"[DBNum1]yyyy\"年\"mm\"月\"", jan5, nullptr, "二〇二四年〇一月"},
+        {"[DBNum1][$-411]General", 1234, nullptr, "千二百三十四"},
+        {"[DBNum1][$-411]General", 120305.5, nullptr, "十二万三百五.五"},
+        {"[DBNum1][$-411]General", 0, nullptr, "〇"},
+        {"[DBNum2][$-411]General", 11000, nullptr, "壱萬壱阡"},
+        {"[DBNum1][$-411]#,##0", 12345, nullptr, "一二,三四五"},
+        {"[DBNum3]0", 123, nullptr, "１２３"},
+        {"[DBNum3][$-411]#,##0\"円\"", 123456, nullptr, "１２３,４５６円"},
+    };
+    for (const auto& c : cases) {
+        const QString code = QString::fromUtf8(c.code);
+        bool rendered = false;
+        const QString shown = c.text ? FormatText(QString::fromUtf8(c.text), code, &rendered)
+                                     : Format(c.number, code, false, &rendered);
+        EXPECT_EQ(shown, QString::fromUtf8(c.shown)) << c.code << " " << c.number;
+        EXPECT_TRUE(rendered) << c.code;
+    }
+}
+
+// A code with a part the engine cannot show leaves the value in General (a text as it is) and
+// says so, so that the reader can name the code in the trace log. A section whose digits have
+// no shape is found only when a number goes through it.
+TEST(SheetCellText, UnrenderableCodesFallBackToGeneral)
+{
+    const struct {
+        const char* code;
+        bool textToo;
+    } cases[] = {{"[Blink]0.00", true}, {"0;0;0;@;0", true}, {"[>1]0;[>2]0;[>3]0", true}, {"\"unclosed 0", true},
+                 {"[Red 0", true},      {"[DBNum4]0", true}, {"[<abc]0", true},           {"E+00", false},
+                 {"#/", false}};
+    for (const auto& c : cases) {
+        const QString code = QString::fromUtf8(c.code);
+        bool rendered = true;
+        EXPECT_EQ(Format(1234.5, code, false, &rendered), "1234.5") << c.code;
+        EXPECT_FALSE(rendered) << c.code;
+        rendered = true;
+        EXPECT_EQ(FormatText("text", code, &rendered), "text") << c.code;
+        EXPECT_EQ(rendered, !c.textToo) << c.code;
+    }
+}

@@ -1,3 +1,4 @@
+#include "platform/FileCalls.h"
 #include "platform/WorkFolder.h"
 #include "tests/support/TestEnv.h"
 
@@ -6,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,4 +46,20 @@ TEST(WorkFolder, PrivatePerProcessAndRemovedWhenItsProcessIsGone)
 
     CWorkFolder::RemoveOwn();
     EXPECT_FALSE(QFileInfo::exists(own));
+}
+
+// A private folder that cannot be made is known at once, with the system's reason; a later
+// call that makes it forgets the failure.
+TEST(WorkFolder, AFolderThatCannotBeMadeSaysWhy)
+{
+    QTemporaryDir dir;
+    CFileCalls::Reset();
+    CFileCalls::FailCall(CFileCalls::kMkdir, 1, ENOSPC);
+    const QString path = CWorkFolder::Path(dir.path());
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(CWorkFolder::Failure(path), QStringLiteral("No space left on device"));
+    EXPECT_EQ(CWorkFolder::Path(dir.path()), path);
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    EXPECT_TRUE(CWorkFolder::Failure(path).isEmpty());
+    CWorkFolder::RemoveOwn();
 }

@@ -21,6 +21,28 @@ TEST(XlsWorkbook, ReadsNamesAndCellsOfALegacyWorkbook)
     EXPECT_EQ(rows, expected);
 }
 
+// Each cell of a legacy workbook through its own number format (custom FORMAT records and the
+// Japanese built-ins), from every kind of cell record that carries a style: NUMBER, RK, MULRK,
+// LABELSST, BOOLERR and a FORMULA's cached result (which FreeXL does not read). The workbook
+// stream is a short one, inside the compound file's short-sector container.
+TEST(XlsWorkbook, CellsComeOutThroughTheirNumberFormats)
+{
+    QString error;
+    auto book = CSheetWorkbook::Open(TestDataPath("excel/formats.xls"), &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    ASSERT_EQ(book->SheetNames(), QStringList({"Formats"}));
+    QList<QPair<int, QStringList>> rows;
+    ASSERT_EQ(book->ReadSheet(0, [&](int r, const QStringList& c) { return rows.append({r, c}), true; }), 0)
+        << book->ErrorText().toStdString();
+    const QList<QPair<int, QStringList>> expected = {
+        {0, {"1,235千", "¥1,234", "neg"}},
+        {1, {"山田 様", "令和六年一月五日", "2024年1月5日", "123.5百万"}},
+        {2, {"TRUE", "12:00", "1,235"}},
+    };
+    EXPECT_EQ(rows, expected);
+    EXPECT_TRUE(book->UnrenderedFormats().isEmpty());
+}
+
 TEST(XlsWorkbook, ADamagedCompoundFileFails)
 {
     QTemporaryDir dir;

@@ -58,6 +58,30 @@ TEST_F(XlsxWorkbookTest, CellsComeOutAsTheyAreShown)
     EXPECT_EQ(rows, expected);
 }
 
+// Texts go through the text section of their style's format, numbers through the section their
+// sign or condition picks; a format the engine cannot render is reported once, its cells in General.
+TEST_F(XlsxWorkbookTest, TextsAndNumbersThroughTheirFormatCodes)
+{
+    const QString data = "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>1234567</v></c><c r=\"B1\" t=\"s\" s=\"2\"><v>0</v></c>"
+                         "<c r=\"C1\" t=\"inlineStr\" s=\"3\"><is><t>x</t></is></c><c r=\"D1\" s=\"4\"><v>-3</v></c>"
+                         "<c r=\"E1\" s=\"5\"><v>45296</v></c><c r=\"F1\" s=\"6\"><v>1234.5</v></c>"
+                         "<c r=\"G1\" s=\"6\"><v>7</v></c><c r=\"H1\" t=\"s\" s=\"1\"><v>0</v></c></row>";
+    ASSERT_TRUE(XlsxFixture::WriteWorkbook(path(), {{"S", data}}, {"山田"}, {0, 164, 165, 166, 167, 168, 169},
+                                           {{164, "#,##0,\"千\""},
+                                            {165, "@\" 様\""},
+                                            {166, "0;0;0;\"「\"@\"」\""},
+                                            {167, "[<0]\"neg\";\"pos\""},
+                                            {168, "[DBNum1][$-411]ggge\"年\"m\"月\"d\"日\""},
+                                            {169, "[Blink]0"}}));
+    QString error;
+    auto book = CSheetWorkbook::Open(path(), &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    Rows rows;
+    ASSERT_EQ(book->ReadSheet(0, [&](int r, const QStringList& c) { return rows.append({r, c}), true; }), 0);
+    EXPECT_EQ(rows, Rows({{0, {"1,235千", "山田 様", "「x」", "neg", "令和六年一月五日", "1234.5", "7", "山田"}}}));
+    EXPECT_EQ(book->UnrenderedFormats(), QStringList({"[Blink]0"}));
+}
+
 TEST_F(XlsxWorkbookTest, SheetNamesInWorkbookOrderAndTheOneAskedForIsRead)
 {
     ASSERT_TRUE(XlsxFixture::WriteWorkbook(path(), {{"Zeta", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"},

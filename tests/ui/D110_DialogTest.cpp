@@ -58,7 +58,10 @@ TEST_F(D110_Dialog, ShowsTheMissingFileAndOpensYesOnlyForTheSameName)
 {
     CD110_Dialog dlg(nullptr, QStringLiteral("/job/a.ksx"), QStringLiteral("C:\\old\\data.txt"), 1, 2);
     dlg.open();
-    EXPECT_EQ(dlg.findChild<QLineEdit*>("c1038")->text(), "オリジナルDB");
+    auto* kind = dlg.findChild<QLineEdit*>("c1038");
+    EXPECT_EQ(kind->text(), "オリジナルDB");
+    // Room for the longest kind whichever is shown.
+    EXPECT_GT(kind->width(), kind->fontMetrics().horizontalAdvance(QStringLiteral("スタイル文自動生成用サンプル文書")));
     EXPECT_EQ(dlg.findChild<QLineEdit*>("c1036")->text(), "2");
     auto* yes = dlg.findChild<QPushButton*>("c6");
     EXPECT_FALSE(yes->isEnabled());

@@ -6,6 +6,8 @@
 #include "tests/model/ModelTestApp.h"
 #include "tests/support/UiTestSupport.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -107,11 +109,36 @@ TEST(D621_Dialog, AMissingScriptOrLogShows229AndTheDialogStays)
         return 1;
     });
     collected.open();
-    EXPECT_EQ(collected.findChild<QLineEdit*>("c1205")->toolTip(), app.Folder() + "収集 結果.txt");
+    EXPECT_EQ(collected.findChild<QLineEdit*>("c1205")->text(), app.Folder() + "収集 結果.txt");
     collected.findChild<QPushButton*>("c1206")->click();
     EXPECT_EQ(opened, app.Folder() + "収集 結果.txt");
     EXPECT_EQ(app.Boxes().ShownTexts().size(), 2);
     EXPECT_TRUE(collected.isVisible());
     collected.findChild<QPushButton*>("c2")->click();
     EXPECT_EQ(collected.result(), 2);
+}
+
+TEST(D621_Dialog, CompletionDialogsShowAndCopyTheWholePathUnderAWholeTitle)
+{
+    CModelTestApp app;
+    CZWTINI& ini = *app.GetINI();
+    const QString path = app.Folder() + "usr/log/ファイル収集結果.txt";
+    ini.SetText(CZWTINI::kCheckUpFName, path);
+    ini.SetText(CZWTINI::kBackUpFName, path);
+    CKSX doc;
+    doc.Init();
+    CD621_Dialog batch(nullptr, 1, 2, 3, &ini, &doc);
+    CD7131_Dialog collected(nullptr, &ini);
+    for (QDialog* dlg : {static_cast<QDialog*>(&batch), static_cast<QDialog*>(&collected)}) {
+        SCOPED_TRACE(dlg->windowTitle().toStdString());
+        dlg->open();
+        auto* box = dlg->findChild<QLineEdit*>("c1205");
+        EXPECT_EQ(box->text(), path);
+        EXPECT_TRUE(box->isReadOnly());
+        EXPECT_GT(box->width(), box->fontMetrics().horizontalAdvance(path));
+        EXPECT_GT(dlg->width(), dlg->fontMetrics().horizontalAdvance(dlg->windowTitle()));
+        box->selectAll();
+        box->copy();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), path);
+    }
 }

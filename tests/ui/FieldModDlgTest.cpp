@@ -5,6 +5,7 @@
 #include "tests/support/UiTestSupport.h"
 #include "views/GridCtrl.h"
 
+#include <QHeaderView>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -39,6 +40,16 @@ protected:
 };
 
 } // namespace
+
+TEST_F(FieldModDlg, OpensWithEveryColumnAndTheLongestNameInSight)
+{
+    m_table.m_aField[1]->m_strModName = QStringLiteral("品名（カタログ掲載用の正式な名称）");
+    CFieldModDlg dlg(m_table);
+    dlg.open();
+    CGridCtrl& grid = *dlg.Grid();
+    EXPECT_LE(grid.horizontalHeader()->length(), grid.viewport()->width());
+    EXPECT_GT(grid.GetColWidth(3), grid.fontMetrics().horizontalAdvance(m_table.m_aField[1]->m_strModName));
+}
 
 TEST_F(FieldModDlg, ShowsTheColumnsAndWritesFlagsAndNamesBackOnOk)
 {
@@ -82,8 +93,13 @@ TEST_F(FieldModDlg, RefusedOkShowsItsMessageSelectsTheCellAndWritesNothing)
         EXPECT_EQ(PressOk(dlg, c.edit, true), c.message);
         EXPECT_TRUE(dlg.isVisible()) << c.message.toStdString();
         if (c.row > 0) {
-            EXPECT_EQ(dlg.Grid()->GetRow(), c.row);
-            EXPECT_EQ(dlg.Grid()->GetCol(), 3);
+            CGridCtrl& grid = *dlg.Grid();
+            EXPECT_EQ(grid.GetRow(), c.row);
+            EXPECT_EQ(grid.GetCol(), 3);
+            // The name to correct is in sight, right of the fixed columns.
+            const QRect cell = grid.visualRect(grid.model()->index(c.row - 1, 3));
+            EXPECT_GE(cell.left(), grid.GetColWidth(0) + grid.GetColWidth(1));
+            EXPECT_LE(cell.right(), grid.viewport()->width());
         }
         for (const auto& field : m_table.m_aField) {
             EXPECT_EQ(field->m_nOutput, 1);

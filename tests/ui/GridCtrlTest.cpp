@@ -107,6 +107,9 @@ TEST(GridCtrl, FixedColumnsStayWhenTheGridScrollsSideways)
     EXPECT_GT(grid->horizontalScrollBar()->value(), 0);
     EXPECT_EQ(fixed->x(), grid->frameWidth()); // still at the left edge
     EXPECT_EQ(fixed->model(), grid->model());
+    // A cell selected while scrolled away comes into sight beside the fixed column, not under it.
+    grid->Select(2, 1);
+    EXPECT_EQ(grid->visualRect(grid->model()->index(1, 1)).left(), grid->GetColWidth(0));
     // A width change of the fixed column reaches the overlay.
     grid->SetColWidth(0, 77);
     EXPECT_EQ(fixed->columnWidth(0), 77);
@@ -158,4 +161,29 @@ TEST(GridCtrl, WidthsSurviveASwitchAndSelectionDoesNot)
     EXPECT_EQ(view->grid->GetRow(), -1); // a new view: nothing selected
     EXPECT_EQ(CFormViewBase::ColumnWidths(EFormView::V13).size(), 4);
     EXPECT_TRUE(CFormViewBase::ColumnWidths(EFormView::V31).isEmpty());
+}
+
+TEST(GridCtrl, DefaultWidthsShareTheShownWidthAndOnlyShownWidthsAreKept)
+{
+    CFormViewBase::ColumnWidths(EFormView::V13).clear();
+    CGridView view(EFormView::V13, SFormViewContext{});
+    CGridCtrl& grid = *view.grid;
+    grid.SetSharedWidths(60, 50);
+    view.SaveColumnWidths(); // the frame leaves a view it never showed: its guesses are not kept
+    EXPECT_TRUE(CFormViewBase::ColumnWidths(EFormView::V13).isEmpty());
+
+    view.resize(640, 300);
+    view.show();
+    ProcessQueued();
+    const int each = (grid.viewport()->width() - 60) / 3;
+    EXPECT_GT(each, 100);
+    EXPECT_EQ(QList<int>({grid.GetColWidth(0), grid.GetColWidth(1), grid.GetColWidth(2), grid.GetColWidth(3)}),
+              QList<int>({60, each, each, each}));
+    view.SaveColumnWidths();
+    EXPECT_EQ(CFormViewBase::ColumnWidths(EFormView::V13), QList<int>({60, each, each, each}));
+
+    // Narrower than the least width, columns keep it and the grid scrolls.
+    grid.SetSharedWidths(60, 400);
+    EXPECT_EQ(grid.GetColWidth(3), 400);
+    CFormViewBase::ColumnWidths(EFormView::V13).clear();
 }

@@ -6,6 +6,7 @@
 #include "dialogs/D114_Dialog.h"
 #include "model/M010201_Order.h"
 #include "tests/support/UiTestSupport.h"
+#include "tests/ui/WholeTexts.h"
 #include "views/MainFrm.h"
 #include "views/TreeProcessView.h"
 #include "views/V11_FormView.h"
@@ -43,6 +44,7 @@ inline void CreateExampleSample(CUiTestApp& ui, const QString& sampleDoc, SSampl
     ASSERT_GE(body, 0);
     section->setCurrentIndex(body);
     emit section->activated(body);
+    EXPECT_EQ(WholeTexts::Problems(*view), QStringList()); // the section list widened to its sections
     for (const char* name : {"c1089", "c1091", "c1018"}) {
         auto* box = view->findChild<QCheckBox*>(name);
         if (box->isChecked() != (QByteArray(name) == "c1089"))

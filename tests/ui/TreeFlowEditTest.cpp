@@ -304,3 +304,20 @@ TEST_F(TreeFlowEdit, UserPath)
               "その他[価格]] 入数あり[入数] 分岐[無条件[無題] 無条件[無題]] 説明1[説明1] 説明2 最終行[区切り線 掲載点数]"
               "");
 }
+
+TEST_F(TreeFlowEdit, TheSelectedItemIsInSightAfterASplit)
+{
+    m_ui.Frame()->resize(800, 600); // the default size: the flow's last items lie below the tree's bottom
+    ProcessQueued();
+    m_ui.Click(Item("説明"));
+    auto* view = qobject_cast<CV52_FormView*>(m_ui.Frame()->GetFormView());
+    ASSERT_NE(view, nullptr);
+    view->Editor()->SelectRange(0, 0);
+    m_ui.Frame()->GetCommandRouter()->SetActivePane(2);
+    ASSERT_TRUE(Run(32841)); // a branch before the whole text
+    ASSERT_NE(Tree()->currentItem(), nullptr);
+    const QRect shown = Tree()->visualItemRect(Tree()->currentItem());
+    EXPECT_TRUE(Tree()->viewport()->rect().contains(shown))
+        << Current().toStdString() << " at " << shown.y() << " of " << Tree()->viewport()->height();
+    EXPECT_EQ(m_ui.Frame()->GetFormView()->FlowNodeId(), Tree()->GetCurrentNodeId());
+}

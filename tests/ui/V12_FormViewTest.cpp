@@ -14,6 +14,7 @@
 #include "tests/core/PtkTestHome.h"
 #include "tests/support/UiTestSupport.h"
 #include "tests/ui/SampleCreationPath.h"
+#include "tests/ui/WholeTexts.h"
 #include "views/MainFrm.h"
 #include "views/QtServices.h"
 #include "views/TreeProcessView.h"
@@ -135,6 +136,7 @@ TEST_F(V12_FormView, BrowseReadsSectionsAndTheChoiceIsStoredOnLeavingWithoutAQue
     EXPECT_TRUE(box->isEnabled());
     ASSERT_EQ(box->count(), 3);
     EXPECT_EQ(box->currentText(), "表紙");
+    EXPECT_EQ(WholeTexts::Problems(*view), QStringList()); // the list widened to its sections
     EXPECT_EQ(Control<QLineEdit>(view, "c1102")->toolTip(), doc);
     EXPECT_TRUE(view->IsModified());
     Leave();

@@ -10,6 +10,12 @@ int CPtkCommands::Fail(const QString& text) const
     return 1;
 }
 
+int CPtkCommands::FailWrite(const QString& path, const QString& why) const
+{
+    m_log.Error(QStringLiteral("cannot write %1: %2").arg(path, why));
+    return kCannotWrite;
+}
+
 int CPtkCommands::Import(const QString& textPath, const QString& templatePath, const QString& section,
                          const QString& outputPath, bool overwrite)
 {
@@ -34,7 +40,7 @@ int CPtkCommands::Import(const QString& textPath, const QString& templatePath, c
     // What is saved is a document, whatever the template was.
     doc.SetTemplate(false);
     if (doc.Save(outputPath) != 0)
-        return Fail(doc.ErrorString());
+        return FailWrite(outputPath, doc.WriteReason());
     m_log.Info(QStringLiteral("import done: %1").arg(outputPath));
     return 0;
 }
@@ -44,8 +50,9 @@ int CPtkCommands::Export(const QString& docPath, const QString& section, const Q
 {
     m_log.Info(QStringLiteral("export section \"%1\" of %2 to %3").arg(section, docPath, textPath));
     // The result says "100" only after the text is written; a stale result never survives.
-    if (!resultPath.isEmpty() && CUtf16TextFile::WriteWhole(resultPath, u"0\r\n") != 0)
-        return Fail(QStringLiteral("the result file cannot be written: %1").arg(resultPath));
+    QString why;
+    if (!resultPath.isEmpty() && CUtf16TextFile::WriteWhole(resultPath, u"0\r\n", &why) != 0)
+        return FailWrite(resultPath, why);
     if (docPath.isEmpty() || section.isEmpty() || textPath.isEmpty())
         return Fail(QStringLiteral("export needs /i:, /s: and /x:"));
     CPtkDocument doc;
@@ -54,10 +61,10 @@ int CPtkCommands::Export(const QString& docPath, const QString& section, const Q
     const qsizetype index = doc.FindSection(section);
     if (index < 0)
         return Fail(QStringLiteral("the document %1 has no section \"%2\"").arg(docPath, section));
-    if (CUtf16TextFile::WriteWhole(textPath, doc.Sections()[index].text) != 0)
-        return Fail(QStringLiteral("the tagged text cannot be written: %1").arg(textPath));
-    if (!resultPath.isEmpty() && CUtf16TextFile::WriteWhole(resultPath, u"100\r\n") != 0)
-        return Fail(QStringLiteral("the result file cannot be written: %1").arg(resultPath));
+    if (CUtf16TextFile::WriteWhole(textPath, doc.Sections()[index].text, &why) != 0)
+        return FailWrite(textPath, why);
+    if (!resultPath.isEmpty() && CUtf16TextFile::WriteWhole(resultPath, u"100\r\n", &why) != 0)
+        return FailWrite(resultPath, why);
     m_log.Info(QStringLiteral("export done: %1").arg(textPath));
     return 0;
 }
@@ -72,7 +79,7 @@ int CPtkCommands::Template(const QString& docPath, const QString& outputPath)
         return Fail(doc.ErrorString());
     doc.SetTemplate(true);
     if (doc.Save(outputPath) != 0)
-        return Fail(doc.ErrorString());
+        return FailWrite(outputPath, doc.WriteReason());
     m_log.Info(QStringLiteral("template done: %1").arg(outputPath));
     return 0;
 }
@@ -86,7 +93,7 @@ int CPtkCommands::New(const QString& outputPath, const QStringList& sections)
         if (doc.AddSection(name) != 0)
             return Fail(doc.ErrorString());
     if (doc.Save(outputPath) != 0)
-        return Fail(doc.ErrorString());
+        return FailWrite(outputPath, doc.WriteReason());
     m_log.Info(QStringLiteral("new document: %1").arg(outputPath));
     return 0;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The control commands of the stand-in, each on documents in files: import tagged text into a
 // section, export a section as tagged text, turn a document into a template, make a new document.
-// Each returns 0 on success and 1 on failure, after logging why.
+// Each returns 0 on success, kCannotWrite when an output file could not be written (its last
+// error line is then "cannot write <file>: <the system's reason>") and 1 on any other failure,
+// after logging why.
 #include "tools/ptk7/PtkLog.h"
 
 #include <QString>
@@ -9,6 +11,8 @@
 
 class CPtkCommands {
 public:
+    static constexpr int kCannotWrite = 2;
+
     explicit CPtkCommands(const CPtkLog& log) : m_log(log) {}
 
     // Tagged text `textPath` into section `section` of `templatePath`, saved as `outputPath`;
@@ -22,5 +26,6 @@ public:
 
 private:
     int Fail(const QString& text) const;
+    int FailWrite(const QString& path, const QString& why) const;
     const CPtkLog& m_log;
 };

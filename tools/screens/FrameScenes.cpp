@@ -4,6 +4,7 @@
 #include "dialogs/D621_Dialog.h"
 #include "dialogs/D7131_Dialog.h"
 #include "dialogs/FileDialogEx.h"
+#include "dialogs/PTK7_Dialog.h"
 #include "model/KSX.h"
 #include "tools/screens/Scene.h"
 #include "views/MainFrm.h"
@@ -28,5 +29,9 @@ CSceneRegistration batchDone({QStringLiteral("CD621_Dialog"), QStringLiteral("di
 
 CSceneRegistration collected({QStringLiteral("CD7131_Dialog"), QStringLiteral("dialog"), [](CSceneContext& c) -> QWidget* {
     return new CD7131_Dialog(c.frame, c.app->GetINI());
+}});
+
+CSceneRegistration layoutRunning({QStringLiteral("CPTK7_Dialog"), QStringLiteral("dialog"), [](CSceneContext& c) -> QWidget* {
+    return new CPTK7_Dialog(c.frame);
 }});
 } // namespace

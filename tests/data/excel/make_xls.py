@@ -1,75 +1,101 @@
 #!/usr/bin/env python3
-"""Writes sample.xls: a minimal legacy binary workbook (BIFF8 in a compound file) with two sheets.
+"""Writes the legacy binary workbooks of this folder (BIFF8 in a compound file).
 
-Sheet "Data": row 1 "名前", "値", "日付"; row 2 "りんご", 1.5, 2024-01-05; row 4 (row 3 empty)
-"a<LF>b", 42, "", "end" (the empty cell keeps its place). Sheet "Other": "x" in A1.
+sample.xls: two sheets. Sheet "Data": row 1 "名前", "値", "日付"; row 2 "りんご", 1.5, 2024-01-05;
+row 4 (row 3 empty) "a<LF>b", 42, "", "end" (the empty cell keeps its place). Sheet "Other": "x" in A1.
+
+formats.xls: one sheet "Formats" whose cells carry number formats, custom (FORMAT records) and
+built-in, through every kind of cell record that has a style:
+  row 1: 1234567 in #,##0,"千" (NUMBER); 1234 in [$¥-411]#,##0 (RK integer); -3 in [<0]"neg";"pos"
+  row 2: "山田" in @" 様" (LABELSST); 2024-01-05 in [DBNum1][$-411]ggge"年"m"月"d"日" and in
+         built-in 31 (MULRK); 123456789 in 0.0,,"百万"
+  row 3: TRUE (BOOLERR); =0.5 in built-in 20, h:mm (FORMULA); 1234.5 in built-in 3 (RK x100)
+Its stream is shorter than 4096 bytes, so it lies in the compound file's short-stream container.
 Only the Python standard library is used; run it from this folder.
 """
 import struct
 
+
 def rec(kind, data=b""):
     return struct.pack("<HH", kind, len(data)) + data
+
 
 def bof(dt):
     return rec(0x0809, struct.pack("<HHHHII", 0x0600, dt, 0x0DBB, 0x07CC, 0, 0x0006))
 
+
 def ustr16(s):  # XLUnicodeString, UTF-16 form
     return struct.pack("<HB", len(s), 1) + s.encode("utf-16-le")
 
+
 def ustr8(s):  # ShortXLUnicodeString, UTF-16 form
     return struct.pack("<BB", len(s), 1) + s.encode("utf-16-le")
+
 
 def xf(fmt, style):
     # font 0, number format, cell (0xFFF0 parent) or style XF, rest default
     prot = 0xFFF5 if style else 0x0001
     return rec(0x00E0, struct.pack("<HHHBBBBIIH", 0, fmt, prot, 0x20, 0, 0, 0, 0, 0, 0x20C0))
 
-strings = ["名前", "値", "日付", "りんご", "a\nb", "end", "x"]
 
-def sheet(cells, rows, cols):
+def rk_int(v):
+    return (v << 2) | 2
+
+
+def rk_cents(v):  # an integer number of hundredths
+    return (v << 2) | 3
+
+
+def cell(kind, r, c, x, v, strings):
+    if kind == "s":
+        return rec(0x00FD, struct.pack("<HHHI", r, c, x, strings.index(v)))
+    if kind == "n":
+        return rec(0x0203, struct.pack("<HHHd", r, c, x, v))
+    if kind == "rk":
+        return rec(0x027E, struct.pack("<HHHI", r, c, x, v))
+    if kind == "mulrk":  # v: [(xf, rk), ...] from column c on
+        body = struct.pack("<HH", r, c) + b"".join(struct.pack("<HI", a, b) for a, b in v)
+        return rec(0x00BD, body + struct.pack("<H", c + len(v) - 1))
+    if kind == "bool":
+        return rec(0x0205, struct.pack("<HHHBB", r, c, x, int(v), 0))
+    if kind == "f":  # a number formula: its cached result, then the formula as one number token
+        return rec(0x0006, struct.pack("<HHHdHIH", r, c, x, v, 0, 0, 9) + struct.pack("<Bd", 0x1F, v))
+    raise ValueError(kind)
+
+
+def sheet(cells, rows, cols, strings):
     body = bof(0x0010)
     body += rec(0x0200, struct.pack("<IIHHH", 0, rows, 0, cols, 0))
-    for kind, r, c, v in cells:
-        if kind == "s":
-            body += rec(0x00FD, struct.pack("<HHHI", r, c, 15, strings.index(v)))
-        elif kind == "n":
-            body += rec(0x0203, struct.pack("<HHHd", r, c, 15, v))
-        elif kind == "d":  # serial date in a cell with the short date format
-            body += rec(0x0203, struct.pack("<HHHd", r, c, 16, v))
+    for kind, r, c, x, v in cells:
+        body += cell(kind, r, c, x, v, strings)
     return body + rec(0x000A)
 
-data = sheet([("s", 0, 0, "名前"), ("s", 0, 1, "値"), ("s", 0, 2, "日付"),
-              ("s", 1, 0, "りんご"), ("n", 1, 1, 1.5), ("d", 1, 2, 45296.0),
-              ("s", 3, 0, "a\nb"), ("n", 3, 1, 42.0), ("s", 3, 3, "end")], 4, 4)
-other = sheet([("s", 0, 0, "x")], 1, 1)
 
-def globals_(offsets):
-    g = bof(0x0005) + rec(0x0042, struct.pack("<H", 1200)) + rec(0x0022, struct.pack("<H", 0))
-    g += rec(0x0031, struct.pack("<HHHHHBBBB", 200, 0, 0x7FFF, 400, 0, 0, 0, 0, 0) + ustr8("Arial"))
-    for _ in range(15):
-        g += xf(0, True)
-    g += xf(0, False) + xf(14, False)  # 15 general, 16 date
-    for name, off in zip(["Data", "Other"], offsets):
-        g += rec(0x0085, struct.pack("<IBB", off, 0, 0) + ustr8(name))
-    sst = struct.pack("<II", len(strings), len(strings)) + b"".join(ustr16(s) for s in strings)
-    return g + rec(0x00FC, sst) + rec(0x000A)
+def workbook(names, sheets, strings, formats, cell_xfs):
+    def globals_(offsets):
+        g = bof(0x0005) + rec(0x0042, struct.pack("<H", 1200)) + rec(0x0022, struct.pack("<H", 0))
+        g += rec(0x0031, struct.pack("<HHHHHBBBB", 200, 0, 0x7FFF, 400, 0, 0, 0, 0, 0) + ustr8("Arial"))
+        for ifmt, code in formats:
+            g += rec(0x041E, struct.pack("<H", ifmt) + ustr16(code))
+        for _ in range(15):
+            g += xf(0, True)
+        for ifmt in cell_xfs:  # cell XFs from index 15 on
+            g += xf(ifmt, False)
+        for name, off in zip(names, offsets):
+            g += rec(0x0085, struct.pack("<IBB", off, 0, 0) + ustr8(name))
+        sst = struct.pack("<II", len(strings), len(strings)) + b"".join(ustr16(s) for s in strings)
+        return g + rec(0x00FC, sst) + rec(0x000A)
 
-size = len(globals_([0, 0]))
-stream = globals_([size, size + len(data)]) + data + other
-stream += b"\0" * (4096 - len(stream)) if len(stream) < 4096 else b""  # stays out of the mini stream
+    offsets, at = [], len(globals_([0] * len(names)))
+    for s in sheets:
+        offsets.append(at)
+        at += len(s)
+    return globals_(offsets) + b"".join(sheets)
 
-SECTOR = 512
-nsec = (len(stream) + SECTOR - 1) // SECTOR
-stream += b"\0" * (nsec * SECTOR - len(stream))
+
 ENDCHAIN, FREE, FATSECT, NOSTREAM = 0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFD, 0xFFFFFFFF
-dir_sector = 1 + nsec
-fat = [FATSECT] + [i + 2 for i in range(nsec - 1)] + [ENDCHAIN, ENDCHAIN]
-fat += [FREE] * (128 - len(fat))
+SECTOR = 512
 
-header = b"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + b"\0" * 16
-header += struct.pack("<HHHHH", 0x003E, 3, 0xFFFE, 9, 6) + b"\0" * 6
-header += struct.pack("<IIIIIIIII", 0, 1, dir_sector, 0, 4096, ENDCHAIN, 0, ENDCHAIN, 0)
-header += struct.pack("<I", 0) + struct.pack("<I", FREE) * 108
 
 def entry(name, kind, child, start, size):
     n = (name + "\0").encode("utf-16-le") if name else b""
@@ -77,9 +103,76 @@ def entry(name, kind, child, start, size):
             + struct.pack("<III", NOSTREAM, NOSTREAM, child) + b"\0" * 16 + b"\0" * 4 + b"\0" * 16
             + struct.pack("<IQ", start, size))
 
-directory = entry("Root Entry", 5, 1, ENDCHAIN, 0) + entry("Workbook", 2, NOSTREAM, 1, len(stream))
-directory += (b"\0" * 64 + struct.pack("<HBB", 0, 0, 0) + struct.pack("<III", NOSTREAM, NOSTREAM, NOSTREAM)
-              + b"\0" * 48) * 2
+
+EMPTY_ENTRY = (b"\0" * 64 + struct.pack("<HBB", 0, 0, 0) + struct.pack("<III", NOSTREAM, NOSTREAM, NOSTREAM)
+               + b"\0" * 48)
+
+
+def header(dir_sector, minifat_sector, minifat_count):
+    h = b"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + b"\0" * 16
+    h += struct.pack("<HHHHH", 0x003E, 3, 0xFFFE, 9, 6) + b"\0" * 6
+    h += struct.pack("<IIIIIIIII", 0, 1, dir_sector, 0, 4096, minifat_sector, minifat_count, ENDCHAIN, 0)
+    return h + struct.pack("<I", 0) + struct.pack("<I", FREE) * 108
+
+
+def compound_file(stream):
+    """A version 3 compound file with a "Workbook" stream: sector 0 holds the FAT. A stream of 4096
+    bytes or more fills sectors 1..n, then the directory; a shorter one lies in 64-byte short
+    sectors of the root's container (sectors 1..n), followed by the short-sector table and the
+    directory."""
+    if len(stream) >= 4096:
+        nsec = (len(stream) + SECTOR - 1) // SECTOR
+        data = stream + b"\0" * (nsec * SECTOR - len(stream))
+        dir_sector = 1 + nsec
+        fat = [FATSECT] + [i + 2 for i in range(nsec - 1)] + [ENDCHAIN, ENDCHAIN]
+        fat += [FREE] * (128 - len(fat))
+        directory = entry("Root Entry", 5, 1, ENDCHAIN, 0) + entry("Workbook", 2, NOSTREAM, 1, len(stream))
+        return (header(dir_sector, ENDCHAIN, 0) + struct.pack("<128I", *fat) + data + directory
+                + EMPTY_ENTRY * 2)
+    nmini = (len(stream) + 63) // 64
+    container = stream + b"\0" * (nmini * 64 - len(stream))
+    nsec = (len(container) + SECTOR - 1) // SECTOR
+    container += b"\0" * (nsec * SECTOR - len(container))
+    minifat_sector, dir_sector = 1 + nsec, 2 + nsec
+    fat = [FATSECT] + [i + 2 for i in range(nsec - 1)] + [ENDCHAIN, ENDCHAIN, ENDCHAIN]
+    fat += [FREE] * (128 - len(fat))
+    minifat = [i + 1 for i in range(nmini - 1)] + [ENDCHAIN]
+    minifat += [FREE] * (128 - len(minifat))
+    directory = (entry("Root Entry", 5, 1, 1, nmini * 64) + entry("Workbook", 2, NOSTREAM, 0, len(stream))
+                 + EMPTY_ENTRY * 2)
+    return (header(dir_sector, minifat_sector, 1) + struct.pack("<128I", *fat) + container
+            + struct.pack("<128I", *minifat) + directory)
+
+
+def sample():
+    strings = ["名前", "値", "日付", "りんご", "a\nb", "end", "x"]
+    general, date = 15, 16
+    data = sheet([("s", 0, 0, general, "名前"), ("s", 0, 1, general, "値"), ("s", 0, 2, general, "日付"),
+                  ("s", 1, 0, general, "りんご"), ("n", 1, 1, general, 1.5), ("n", 1, 2, date, 45296.0),
+                  ("s", 3, 0, general, "a\nb"), ("n", 3, 1, general, 42.0), ("s", 3, 3, general, "end")],
+                 4, 4, strings)
+    other = sheet([("s", 0, 0, general, "x")], 1, 1, strings)
+    stream = workbook(["Data", "Other"], [data, other], strings, [], [0, 14])
+    stream += b"\0" * (4096 - len(stream)) if len(stream) < 4096 else b""  # stays out of the short streams
+    return compound_file(stream)
+
+
+def formats():
+    strings = ["山田"]
+    codes = ['#,##0,"千"', '[$¥-411]#,##0', '[<0]"neg";"pos"', '@" 様"',
+             '[DBNum1][$-411]ggge"年"m"月"d"日"', '0.0,,"百万"']
+    custom = [(164 + i, c) for i, c in enumerate(codes)]
+    cell_xfs = [0] + [f for f, _ in custom] + [31, 20, 3]
+    x = {f: 15 + i for i, f in enumerate(cell_xfs)}  # XF index by number format
+    cells = [("n", 0, 0, x[164], 1234567.0), ("rk", 0, 1, x[165], rk_int(1234)), ("n", 0, 2, x[166], -3.0),
+             ("s", 1, 0, x[167], "山田"), ("mulrk", 1, 1, 0, [(x[168], rk_int(45296)), (x[31], rk_int(45296))]),
+             ("n", 1, 3, x[169], 123456789.0),
+             ("bool", 2, 0, x[0], True), ("f", 2, 1, x[20], 0.5), ("rk", 2, 2, x[3], rk_cents(123450))]
+    data = sheet(cells, 3, 4, strings)
+    return compound_file(workbook(["Formats"], [data], strings, custom, cell_xfs))
+
 
 with open("sample.xls", "wb") as f:
-    f.write(header + struct.pack("<128I", *fat) + stream + directory)
+    f.write(sample())
+with open("formats.xls", "wb") as f:
+    f.write(formats())

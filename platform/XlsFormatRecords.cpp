@@ -1,0 +1,285 @@
+#include "platform/XlsFormatRecords.h"
+
+#include "platform/SheetCellText.h"
+
+#include <QtEndian>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+enum RecordType : quint16 {
+    kFormula = 0x0006, kEof = 0x000A, kDateMode = 0x0022, kFilePass = 0x002F, kContinue = 0x003C,
+    kBoundSheet = 0x0085, kMulRk = 0x00BD, kRString = 0x00D6, kXf = 0x00E0, kLabelSst = 0x00FD,
+    kNumber = 0x0203, kLabel = 0x0204, kBoolErr = 0x0205, kString = 0x0207, kRk = 0x027E,
+    kFormat = 0x041E, kBof = 0x0809,
+};
+constexpr quint16 kBiff8 = 0x0600;
+constexpr int kMaxLegacyRows = 65536;
+constexpr int kMaxLegacyColumns = 256;
+
+quint16 Le16(const char* p) { return qFromLittleEndian<quint16>(p); }
+quint32 Le32(const char* p) { return qFromLittleEndian<quint32>(p); }
+
+double LeDouble(const char* p)
+{
+    const quint64 bits = qFromLittleEndian<quint64>(p);
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+// An RK number: a 30-bit integer or the top 30 bits of a double, possibly in hundredths.
+double RkValue(quint32 rk)
+{
+    double v;
+    if (rk & 2) {
+        v = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&v, &bits, sizeof v);
+    }
+    return rk & 1 ? v / 100 : v;
+}
+
+// One record of the stream: its type and where its data lies.
+struct Record {
+    quint16 type = 0;
+    qsizetype data = 0;
+    qsizetype length = 0;
+    qsizetype Next() const { return data + length; }
+};
+
+bool RecordAt(const QByteArray& stream, qsizetype at, Record* r)
+{
+    if (at < 0 || at + 4 > stream.size())
+        return false;
+    r->type = Le16(stream.constData() + at);
+    r->length = Le16(stream.constData() + at + 2);
+    r->data = at + 4;
+    return r->Next() <= stream.size();
+}
+
+// A string of `count` characters from `at` within the record [at, end): one byte per character
+// or two, as the option flags say, continued in the CONTINUE records that follow (each opens
+// with flags of its own). False when it runs past them.
+bool ReadChars(const QByteArray& stream, qsizetype at, qsizetype end, int count, bool wide, QString* out)
+{
+    const char* d = stream.constData();
+    while (count > 0) {
+        const qsizetype fit = std::min<qsizetype>(count, (end - at) / (wide ? 2 : 1));
+        if (wide)
+            *out += QString::fromUtf16(reinterpret_cast<const char16_t*>(d + at), fit);
+        else
+            *out += QString::fromLatin1(d + at, fit);
+        count -= int(fit);
+        if (count == 0)
+            return true;
+        Record next;
+        if (!RecordAt(stream, end, &next) || next.type != kContinue || next.length < 1)
+            return false;
+        wide = d[next.data] & 1;
+        at = next.data + 1;
+        end = next.Next();
+    }
+    return true;
+}
+
+// An XLUnicodeString (a 16-bit length, or an 8-bit one when `shortLength`) at `at` of the record.
+bool ReadString(const QByteArray& stream, const Record& r, qsizetype at, bool shortLength, QString* out)
+{
+    const char* d = stream.constData();
+    const qsizetype head = shortLength ? 2 : 3;
+    if (at + head > r.Next())
+        return false;
+    const int count = shortLength ? quint8(d[at]) : Le16(d + at);
+    const quint8 flags = quint8(d[at + head - 1]);
+    qsizetype chars = at + head + (flags & 0x08 ? 2 : 0) + (flags & 0x04 ? 4 : 0); // rich-text runs, phonetics
+    if (chars > r.Next())
+        return false;
+    out->clear();
+    return ReadChars(stream, chars, r.Next(), count, flags & 1, out);
+}
+} // namespace
+
+int CXlsFormatRecords::LoadWorkbook(const QByteArray& stream)
+{
+    *this = CXlsFormatRecords();
+    m_stream = stream;
+    Record r;
+    if (!RecordAt(m_stream, 0, &r) || r.type != kBof || r.length < 4)
+        return Fail(QStringLiteral("the workbook stream does not begin with a BOF record"));
+    if (Le16(m_stream.constData() + r.data) != kBiff8)
+        return 2;
+    for (qsizetype at = r.Next();; at = r.Next()) {
+        if (!RecordAt(m_stream, at, &r))
+            return Fail(QStringLiteral("the workbook's global records end without EOF at byte %1").arg(at));
+        const char* d = m_stream.constData() + r.data;
+        switch (r.type) {
+        case kEof: return 0;
+        case kFilePass: return 2;
+        case kDateMode:
+            m_date1904 = r.length >= 2 && Le16(d) == 1;
+            break;
+        case kFormat: {
+            QString code;
+            if (r.length < 2 || !ReadString(m_stream, r, r.data + 2, false, &code))
+                return Fail(QStringLiteral("a FORMAT record at byte %1 is damaged").arg(at));
+            m_formats.insert(Le16(d), code);
+            break;
+        }
+        case kXf:
+            if (r.length < 4)
+                return Fail(QStringLiteral("an XF record at byte %1 is damaged").arg(at));
+            m_xfFormats.push_back(Le16(d + 2));
+            break;
+        case kBoundSheet: {
+            QString name;
+            if (r.length < 6 || !ReadString(m_stream, r, r.data + 6, true, &name))
+                return Fail(QStringLiteral("a BOUNDSHEET record at byte %1 is damaged").arg(at));
+            m_sheetNames << name;
+            m_sheetOffsets.push_back(Le32(d));
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+int CXlsFormatRecords::ReadSheet(const QString& name)
+{
+    m_cells.clear();
+    m_formulaTexts.clear();
+    const qsizetype index = m_sheetNames.indexOf(name);
+    if (index < 0)
+        return Fail(QStringLiteral("the workbook stream has no sheet \"%1\"").arg(name));
+    const int rc = ReadCells(qsizetype(m_sheetOffsets[size_t(index)]));
+    // Cell records come row by row; a later record for the same cell replaces an earlier one.
+    std::stable_sort(m_cells.begin(), m_cells.end(), [](const Cell& a, const Cell& b) { return a.key < b.key; });
+    std::vector<Cell> unique;
+    unique.reserve(m_cells.size());
+    for (const Cell& c : m_cells) {
+        if (!unique.empty() && unique.back().key == c.key)
+            unique.back() = c;
+        else
+            unique.push_back(c);
+    }
+    m_cells.swap(unique);
+    return rc;
+}
+
+int CXlsFormatRecords::ReadCells(qsizetype from)
+{
+    int depth = 0; // charts and other objects of the sheet nest their own BOF .. EOF
+    bool pendingText = false;
+    quint32 pendingKey = 0;
+    Record r;
+    for (qsizetype at = from;; at = r.Next()) {
+        if (!RecordAt(m_stream, at, &r))
+            return Fail(QStringLiteral("the sheet's records end without EOF at byte %1").arg(at));
+        if (at == from && r.type != kBof)
+            return Fail(QStringLiteral("the sheet does not begin with a BOF record at byte %1").arg(at));
+        const char* d = m_stream.constData() + r.data;
+        if (r.type == kBof) {
+            ++depth;
+            continue;
+        }
+        if (r.type == kEof) {
+            if (--depth == 0)
+                return 0;
+            continue;
+        }
+        if (depth != 1)
+            continue;
+        if (r.type == kString && pendingText) {
+            QString text;
+            if (!ReadString(m_stream, r, r.data, false, &text))
+                return Fail(QStringLiteral("a formula's STRING record at byte %1 is damaged").arg(at));
+            m_formulaTexts.insert(pendingKey, text);
+            pendingText = false;
+            continue;
+        }
+        if (r.length < 6)
+            continue;
+        const int row = Le16(d);
+        const int column = Le16(d + 2);
+        const auto add = [this](int row, int column, quint16 xf, Cell::Kind kind, double number) {
+            if (row < kMaxLegacyRows && column < kMaxLegacyColumns)
+                m_cells.push_back({quint32(row) << 8 | quint32(column), xf, kind, number});
+        };
+        switch (r.type) {
+        case kNumber:
+            if (r.length >= 14)
+                add(row, column, Le16(d + 4), Cell::kNumber, LeDouble(d + 6));
+            break;
+        case kRk:
+            if (r.length >= 10)
+                add(row, column, Le16(d + 4), Cell::kNumber, RkValue(Le32(d + 6)));
+            break;
+        case kMulRk:
+            for (qsizetype k = 0; 4 + 6 * k + 6 <= r.length - 2; ++k)
+                add(row, column + int(k), Le16(d + 4 + 6 * k), Cell::kNumber, RkValue(Le32(d + 6 + 6 * k)));
+            break;
+        case kLabelSst: case kLabel: case kRString:
+            add(row, column, Le16(d + 4), Cell::kText, 0);
+            break;
+        case kBoolErr:
+            if (r.length >= 8)
+                add(row, column, Le16(d + 4), d[7] ? Cell::kError : Cell::kBoolean, quint8(d[6]));
+            break;
+        case kFormula: {
+            if (r.length < 20)
+                break;
+            const quint16 xf = Le16(d + 4);
+            if (Le16(d + 12) != 0xFFFF) {
+                add(row, column, xf, Cell::kNumber, LeDouble(d + 6));
+                break;
+            }
+            // A result other than a number: its kind in the first byte, a string in the STRING
+            // record that follows.
+            switch (quint8(d[6])) {
+            case 0: case 3:
+                add(row, column, xf, Cell::kFormulaText, 0);
+                pendingText = d[6] == 0;
+                pendingKey = quint32(row) << 8 | quint32(column);
+                break;
+            case 1: add(row, column, xf, Cell::kBoolean, quint8(d[8])); break;
+            case 2: add(row, column, xf, Cell::kError, quint8(d[8])); break;
+            default: break;
+            }
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+const CXlsFormatRecords::Cell* CXlsFormatRecords::Find(int row, int column) const
+{
+    const quint32 key = quint32(row) << 8 | quint32(column);
+    const auto it = std::lower_bound(m_cells.begin(), m_cells.end(), key,
+                                     [](const Cell& c, quint32 k) { return c.key < k; });
+    return it != m_cells.end() && it->key == key ? &*it : nullptr;
+}
+
+QString CXlsFormatRecords::FormatCode(int xf) const
+{
+    if (xf < 0 || size_t(xf) >= m_xfFormats.size())
+        return QStringLiteral("General");
+    const int id = m_xfFormats[size_t(xf)];
+    const auto it = m_formats.constFind(id);
+    return it != m_formats.constEnd() ? *it : SheetCellText::BuiltInFormat(id);
+}
+
+QString CXlsFormatRecords::ErrorValueText(int code)
+{
+    switch (code) {
+    case 0x00: return QStringLiteral("#NULL!");
+    case 0x07: return QStringLiteral("#DIV/0!");
+    case 0x0F: return QStringLiteral("#VALUE!");
+    case 0x17: return QStringLiteral("#REF!");
+    case 0x1D: return QStringLiteral("#NAME?");
+    case 0x24: return QStringLiteral("#NUM!");
+    case 0x2A: return QStringLiteral("#N/A");
+    default: return QStringLiteral("#N/A");
+    }
+}

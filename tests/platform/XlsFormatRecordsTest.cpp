@@ -1,0 +1,96 @@
+#include "platform/XlsCompoundFile.h"
+#include "platform/XlsFormatRecords.h"
+#include "tests/support/TestEnv.h"
+
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+namespace {
+quint32 Le32At(const QByteArray& b, qint64 at) { return qFromLittleEndian<quint32>(b.constData() + at); }
+
+QByteArray WorkbookStream(const QByteArray& file)
+{
+    CXlsCompoundFile container;
+    QByteArray stream;
+    if (container.Load(file) != 0 || container.ReadStream(QStringLiteral("Workbook"), &stream) != 0)
+        return {};
+    return stream;
+}
+} // namespace
+
+// The short stream of the fixture is found by name in any case; an absent stream is told apart
+// from damage; loops, chains that run out, and links outside the tables are damage.
+TEST(XlsCompoundFile, StreamsByNameAndDamagedChains)
+{
+    const QByteArray file = ReadAllBytes(TestDataPath("excel/formats.xls"));
+    ASSERT_GT(file.size(), 2048);
+    CXlsCompoundFile container;
+    ASSERT_EQ(container.Load(file), 0) << container.ErrorText().toStdString();
+    QByteArray stream;
+    ASSERT_EQ(container.ReadStream(QStringLiteral("WORKBOOK"), &stream), 0) << container.ErrorText().toStdString();
+    EXPECT_TRUE(stream.startsWith(QByteArray("\x09\x08", 2)));
+    EXPECT_EQ(container.ReadStream(QStringLiteral("Book"), &stream), 2);
+
+    const qint64 directory = (qint64(Le32At(file, 48)) + 1) * 512;
+    const qint64 miniFat = (qint64(Le32At(file, 60)) + 1) * 512;
+    const qint64 workbook = directory + 128; // the entry after the root
+    const struct {
+        const char* what;
+        qint64 offset;
+        quint32 value;
+        bool loads;
+    } damage[] = {
+        {"short-sector chain loops", miniFat, 0, true},
+        {"stream longer than its chain", workbook + 120, 4000, true},
+        {"first short sector past the table", workbook + 116, 5000, true},
+        {"root's child past the directory", directory + 76, 77, true},
+        {"no allocation-table sector", 44, 0, false},
+        {"allocation-table sector outside the file", 76, 0x7FFF, false},
+        {"directory chain starts past the table", 48, 0x10000, false},
+    };
+    for (const auto& d : damage) {
+        QByteArray bytes = file;
+        qToLittleEndian<quint32>(d.value, bytes.data() + d.offset);
+        CXlsCompoundFile broken;
+        const int loaded = broken.Load(bytes);
+        EXPECT_EQ(loaded == 0, d.loads) << d.what;
+        if (loaded == 0)
+            EXPECT_EQ(broken.ReadStream(QStringLiteral("Workbook"), &stream), 1) << d.what;
+        EXPECT_FALSE(broken.ErrorText().isEmpty()) << d.what;
+    }
+}
+
+// Each cell's style and value, the format codes by style, and the workbooks that are not read:
+// older versions and encrypted ones answer 2, records cut short are damage.
+TEST(XlsFormatRecords, CellStylesAndWhatIsNotRead)
+{
+    const QByteArray stream = WorkbookStream(ReadAllBytes(TestDataPath("excel/formats.xls")));
+    ASSERT_FALSE(stream.isEmpty());
+    CXlsFormatRecords records;
+    ASSERT_EQ(records.LoadWorkbook(stream), 0) << records.ErrorText().toStdString();
+    EXPECT_EQ(records.SheetNames(), QStringList({"Formats"}));
+    ASSERT_EQ(records.ReadSheet(QStringLiteral("Formats")), 0) << records.ErrorText().toStdString();
+    const CXlsFormatRecords::Cell* date = records.Find(1, 2); // second cell of the MULRK
+    ASSERT_TRUE(date);
+    EXPECT_EQ(date->number, 45296);
+    EXPECT_EQ(records.FormatCode(date->xf), QString::fromUtf8("yyyy\"年\"m\"月\"d\"日\""));
+    const CXlsFormatRecords::Cell* custom = records.Find(0, 0);
+    ASSERT_TRUE(custom);
+    EXPECT_EQ(records.FormatCode(custom->xf), QString::fromUtf8("#,##0,\"千\""));
+    EXPECT_EQ(records.FormatCode(9999), "General");
+    EXPECT_FALSE(records.Find(0, 3));
+    EXPECT_EQ(records.ReadSheet(QStringLiteral("Other")), 1);
+
+    // The sheet's records cut inside a record, then inside the global records.
+    ASSERT_EQ(records.LoadWorkbook(stream.left(stream.size() - 7)), 0);
+    EXPECT_EQ(records.ReadSheet(QStringLiteral("Formats")), 1);
+    EXPECT_TRUE(records.ErrorText().contains("without EOF")) << records.ErrorText().toStdString();
+    EXPECT_EQ(records.LoadWorkbook(stream.left(100)), 1);
+    EXPECT_FALSE(records.ErrorText().isEmpty());
+
+    QByteArray older = stream;
+    qToLittleEndian<quint16>(0x0500, older.data() + 4);
+    EXPECT_EQ(records.LoadWorkbook(older), 2);
+    const QByteArray encrypted = stream.left(20) + QByteArray("\x2F\x00\x02\x00\x00\x00", 6) + stream.mid(20);
+    EXPECT_EQ(records.LoadWorkbook(encrypted), 2);
+}
