@@ -654,6 +654,8 @@ void CZWTApp::SetProgress(const QString& text, int lower, int upper, int step)
         m_pProgress->SetSub(text, lower, upper, step);
 }
 
+bool CZWTApp::IsProgressShown() const { return m_pProgress && m_services && m_services->IsInteractive(); }
+
 bool CZWTApp::StepProgress()
 {
     if (!m_pProgress)

@@ -5,6 +5,7 @@
 #include <vector>
 
 class CE11_UseRecord;
+class CKSX;
 class CE62_SelectRecord;
 class CE63_SortRecord;
 class CE64_ConvertField;
@@ -87,6 +88,7 @@ private:
     void DeleteProcessedRecords();
     void OpenResults() const;
 
+    int CheckFieldNames(const CKSX& doc) const;
     int GetUseRecord();
     int InputDB();
     int SelectRecord();

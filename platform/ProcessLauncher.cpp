@@ -6,6 +6,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+namespace {
+// How long a stopped script gets to end on its own before it is killed.
+constexpr int kStopWaitMs = 3000;
+} // namespace
+
 QStringList CProcessLauncher::SplitCommandLine(const QString& line)
 {
     QStringList out;
@@ -140,8 +145,9 @@ bool CProcessLauncher::Prepare(const QString& scriptPath, const QStringList& arg
     return true;
 }
 
-int CProcessLauncher::RunScript(const QString& scriptPath, const QString& arguments, const std::function<void()>& pump)
+int CProcessLauncher::RunScript(const QString& scriptPath, const QString& arguments, const std::function<bool()>& pump)
 {
+    m_stopped = false;
     QString program;
     QStringList args;
     if (!Prepare(scriptPath, SplitCommandLine(arguments), program, args))
@@ -160,12 +166,19 @@ int CProcessLauncher::RunScript(const QString& scriptPath, const QString& argume
         if (process.state() == QProcess::NotRunning)
             break;
         m_output += process.readAll();
-        if (pump)
-            pump();
+        if (pump && pump()) {
+            m_stopped = true;
+            process.terminate();
+            if (!process.waitForFinished(kStopWaitMs)) {
+                process.kill();
+                process.waitForFinished(-1);
+            }
+            break;
+        }
     }
     m_output += process.readAll();
-    m_crashed = process.exitStatus() == QProcess::CrashExit;
-    m_exitCode = m_crashed ? -1 : process.exitCode();
+    m_crashed = !m_stopped && process.exitStatus() == QProcess::CrashExit;
+    m_exitCode = m_crashed || m_stopped ? -1 : process.exitCode();
     return 0;
 }
 
