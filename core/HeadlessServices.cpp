@@ -21,6 +21,7 @@ int CUiServices::AutomaticAnswer(unsigned type)
 int CHeadlessServices::ShowMessageBox(const QString& text, const QString& caption, unsigned type)
 {
     m_texts.append(text);
+    m_captions.append(caption);
     if (!m_quiet)
         std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
     if (!m_answers.isEmpty())

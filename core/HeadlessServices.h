@@ -14,6 +14,7 @@ public:
     // Tests: answers given in turn to the next boxes, and what was shown.
     void ScriptAnswers(const QList<int>& answers) { m_answers = answers; }
     const QStringList& ShownTexts() const { return m_texts; }
+    const QStringList& ShownCaptions() const { return m_captions; } // one per shown text
     void SetQuiet(bool quiet) { m_quiet = quiet; }
     // Tests: the next progress window reports a cancel at its n-th pump (0: never).
     void CancelProgressAtPump(int n) { m_cancelAt = n; }
@@ -31,6 +32,7 @@ private:
     QStringList m_folders;
     QString m_lastStartFolder;
     QStringList m_texts;
+    QStringList m_captions;
     bool m_quiet = false;
     int m_cancelAt = 0;
     int m_progressCount = 0;

@@ -73,6 +73,9 @@ bool CK7CommandProc::StartInstance(CPtkAutomationClient& app)
         // An instance that ended (another one took the name, or it failed) will never answer.
         if (!ProcessAlive(pid))
             return app.Connect(1000);
+        // A shown progress window stays painted while the new instance starts.
+        if (CZWTApp* zwt = CZWTApp::Instance(); zwt && zwt->IsProgressShown())
+            zwt->IsProgressCancelled();
         QThread::msleep(20);
     }
     return false;

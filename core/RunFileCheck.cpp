@@ -11,6 +11,7 @@
 #include "model/M030100_ConvTableFile.h"
 #include "model/M0807_Intermediate.h"
 #include "model/M08_Execution.h"
+#include "model/M09_Initial.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -73,48 +74,105 @@ void CRunFileCheck::Add(const QString& path, const QString& role, bool write)
         m_files.append({path, role, write});
 }
 
-CRunFileCheck::CRunFileCheck(CZWTApp& app)
+CRunFileCheck::CRunFileCheck(CZWTApp& app, Run run)
 {
-    const CZWTINI* ini = app.GetINI();
-    auto output = [ini](const QString& value) {
-        const QString p = Slashes(value);
-        return ini ? ini->MakeAbsolutePath(p) : p;
-    };
-    Add(Slashes(app.m_strKSXFile), QStringLiteral("スタイルシート"), false);
+    AddJobFiles(app);
+    AddOutputs(app, run);
+}
+
+namespace {
+// An output's path as the run opens it: "\\" separators become "/", and a relative path is taken
+// from the program folder.
+QString OutputPath(CZWTApp& app, const QString& value)
+{
+    const QString p = Slashes(value);
+    return app.GetINI() ? app.GetINI()->MakeAbsolutePath(p) : p;
+}
+
+bool IsOn(short flag) { return flag == 1; }
+} // namespace
+
+void CRunFileCheck::AddJobFiles(CZWTApp& app)
+{
+    const QString sheet = QStringLiteral("スタイルシート");
+    if (app.IsAutoMode())
+        Add(Slashes(app.m_strKSXFile), sheet, false);
     for (const QString& input : app.m_aInputFiles)
         Add(Slashes(input), QStringLiteral("入力ファイル"), false);
-
     const CKSX* doc = app.GetDocument();
-    if (!doc || !doc->m_pFileProcess || !doc->m_pExecution)
+    if (!doc)
+        return;
+    Add(Slashes(doc->GetPathName()), sheet, false);
+    if (!doc->m_pFileProcess || !doc->m_pExecution)
         return;
     for (const auto& order : doc->m_pFileProcess->m_pOrgDB->m_aOrder)
         Add(Slashes(order->GetFName()), QStringLiteral("入力ファイル"), false);
     for (const CM030100_ConvTableFile* table : doc->GetConvTableReferences())
         Add(table->GetFilePath(), QStringLiteral("変換テーブル"), false);
     const CM08_Execution& ex = *doc->m_pExecution;
-    Add(output(ex.m_pTemplateDoc->GetFName()), QStringLiteral("テンプレートファイル"), false);
-    Add(output(ex.m_pTestTemplateDoc->GetFName()), QStringLiteral("テスト実行用テンプレートファイル"), false);
+    Add(OutputPath(app, ex.m_pTemplateDoc->GetFName()), QStringLiteral("テンプレートファイル"), false);
+    Add(OutputPath(app, ex.m_pTestTemplateDoc->GetFName()), QStringLiteral("テスト実行用テンプレートファイル"), false);
     Add(Slashes(doc->m_pFileProcess->m_pSampleDoc->GetFName()), QStringLiteral("サンプル文書ファイル"), false);
     Add(Slashes(doc->m_pFileProcess->m_pKSXAutoDoc->GetFName()), QStringLiteral("サンプル文書ファイル"), false);
+}
 
-    auto on = [](short flag) { return flag == 1; };
+void CRunFileCheck::AddOutputs(CZWTApp& app, Run run)
+{
+    const CKSX* doc = app.GetDocument();
+    const CZWTINI* ini = app.GetINI();
+    if (!doc || !doc->m_pExecution || !doc->m_pInitial || !ini)
+        return;
+    const CM08_Execution& ex = *doc->m_pExecution;
+    auto output = [&](const QString& path, const QString& role) { Add(OutputPath(app, path), role, true); };
+    switch (run) {
+    case Run::kBatch:
+        AddBatchOutputs(ex, *ini, output);
+        break;
+    case Run::kTest:
+        for (const auto& entry : ex.m_aIntermediate)
+            if (entry->m_nKind == 2 && IsOn(entry->m_nOutput))
+                output(entry->m_strFName, QStringLiteral("列加工後の中間ファイル"));
+        output(ex.m_pTestOutputText->m_strFName, QStringLiteral("テスト実行用タグ付きテキスト"));
+        if (IsOn(ex.m_pTestOutputDoc->m_nOutput))
+            output(ex.m_pTestOutputDoc->m_strFName, QStringLiteral("テスト実行用出力文書ファイル"));
+        break;
+    case Run::kSample:
+        output(doc->m_pInitial->m_SampleText.GetValue(), QStringLiteral("サンプル文書用タグ付きテキスト"));
+        output(doc->m_pInitial->m_FrequencyTable.GetValue(), QStringLiteral("字数分布表"));
+        output(ini->GetSampleLogFName(), QStringLiteral("サンプル作成結果ファイル"));
+        break;
+    case Run::kAutoStatements:
+        output(ini->GetK7ExportTextFName(), QStringLiteral("スタイル文自動生成用タグ付きテキスト"));
+        break;
+    case Run::kExtractionTest:
+        output(ini->GetExeShowFilesExtractedRecFname1(), QStringLiteral("行抽出テストファイル"));
+        break;
+    case Run::kExtractAndSortTest:
+        output(ini->GetExeShowFilesSortedRecFname1(), QStringLiteral("行抽出テストファイル"));
+        [[fallthrough]];
+    case Run::kSortTest:
+        output(ini->GetExeShowFilesSortedRecFname2(), QStringLiteral("ソートテストファイル"));
+        break;
+    }
+}
+
+void CRunFileCheck::AddBatchOutputs(const CM08_Execution& ex, const CZWTINI& ini, const OutputAdder& output)
+{
     static const char16_t* const kIntermediate[] = {u"行抽出後の中間ファイル", u"ソート後の中間ファイル",
                                                      u"列加工後の中間ファイル"};
     for (const auto& entry : ex.m_aIntermediate)
-        if (on(entry->m_nOutput) && entry->m_nKind >= 0 && entry->m_nKind < 3)
-            Add(output(entry->m_strFName), QString::fromUtf16(kIntermediate[entry->m_nKind]), true);
-    if (on(ex.m_pOutputTable->m_nOutput))
-        Add(output(ex.m_pOutputTable->m_strFName), QStringLiteral("出力テーブル"), true);
-    const bool document = on(ex.m_pOutputDoc->m_nOutput);
-    if (on(ex.m_pOutputText->m_nOutput) || document) {
-        const QString text = on(ex.m_pOutputText->m_nOutput) ? ex.m_pOutputText->m_strFName
-                                                             : (ini ? ini->GetOutputTextFName() : QString());
-        Add(output(text), QStringLiteral("タグ付きテキスト"), true);
-        if (ini)
-            Add(output(ini->GetCheckUpFName()), QStringLiteral("出力データチェックシート"), true);
+        if (IsOn(entry->m_nOutput) && entry->m_nKind >= 0 && entry->m_nKind < 3)
+            output(entry->m_strFName, QString::fromUtf16(kIntermediate[entry->m_nKind]));
+    if (IsOn(ex.m_pOutputTable->m_nOutput))
+        output(ex.m_pOutputTable->m_strFName, QStringLiteral("出力テーブル"));
+    const bool document = IsOn(ex.m_pOutputDoc->m_nOutput);
+    if (IsOn(ex.m_pOutputText->m_nOutput) || document) {
+        output(IsOn(ex.m_pOutputText->m_nOutput) ? ex.m_pOutputText->m_strFName : ini.GetOutputTextFName(),
+               QStringLiteral("タグ付きテキスト"));
+        output(ini.GetCheckUpFName(), QStringLiteral("出力データチェックシート"));
     }
     if (document)
-        Add(output(ex.m_pOutputDoc->m_strFName), QStringLiteral("出力文書ファイル"), true);
+        output(ex.m_pOutputDoc->m_strFName, QStringLiteral("出力文書ファイル"));
 }
 
 int CRunFileCheck::Refuse(const File& a, const File& b)

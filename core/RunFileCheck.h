@@ -1,8 +1,12 @@
 #pragma once
-// The files an automatic run reads and writes, compared before anything is written. Every path
-// is made absolute as the run makes it (outputs from the program folder, the rest from the
-// working folder) and taken with its links followed: two paths are the same file when they reach
-// the same file (hard links included) or, for files that do not exist yet, the same place.
+// The files a run reads and writes, compared before anything is written: the automatic run and
+// every run started from a view (batch run, test run, sample creation, automatic statements, the
+// row-extraction and sort tests). The files read are the whole job's: the open style sheet (and
+// in automatic mode the command line's), the input databases, conversion tables and layout
+// documents, so that no run writes over a file the job needs. Every path is made absolute as the
+// run makes it (outputs from the program folder, the rest from the working folder) and taken
+// with its links followed: two paths are the same file when they reach the same file (hard links
+// included) or, for files that do not exist yet, the same place.
 //   - An output that is an input, or another output, fails the run with message 1005 naming both.
 //   - An existing output that is not a regular file (a folder, a FIFO, a device) is refused with
 //     message 1007 before anything opens it, so a run never blocks on it or writes into a device.
@@ -10,8 +14,11 @@
 //     at all (the message goes to standard error and the log).
 #include <QList>
 #include <QString>
+#include <functional>
 
+class CM08_Execution;
 class CZWTApp;
+class CZWTINI;
 
 class CRunFileCheck {
 public:
@@ -21,9 +28,20 @@ public:
         bool write = false;
     };
 
-    // The style sheet and the command line's files, and, when a document is open, its input
-    // databases, conversion tables, layout documents and the outputs its run will write.
-    explicit CRunFileCheck(CZWTApp& app);
+    // The runs and what each writes. The sample document is not among the sample creation's
+    // outputs: the layout application rewrites that document in place, as the user chose it.
+    enum class Run {
+        kBatch,           // intermediate files, output table, tagged text, check sheet, document
+        kTest,            // processed-columns intermediate file, test tagged text, test document
+        kSample,          // sample tagged text, distribution table, sample creation log
+        kAutoStatements,  // the text exported from the layout application
+        kExtractionTest,  // the row-extraction test file
+        kSortTest,        // the sort test file
+        kExtractAndSortTest, // the sort test's row-extraction file and its sort test file
+    };
+
+    // The job's files and, when a document is open, the outputs of the run.
+    explicit CRunFileCheck(CZWTApp& app, Run run = Run::kBatch);
     const QList<File>& Files() const { return m_files; }
 
     // 0, or 1 after the message: an output collides or is not a regular file.
@@ -36,6 +54,10 @@ public:
     static bool IsOtherThanRegularFile(const QString& path);  // exists, and is no regular file
 
 private:
+    void AddJobFiles(CZWTApp& app);
+    void AddOutputs(CZWTApp& app, Run run);
+    using OutputAdder = std::function<void(const QString& path, const QString& role)>;
+    void AddBatchOutputs(const CM08_Execution& ex, const CZWTINI& ini, const OutputAdder& output);
     void Add(const QString& path, const QString& role, bool write);
     static int Refuse(const File& a, const File& b);
     static int RefuseNotAFile(const File& f);

@@ -8,6 +8,7 @@
 #include "platform/TextTemplate.h"
 
 #include <QDate>
+#include <QFileInfo>
 
 QStringList CShowFilesLauncher::BuildArguments(const QString& optionTemplate, const QStringList& values)
 {
@@ -36,10 +37,35 @@ QString CShowFilesLauncher::MonthLogPath(const CZWTINI& ini)
     return TextTemplate::FillD(ini.GetText(CZWTINI::kLogFName), QDate::currentDate().month());
 }
 
+QStringList CShowFilesLauncher::ExistingFiles(const QStringList& values)
+{
+    QStringList files;
+    for (const QString& value : values) {
+        if (!value.isEmpty() && QFileInfo(value).isFile() && !files.contains(value))
+            files.append(value);
+    }
+    return files;
+}
+
+void CShowFilesLauncher::ReportNothingShown(const QStringList& files, int exitCode)
+{
+    ZWT_LOG(1, QStringLiteral("CShowFilesLauncher::Start() the file-display script showed nothing (exit %1): %2")
+                   .arg(exitCode)
+                   .arg(files.join(QStringLiteral(", "))));
+    if (!files.isEmpty())
+        CMessageAlert(nullptr, 1061, 1060, MessageType::kInformation, files.join(QStringLiteral("\r\n")));
+}
+
 int CShowFilesLauncher::Start(const CZWTINI& ini, const QString& optionTemplate, const QStringList& values)
 {
     CProcessLauncher launcher;
-    if (launcher.StartScriptDetached(ScriptPath(ini), BuildArguments(optionTemplate, values)) == 0)
+    // The files as they stand now, so that the box names what this run wrote.
+    const QStringList files = ExistingFiles(values);
+    const auto finished = [files](int exitCode) {
+        if (exitCode != 0)
+            ReportNothingShown(files, exitCode);
+    };
+    if (launcher.StartScript(ScriptPath(ini), BuildArguments(optionTemplate, values), finished) == 0)
         return 0;
     ZWT_LOG(1, QStringLiteral("CShowFilesLauncher::Start() %1 [ERROR]").arg(launcher.ErrorString()));
     return 1;

@@ -5,7 +5,9 @@
 // so a path with blanks, quotes or Japanese stays one argument and an empty value leaves
 // "/i:" as it is; nothing goes through a shell. When the script cannot be started, Show gives the
 // caller's owner window message 229 (caption 228); Start only logs it, for the tests whose
-// failure is their end line.
+// failure is their end line. The script ends with a code other than 0 when it found no program
+// to show a file with: the trace log gets the line and message 1061 names the files that exist,
+// so the user learns where the result is.
 #include <QString>
 #include <QStringList>
 
@@ -24,4 +26,9 @@ public:
     // 0 when the script was started; 1 after the message.
     static int Show(const CZWTINI& ini, const QString& optionTemplate, const QStringList& values,
                     void* owner = nullptr);
+
+private:
+    // The values that name existing files, each once, in order.
+    static QStringList ExistingFiles(const QStringList& values);
+    static void ReportNothingShown(const QStringList& files, int exitCode);
 };

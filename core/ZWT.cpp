@@ -407,8 +407,11 @@ int CZWTApp::ReleaseStatusFile()
         return 1;
     if (EmptyStatusFile() != 0)
         return 1;
-    if (!held.isEmpty() && !m_strStatusFile.isEmpty())
-        CUtf16TextFile::WriteWhole(m_strStatusFile, held);
+    QString why;
+    if (!held.isEmpty() && !m_strStatusFile.isEmpty() && CUtf16TextFile::WriteWhole(m_strStatusFile, held, &why) != 0) {
+        ZWT_LOG(1, QStringLiteral("CZWTApp::ReleaseStatusFile() [ERROR] %1: %2").arg(m_strStatusFile, why));
+        return 1;
+    }
     return 0;
 }
 
@@ -650,6 +653,8 @@ void CZWTApp::SetProgress(const QString& text, int lower, int upper, int step)
     if (m_pProgress)
         m_pProgress->SetSub(text, lower, upper, step);
 }
+
+bool CZWTApp::IsProgressShown() const { return m_pProgress && m_services && m_services->IsInteractive(); }
 
 bool CZWTApp::StepProgress()
 {

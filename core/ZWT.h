@@ -83,6 +83,10 @@ public:
     bool CloseProgress();
     void CancelProgress();
     CProgressWindow* GetProgress() { return m_pProgress.get(); }
+    // A progress window the user sees: waits on other programs pump it (IsProgressCancelled), so
+    // it stays current and its Cancel answers. Automatic mode and tests have none; their steps
+    // alone pump their windows.
+    bool IsProgressShown() const;
 
     // Values of the automatic command line.
     QString m_strKSXFile;

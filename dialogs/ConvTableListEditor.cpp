@@ -185,8 +185,7 @@ void CConvTableListEditor::OnAdd()
     {
         CBusyButton busy(m_c.add);
         const CZWTINI& ini = CM00_KSXElement::Settings();
-        CFileDialogEx dlg(9, true, QStringLiteral("rep"), QString(),
-                          QStringLiteral("ZWT 変換テーブル (*.rep)|*.rep|その他 (*.*)|*.*||"), m_pDialogParent);
+        CFileDialogEx dlg(9, true, QStringLiteral("rep"), QString(), m_strAddFilter, m_pDialogParent);
         const QString folder = ini.MakeAbsolutePath(ini.GetSysTableFolder());
         dlg.SetInitialFolder(m_strAddSubFolder.isEmpty() ? folder : folder + u'/' + m_strAddSubFolder);
         if (dlg.DoModal() != 1)

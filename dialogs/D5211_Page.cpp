@@ -20,7 +20,7 @@ QStringList CD5211_Page::Names(const CKSX* document, const CZWTINI* ini) const
 {
     QStringList names;
     if (document != nullptr && document->m_pFileProcess && document->m_pFileProcess->m_pFldFormat) {
-        for (const CM010201_Order* order : CM0102_ColumnLists::ByUseOrder(document->m_pFileProcess->m_pFldFormat->m_aOrder))
+        for (const CM010201_Order* order : CM0102_ColumnLists::UsedInStoredOrder(document->m_pFileProcess->m_pFldFormat->m_aOrder))
             names.append(order->GetName());
     }
     if (ini != nullptr) {

@@ -1,6 +1,6 @@
 #pragma once
-// The palette's page "入力列": the DB columns the style sheet uses, by use order (a column with
-// use order 0 is left out), then the five pseudo-columns of the settings.
+// The palette's page "入力列": the DB columns the style sheet uses, in their stored order (a column
+// with use order 0 is left out), then the five pseudo-columns of the settings.
 #include "dialogs/PalettePage.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 // The column-name palette: a tool window of the main window with the input columns (the used DB
-// columns in use order, then the five pseudo-columns) and the processed columns on two pages.
+// columns in stored order, then the five pseudo-columns) and the processed columns on two pages.
 // Insert (or a double click) puts the chosen name as a reference into the insert target: 1 the
 // statement view's editor, 2 the replace dialog's current box (only while that dialog is shown).
 // The focus stays where it is. Esc hides the palette as the frame's command would; Enter does

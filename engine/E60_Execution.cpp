@@ -5,6 +5,7 @@
 #include "core/TraceLog.h"
 #include "core/UiServices.h"
 #include "core/ZWT.h"
+#include "engine/E60_CheckFieldNames.h"
 #include "engine/E61_InputDB.h"
 #include "engine/E62_CreateSelectRecordFile.h"
 #include "engine/E62_IntermediateColumns.h"
@@ -115,6 +116,9 @@ int CE60_Execution::ExecProc()
 
     if (!run([&] { return m_pOrgDB->ReloadOrgDB(); }, true))
         return failed();
+    // The reload may change the input columns; a run on a column no input has fails before it writes.
+    if (!run([&] { return CheckFieldNames(*doc); }, false))
+        return failed();
     if (!run([&] { return doc->CheckConvTables(); }, false))
         return failed();
     if (!run([&] { return GetUseRecord(); }, true))
@@ -137,6 +141,17 @@ int CE60_Execution::ExecProc()
         return failed();
     OpenResults();
     return 0;
+}
+
+int CE60_Execution::CheckFieldNames(const CKSX& doc) const
+{
+    CZWTApp* app = CZWTApp::Instance();
+    if (!app || !app->GetINI())
+        return 0;
+    // A test run neither extracts nor sorts.
+    const int parts = m_cTestFlag != 0 ? CE60_CheckFieldNames::kTextProcess | CE60_CheckFieldNames::kConditions
+                                       : CE60_CheckFieldNames::kAll;
+    return CE60_CheckFieldNames(doc, *app->GetINI()).ExecProc(parts);
 }
 
 void CE60_Execution::AppendAllRecords(RecordList& list) const

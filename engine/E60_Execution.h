@@ -8,6 +8,7 @@
 #include <memory>
 
 class CE11_UseRecord;
+class CKSX;
 class CE62_SelectRecord;
 class CE63_SortRecord;
 class CE64_ConvertField;
@@ -91,6 +92,7 @@ private:
     void DeleteProcessedRecords();
     void OpenResults() const;
 
+    int CheckFieldNames(const CKSX& doc) const;
     int GetUseRecord();
     int InputDB();
     int SelectRecord();

@@ -95,8 +95,13 @@ int CE66_CreateDocFile::ExecProc()
     // The script itself reports its failure, asks PT-K7 to quit and fails when no new document
     // was written.
     CK7ControlScript script;
-    if (script.Import(m_nOpenFlag == 1, true, m_strTaggedTextPath, m_strTemplatePath, m_strTemplateSection,
-                      m_strOutputDocPath) != 0) {
+    const int imported = script.Import(m_nOpenFlag == 1, true, m_strTaggedTextPath, m_strTemplatePath,
+                                       m_strTemplateSection, m_strOutputDocPath);
+    if (imported == CK7ControlScript::kCancelled) {
+        ZWT_LOG(1, QStringLiteral("CE66_CreateDocFile::ExecProc() 文書ファイルの出力は取り消されました"));
+        return 0; // the run notices the cancel at its next step
+    }
+    if (imported != 0) {
         ZWT_TRACE_ERROR();
         ZWT_LOG(1, QStringLiteral("CE66_CreateDocFile::ExecProc() [ERROR] %1").arg(m_strOutputDocPath));
         // A document the system would not store: the file-error message with its reason.

@@ -70,13 +70,25 @@ int CK7ControlScript::Run(const QString& scriptName, const QString& optionTempla
     // The script runs the same stand-in the bridge talks to.
     launcher.SetEnvironmentValue(QStringLiteral("ZWT_PTK7"), CK7CommandProc::ApplicationPath());
     const WaitHooks hooks = Hooks();
-    if (hooks.begin)
+    CZWTApp* app = CZWTApp::Instance();
+    const bool progress = app != nullptr && app->IsProgressShown();
+    if (!progress && hooks.begin)
         hooks.begin();
-    const int started = launcher.RunScript(script, m_lastArguments, hooks.pump);
-    if (hooks.end)
+    const int started = launcher.RunScript(script, m_lastArguments, [&] {
+        if (progress)
+            return app->IsProgressCancelled();
+        if (hooks.pump)
+            hooks.pump();
+        return false;
+    });
+    if (!progress && hooks.end)
         hooks.end();
     if (started != 0)
         return Fail(launcher.ErrorString());
+    if (launcher.Stopped()) {
+        ZWT_LOG(1, QStringLiteral("CK7ControlScript 取り消しにより制御スクリプトを中止しました"));
+        return kCancelled;
+    }
     m_lastExitCode = launcher.ExitCode();
     m_lastOutput = QString::fromLocal8Bit(launcher.Output());
     if (launcher.Crashed() || m_lastExitCode != 0)
@@ -109,9 +121,10 @@ int CK7ControlScript::Import(bool visible, bool overwrite, const QString& tagged
     const QDateTime oldTime = existed ? before.lastModified() : QDateTime();
     const QStringList values = {overwrite ? QStringLiteral("/overwrite") : QString(), Quote(taggedText),
                                 Quote(templateDoc), Quote(section), Quote(outputDoc), Quote(MonthlyLogFile())};
-    if (Run(exe, option, values) != 0) {
-        ZWT_TRACE_ERROR();
-        return 1;
+    if (const int result = Run(exe, option, values); result != 0) {
+        if (result != kCancelled)
+            ZWT_TRACE_ERROR();
+        return result;
     }
     const QFileInfo after(outputDoc);
     if (!after.exists() || (existed && after.lastModified() == oldTime)) {
@@ -164,7 +177,7 @@ int CK7ControlScript::Export(const QString& doc, const QString& section, const Q
         }
     }
     QFile::remove(m_lastResultFile);
-    if (result != 0) {
+    if (result != 0 && result != kCancelled) {
         ZWT_TRACE_ERROR();
         CMessageAlert(nullptr, 259, 258, MessageType::kError, doc, exportText);
     }

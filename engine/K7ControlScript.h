@@ -4,7 +4,9 @@
 // export a section as tagged text, make a template. Values are quoted and filled in with the
 // "%s"-only substitutor; the line is split by the Windows rules and never reaches a shell.
 // On any failure the operation logs "[ERROR]", asks PT-K7 to quit and returns 1; a failed export
-// also shows message 259.
+// also shows message 259. While a progress window is shown, the wait keeps that window current
+// and answering; a Cancel there stops the script, and the operation returns kCancelled without a
+// message (the caller ends its work as a cancel).
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -13,12 +15,18 @@ class CZWTINI;
 
 class CK7ControlScript {
 public:
-    // What an interactive program does while it waits for the script: disable its main window
-    // (begin), keep it painted (pump, called about every 50 ms) and enable and raise it (end).
+    // What an interactive program does while it waits for the script without a progress window:
+    // disable its main window (begin), keep it painted (pump, called about every 50 ms) and
+    // enable and raise it (end). A progress window already keeps the rest of the program from
+    // input, and disabling the main window would disable it and its Cancel too: under one the
+    // hooks are not called and the progress window is pumped instead.
     struct WaitHooks {
         std::function<void()> begin, pump, end;
     };
     static void SetWaitHooks(const WaitHooks& hooks);
+
+    // The result of a wait that a Cancel in the progress window ended.
+    static constexpr int kCancelled = 2;
 
     // Settings come from `ini`, or from the application's when null.
     explicit CK7ControlScript(const CZWTINI* ini = nullptr);
@@ -26,10 +34,11 @@ public:
 
     // Import, waited for: "IMPORT_EXE"/"IMPORT_OPTION" when `visible`, else the "IV_" pair.
     // `overwrite` passes "/overwrite" (else an empty value, so the text is appended).
-    // Succeeds when the script ended with 0 and wrote the output document anew.
+    // Succeeds when the script ended with 0 and wrote the output document anew; kCancelled.
     int Import(bool visible, bool overwrite, const QString& taggedText, const QString& templateDoc,
                const QString& section, const QString& outputDoc);
-    // Export, waited for: section of `doc` to `exportText`; the result file must say "100".
+    // Export, waited for: section of `doc` to `exportText`; the result file must say "100";
+    // kCancelled.
     int Export(const QString& doc, const QString& section, const QString& exportText);
     // Template: started and not waited for; 0 when the script was started.
     int Template(const QString& templatePath);

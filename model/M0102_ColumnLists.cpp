@@ -26,6 +26,16 @@ QList<CM010201_Order*> CM0102_ColumnLists::ByUseOrder(const CM0102_FldFormat::Or
     return SortedByKey(std::move(keyed));
 }
 
+QList<CM010201_Order*> CM0102_ColumnLists::UsedInStoredOrder(const CM0102_FldFormat::OrderList& list)
+{
+    QList<CM010201_Order*> out;
+    for (const auto& o : list) {
+        if (o->m_nKSX >= 1)
+            out.append(o.get());
+    }
+    return out;
+}
+
 QList<CM010201_Order*> CM0102_ColumnLists::ByLayoutOrder(const CM0102_FldFormat::OrderList& list)
 {
     std::vector<std::pair<int, CM010201_Order*>> keyed;

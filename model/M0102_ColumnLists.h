@@ -11,6 +11,8 @@ class CM0102_ColumnLists {
 public:
     // The definitions with a use order of 1 or more, by that order.
     static QList<CM010201_Order*> ByUseOrder(const CM0102_FldFormat::OrderList& list);
+    // The same definitions in their stored order.
+    static QList<CM010201_Order*> UsedInStoredOrder(const CM0102_FldFormat::OrderList& list);
     // One entry per typesetting position of 1 or more, by position (a definition appears once
     // for each position it holds).
     static QList<CM010201_Order*> ByLayoutOrder(const CM0102_FldFormat::OrderList& list);

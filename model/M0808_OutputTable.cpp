@@ -2,7 +2,9 @@
 
 #include "core/ZWTINI.h"
 #include "model/KSX.h"
+#include "model/M0200_FieldRenamer.h"
 #include "model/M08_Encoding.h"
+#include "model/M0102_ColumnLists.h"
 #include "model/M08_Execution.h"
 #include "platform/XmlElement.h"
 
@@ -67,15 +69,20 @@ CM080801_Field* CM0808_OutputTable::FindField(const QString& name) const
     return nullptr;
 }
 
+void CM0808_OutputTable::UpdateFieldName(const CM0200_FieldRenamer& renamer)
+{
+    for (const auto& field : m_aField)
+        field->m_strName = renamer.GetNewName(field->m_strName);
+}
+
 void CM0808_OutputTable::UpdateFieldList()
 {
     const auto* execution = static_cast<const CM08_Execution*>(m_pParent);
     const CKSX* doc = execution ? execution->m_pParent : nullptr;
     QStringList names;
     if (doc)
-        for (const auto& order : doc->m_pFileProcess->m_pFldFormat->m_aOrder)
-            if (order->m_nKSX >= 1)
-                names.append(order->m_strName);
+        for (const CM010201_Order* order : CM0102_ColumnLists::UsedInStoredOrder(doc->m_pFileProcess->m_pFldFormat->m_aOrder))
+            names.append(order->m_strName);
     const CZWTINI& ini = Settings();
     names << ini.GetSysFldIntermediateNameDbFileNo() << ini.GetSysFldIntermediateNameDbRecNo()
           << ini.GetSysFldIntermediateNameDbEndRecNo() << ini.GetSysFldIntermediateNameOutRecNo()

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class CM0200_FieldRenamer;
 class CXmlElement;
 
 struct OutputTableViewValues {
@@ -33,6 +34,9 @@ public:
     // the processed columns; entries of names still present keep their choices.
     void UpdateFieldList();
     void UpdateFieldList(const QStringList& names);
+    // Renamed columns keep their entries: the entry takes the new name, its output flag and the
+    // header it is written under stay.
+    void UpdateFieldName(const CM0200_FieldRenamer& renamer);
 
     CM00_KSXElement* m_pParent;
     short m_nOutput = 0;

@@ -1,9 +1,15 @@
 #include "platform/ProcessLauncher.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+
+namespace {
+// How long a stopped script gets to end on its own before it is killed.
+constexpr int kStopWaitMs = 3000;
+} // namespace
 
 QStringList CProcessLauncher::SplitCommandLine(const QString& line)
 {
@@ -139,8 +145,9 @@ bool CProcessLauncher::Prepare(const QString& scriptPath, const QStringList& arg
     return true;
 }
 
-int CProcessLauncher::RunScript(const QString& scriptPath, const QString& arguments, const std::function<void()>& pump)
+int CProcessLauncher::RunScript(const QString& scriptPath, const QString& arguments, const std::function<bool()>& pump)
 {
+    m_stopped = false;
     QString program;
     QStringList args;
     if (!Prepare(scriptPath, SplitCommandLine(arguments), program, args))
@@ -159,12 +166,19 @@ int CProcessLauncher::RunScript(const QString& scriptPath, const QString& argume
         if (process.state() == QProcess::NotRunning)
             break;
         m_output += process.readAll();
-        if (pump)
-            pump();
+        if (pump && pump()) {
+            m_stopped = true;
+            process.terminate();
+            if (!process.waitForFinished(kStopWaitMs)) {
+                process.kill();
+                process.waitForFinished(-1);
+            }
+            break;
+        }
     }
     m_output += process.readAll();
-    m_crashed = process.exitStatus() == QProcess::CrashExit;
-    m_exitCode = m_crashed ? -1 : process.exitCode();
+    m_crashed = !m_stopped && process.exitStatus() == QProcess::CrashExit;
+    m_exitCode = m_crashed || m_stopped ? -1 : process.exitCode();
     return 0;
 }
 
@@ -188,6 +202,36 @@ int CProcessLauncher::StartScriptDetached(const QString& scriptPath, const QStri
     process.setStandardErrorFile(QProcess::nullDevice());
     if (!process.startDetached()) {
         m_error = process.errorString();
+        return 1;
+    }
+    return 0;
+}
+
+int CProcessLauncher::StartScript(const QString& scriptPath, const QStringList& arguments,
+                                  std::function<void(int exitCode)> finished)
+{
+    QString program;
+    QStringList args;
+    if (!Prepare(scriptPath, arguments, program, args))
+        return 1;
+    auto* process = new QProcess(QCoreApplication::instance());
+    process->setProgram(program);
+    process->setArguments(args);
+    process->setProcessEnvironment(Environment());
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, finished = std::move(finished)](int exitCode, QProcess::ExitStatus status) {
+                         // A script still running when the program ends is stopped, not reported.
+                         if (finished && !QCoreApplication::closingDown())
+                             finished(status == QProcess::CrashExit ? -1 : exitCode);
+                         process->deleteLater();
+                     });
+    process->start();
+    if (!process->waitForStarted()) {
+        m_error = process->errorString();
+        delete process;
         return 1;
     }
     return 0;

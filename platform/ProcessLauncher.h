@@ -23,19 +23,27 @@ public:
     static QStringList FindInterpreter(const QString& scriptPath);
 
     // Runs the script with the arguments of the command-line text and waits for it to end.
-    // `pump` is called about every 50 ms while waiting (an interactive caller keeps its window
-    // painted there). 0 when the process was started and waited for, 1 when it could not be started.
-    int RunScript(const QString& scriptPath, const QString& arguments, const std::function<void()>& pump = {});
+    // `pump` is called about every 50 ms while waiting (an interactive caller keeps its windows
+    // painted there); when it answers true the script is stopped (terminated, killed when it
+    // does not end within a few seconds) and Stopped() is true. 0 when the process was started
+    // and waited for, 1 when it could not be started.
+    int RunScript(const QString& scriptPath, const QString& arguments, const std::function<bool()>& pump = {});
     // Starts the script and returns at once; 0 when started.
     int StartScriptDetached(const QString& scriptPath, const QString& arguments);
     // The same with the arguments as a list, each passed as it is.
     int StartScriptDetached(const QString& scriptPath, const QStringList& arguments);
+    // Starts the script and returns at once; when it ends, `finished` gets its exit code (-1 after a
+    // crash) from the event loop of the calling thread. The script runs as a child of the
+    // application: one still running when the program ends is stopped and not reported. 0 when
+    // started.
+    int StartScript(const QString& scriptPath, const QStringList& arguments, std::function<void(int exitCode)> finished);
 
     // Variables added to (or replacing those of) the inherited environment of the next start.
     void SetEnvironmentValue(const QString& name, const QString& value) { m_extraEnv.append({name, value}); }
 
     int ExitCode() const { return m_exitCode; }
     bool Crashed() const { return m_crashed; }
+    bool Stopped() const { return m_stopped; }
     QString ErrorString() const { return m_error; }
     QByteArray Output() const { return m_output; } // standard output and error, merged
 
@@ -44,6 +52,7 @@ private:
     bool Prepare(const QString& scriptPath, const QStringList& arguments, QString& program, QStringList& args);
     int m_exitCode = -1;
     bool m_crashed = false;
+    bool m_stopped = false;
     QString m_error;
     QByteArray m_output;
     QList<QPair<QString, QString>> m_extraEnv;

@@ -1,20 +1,55 @@
 #include "platform/PtkAutomationClient.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+// A folder (not a link to one) of this user that nobody else may enter.
+bool IsPrivateFolder(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & 077) == 0;
+}
+} // namespace
+
+QString CPtkAutomationClient::RuntimeFolder()
+{
+    const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(xdg) && IsPrivateFolder(xdg))
+        return QDir::cleanPath(xdg);
+    const passwd* user = ::getpwuid(::geteuid());
+    const QString name = user != nullptr ? QFile::decodeName(user->pw_name) : QString::number(::geteuid());
+    const QString folder = QDir::tempPath() + QStringLiteral("/runtime-") + name;
+    ::mkdir(QFile::encodeName(folder).constData(), 0700);
+    return IsPrivateFolder(folder) ? folder : QString();
+}
 
 QString CPtkAutomationClient::ServerName()
 {
     const QString name = qEnvironmentVariable("ZWT_PTK7_SERVER");
-    return name.isEmpty() ? QStringLiteral("PTK7.Application") : name;
+    if (!name.isEmpty())
+        return name;
+    const QString folder = RuntimeFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/PTK7.Application");
 }
 
 bool CPtkAutomationClient::Connect(int timeoutMs)
 {
     Disconnect();
-    m_socket.connectToServer(ServerName());
+    const QString server = ServerName();
+    if (server.isEmpty()) {
+        m_error = QStringLiteral("no runtime folder of this user for the layout application's socket");
+        return false;
+    }
+    m_socket.connectToServer(server);
     if (!m_socket.waitForConnected(timeoutMs)) {
         m_error = m_socket.errorString();
         m_socket.abort();

@@ -1,7 +1,8 @@
 #pragma once
-// Client of the layout application's automation server. A running instance listens on a local
-// socket named "PTK7.Application" (the environment variable ZWT_PTK7_SERVER names another, so that
-// tests running side by side do not meet). Calls mirror the automation interface: an object
+// Client of the layout application's automation server. A running instance listens on the local
+// socket "PTK7.Application" in the user's runtime folder, so only the same user's instance counts as
+// running (the environment variable ZWT_PTK7_SERVER names another socket, so that tests running
+// side by side do not meet). Calls mirror the automation interface: an object
 // handle, a dispatch id, the kind of call and its arguments; objects come back as handles.
 //
 // Wire format: one compact JSON object per line each way.
@@ -18,7 +19,12 @@ public:
     enum class Kind { Get, Put, Call };
     static constexpr int kApplication = 1;
 
+    // The socket's name: ZWT_PTK7_SERVER when set, else "PTK7.Application" in RuntimeFolder();
+    // empty when the user has no private runtime folder.
     static QString ServerName();
+    // XDG_RUNTIME_DIR when it is a folder only this user can use; else "runtime-<user>" in the
+    // temporary folder, made private when missing. Empty when neither is private to the user.
+    static QString RuntimeFolder();
 
     // Connects to a running instance and checks that it answers; false when none does.
     bool Connect(int timeoutMs = 1000);

@@ -85,3 +85,9 @@ void CWorkFolder::RemoveStale(const QString& parent)
             QDir(path).removeRecursively();
     }
 }
+
+bool CWorkFolder::IsWorkFolderName(const QString& name)
+{
+    bool ok = false;
+    return name.startsWith(kPrefix) && name.mid(kPrefix.size()).toLongLong(&ok) > 0 && ok;
+}

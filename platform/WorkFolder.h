@@ -14,4 +14,6 @@ public:
     static QString Failure(const QString& path);
     static void RemoveOwn();
     static void RemoveStale(const QString& parent);
+    // True for the name of such a folder, of any process.
+    static bool IsWorkFolderName(const QString& name);
 };

@@ -5,6 +5,7 @@
 #include "core/UiServices.h"
 #include "core/ZWT.h"
 #include "model/KSX.h"
+#include "platform/WorkFolder.h"
 #include "prepare/E01_CheckExportFile.h"
 
 #include <QCoreApplication>
@@ -208,9 +209,18 @@ bool CE01_Backup::IsSystemTable(const SBackupReference& ref, const QString& fold
     return IsBelow(path, SysFolder()) || IsBelow(path, SysCopyPath(folder));
 }
 
-bool CE01_Backup::IsSysUsrFile(const QString& path)
+QString CE01_Backup::CollectedPath(const QString& path, const QString& folder)
 {
-    return IsBelow(path, SysFolder()) || IsBelow(path, UsrFolder());
+    for (const auto& [source, copy] : InstallationCopies(folder))
+        if (!source.isEmpty() && (path == source || IsBelow(path, source)))
+            return copy + path.mid(source.size());
+    return QString();
+}
+
+bool CE01_Backup::IsWorkFolder(const QString& path)
+{
+    const QFileInfo info(path);
+    return CWorkFolder::IsWorkFolderName(info.fileName()) && QDir::cleanPath(info.absolutePath()) == UsrFolder();
 }
 
 void CE01_Backup::SetFolderFile(const QString& folder, QStringList& list)
@@ -221,6 +231,8 @@ void CE01_Backup::SetFolderFile(const QString& folder, QStringList& list)
               [](const QFileInfo& a, const QFileInfo& b) { return QString::compare(a.fileName(), b.fileName()) < 0; });
     for (const QFileInfo& entry : entries) {
         const QString path = Join(folder, entry.fileName());
+        if (IsWorkFolder(path))
+            continue;
         if (entry.isSymLink() || entry.isFile())
             list.append(path);
         else if (entry.isDir())
@@ -255,6 +267,17 @@ std::vector<SBackupReference> CE01_Backup::ListReferences(CKSX& ksx)
     add(SBackupReference::kOutputDoc, &ex.m_pOutputDoc->m_strFName);
     for (const auto& entry : ex.m_aIntermediate)
         add(SBackupReference::kIntermediate, &entry->m_strFName);
+    add(SBackupReference::kOther, &ex.m_pTestTemplateDoc->m_strFName);
+    add(SBackupReference::kOther, &ex.m_pTestOutputText->m_strFName);
+    add(SBackupReference::kOther, &ex.m_pTestOutputDoc->m_strFName);
+    CM09_Initial& initial = *ksx.m_pInitial;
+    CM0901_FolderDefinition& folders = initial.m_FolderDefinition;
+    for (CM09_PathElement* element : std::initializer_list<CM09_PathElement*>{
+             &folders.m_SysFolder, &folders.m_UsrFolder, &folders.m_SysTableFolder, &folders.m_UsrTableFolder,
+             &initial.m_FrequencyTable, &initial.m_PreviewText, &initial.m_Log, &initial.m_RTG, &initial.m_BackUp,
+             &initial.m_CheckUp})
+        list.push_back({SBackupReference::kOther, element->GetValue(),
+                        [element](const QString& value) { element->SetValue(value); }});
     return list;
 }
 
@@ -398,8 +421,6 @@ int CE01_Backup::OpenKSX()
 int CE01_Backup::MakePlan()
 {
     ZWT_TRACE("CE01_Backup::MakePlan");
-    const QString sysFolder = SysFolder();
-    const QString sysCopy = SysCopyPath(m_strFolder);
     m_aCopy.clear();
     m_aNewName.assign(m_aReference.size(), QString());
     m_aStep.assign(m_aReference.size(), 0);
@@ -407,7 +428,7 @@ int CE01_Backup::MakePlan()
     int intermediates = 0;
     for (size_t i = 0; i < m_aReference.size(); ++i) {
         const SBackupReference& ref = m_aReference[i];
-        static const int kStep[] = {3, 4, 5, 6, 7, 8, 9, 10, 10, 11, 12};
+        static const int kStep[] = {3, 4, 5, 6, 7, 8, 9, 10, 10, 11, 12, 3};
         int step = kStep[ref.kind];
         if (ref.kind == SBackupReference::kIntermediate)
             step = std::min(12 + intermediates++, kSubSteps);
@@ -415,22 +436,19 @@ int CE01_Backup::MakePlan()
         const QString path = FilePath(ref.path);
         const QString name = TargetName(ref.path);
         const QFileInfo info(path);
-        if (path.isEmpty() || !info.exists())
-            continue; // a missing file is neither copied nor changed
+        // A name in the installation follows it into the collection, whether its file exists or not
+        // (an output not written yet included); only the leading folder changes.
+        m_aNewName[i] = CollectedPath(path, m_strFolder);
+        if (ref.kind == SBackupReference::kOther || path.isEmpty() || !info.exists())
+            continue; // a missing file outside the installation is neither copied nor changed
         if (name.isEmpty() || !info.isFile()) {
             ZWT_LOG(1, QStringLiteral("CE01_Backup::MakePlan() ファイルではないため収集しません：%1").arg(ref.path));
             continue;
         }
-        if (IsSystemTable(ref, m_strFolder)) {
-            // Found in the collected system folder; only the leading folder changes (a table
-            // already there keeps its name).
-            if (IsBelow(path, sysFolder))
-                m_aNewName[i] = sysCopy + path.mid(sysFolder.size());
-            continue;
-        }
+        if (IsSystemTable(ref, m_strFolder))
+            continue; // found in the collected system folder
         const QString target = Join(m_aJobPath[size_t(JobFolderOf(ref.kind))], name);
-        if (!IsSysUsrFile(path))
-            m_aNewName[i] = target;
+        m_aNewName[i] = target;
         const auto other = claimed.constFind(target);
         if (other != claimed.constEnd()) {
             if (other.value() == path || IsSameFile(other.value(), path))
@@ -569,7 +587,10 @@ int CE01_Backup::FileDirCopy(const QString& source, const QString& destination)
     std::sort(entries.begin(), entries.end(),
               [](const QFileInfo& a, const QFileInfo& b) { return QString::compare(a.fileName(), b.fileName()) < 0; });
     for (const QFileInfo& entry : entries) {
-        if (CopyEntry(Join(source, entry.fileName()), Join(destination, entry.fileName())) != 0) {
+        const QString path = Join(source, entry.fileName());
+        if (IsWorkFolder(path))
+            continue;
+        if (CopyEntry(path, Join(destination, entry.fileName())) != 0) {
             ZWT_TRACE_ERROR();
             return 1;
         }
@@ -590,12 +611,21 @@ int CE01_Backup::CopyEntry(const QString& source, const QString& target)
     return 0;
 }
 
-int CE01_Backup::CopyLink(const QString& source, const QString& target)
+QString CE01_Backup::LinkText(const QString& path, QString* error)
 {
     std::error_code ec;
-    const fs::path link = fs::read_symlink(Native(source), ec);
-    if (ec) {
-        LogCopyError(source, target, QString::fromStdString(ec.message()));
+    const fs::path link = fs::read_symlink(Native(path), ec);
+    if (ec && error)
+        *error = QString::fromStdString(ec.message());
+    return ec ? QString() : QFile::decodeName(link.native().c_str());
+}
+
+int CE01_Backup::CopyLink(const QString& source, const QString& target)
+{
+    QString error;
+    const QString link = LinkText(source, &error);
+    if (!error.isEmpty()) {
+        LogCopyError(source, target, error);
         return 1;
     }
     const QFileInfo info(target);
@@ -608,7 +638,7 @@ int CE01_Backup::CopyLink(const QString& source, const QString& target)
         return 1;
     }
     // The link's own text, so that a relative link stays relative.
-    if (!QFile::link(QFile::decodeName(link.native().c_str()), target)) {
+    if (!QFile::link(link, target)) {
         LogCopyError(source, target, QStringLiteral("リンクを作成できません"));
         return 1;
     }

@@ -3,10 +3,13 @@
 // copies of the installation's system and user folders, a "job" folder with every file the style
 // sheet names, and a copy of the style sheet that points at those copies.
 //
-// The job is taken from the style sheet as saved. Everything that could destroy or misdirect
-// data is refused before anything is written: a copy onto, into or around the folder it copies,
-// two different files that would share one name, folder names from the settings that leave the
-// chosen folder. Links are copied as links and replaced, never written through.
+// The job is taken from the style sheet as saved. The collected job stands alone: every file name
+// of the style sheet that lies in the installation's system or user folder names a collected
+// copy, so a run of the collected job neither reads nor writes the installation it came from.
+// Everything that could destroy or misdirect data is refused before anything is written: a copy
+// onto, into or around the folder it copies, two different files that would share one name,
+// folder names from the settings that leave the chosen folder. Links are copied as links and
+// replaced, never written through. The private working folders of running programs are left out.
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -19,8 +22,10 @@ class CKSX;
 
 // One file a style sheet names, as the collection and its log see it.
 struct SBackupReference {
+    // kOther: a file or folder name that is not collected (the test run's files, the paths of the
+    // initial settings); it only follows the installation folders into the collection.
     enum Kind { kInput, kSampleDoc, kAutoDoc, kSampleText, kTable, kSortTable, kTemplate, kOutputTable,
-                kOutputText, kOutputDoc, kIntermediate };
+                kOutputText, kOutputDoc, kIntermediate, kOther };
     Kind kind;
     QString path;                              // the file name as the style sheet holds it
     std::function<void(const QString&)> set;   // writes a new file name into that entry
@@ -61,13 +66,13 @@ public:
     int FileDirCopy(const QString& source, const QString& destination);
 
     // Appends every file and link below `folder` (depth first, names in code-unit order; linked
-    // folders are not entered).
+    // folders are not entered; private working folders are left out).
     static void SetFolderFile(const QString& folder, QStringList& list);
+    // True for a private working folder of a running program ("zwt_work.<pid>" in the user folder).
+    static bool IsWorkFolder(const QString& path);
     // The installation's system and user folders, absolute and cleaned.
     static QString SysFolder();
     static QString UsrFolder();
-    // True when the path lies below the system or the user folder.
-    static bool IsSysUsrFile(const QString& path);
     // True when `path` is `folder` followed by a separator and more; both cleaned, "\" read as "/".
     static bool IsBelow(const QString& path, const QString& folder);
     // The name a referenced file gets in its job folder: the last part of its file name; empty for
@@ -76,7 +81,7 @@ public:
     // True for a conversion table below the system folder or its copy in `folder`: it is collected
     // with that folder, not into the job.
     static bool IsSystemTable(const SBackupReference& ref, const QString& folder);
-    // Every file the style sheet names, in the order of the collection.
+    // Every file the style sheet names, in the order of the collection, then the names of kOther.
     static std::vector<SBackupReference> ListReferences(CKSX& ksx);
     // The job folders below `folder`, from the settings' names.
     static JobPaths MakeJobPaths(const QString& folder);
@@ -87,6 +92,12 @@ public:
     static QString UsrCopyPath(const QString& folder);
     // The system and user folders, each with its copy in `folder`.
     static std::array<std::pair<QString, QString>, 2> InstallationCopies(const QString& folder);
+    // Where a path (as FilePath gives it) of the system or user folder, or the folder itself, lies
+    // in the copies in `folder`; empty for any other path.
+    static QString CollectedPath(const QString& path, const QString& folder);
+    // The text of the symbolic link at `path` (its target as written); empty, with the reason in
+    // `error`, when it cannot be read.
+    static QString LinkText(const QString& path, QString* error = nullptr);
     // A file name of the style sheet as a path to use: "\" read as "/", relative names taken
     // from the program folder, cleaned.
     static QString FilePath(const QString& name);

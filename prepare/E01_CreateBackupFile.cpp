@@ -91,14 +91,27 @@ void CE01_CreateBackupFile::ShowReadError(const QString& path) const
 int CE01_CreateBackupFile::WriteEntry(CUtf16TextFile& file, const QString& label, const QString& oldPath,
                                       const QString& newPath)
 {
-    const QString size = GetFileSizeText(newPath);
-    if (size.isEmpty()) {
-        ShowReadError(newPath);
-        return 1;
+    QString line;
+    if (QFileInfo(newPath).isSymLink()) {
+        // Copied as a link: its target's size and time are not what was collected.
+        QString error;
+        const QString target = CE01_Backup::LinkText(newPath, &error);
+        if (!error.isEmpty()) {
+            ShowReadError(newPath);
+            return 1;
+        }
+        line = QStringLiteral("%1)分類=%2,リンク先=%3").arg(QString::number(m_nCount + 1), label, target);
+    } else {
+        const QString size = GetFileSizeText(newPath);
+        if (size.isEmpty()) {
+            ShowReadError(newPath);
+            return 1;
+        }
+        line = QStringLiteral("%1)分類=%2,更新日時=%3,ファイルサイズ=%4バイト")
+                   .arg(QString::number(m_nCount + 1), label, GetFileDateText(newPath), size);
     }
     ++m_nCount;
-    file.WriteLine(QStringLiteral("%1)分類=%2,更新日時=%3,ファイルサイズ=%4バイト")
-                       .arg(QString::number(m_nCount), label, GetFileDateText(newPath), size));
+    file.WriteLine(line);
     file.WriteLine(QStringLiteral("旧：") + oldPath);
     file.WriteLine(QStringLiteral("新：") + newPath);
     return 0;
@@ -131,7 +144,8 @@ int CE01_CreateBackupFile::ExportBackupFile()
         CE01_Backup::SetFolderFile(source, files);
         for (const QString& oldPath : files) {
             const QString newPath = copy + oldPath.mid(source.size());
-            if (QString::compare(newPath, logPath, Qt::CaseInsensitive) == 0 || !IsFile(newPath))
+            if (QString::compare(newPath, logPath, Qt::CaseInsensitive) == 0 ||
+                (!IsFile(newPath) && !QFileInfo(newPath).isSymLink()))
                 continue;
             if (WriteEntry(file, QStringLiteral("①固定ファイル"), oldPath, newPath) != 0)
                 return fail();

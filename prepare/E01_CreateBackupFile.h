@@ -1,7 +1,7 @@
 #pragma once
 // The result log of a file collection: every collected file with its category, last-write time,
 // size and old and new path, then the number of files. Only files that exist at their new place
-// are listed.
+// are listed; a symbolic link is listed with its own text instead of a time and size.
 #include "prepare/E01_Backup.h"
 
 #include <QString>

@@ -163,6 +163,25 @@ int CE01_FindReplaceProc::FindNearestShown(const QString& text, qsizetype start,
     return found;
 }
 
+bool CE01_FindReplaceProc::CutsTag(const QString& text, qsizetype start, qsizetype end) const
+{
+    for (const Tag& t : FindTags(text)) {
+        const qsizetype from = StoredToShown(text, t.start);
+        const qsizetype to = StoredToShown(text, t.end);
+        if ((start > from && start < to) || (end > from && end < to))
+            return true;
+    }
+    return false;
+}
+
+bool CE01_FindReplaceProc::IsFindText(CStyleBunViewAccess* view, const CFindReplacePair& pair) const
+{
+    int start = 0;
+    int end = 0;
+    view->GetEditSel(start, end);
+    return !CutsTag(view->GetStyleBunText(false), start, end) && view->GetStyleBunText(true) == pair.findStored;
+}
+
 int CE01_FindReplaceProc::FindInEditor(CStyleBunViewAccess* view, bool edge)
 {
     int oldStart = 0;
@@ -185,7 +204,7 @@ int CE01_FindReplaceProc::FindInEditor(CStyleBunViewAccess* view, bool edge)
             break;
         const CFindReplacePair& pair = m_aPairs[size_t(p)];
         view->SetEditSel(int(at), int(at + pair.findShown.size()));
-        if (view->GetStyleBunText(true) == pair.findStored)
+        if (IsFindText(view, pair))
             return 0;
         if (m_bDown) {
             start = at + pair.findShown.size();
@@ -252,9 +271,8 @@ int CE01_FindReplaceProc::ExecReplace()
     if (view == nullptr || m_aPairs.empty())
         return 1;
     SaveStates(view, true);
-    const QString selected = view->GetStyleBunText(true);
     for (const CFindReplacePair& pair : m_aPairs) {
-        if (selected == pair.findStored) {
+        if (IsFindText(view, pair)) {
             view->ReplaceSelText(pair.replaceStored);
             break;
         }

@@ -3,7 +3,9 @@
 //
 // A find text in stored form that holds no column reference never matches inside a field tag
 // (an occurrence that starts or ends strictly inside a tag is passed over; one that encloses a
-// whole tag is not inside); one that holds a reference matches anywhere. The earliest match over
+// whole tag is not inside); one that holds a reference matches anywhere. The single-step find
+// and replace in the statement editor never take a selection that starts or ends inside a
+// reference either, so they change what replace-all changes. The earliest match over
 // the pairs wins, the lower pair on a tie. A replacement is never searched again. Comparisons
 // are exact, by UTF-16 code unit. Pairs with an empty find text take no part: with none left,
 // nothing is found and nothing is replaced.
@@ -62,6 +64,11 @@ private:
         qsizetype nameLength;
     };
     std::vector<Tag> FindTags(const QString& text) const;
+    // True when the shown range [start, end) of the stored text begins or ends inside a field tag.
+    bool CutsTag(const QString& text, qsizetype start, qsizetype end) const;
+    // True when the editor's selection is an occurrence of the pair's find text that replace-all
+    // would take as well: its stored form equals the find text and it cuts no field tag.
+    bool IsFindText(CStyleBunViewAccess* view, const CFindReplacePair& pair) const;
     int FindInEditor(CStyleBunViewAccess* view, bool edge);
     int FindNearestShown(const QString& text, qsizetype start, qsizetype& at) const;
     int ReplaceInCurrent(CStyleBunViewAccess* view, bool direct);

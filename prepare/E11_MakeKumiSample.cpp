@@ -21,8 +21,12 @@ int CE11_MakeKumiSample::ExecProc(CKSX* doc)
     const QString text = CE01_CheckExportFile::ResolvePath(doc->m_pInitial->m_SampleText.GetValue());
     const QString sampleDoc = CE01_CheckExportFile::ResolvePath(fp.m_pSampleDoc->GetFName());
     // The import fails, and asks PT-K7 to quit, when the script cannot run, ends with an error
-    // or leaves the sample document as it was.
-    if (CK7ControlScript().Import(true, overwrite, text, sampleDoc, fp.m_pSampleDoc->GetSection(), sampleDoc) != 0) {
+    // or leaves the sample document as it was. A cancel is noticed by the caller's next step.
+    const int imported =
+        CK7ControlScript().Import(true, overwrite, text, sampleDoc, fp.m_pSampleDoc->GetSection(), sampleDoc);
+    if (imported == CK7ControlScript::kCancelled)
+        return 0;
+    if (imported != 0) {
         ZWT_LOG(1, QStringLiteral("CE11_MakeKumiSample::ExecProc() [ERROR] %1").arg(sampleDoc));
         ZWT_TRACE_ERROR();
         return 1;

@@ -30,6 +30,7 @@ void CE13_UpdateFieldName::SetElements(CKSX* document)
     m_pTextProcess = document->m_pTextProcess.get();
     m_pStyleDefinitions = document->m_pStyleDefinitions.get();
     m_pIfDefinitions = document->m_pIfDefinitions.get();
+    m_pOutputTable = document->m_pExecution->m_pOutputTable.get();
 }
 
 QString CE13_UpdateFieldName::GetNewName(const QString& name) const { return m_pairs.value(name, name); }
@@ -42,6 +43,7 @@ void CE13_UpdateFieldName::ExecProc()
     UpdateTextProcess();
     UpdateStyleDefinitions();
     UpdateIfDefinitions();
+    UpdateOutputTable();
 }
 
 void CE13_UpdateFieldName::UpdateRecordSelection()
@@ -72,4 +74,10 @@ void CE13_UpdateFieldName::UpdateIfDefinitions()
 {
     if (m_pIfDefinitions)
         m_pIfDefinitions->UpdateFieldName(*this);
+}
+
+void CE13_UpdateFieldName::UpdateOutputTable()
+{
+    if (m_pOutputTable)
+        m_pOutputTable->UpdateFieldName(*this);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Carries renamed columns into every setting of a style sheet that names a database column:
 // row extraction, sort keys, the processed columns' inputs, the column tags of the style
-// statements and the conditions of the flow. Built on the caller's stack, run once; the caller
-// marks the document modified.
+// statements, the conditions of the flow and the output table's column list (so that a chosen
+// column stays chosen under its header). Built on the caller's stack, run once; the caller marks
+// the document modified.
 #include "model/M0200_FieldRenamer.h"
 
 #include <QHash>
@@ -14,6 +15,7 @@ class CM03_SortKeys;
 class CM04_TextProcess;
 class CM06_StyleDefinitions;
 class CM07_IfDefinitions;
+class CM0808_OutputTable;
 
 class CE13_UpdateFieldName : public CM0200_FieldRenamer {
 public:
@@ -34,6 +36,7 @@ private:
     void UpdateTextProcess();
     void UpdateStyleDefinitions();
     void UpdateIfDefinitions();
+    void UpdateOutputTable();
 
     QStringList m_aOldNames;
     QStringList m_aNewNames;
@@ -43,4 +46,5 @@ private:
     CM04_TextProcess* m_pTextProcess = nullptr;
     CM06_StyleDefinitions* m_pStyleDefinitions = nullptr;
     CM07_IfDefinitions* m_pIfDefinitions = nullptr;
+    CM0808_OutputTable* m_pOutputTable = nullptr;
 };

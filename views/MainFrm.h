@@ -151,6 +151,8 @@ public:
     // The options dialog on page 0 to 3; after OK the palette's and the replace dialog's
     // visibility follow the palette setting.
     void OnOptions(int page);
+    // The manuals the ini names: a missing file shows 291 or 293; a file that no program opens
+    // shows 1063 naming the manual.
     void OnHelpGuide();
     void OnHelpReference();
     bool IsFrameMenuCommand(int id) const;
@@ -177,6 +179,7 @@ private:
     CZWTApp* App() const;
     int StartInstance(const QStringList& args);
     int SaveDocument(const QString& path, bool keepPath);
+    void OpenManual(const QString& path, int missingText, int missingCaption, const QString& name);
     void SetupRecentFileMenu();
     void DiscardFormView();
     void ShowFormView(EFormView kind);

@@ -35,10 +35,7 @@ const SProcessItem* ProcessItem(int id)
     return nullptr;
 }
 
-int OpenWithDesktop(const QString& path)
-{
-    return QFileInfo(path).isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(path)) ? 0 : 1;
-}
+int OpenWithDesktop(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)) ? 0 : 1; }
 } // namespace
 
 bool CMainFrame::IsFrameMenuCommand(int id) const
@@ -87,15 +84,21 @@ void CMainFrame::OnOptions(int page)
 void CMainFrame::OnHelpGuide()
 {
     CZWTApp* app = App();
-    const QString path = app && app->GetINI() ? app->GetINI()->GetHelpGuide() : QString();
-    if ((m_documentOpener ? m_documentOpener(path) : OpenWithDesktop(path)) != 0)
-        CMessageAlert(this, 291, 290, MessageType::kError, path);
+    OpenManual(app && app->GetINI() ? app->GetINI()->GetHelpGuide() : QString(), 291, 290,
+               QStringLiteral("ユーザーズガイド"));
 }
 
 void CMainFrame::OnHelpReference()
 {
     CZWTApp* app = App();
-    const QString path = app && app->GetINI() ? app->GetINI()->GetHelpReference() : QString();
-    if ((m_documentOpener ? m_documentOpener(path) : OpenWithDesktop(path)) != 0)
-        CMessageAlert(this, 293, 292, MessageType::kError, path);
+    OpenManual(app && app->GetINI() ? app->GetINI()->GetHelpReference() : QString(), 293, 292,
+               QStringLiteral("リファレンス"));
+}
+
+void CMainFrame::OpenManual(const QString& path, int missingText, int missingCaption, const QString& name)
+{
+    if (!QFileInfo(path).isFile())
+        CMessageAlert(this, missingText, missingCaption, MessageType::kError, path);
+    else if ((m_documentOpener ? m_documentOpener(path) : OpenWithDesktop(path)) != 0)
+        CMessageAlert(this, 1063, 1062, MessageType::kError, path, name);
 }

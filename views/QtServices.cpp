@@ -11,47 +11,65 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <utility>
 
 CQtServices::~CQtServices() { DestroyMainFrame(); }
 
-int CQtServices::ShowMessageBox(const QString& text, const QString& caption, unsigned type)
+namespace {
+// The buttons of each box type, in order, with the answer each gives.
+struct SBoxButton {
+    QMessageBox::StandardButton button;
+    int answer;
+};
+
+QList<SBoxButton> BoxButtons(unsigned type)
 {
-    QMessageBox box(m_frame);
-    box.setWindowTitle(caption);
-    box.setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    switch (type & 0x0F) {
+    case 0x01: return {{QMessageBox::Ok, MessageAnswer::kOk}, {QMessageBox::Cancel, MessageAnswer::kCancel}};
+    case 0x03:
+        return {{QMessageBox::Yes, MessageAnswer::kYes}, {QMessageBox::No, MessageAnswer::kNo},
+                {QMessageBox::Cancel, MessageAnswer::kCancel}};
+    case 0x04: return {{QMessageBox::Yes, MessageAnswer::kYes}, {QMessageBox::No, MessageAnswer::kNo}};
+    case 0x05: return {{QMessageBox::Retry, MessageAnswer::kRetry}, {QMessageBox::Cancel, MessageAnswer::kCancel}};
+    default: return {{QMessageBox::Ok, MessageAnswer::kOk}};
+    }
+}
+} // namespace
+
+QMessageBox* CQtServices::CreateMessageBox(QWidget* parent, const QString& text, const QString& caption, unsigned type)
+{
+    auto* box = new QMessageBox(parent);
+    box->setWindowTitle(caption);
+    box->setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     switch (type & 0xF0) {
-    case 0x10: box.setIcon(QMessageBox::Critical); break;
-    case 0x20: box.setIcon(QMessageBox::Question); break;
-    case 0x30: box.setIcon(QMessageBox::Warning); break;
-    case 0x40: box.setIcon(QMessageBox::Information); break;
+    case 0x10: box->setIcon(QMessageBox::Critical); break;
+    case 0x20: box->setIcon(QMessageBox::Question); break;
+    case 0x30: box->setIcon(QMessageBox::Warning); break;
+    case 0x40: box->setIcon(QMessageBox::Information); break;
     default: break;
     }
-    struct Button {
-        QMessageBox::StandardButton button;
-        int answer;
-    };
-    QList<Button> buttons;
-    switch (type & 0x0F) {
-    case 0x01: buttons = {{QMessageBox::Ok, MessageAnswer::kOk}, {QMessageBox::Cancel, MessageAnswer::kCancel}}; break;
-    case 0x03:
-        buttons = {{QMessageBox::Yes, MessageAnswer::kYes}, {QMessageBox::No, MessageAnswer::kNo},
-                   {QMessageBox::Cancel, MessageAnswer::kCancel}};
-        break;
-    case 0x04: buttons = {{QMessageBox::Yes, MessageAnswer::kYes}, {QMessageBox::No, MessageAnswer::kNo}}; break;
-    case 0x05: buttons = {{QMessageBox::Retry, MessageAnswer::kRetry}, {QMessageBox::Cancel, MessageAnswer::kCancel}}; break;
-    default: buttons = {{QMessageBox::Ok, MessageAnswer::kOk}}; break;
-    }
     QMessageBox::StandardButtons all;
-    for (const Button& b : buttons)
+    for (const SBoxButton& b : BoxButtons(type))
         all |= b.button;
-    box.setStandardButtons(all);
-    const auto pressed = static_cast<QMessageBox::StandardButton>(CDialogRunner::Exec(box));
-    for (const Button& b : buttons) {
+    box->setStandardButtons(all);
+    // Qt's translation gives はい(&Y), いいえ(&N), キャンセル and OK, as the messages name them;
+    // it leaves Retry in English.
+    if (QAbstractButton* retry = box->button(QMessageBox::Retry))
+        retry->setText(QStringLiteral("再試行(&R)"));
+    return box;
+}
+
+int CQtServices::ShowMessageBox(const QString& text, const QString& caption, unsigned type)
+{
+    const std::unique_ptr<QMessageBox> box(CreateMessageBox(m_frame, text, caption, type));
+    const auto pressed = static_cast<QMessageBox::StandardButton>(CDialogRunner::Exec(*box));
+    const QList<SBoxButton> buttons = BoxButtons(type);
+    for (const SBoxButton& b : buttons) {
         if (b.button == pressed)
             return b.answer;
     }
-    // Closed without a button: Cancel where offered, else the only answer there is.
-    return (all & QMessageBox::Cancel) ? MessageAnswer::kCancel : buttons.last().answer;
+    // Closed without a button: the last button's answer (Cancel where offered, else No or OK).
+    return buttons.last().answer;
 }
 
 std::unique_ptr<CProgressWindow> CQtServices::CreateProgress(const QString& title, const QString& text, int lower,
@@ -62,6 +80,8 @@ std::unique_ptr<CProgressWindow> CQtServices::CreateProgress(const QString& titl
 
 bool CQtServices::CreateMainFrame()
 {
+    for (const QString& line : std::exchange(m_startLines, {}))
+        ZWT_LOG(1, line);
     if (!m_registry) {
         m_registry = std::make_unique<CInstanceRegistry>();
         if (m_registry->Listen() != 0)

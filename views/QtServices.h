@@ -5,12 +5,21 @@
 #include "views/MainFrm.h"
 
 #include <QPointer>
+#include <QStringList>
+
+class QMessageBox;
+class QWidget;
 
 
 class CQtServices : public CUiServices {
 public:
     ~CQtServices() override;
     int ShowMessageBox(const QString& text, const QString& caption, unsigned type) override;
+    // The box ShowMessageBox shows for a message of this type (icon, buttons in Japanese), not yet
+    // shown; the caller owns it.
+    static QMessageBox* CreateMessageBox(QWidget* parent, const QString& text, const QString& caption, unsigned type);
+    // A line for the trace log from before the log was set up; written when the main window is made.
+    void LogAtStart(const QString& line) { m_startLines.append(line); }
     bool IsInteractive() const override { return true; }
     std::unique_ptr<CProgressWindow> CreateProgress(const QString& title, const QString& text, int lower, int upper,
                                                     int step) override;
@@ -33,4 +42,5 @@ public:
 private:
     QPointer<CMainFrame> m_frame;
     std::unique_ptr<CInstanceRegistry> m_registry;
+    QStringList m_startLines;
 };

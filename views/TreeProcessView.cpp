@@ -649,8 +649,12 @@ void CTreeProcessView::EndDrag()
 {
     m_bDragging = false;
     viewport()->releaseMouse();
-    if (QWidget* image = m_pDragImage.data())
+    // Hidden now: a refusal box follows at once, and its event loop would keep painting an image
+    // that is only deleted later.
+    if (QWidget* image = m_pDragImage.data()) {
+        image->hide();
         image->deleteLater();
+    }
     m_pDragImage = nullptr;
     m_dropIndex = QPersistentModelIndex();
     viewport()->update();

@@ -3,6 +3,7 @@
 #include "ui_V11_FormView.h"
 
 #include "core/MessageAlert.h"
+#include "core/RunFileCheck.h"
 #include "core/TraceLog.h"
 #include "core/UiServices.h"
 #include "core/ZWT.h"
@@ -172,13 +173,13 @@ void CV11_FormView::DoAction()
         if (question.m_nResult != MessageAnswer::kOk)
             return; // a cancel: no end line
     }
+    CZWTApp* app = CZWTApp::Instance();
     CE01_CheckExportFile check;
-    if (check.CheckCreateSample() != 0) {
+    if (CRunFileCheck(*app, CRunFileCheck::Run::kSample).CheckOutputs() != 0 || check.CheckCreateSample() != 0) {
         LogError();
         ZWT_LOG(1, QStringLiteral("★★★ サンプル作成異常終了 ★★★"));
         return;
     }
-    CZWTApp* app = CZWTApp::Instance();
     app->ShowProgress(QStringLiteral("サンプル作成"), QStringLiteral("サンプル作成を実行しています..."), 0, 6, 1);
     int outcome = kFailed;
     if (process->m_pOrgDB->ReloadOrgDB() != 0)

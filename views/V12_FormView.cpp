@@ -2,7 +2,9 @@
 
 #include "ui_V12_FormView.h"
 
+#include "core/RunFileCheck.h"
 #include "core/TraceLog.h"
+#include "core/ZWT.h"
 #include "dialogs/D121_Dialog.h"
 #include "dialogs/DialogRunner.h"
 #include "model/KSX.h"
@@ -70,7 +72,9 @@ void CV12_FormView::DoAction()
     ZWT_LOG(1, QStringLiteral("★★★ スタイル文自動生成開始 ★★★"));
     CM01_FileProcess* process = FileProcess();
     CE01_CheckExportFile check;
-    if (process == nullptr || check.CheckAutoCreateKSX() != 0 || process->m_pOrgDB->ReloadOrgDB() != 0
+    if (process == nullptr
+        || CRunFileCheck(*CZWTApp::Instance(), CRunFileCheck::Run::kAutoStatements).CheckOutputs() != 0
+        || check.CheckAutoCreateKSX() != 0 || process->m_pOrgDB->ReloadOrgDB() != 0
         || process->m_pKSXAutoDoc->RefreshSections() != 0) {
         ZWT_LOG(1, QStringLiteral("CV12_FormView::DoAction() [ERROR]"));
         ZWT_LOG(1, QStringLiteral("★★★ スタイル文自動生成異常終了 ★★★"));

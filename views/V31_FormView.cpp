@@ -2,12 +2,14 @@
 
 #include "ui_V31_FormView.h"
 
+#include "core/RunFileCheck.h"
 #include "core/ShowFilesLauncher.h"
 #include "core/TraceLog.h"
 #include "core/ZWT.h"
 #include "core/ZWTINI.h"
 #include "dialogs/D311_Dialog.h"
 #include "dialogs/DialogRunner.h"
+#include "engine/E60_CheckFieldNames.h"
 #include "engine/E62_CreateSelectRecordFile.h"
 #include "engine/E62_SelectRecord.h"
 #include "model/KSX.h"
@@ -164,7 +166,8 @@ int CV31_FormView::RunUnitTest(bool& cancelled)
     const CZWTINI& ini = *Ini();
     const QString logPath = CShowFilesLauncher::MonthLogPath(ini);
     CM0101_OrgDB& orgDB = *Document()->m_pFileProcess->m_pOrgDB;
-    if (orgDB.ReloadOrgDB() != 0) {
+    if (CRunFileCheck(*app, CRunFileCheck::Run::kExtractionTest).CheckOutputs() != 0 || orgDB.ReloadOrgDB() != 0
+        || CE60_CheckFieldNames(*Document(), ini).ExecProc(CE60_CheckFieldNames::kRecordSelection) != 0) {
         ZWT_TRACE_ERROR();
         return 1;
     }

@@ -3,11 +3,13 @@
 #include "ui_V41_FormView.h"
 
 #include "core/MessageAlert.h"
+#include "core/RunFileCheck.h"
 #include "core/ShowFilesLauncher.h"
 #include "core/TraceLog.h"
 #include "core/UiServices.h"
 #include "core/ZWT.h"
 #include "core/ZWTINI.h"
+#include "engine/E60_CheckFieldNames.h"
 #include "engine/E62_CreateSelectRecordFile.h"
 #include "engine/E62_IntermediateColumns.h"
 #include "engine/E62_SelectRecord.h"
@@ -398,11 +400,13 @@ int CV41_FormView::RunUnitTest(bool& cancelled)
     const bool extract = SortTestOption();
     const QString logPath = CShowFilesLauncher::MonthLogPath(ini);
     CKSX& doc = *Document();
-    if (doc.CheckConvTables() != 0)
+    const auto run = extract ? CRunFileCheck::Run::kExtractAndSortTest : CRunFileCheck::Run::kSortTest;
+    if (CRunFileCheck(*app, run).CheckOutputs() != 0 || doc.CheckConvTables() != 0)
         return fail(__LINE__);
     app->ShowProgress(kTestName, QStringLiteral("ソートテストを実行しています..."), 0, extract ? 6 : 4, 1);
     CM0101_OrgDB& orgDB = *doc.m_pFileProcess->m_pOrgDB;
-    if (orgDB.ReloadOrgDB() != 0)
+    const int parts = CE60_CheckFieldNames::kSortKeys | (extract ? CE60_CheckFieldNames::kRecordSelection : 0);
+    if (orgDB.ReloadOrgDB() != 0 || CE60_CheckFieldNames(doc, ini).ExecProc(parts) != 0)
         return fail(__LINE__);
     // The reload may replace the records, so they are gathered after it.
     if (app->StepProgress() || CRecordTestSteps::GatherRecords(orgDB, m_aTestRecords) || app->StepProgress()) {

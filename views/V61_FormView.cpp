@@ -3,6 +3,7 @@
 #include "ui_V61_FormView.h"
 
 #include "core/MessageAlert.h"
+#include "core/RunFileCheck.h"
 #include "core/TraceLog.h"
 #include "core/ZWT.h"
 #include "engine/E60_Execution.h"
@@ -152,8 +153,10 @@ void CV61_FormView::DoAction()
 {
     ZWT_LOG(1, QStringLiteral("★★★ テスト実行開始 ★★★"));
     CM08_Execution* execution = Execution();
+    CZWTApp* app = CZWTApp::Instance();
     CE01_CheckExportFile check;
-    if (execution == nullptr || check.CheckTestExecution() != 0) {
+    if (execution == nullptr || CRunFileCheck(*app, CRunFileCheck::Run::kTest).CheckOutputs() != 0
+        || check.CheckTestExecution() != 0) {
         ZWT_LOG(1, QStringLiteral("CV61_FormView::DoAction() [ERROR]"));
         return;
     }
@@ -172,7 +175,6 @@ void CV61_FormView::DoAction()
         ZWT_LOG(1, QStringLiteral("★★★ テスト実行異常終了 ★★★"));
         return;
     }
-    CZWTApp* app = CZWTApp::Instance();
     app->ShowProgress(QStringLiteral("テスト実行"), QStringLiteral("テスト処理を実行しています..."), 0,
                       CE60_Execution::GetProgressStepCount(1, *execution), 1);
     CE60_Execution run(1, &useRecord);

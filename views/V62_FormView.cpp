@@ -2,6 +2,7 @@
 
 #include "ui_V62_FormView.h"
 
+#include "core/RunFileCheck.h"
 #include "core/TraceLog.h"
 #include "core/ZWT.h"
 #include "dialogs/D621_Dialog.h"
@@ -181,8 +182,10 @@ void CV62_FormView::DoAction()
 {
     ZWT_LOG(1, QStringLiteral("★★★ 一括実行開始 ★★★"));
     CM08_Execution* execution = Execution();
+    CZWTApp* app = CZWTApp::Instance();
     CE01_CheckExportFile check;
-    if (execution == nullptr || check.CheckExecution() != 0) {
+    if (execution == nullptr || CRunFileCheck(*app, CRunFileCheck::Run::kBatch).CheckOutputs() != 0
+        || check.CheckExecution() != 0) {
         ZWT_LOG(1, QStringLiteral("CV62_FormView::DoAction() [ERROR]"));
         return;
     }
@@ -195,7 +198,6 @@ void CV62_FormView::DoAction()
         m_template.sections = templ.GetSectionNames();
         FillSectionList(*m_ui->c1195, m_template.sections, m_template.section);
     }
-    CZWTApp* app = CZWTApp::Instance();
     app->ShowProgress(QStringLiteral("一括実行"), QStringLiteral("一括処理を実行しています..."), 0,
                       CE60_Execution::GetProgressStepCount(0, *execution), 1);
     CE60_Execution run(0);

@@ -8,6 +8,7 @@
 #include "views/MainFrm.h"
 #include "views/QtClipboardService.h"
 #include "views/QtServices.h"
+#include "views/ToolkitTranslation.h"
 #include "views/ViewDialogLinks.h"
 
 #include <QApplication>
@@ -59,13 +60,18 @@ int main(int argc, char** argv)
     // when a display is there.
     const bool widgets = !automatic || HasDisplay();
     std::unique_ptr<QCoreApplication> qapp(widgets ? new QApplication(argc, argv) : new QCoreApplication(argc, argv));
-    if (widgets)
+    QString translationError;
+    if (widgets) {
         Fonts::Install();
+        translationError = CToolkitTranslation::Install(*qapp);
+    }
     CZWTApp app;
     app.SetCommandLine(QCoreApplication::arguments().mid(1));
     app.SetLeaveRunToExit(automatic);
     if (!automatic) {
         auto services = std::make_unique<CQtServices>();
+        if (!translationError.isEmpty())
+            services->LogAtStart(translationError);
         InstallScriptWaitHooks(services.get());
         CClipboardService::Install(std::make_unique<CQtClipboardService>());
         CMissingFileService::Install(std::make_unique<CMissingFileWidgetService>());

@@ -10,33 +10,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
-#include <map>
-#include <optional>
 
 namespace {
-// Environment variables changed for one test and put back afterwards.
-class ScopedEnv {
-public:
-    ~ScopedEnv()
-    {
-        for (const auto& [name, old] : m_old) {
-            if (old)
-                qputenv(name.constData(), *old);
-            else
-                qunsetenv(name.constData());
-        }
-    }
-    void Set(const char* name, const QByteArray& value)
-    {
-        if (!m_old.count(name))
-            m_old[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
-        qputenv(name, value);
-    }
-
-private:
-    std::map<QByteArray, std::optional<QByteArray>> m_old;
-};
-
 void WriteScript(const QString& path, const QByteArray& body)
 {
     ASSERT_TRUE(WriteAllBytes(path, "#!/bin/sh\n" + body + "\n"));

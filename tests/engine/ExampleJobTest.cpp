@@ -155,6 +155,31 @@ TEST_F(ExampleJobTest, OpensInAutomaticModeWithEveryDatabaseAndTableAndNoMessage
     }
 }
 
+// The batch-run view completes the output table before it runs; the example's is complete
+// already, under names of its own, so the view writes what the automatic run writes.
+TEST_F(ExampleJobTest, OutputTableIsCompleteAndItsNamesAreUnique)
+{
+    ASSERT_EQ(app.OpenKSX(WriteStyleSheet()), 0);
+    CM0808_OutputTable& table = *app.GetDocument()->m_pExecution->m_pOutputTable;
+    const auto columns = [&table] {
+        QStringList out;
+        for (const auto& field : table.m_aField)
+            out << QStringLiteral("%1|%2|%3").arg(field->m_strName).arg(field->m_nOutput).arg(field->m_strModName);
+        return out;
+    };
+    const QStringList stored = columns();
+    table.UpdateFieldList();
+    EXPECT_EQ(columns(), stored);
+    QStringList names, written;
+    for (const auto& field : table.m_aField) {
+        EXPECT_FALSE(names.contains(field->m_strModName)) << field->m_strModName.toStdString();
+        names << field->m_strModName;
+        if (field->m_nOutput == 1)
+            written << field->m_strModName;
+    }
+    EXPECT_EQ(written, QStringList({"品番", "品名", "分類", "在庫数", "掲載番号", "価格", "管理番号"}));
+}
+
 // The example is written the way the program writes a style sheet: saving it again changes
 // nothing but the program version.
 TEST_F(ExampleJobTest, SavingItAgainGivesTheSameBytes)

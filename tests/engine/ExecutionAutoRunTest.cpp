@@ -62,6 +62,19 @@ TEST(ExecutionAutoRun, RunsThatCannotWriteOrHaveNoOutputExit101)
     EXPECT_FALSE(QFile::exists(folder + "missing"));
 }
 
+TEST(ExecutionAutoRun, ARunOnAColumnNoInputHasExits101BeforeWriting)
+{
+    if (!ZWT_WITH_UI && !QFile::exists(QStringLiteral(ZWT_BUILD_DIR "/zwt")))
+        GTEST_SKIP() << "built without the executable";
+    CTestHome home;
+    const QString folder = home.Path();
+    exectest::WriteJob(folder, "<sort_keys><field num=\"1\" name=\"価格\" order=\"ascending\"/></sort_keys>"
+                                   + exectest::ExecutionXml(folder, true));
+    EXPECT_EQ(RunZwt(folder, {"/auto", "job.ksx", "/s:st.txt"}).exitCode, 101);
+    EXPECT_EQ(Utf16Text(folder + "st.txt"), CStringTable::Load(1010).replace("XXXX", "価格").replace("YYYY", "ソートキー") + "\r\n");
+    EXPECT_FALSE(QFile::exists(folder + "out.txt"));
+}
+
 namespace {
 // The pid of a running child of `parent` whose command is `name`, or 0.
 qint64 ChildNamed(qint64 parent, const QByteArray& name)

@@ -324,6 +324,63 @@ TEST_F(ExecutionFixture, ChangedInputFilesAreReadAgainAndChoicesFollowThem)
     EXPECT_FALSE(app.Boxes().ShownTexts().isEmpty());
 }
 
+TEST_F(ExecutionFixture, ARunOnAColumnNoInputHasFailsBeforeWritingAndNamesIt)
+{
+    const QString exists = " object1=\"のデータが\" object2=\"存在\" relational_operator=\"する\"/>";
+    const QString processed = "<text_process><new_field name=\"表示\" num=\"1\" delimiter2join=\"\" w_delimiter=\"no\">"
+                              "<in_field num=\"1\" name=\"%1\"/><in_field num=\"2\" name=\"!#ＤＢファイル番号\"/>"
+                              "</new_field></text_process>";
+    const QString condition = "<procedure_flow><if name=\"高額\" contents=\"1\"/></procedure_flow><if_definitions>"
+                              "<if contents=\"1\"><group logical_operator=\"and\"><field name=\"%1\"" + exists +
+                              "<field name=\"#出力レコード番号\"" + exists + "</group></if></if_definitions>";
+    const struct {
+        QString sections;
+        const char* name; // of the missing column, or "" when the run goes ahead
+        const char* place;
+    } cases[] = {
+        {"<record_selection logical_operator=\"and\"><field name=\"価格\"" + exists + "</record_selection>", "価格", "行抽出"},
+        {"<sort_keys><field num=\"1\" name=\"表示\" order=\"ascending\"/></sort_keys>" + processed.arg("name"), "表示",
+         "ソートキー"},
+        {processed.arg("価格"), "価格", "列加工（加工列名：表示）"},
+        {processed.arg("name") + condition.arg("価格"), "価格", "条件（高額）"},
+        // Processed columns and the reserved record numbers are what conditions may test.
+        {"<record_selection logical_operator=\"or\"><field name=\"表示\"" + exists + "<field name=\"#ＤＢレコード番号\"" +
+             exists + "</record_selection>" + processed.arg("name") + condition.arg("表示"),
+         "", ""},
+    };
+    const QString selected = app.Folder() + "selected.tsv";
+    QString execution = exectest::ExecutionXml(app.Folder(), true);
+    execution.insert(execution.indexOf("</execution>"), "<intermediate process=\"record_selection\" output=\"yes\" fname=\"" +
+                                                             exectest::Escape(selected) + "\" encoding=\"Unicode\"/>");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(selected);
+        QFile::remove(app.Folder() + "out.txt");
+        ASSERT_EQ(app.OpenKSX(exectest::WriteJob(app.Folder(), c.sections + execution)), 0);
+        app.Boxes().ScriptAnswers({});
+        const qsizetype shown = app.Boxes().ShownTexts().size();
+        CE60_Execution run(0);
+        if (QByteArray(c.name).isEmpty()) {
+            EXPECT_EQ(run.ExecProc(), 0);
+            EXPECT_TRUE(QFile::exists(app.Folder() + "out.txt"));
+            EXPECT_EQ(app.Boxes().ShownTexts().size(), shown);
+            continue;
+        }
+        EXPECT_NE(run.ExecProc(), 0);
+        EXPECT_FALSE(QFile::exists(selected));
+        EXPECT_FALSE(QFile::exists(app.Folder() + "out.txt"));
+        ASSERT_EQ(app.Boxes().ShownTexts().size(), shown + 1);
+        EXPECT_EQ(app.Boxes().ShownTexts().last(),
+                  CStringTable::Load(1010).replace("XXXX", c.name).replace("YYYY", c.place));
+    }
+    // A test run neither extracts nor sorts: a missing column there does not hold it up.
+    ASSERT_EQ(app.OpenKSX(exectest::WriteJob(app.Folder(), cases[0].sections + execution)), 0);
+    CE11_UseRecord first("1");
+    ASSERT_EQ(first.CheckFormat(), 0);
+    CE60_Execution test(1, &first);
+    EXPECT_EQ(test.ExecProc(), 0);
+}
+
 // A document the system will not store (here: larger than the process may write) fails the run
 // with the document's name and the system's reason, and the earlier document stays.
 TEST_F(ExecutionFixture, ADocumentThatCannotBeStoredFailsTheRunWithTheSystemsReason)

@@ -2,6 +2,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <QFile>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -77,9 +78,28 @@ TEST(ProcessLauncher, RunsAScriptWithItsArgumentsIntactAndReportsTheExitCode)
 
     int pumped = 0;
     WriteAllBytes(script, "#!/bin/sh\nsleep 0.2\n");
-    ASSERT_EQ(launcher.RunScript(script, QString(), [&] { ++pumped; }), 0);
+    ASSERT_EQ(launcher.RunScript(script, QString(), [&] { return ++pumped < 0; }), 0);
     EXPECT_EQ(launcher.ExitCode(), 0);
     EXPECT_GT(pumped, 0);
+}
+
+TEST(ProcessLauncher, AScriptIsStoppedWhenThePumpAsksAndKilledWhenItIgnoresTheRequest)
+{
+    QTemporaryDir dir;
+    const QString script = dir.filePath("slow"), done = dir.filePath("done");
+    for (const QByteArray& trap : {QByteArray(), QByteArray("trap '' TERM\n")}) {
+        WriteAllBytes(script, "#!/bin/sh\n" + trap + "sleep 20\ntouch \"$1\"\n");
+        int pumped = 0;
+        QElapsedTimer clock;
+        clock.start();
+        CProcessLauncher launcher;
+        ASSERT_EQ(launcher.RunScript(script, CProcessLauncher::QuoteArgument(done), [&] { return ++pumped == 3; }), 0);
+        EXPECT_TRUE(launcher.Stopped()) << trap.constData();
+        EXPECT_FALSE(launcher.Crashed());
+        EXPECT_EQ(pumped, 3);
+        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_FALSE(QFile::exists(done));
+    }
 }
 
 TEST(ProcessLauncher, ScriptsThatCannotRunAreRefused)

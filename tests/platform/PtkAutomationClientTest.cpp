@@ -1,6 +1,8 @@
 #include "platform/PtkAutomationClient.h"
 #include "tests/core/PtkTestHome.h"
 
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,4 +62,69 @@ TEST(PtkAutomationClient, NoInstanceMeansNoConnection)
     EXPECT_FALSE(c.Connect(200));
     QVariant v;
     EXPECT_FALSE(c.Invoke(kApp, 0, Kind::Get, {}, v));
+}
+
+TEST(PtkAutomationClient, TheSocketLivesInTheUsersOwnRuntimeFolder)
+{
+    CPtkTestHome home;
+    ScopedEnv env;
+    env.Unset("ZWT_PTK7_SERVER");
+    QTemporaryDir temp;
+    env.Set("TMPDIR", QFile::encodeName(temp.path()));
+    env.Unset("XDG_RUNTIME_DIR");
+    const auto xdg = [&env](const QString& folder) {
+        if (folder.isEmpty())
+            env.Unset("XDG_RUNTIME_DIR");
+        else
+            env.Set("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+    };
+    const QString own = QFileInfo(CPtkAutomationClient::ServerName()).absolutePath(); // the private fallback
+    EXPECT_EQ(QFileInfo(own).absolutePath(), temp.path());
+    EXPECT_TRUE(QFileInfo(own).fileName().startsWith("runtime-"));
+    QTemporaryDir open;
+    ASSERT_TRUE(QFile::setPermissions(open.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                       QFile::ReadOther | QFile::ExeOther));
+    QTemporaryDir a, b;
+    const struct {
+        QString xdg;
+        QString folder;
+    } cases[] = {{a.path(), a.path()}, {open.path(), own}, {"relative", own}};
+    for (const auto& c : cases) {
+        xdg(c.xdg);
+        EXPECT_EQ(QFileInfo(CPtkAutomationClient::ServerName()).absolutePath(), QFileInfo(c.folder).absoluteFilePath())
+            << c.xdg.toStdString();
+    }
+    EXPECT_EQ(QFileInfo(own).permissions() & 0x0077, 0); // made private
+
+    // Two users, two runtime folders: each one's stand-in runs, neither counts as the other's.
+    const QString document = home.MakeDocument("held.ptk", {"A"});
+    std::vector<std::unique_ptr<QProcess>> running;
+    for (const QTemporaryDir* user : {&a, &b}) {
+        xdg(user->path());
+        EXPECT_FALSE(CPtkTestHome::IsRunning()) << user->path().toStdString();
+        running.push_back(std::make_unique<QProcess>());
+        running.back()->setProcessChannelMode(QProcess::ForwardedChannels);
+        running.back()->start(QStringLiteral(ZWT_BUILD_DIR "/ptk7"), {"/open", document});
+        ASSERT_TRUE(CPtkTestHome::WaitUntil([] { return CPtkTestHome::IsRunning(); }));
+        EXPECT_TRUE(QFileInfo::exists(user->path() + "/PTK7.Application"));
+    }
+    for (const QTemporaryDir* user : {&a, &b}) {
+        xdg(user->path());
+        CPtkTestHome::QuitRunning();
+    }
+    for (auto& p : running) {
+        EXPECT_TRUE(p->waitForFinished(5000));
+        EXPECT_EQ(p->exitCode(), 0);
+    }
+
+    // A fallback folder someone else could enter is not used: no instance is found or started.
+    xdg(QString());
+    ASSERT_TRUE(QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther));
+    EXPECT_EQ(CPtkAutomationClient::ServerName(), "");
+    CPtkAutomationClient c;
+    EXPECT_FALSE(c.Connect(200));
+    QProcess refused;
+    refused.start(QStringLiteral(ZWT_BUILD_DIR "/ptk7"), {"/automation"});
+    ASSERT_TRUE(refused.waitForFinished(5000));
+    EXPECT_NE(refused.exitCode(), 0);
 }

@@ -17,6 +17,26 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// Every file, link and folder below `folder` with its bytes (a link: its target).
+inline QMap<QString, QByteArray> FolderSnapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        const QString key = path.mid(folder.size());
+        if (info.isSymLink())
+            files[key] = "link:" + QFile::symLinkTarget(path).toUtf8();
+        else if (info.isDir())
+            files[key] = "dir";
+        else
+            files[key] = ReadAllBytes(path);
+    }
+    return files;
+}
+
 class CBackupFixture : public ::testing::Test {
 protected:
     CModelTestApp app;
@@ -83,25 +103,7 @@ protected:
         return result;
     }
 
-    // Every file, link and folder below `folder` with its bytes (a link: its target).
-    static QMap<QString, QByteArray> Snapshot(const QString& folder)
-    {
-        QMap<QString, QByteArray> files;
-        QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            const QFileInfo info(path);
-            const QString key = path.mid(folder.size());
-            if (info.isSymLink())
-                files[key] = "link:" + QFile::symLinkTarget(path).toUtf8();
-            else if (info.isDir())
-                files[key] = "dir";
-            else
-                files[key] = ReadAllBytes(path);
-        }
-        return files;
-    }
+    static QMap<QString, QByteArray> Snapshot(const QString& folder) { return FolderSnapshot(folder); }
 
     QStringList Shown() { return app.Boxes().ShownTexts(); }
 };

@@ -1,7 +1,10 @@
 #include "core/StringTable.h"
 #include "core/TraceLog.h"
+#include "platform/Utf16TextFile.h"
+#include "tests/core/PtkTestHome.h"
 #include "tests/prepare/BackupFixture.h"
 
+#include <QSet>
 #include <filesystem>
 #include <unistd.h>
 
@@ -48,6 +51,10 @@ struct E01_Backup : CBackupFixture {
         ex.m_aIntermediate[0]->m_strFName = data + "/i0.tsv";
         ex.m_aIntermediate[1]->m_strFName = data + "/other/"; // names a folder: not collected
         ex.m_aIntermediate[2]->m_strFName = data + "/..";
+        ex.m_pTestTemplateDoc->m_strFName = data + "/tmpl.ptk";
+        ex.m_pTestOutputText->m_strFName = home + "/usr/work/test.txt"; // not written yet
+        // The private working folder of a running program, holding a decrypted table.
+        Make(home + "/usr/zwt_work.12345/table.txt", "plain text");
         Save();
     }
 
@@ -80,12 +87,22 @@ TEST_F(E01_Backup, CollectsTheSavedJobIntoTheChosenFolder)
     EXPECT_TRUE(Shown().isEmpty()) << Shown().join('\n').toStdString(); // nothing to overwrite: no question
 
     const QString job = chosen + "/job";
-    EXPECT_EQ(Names(chosen + "/job.ksx"),
-              QStringList({job + "/db/a.csv", home + "/usr/work/in.csv", job + "/db/a.csv", job + "/sample/sample.ptk",
-                           "", job + "/sample/sample.txt", job + "/table/t.rep", home + "/usr/table/u.rep",
+    // Every name in the installation points into the collection: at a file's copy in the job,
+    // else at its place in the collected folders (an output not written yet, a table of the
+    // system folder, the folders of the initial settings). Other names outside stay.
+    const QStringList names = Names(chosen + "/job.ksx");
+    EXPECT_EQ(names.mid(0, 20),
+              QStringList({job + "/db/a.csv", job + "/db/in.csv", job + "/db/a.csv", job + "/sample/sample.ptk", "",
+                           job + "/sample/sample.txt", job + "/table/t.rep", job + "/table/u.rep",
                            chosen + "/sys/table/s.rep", chosen + "/sys/table" + home + "/sys/deep.rep",
                            job + "/table/sort/x.rep", job + "/template/tmpl.ptk", job + "/out.csv", job + "/out.txt",
-                           data + "/missing.ptk", job + "/work/i0.tsv", data + "/other/", data + "/.."}));
+                           data + "/missing.ptk", job + "/work/i0.tsv", data + "/other/", data + "/..",
+                           data + "/tmpl.ptk", chosen + "/usr/work/test.txt"}));
+    for (const QString& name : names)
+        EXPECT_FALSE(name.startsWith(home + "/sys") || name.startsWith(home + "/usr")) << name.toStdString();
+    CKSX collected(chosen + "/job.ksx");
+    ASSERT_EQ(collected.Open(), CKSX::kOpened);
+    EXPECT_EQ(collected.m_pInitial->m_FolderDefinition.m_UsrFolder.GetValue(), chosen + "/usr");
     EXPECT_EQ(ReadAllBytes(ksx), original);
 
     // The installation folders under their settings' names, links as links.
@@ -106,6 +123,7 @@ TEST_F(E01_Backup, CollectsTheSavedJobIntoTheChosenFolder)
     EXPECT_FALSE(QFile::exists(job + "/test"));
     EXPECT_EQ(QDir(job + "/work").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"i0.tsv"});
     EXPECT_TRUE(QFileInfo(job + "/sample").isDir());
+    EXPECT_FALSE(QFileInfo::exists(chosen + "/usr/zwt_work.12345"));
 }
 
 TEST_F(E01_Backup, CollectingAgainAsksAndKeepsEveryFile)
@@ -267,5 +285,68 @@ TEST_F(E01_Backup, CancelsAndBadStyleSheets)
     EXPECT_EQ(Collect(chosen, {MessageAnswer::kYes}, &cancelled), 0);
     EXPECT_TRUE(cancelled);
     EXPECT_TRUE(QFile::exists(chosen + "/job.ksx"));
+}
+
+// The example job, run once in a test installation, collected, and run again from the collection
+// as an installation of its own (its settings and programs beside the collected folders).
+TEST(E01_BackupExample, TheCollectedJobRunsWithoutTouchingTheOldInstallation)
+{
+    CPtkTestHome home;
+    ASSERT_TRUE(home.IsValid());
+    if (!QFile::exists(QStringLiteral(ZWT_BUILD_DIR "/zwt")))
+        GTEST_SKIP() << "built without the executable";
+    const QString old = QDir::cleanPath(home.Path());
+    QFile in(QStringLiteral(ZWT_SOURCE_DIR "/examples/catalogue.ksx.in"));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(in.readAll())
+                             .replace("@EXAMPLES@", QStringLiteral(ZWT_SOURCE_DIR "/examples"))
+                             .replace("@ZWT_HOME@", old);
+    const QString ksx = old + "/usr/work/catalogue.ksx";
+    ASSERT_TRUE(WriteAllBytes(ksx, CUtf16TextFile::Bom() + CUtf16TextFile::Encode(text)));
+    const SRunResult first = RunZwt(old, {"/auto", ksx, "/s:" + old + "/usr/work/status.txt"});
+    ASSERT_EQ(first.exitCode, 100) << first.err.toStdString();
+    ASSERT_TRUE(QDir().mkpath(old + "/usr/zwt_work.12345")); // a running program's private folder
+
+    QTemporaryDir collection;
+    const QString folder = collection.path();
+    {
+        CZWTApp app(home.Path());
+        CHeadlessServices* services = StartQuietApp(app);
+        ASSERT_EQ(app.OpenKSX(ksx), 0) << services->ShownTexts().join('\n').toStdString();
+        CE01_Backup backup;
+        backup.SetFolder(folder);
+        ASSERT_EQ(backup.ExecProc(), 0) << services->ShownTexts().join('\n').toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder + "/usr/zwt_work.12345"));
+    const QByteArray collected = ReadAllBytes(folder + "/catalogue.ksx");
+    const QString collectedText =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(collected.constData() + 2), (collected.size() - 2) / 2);
+    EXPECT_FALSE(collectedText.contains(old + "/")) << collectedText.toStdString();
+    for (const QFileInfo& entry : QDir(old).entryInfoList(QDir::Files | QDir::Hidden)) // settings, programs
+        ASSERT_TRUE(entry.isSymLink() ? QFile::link(entry.symLinkTarget(), folder + "/" + entry.fileName())
+                                      : QFile::copy(entry.filePath(), folder + "/" + entry.fileName()))
+            << entry.fileName().toStdString();
+
+    // The run writes its outputs again, into the collection.
+    const QStringList outputs = {"カタログ_タグ付き.txt", "カタログ一覧.tsv", "カタログ.ptk"};
+    for (const QString& name : outputs)
+        ASSERT_TRUE(QFile::remove(folder + "/job/" + name)) << name.toStdString();
+    const QMap<QString, QByteArray> before = FolderSnapshot(old);
+    const QByteArray oldHome = qgetenv("ZWT_HOME");
+    qputenv("ZWT_HOME", QFile::encodeName(folder));
+    const SRunResult again = RunZwt(folder, {"/auto", folder + "/catalogue.ksx", "/s:" + folder + "/status.txt"});
+    qputenv("ZWT_HOME", oldHome);
+    EXPECT_EQ(again.exitCode, 100) << again.err.toStdString();
+    const QMap<QString, QByteArray> after = FolderSnapshot(old);
+    QSet<QString> keys(before.keyBegin(), before.keyEnd());
+    keys.unite(QSet<QString>(after.keyBegin(), after.keyEnd()));
+    QStringList changed;
+    for (const QString& key : std::as_const(keys))
+        if (before.value(key, "<none>") != after.value(key, "<none>"))
+            changed << key;
+    EXPECT_TRUE(changed.isEmpty()) << changed.join(", ").toStdString();
+    for (const QString& name : outputs)
+        EXPECT_TRUE(QFileInfo::exists(folder + "/job/" + name)) << name.toStdString();
+    EXPECT_EQ(ReadAllBytes(folder + "/job/カタログ_タグ付き.txt"), ReadAllBytes(old + "/usr/work/カタログ_タグ付き.txt"));
 }
 } // namespace

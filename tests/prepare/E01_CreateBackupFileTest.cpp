@@ -46,7 +46,7 @@ TEST_F(E01_CreateBackupFile, ListsEveryCollectedFileInOrder)
         "1)分類=①固定ファイル,更新日時=2024/3/5 9:7:2,ファイルサイズ=1,234バイト",
         "旧：" + home + "/sys/table/s.rep",
         "新：" + chosen + "/sys/table/s.rep",
-        "2)分類=①固定ファイル,更新日時=2021/12/31 23:59:58,ファイルサイズ=3バイト",
+        "2)分類=①固定ファイル,リンク先=u.rep", // a link, not its target's time and size
         "旧：" + home + "/usr/table/link.rep",
         "新：" + chosen + "/usr/table/link.rep",
         "3)分類=①固定ファイル,更新日時=2021/12/31 23:59:58,ファイルサイズ=3バイト",

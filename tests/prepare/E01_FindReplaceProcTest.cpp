@@ -14,11 +14,9 @@
 
 namespace {
 
+const QRegularExpression kTag(QStringLiteral("<C xF=\"([^\"]+)\"/>"));
 QString Tag(const QString& name) { return QStringLiteral("<C xF=\"%1\"/>").arg(name); }
-QString Shown(const QString& stored)
-{
-    return QString(stored).replace(QRegularExpression(QStringLiteral("<C xF=\"([^\"]+)\"/>")), QStringLiteral("(\\1)"));
-}
+QString Shown(const QString& stored) { return QString(stored).replace(kTag, QStringLiteral("(\\1)")); }
 CFindReplacePair Pair(const QString& find, const QString& replace) { return {find, replace, Shown(find)}; }
 
 // A statement view on a string: the stored text, a selection in shown positions.
@@ -39,12 +37,33 @@ public:
         m_strStored = m_strStored.left(from) + text + m_strStored.mid(to);
         m_nEnd = int(m_nStart + Shown(text).size());
     }
+    // As the editor has it: a reference wholly in the selection gives its tag, a part of one the
+    // characters shown.
     QString GetStyleBunText(bool selectionOnly) const override
     {
         if (!selectionOnly)
             return m_strStored;
-        const qsizetype from = m_pEngine->ShownToStored(m_strStored, m_nStart);
-        return m_strStored.mid(from, m_pEngine->ShownToStored(m_strStored, m_nEnd) - from);
+        QString out;
+        qsizetype shown = 0;
+        const auto take = [&](const QString& piece) {
+            const qsizetype from = qBound<qsizetype>(0, m_nStart - shown, piece.size());
+            out += piece.mid(from, qBound<qsizetype>(0, m_nEnd - shown, piece.size()) - from);
+            shown += piece.size();
+        };
+        qsizetype copied = 0;
+        for (const QRegularExpressionMatch& m : kTag.globalMatch(m_strStored)) {
+            take(m_strStored.mid(copied, m.capturedStart() - copied));
+            copied = m.capturedEnd();
+            const QString reference = "(" + m.captured(1) + ")";
+            if (m_nStart <= shown && shown + reference.size() <= m_nEnd) {
+                out += m.captured();
+                shown += reference.size();
+            } else {
+                take(reference);
+            }
+        }
+        take(m_strStored.mid(copied));
+        return out;
     }
     void SetStyleBunText(const QString& text, int start, int end) override
     {
@@ -269,4 +288,46 @@ TEST(E01_FindReplaceProc, ReplaceTakesOnlyASelectedFindTextThenFindsTheNext)
     EXPECT_EQ(host.m_pView->m_nStart, 3);
     EXPECT_EQ(engine.ExecReplace(), 1);
     EXPECT_EQ(host.m_pView->m_strStored, "xb b");
+}
+
+TEST(E01_FindReplaceProc, StepByStepReplaceChangesWhatReplaceAllChanges)
+{
+    // Shown: "(価格表示) (価格)格) 価格"; only whole references and plain text are occurrences.
+    const QString text = Tag("価格表示") + " " + Tag("価格") + "格) 価格";
+    struct Case {
+        CFindReplacePair pair;
+        QString expected;
+    };
+    const Case cases[] = {
+        {Pair("価格", "X"), Tag("価格表示") + " " + Tag("価格") + "格) X"},      // inside: passed over
+        {Pair("格)", "Z"), Tag("価格表示") + " " + Tag("価格") + "Z 価格"},      // ends on a border
+        {Pair("(価", "Z"), text},                                                // starts on a border
+        {Pair("示) (", "Z"), text},                                              // from one reference into the next
+        {Pair(" (", "Z"), text},                                                 // ends inside
+        {Pair(Tag("価格"), "Y"), Tag("価格表示") + " Y格) 価格"},               // a whole reference
+        {Pair(Tag("価格") + "格", "W"), Tag("価格表示") + " W) 価格"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pair.findShown.toStdString());
+        CFlowHost host;
+        host.SetTexts({"", "", text, ""});
+        CE01_FindReplaceProc& engine = host.Engine({c.pair}, 3, true);
+        host.Show(2, 0);
+        for (int step = 0; step < 5 && engine.ExecReplace() == 0; ++step) {
+        }
+        EXPECT_EQ(host.m_pView->m_strStored, c.expected);
+        EXPECT_EQ(host.Engine({c.pair}, 3, true).ReplaceAllInText(text), c.expected);
+    }
+
+    // A selection the user made inside a reference is no find text either.
+    CFlowHost host;
+    host.SetTexts({"", "", text, ""});
+    CE01_FindReplaceProc& engine = host.Engine({Pair("価格", "X")}, 3, true);
+    host.Show(2, 0);
+    host.m_pView->SetEditSel(1, 3);
+    ASSERT_EQ(host.m_pView->GetStyleBunText(true), "価格");
+    ASSERT_EQ(engine.ExecReplace(), 0);
+    EXPECT_EQ(host.m_pView->m_strStored, text);
+    EXPECT_EQ(host.m_pView->Selected(), "価格");
+    EXPECT_EQ(host.m_pView->m_nStart, int(Shown(text).lastIndexOf("価格")));
 }

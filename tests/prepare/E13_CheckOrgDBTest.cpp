@@ -1,6 +1,7 @@
 #include "core/FieldRemapping.h"
 #include "core/StringTable.h"
 #include "core/UiServices.h"
+#include "engine/E60_Execution.h"
 #include "model/KSX.h"
 #include "model/M010101_Order.h"
 #include "platform/Utf16TextFile.h"
@@ -211,6 +212,11 @@ protected:
             "<field name=\"品名\" object1=\"のデータが\" object2=\"ＤＢ列名：品名\" relational_operator=\"と等しい\"/>"
             "<field name=\"表示\" object1=\"のデータが\" object2=\"加工列名：品名\" relational_operator=\"と等しい\"/>"
             "</group></if></if_definitions>"
+            "<execution><sample_db input=\"no\"/>"
+            "<output_table output=\"yes\" fname=\"" + Esc(folder + "table.tsv") +
+            "\" encoding=\"Unicode\" format=\"tsv\" field_mod=\"yes\" open=\"no\">"
+            "<field name=\"品名\" output=\"yes\" mod_name=\"商品\"/><field name=\"価格\" output=\"no\" mod_name=\"価格\"/>"
+            "</output_table></execution>"
             "</kelvaran_style_sheet>\r\n";
         const QString path = folder + "job.ksx";
         EXPECT_TRUE(WriteAllBytes(path, CUtf16TextFile::Bom() + CUtf16TextFile::Encode(QStringLiteral("<2.0>") + xml)));
@@ -266,6 +272,21 @@ TEST_F(CheckOrgDBRemapTest, ConfirmedPairingRenamesTheColumnThroughTheStyleSheet
     EXPECT_TRUE(Doc().m_pFileProcess->m_pOrgDB->m_aOldNames.isEmpty());
     EXPECT_TRUE(Doc().m_bModified);
     EXPECT_EQ(m_pServices->refreshed, 1);
+}
+
+TEST_F(CheckOrgDBRemapTest, ARenamedColumnStaysInTheOutputTableOfTheNextRun)
+{
+    m_pRemap->pairs = {{"品名", "名称"}};
+    m_pServices->ScriptAnswers({MessageAnswer::kOk});
+    ASSERT_EQ(Open("価格,名称,備考"), 0);
+    ASSERT_EQ(Doc().Save(m_app.Folder() + "job.ksx"), 0);
+    ASSERT_EQ(m_app.OpenKSX(m_app.Folder() + "job.ksx"), 0);
+
+    CE60_Execution run(0);
+    ASSERT_EQ(run.ExecProc(), 0) << m_pServices->ShownTexts().join('|').toStdString();
+    // The column keeps its entry, so it is written under the header chosen for it.
+    const QByteArray table = ReadAllBytes(m_app.Folder() + "table.tsv");
+    EXPECT_EQ(table, CUtf16TextFile::Bom() + CUtf16TextFile::Encode(u"商品\r\n2\r\n"));
 }
 
 TEST_F(CheckOrgDBRemapTest, UnpairedColumnIsMarkedAndCancelRefusesTheFile)

@@ -24,22 +24,25 @@ TEST_F(E13_UpdateFieldName, EachNameTakesThePairOfItsFirstEqualOldName)
         EXPECT_EQ(rename.GetNewName(name), renamed) << name.toStdString();
 }
 
-TEST_F(E13_UpdateFieldName, StatementTagsAndSortKeysTakeTheNewNames)
+TEST_F(E13_UpdateFieldName, StatementTagsSortKeysAndTableColumnsTakeTheNewNames)
 {
     CM06_StyleDefinitions& styles = *m_doc.m_pStyleDefinitions;
     CM0602_StyleBun* statement = styles.CreateStyleBun(nullptr);
     statement->SetText(R"(<C xF="a"/> and <C xF="other"/>, <C xF="a"/><C xF="b"/>)");
     m_doc.m_pSortKeys->m_aField.push_back(std::make_unique<CM0301_Field>(m_doc.m_pSortKeys.get()));
     m_doc.m_pSortKeys->m_aField.back()->m_strName = "b";
-    m_doc.m_pExecution->m_pOutputTable->m_aField.push_back(
-        std::make_unique<CM080801_Field>(m_doc.m_pExecution->m_pOutputTable.get()));
-    m_doc.m_pExecution->m_pOutputTable->m_aField.back()->m_strName = "a";
+    CM0808_OutputTable& table = *m_doc.m_pExecution->m_pOutputTable;
+    table.m_aField.push_back(std::make_unique<CM080801_Field>(&table, "a"));
+    table.m_aField.back()->m_nOutput = 0;
+    table.m_aField.back()->m_strModName = "見出し";
 
     m_doc.m_bModified = false;
     CE13_UpdateFieldName({"a", "b"}, {"b", "a"}, &m_doc).ExecProc();
     EXPECT_EQ(statement->GetText(), R"(<C xF="b"/> and <C xF="other"/>, <C xF="b"/><C xF="a"/>)");
     EXPECT_EQ(m_doc.m_pSortKeys->GetField(0)->GetName(), "a");
-    // The output table's columns are not among the places renamed.
-    EXPECT_EQ(m_doc.m_pExecution->m_pOutputTable->m_aField.back()->m_strName, "a");
+    // The output table's entry follows its column with the choices made for it.
+    EXPECT_EQ(table.m_aField.back()->m_strName, "b");
+    EXPECT_EQ(table.m_aField.back()->m_nOutput, 0);
+    EXPECT_EQ(table.m_aField.back()->m_strModName, "見出し");
     EXPECT_FALSE(m_doc.m_bModified); // marking is the caller's
 }

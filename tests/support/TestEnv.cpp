@@ -70,6 +70,14 @@ bool WriteAllBytes(const QString& path, const QByteArray& bytes)
     return f.write(bytes) == bytes.size();
 }
 
+QString ReadUtf16Text(const QString& path)
+{
+    const QByteArray b = ReadAllBytes(path);
+    if (!b.startsWith("\xff\xfe"))
+        return QStringLiteral("<no FF FE in %1>").arg(path);
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData() + 2), (b.size() - 2) / 2);
+}
+
 QString TestDataPath(const QString& relative) { return QStringLiteral(ZWT_TEST_DATA) + "/" + relative; }
 
 bool CopyTestData(const QString& relative, const QString& target)

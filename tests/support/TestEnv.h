@@ -4,7 +4,44 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
+#include <map>
+#include <optional>
 #include <ostream>
+
+// Environment variables changed for one test and put back afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv() = default;
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+    ~ScopedEnv()
+    {
+        for (const auto& [name, old] : m_old) {
+            if (old)
+                qputenv(name.constData(), *old);
+            else
+                qunsetenv(name.constData());
+        }
+    }
+    void Set(const char* name, const QByteArray& value)
+    {
+        Remember(name);
+        qputenv(name, value);
+    }
+    void Unset(const char* name)
+    {
+        Remember(name);
+        qunsetenv(name);
+    }
+
+private:
+    void Remember(const char* name)
+    {
+        if (!m_old.count(name))
+            m_old[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+    }
+    std::map<QByteArray, std::optional<QByteArray>> m_old;
+};
 
 class CTestHome {
 public:
@@ -24,6 +61,8 @@ private:
 // Small file helpers for fixtures.
 QByteArray ReadAllBytes(const QString& path);
 bool WriteAllBytes(const QString& path, const QByteArray& bytes);
+// The text of a UTF-16LE file after its FF FE (the trace log, tables); a note when there is no FF FE.
+QString ReadUtf16Text(const QString& path);
 QString TestDataPath(const QString& relative);
 // Copies the files of a fixture folder into target (no trailing "/"), with "@DIR@" (in UTF-16LE
 // in files that begin with FF FE, as bytes elsewhere) replaced by target. False when a write failed.

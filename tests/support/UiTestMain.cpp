@@ -1,6 +1,7 @@
 // Entry point of the widget tests; they run with QT_QPA_PLATFORM=offscreen.
 #include "dialogs/DialogRunner.h"
 #include "views/Fonts.h"
+#include "views/ToolkitTranslation.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -29,6 +30,10 @@ int main(int argc, char** argv)
     // Dialogs, file choosers and boxes answer from the tests' scripts, never from a nested loop.
     CDialogRunner::SetScripted(true);
     Fonts::Install();
+    // The toolkit's own texts in Japanese, as the program shows them.
+    const QString translationError = CToolkitTranslation::Install(app);
+    if (!translationError.isEmpty())
+        qWarning("%s", qPrintable(translationError));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -11,6 +11,7 @@
 #include "tests/support/UiTestSupport.h"
 #include "views/GridCtrl.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -93,8 +94,13 @@ TEST_F(D411_Dialog, AddStartsInTheSortTablesFolderAndCancelLeavesTheKeysTables)
     EXPECT_EQ(Child<CComboBoxExt>(&dlg, "c1253")->currentText(), "分類");
     const QString table = Doc().m_pSortKeys->GetField(0)->GetTable(0)->GetFilePath();
     QString folder;
+    QStringList listed;
     CDialogRunner::Push([&](QDialog& files) {
         folder = static_cast<QFileDialog&>(files).directory().absolutePath();
+        // What the first filter lists there: the shipped stroke table among them.
+        const QString filter = static_cast<QFileDialog&>(files).selectedNameFilter();
+        const QStringList patterns = filter.section(u'(', -1).chopped(1).split(u' ', Qt::SkipEmptyParts);
+        listed = QDir(folder).entryList(patterns, QDir::Files);
         auto* list = files.findChild<CComboBoxExt*>("c1020");
         list->setCurrentIndex(list->findText("自動選択"));
         static_cast<QFileDialog&>(files).selectFile(table);
@@ -102,6 +108,7 @@ TEST_F(D411_Dialog, AddStartsInTheSortTablesFolderAndCancelLeavesTheKeysTables)
     });
     Child(&dlg, "c1220")->click();
     EXPECT_TRUE(folder.endsWith("/ソート用")) << folder.toStdString();
+    EXPECT_TRUE(listed.contains("総画数.txt")) << listed.join(", ").toStdString();
     auto* grid = Child<CGridCtrl>(&dlg, "c1312");
     ASSERT_EQ(grid->GetRows(), 3);
     EXPECT_EQ(grid->GetTextMatrix(2, 1), "画数.txt");

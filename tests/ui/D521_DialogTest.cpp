@@ -68,20 +68,20 @@ protected:
 
 } // namespace
 
-TEST_F(D521_Dialog, ListsTheUsedColumnsByUseOrderThenThePseudoColumnsAndFollowTheDocument)
+TEST_F(D521_Dialog, ListsTheUsedColumnsInStoredOrderThenThePseudoColumnsAndFollowTheDocument)
 {
     Show("商品名");
     CD521_Dialog* palette = Palette();
     EXPECT_EQ(Entries(palette->ProcessedPage()->List()),
               QStringList({"価格表示", "分類英名", "入数", "索引", "管理番号", "説明文"}));
 
-    // 在庫 out of use and よみ after 分類: the list follows the orders, not the stored sequence.
+    // 在庫 out of use and よみ used after 分類: the list keeps the stored sequence of the used ones.
     auto& orders = Doc()->m_pFileProcess->m_pFldFormat->m_aOrder;
     orders[5]->m_nKSX = 0;
     std::swap(orders[2]->m_nKSX, orders[3]->m_nKSX);
     Frame()->RefreshPalettePage(0);
     EXPECT_EQ(Entries(palette->InputPage()->List()),
-              QStringList({"商品コード", "商品名", "分類", "よみ", "価格", "説明"}) + kPseudo);
+              QStringList({"商品コード", "商品名", "よみ", "分類", "価格", "説明"}) + kPseudo);
 
     // Another document (without columns) replaces the lists at once.
     m_ui.App().ResetDocument();

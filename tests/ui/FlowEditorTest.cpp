@@ -145,7 +145,18 @@ protected:
         CClipboardService::Install(std::make_unique<CMemoryClipboard>());
         Load(kFlow, kStyles, IfDefinitions(3));
     }
-    void TearDown() override { CClipboardService::Install(nullptr); }
+    void TearDown() override
+    {
+        // Every box the test made the editor show is titled by its topic: neither the bare
+        // program name nor a message text.
+        const QStringList& texts = app.Boxes().ShownTexts();
+        const QStringList& captions = app.Boxes().ShownCaptions();
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            EXPECT_TRUE(captions[i].startsWith("ZWT ") && !captions[i].endsWith(u'。'))
+                << captions[i].toStdString() << " above " << texts[i].toStdString();
+        }
+        CClipboardService::Install(nullptr);
+    }
 
     void Load(const QString& flowXml, const QString& styleXml, const QString& ifXml)
     {
@@ -350,6 +361,27 @@ TEST_F(FlowEditor, BranchHoldingShortcutsOfItsOwnStatementsDeletesEachNodeOnce)
     EXPECT_EQ(Printed(), "D=d");
     EXPECT_EQ(Flow().GetStyleBunRegistry().size(), 1u);
     EXPECT_EQ(Flow().GetIfRegistry().size(), 0u);
+}
+
+TEST_F(FlowEditor, DeletingAConditionWithShortcutsAsksAboutThem)
+{
+    Load("<procedure_flow><branch><if name=\"P\" contents=\"1\"><style_bun name=\"C\" contents=\"1\"/></if>"
+         "<if name=\"Q\" contents=\"2\"><style_bun name=\"D\" contents=\"2\"/></if></branch>"
+         "<if name=\"P\" linkto=\"1\"><style_bun name=\"E\" contents=\"3\"/></if></procedure_flow>",
+         "<style_definitions><style_bun contents=\"1\">c</style_bun><style_bun contents=\"2\">d</style_bun>"
+         "<style_bun contents=\"3\">e</style_bun></style_definitions>",
+         IfDefinitions(2));
+    const QString before = Printed();
+    const QStringList asked{"条件「P」をツリーから削除しますか？",
+                            "ショートカットが作成されています。ショートカットも削除します。よろしいですか？"};
+    app.Boxes().ScriptAnswers({kYes, kNo});
+    editor->Delete(Node("?P"));
+    EXPECT_EQ(app.Boxes().ShownTexts(), asked);
+    EXPECT_EQ(Printed(), before);
+    app.Boxes().ScriptAnswers({kYes, kYes});
+    editor->Delete(Node("?P"));
+    EXPECT_EQ(app.Boxes().ShownTexts(), asked + asked);
+    EXPECT_EQ(Printed(), "{?Q[D=d]}");
 }
 
 TEST_F(FlowEditor, MovesWrapAroundAndEachCanBeUndoneOnce)

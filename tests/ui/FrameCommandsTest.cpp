@@ -122,36 +122,49 @@ TEST_F(FrameCommands, OptionsOpenOnTheirPage)
     EXPECT_EQ(ui.App().GetDocument()->m_pInitial->m_ShowDialog.GetFieldPalette(), 2);
 }
 
-TEST_F(FrameCommands, AManualThatCannotBeOpenedNamesItsOwnPath)
+TEST_F(FrameCommands, AManualOpensOrTheMessageSaysWhyNot)
 {
     CUiTestApp ui;
     ASSERT_TRUE(ui.Start());
     CMainFrame* frame = ui.Frame();
     CZWTINI* ini = ui.App().GetINI();
-    QStringList opened;
-    frame->SetDocumentOpener([&opened](const QString& path) {
-        opened << path;
-        return 0;
-    });
-    Command(frame, 32873)->trigger();
-    Command(frame, 32886)->trigger();
-    EXPECT_EQ(opened, QStringList({ini->GetHelpGuide(), ini->GetHelpReference()}));
-    EXPECT_TRUE(QFileInfo(opened[0]).isAbsolute());
-
-    // The desktop's opener with files that are not there.
-    frame->SetDocumentOpener({});
-    ini->SetText(CZWTINI::kHelpGuide, ui.Home().FilePath("none/guide.html"));
-    ini->SetText(CZWTINI::kHelpReference, ui.Home().FilePath("none/reference.html"));
+    ASSERT_TRUE(QFileInfo(ini->GetHelpGuide()).isAbsolute());
+    ASSERT_TRUE(WriteAllBytes(ini->GetHelpGuide(), "<html>guide</html>"));
+    ASSERT_TRUE(WriteAllBytes(ini->GetHelpReference(), "<html>reference</html>"));
+    const QString guide = ini->GetHelpGuide(), reference = ini->GetHelpReference();
+    const QString missing = ui.Home().FilePath("none/manual.html");
+    const auto text = [](int id, const QString& path, const QString& name = QString()) {
+        return CStringTable::Load(id).replace("XXXX", path).replace("YYYY", name).replace("\r\n", "\n");
+    };
     const struct {
-        int id, text;
+        const char* what;
+        int command;
         QString path;
-    } cases[] = {{32873, 291, ini->GetHelpGuide()}, {32886, 293, ini->GetHelpReference()}};
+        int opened; // what the desktop's opener answers
+        QString shown; // empty: opened without a box
+    } cases[] = {
+        {"guide opened", 32873, guide, 0, {}},
+        {"reference opened", 32886, reference, 0, {}},
+        {"guide missing", 32873, missing, 0, text(291, missing)},
+        {"reference missing", 32886, missing, 0, text(293, missing)},
+        {"no program for the guide", 32873, guide, 1, text(1063, guide, "ユーザーズガイド")},
+        {"no program for the reference", 32886, reference, 1, text(1063, reference, "リファレンス")},
+    };
     for (const auto& c : cases) {
+        ini->SetText(c.command == 32873 ? CZWTINI::kHelpGuide : CZWTINI::kHelpReference, c.path);
+        QStringList opened;
+        frame->SetDocumentOpener([&](const QString& path) {
+            opened << path;
+            return c.opened;
+        });
         QString shown;
-        Script::Answer(MessageAnswer::kOk, &shown);
-        Command(frame, c.id)->trigger();
-        EXPECT_EQ(shown, CStringTable::Load(c.text).replace("XXXX", c.path).replace("\r\n", "\n"));
+        if (!c.shown.isEmpty())
+            Script::Answer(MessageAnswer::kOk, &shown);
+        Command(frame, c.command)->trigger();
+        EXPECT_EQ(shown, c.shown) << c.what;
+        EXPECT_EQ(opened, c.shown.isEmpty() || c.opened ? QStringList(c.path) : QStringList()) << c.what;
     }
+    EXPECT_EQ(CDialogRunner::PendingScripts(), 0);
 }
 
 TEST_F(FrameCommands, ShippedManualsAreWhereTheSettingsSay)

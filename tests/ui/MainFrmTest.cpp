@@ -212,6 +212,9 @@ TEST_F(MainFrm, CommandsGoToTheActivePaneThenTheFrame)
     EXPECT_EQ(copy->shortcuts(), (QList<QKeySequence>{QKeySequence("Ctrl+C"), QKeySequence("Ctrl+Ins")}));
     EXPECT_EQ(copy->statusTip(), QStringLiteral("選択範囲をコピーしてクリップボードに保存"));
     EXPECT_EQ(copy->toolTip(), QStringLiteral("コピー"));
+    QAction* exit = frame->findChild<QAction*>("command57665");
+    EXPECT_EQ(exit->statusTip(), QStringLiteral("アプリケーションを終了し、ファイルの保存を指示"));
+    EXPECT_EQ(exit->toolTip(), QStringLiteral("終了"));
 }
 
 TEST_F(MainFrm, UntitledStartAndTheStatusBar)

@@ -17,6 +17,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
@@ -251,11 +253,28 @@ TEST_F(TreeFlowEdit, DragMovesAndCtrlDragCopies)
     EXPECT_TRUE(Flow().contains("入数あり[入数] 説明_複製 最終行"));
     EXPECT_EQ(Current(), "説明_複製");
 
-    // Onto a fixed item: refused.
-    QString refused;
-    Script::Answer(kOk, &refused);
-    Drag("説明", "一括実行", Qt::ControlModifier);
-    EXPECT_EQ(refused, "コピーできません。");
+    // Onto a fixed item: refused, under a box of its own caption, with the drag image gone.
+    const struct {
+        Qt::KeyboardModifiers atDrop;
+        QString text, caption;
+    } refusals[] = {{Qt::ControlModifier, "コピーできません。", "ZWT コピーエラー"},
+                    {Qt::NoModifier, "移動できません。", "ZWT 移動エラー"}};
+    for (const auto& r : refusals) {
+        QString text, caption;
+        bool imageShown = true;
+        CDialogRunner::Push([&](QDialog& dialog) {
+            auto& box = static_cast<QMessageBox&>(dialog);
+            text = box.text();
+            caption = box.windowTitle();
+            const QWidget* image = Tree()->findChild<QWidget*>("dragImage");
+            imageShown = image && image->isVisible();
+            box.button(QMessageBox::Ok)->click();
+        });
+        Drag("説明", "一括実行", r.atDrop);
+        EXPECT_EQ(text, r.text);
+        EXPECT_EQ(caption, r.caption);
+        EXPECT_FALSE(imageShown) << r.text.toStdString();
+    }
 
     // Ctrl+Z in the tree takes the last drop back.
     Tree()->setFocus();

@@ -2,6 +2,7 @@
 
 #include "core/ProgressWindow.h"
 #include "core/ShowFilesLauncher.h"
+#include "core/StringTable.h"
 #include "core/TraceLog.h"
 #include "core/UiServices.h"
 #include "core/ZWT.h"
@@ -495,6 +496,20 @@ TEST_F(V41_FormView, ATableGoneBeforeTheTestEndsItWithTheFailureLine)
     EXPECT_EQ(LogText().count("★★★ ソートテスト異常終了 ★★★"), 1);
     EXPECT_FALSE(QFile::exists(m_sortFile));
     EXPECT_EQ(m_ui.App().GetProgress(), nullptr);
+}
+
+TEST_F(V41_FormView, ASortKeyOnAColumnNoInputHasEndsTheTestBeforeItWrites)
+{
+    // As a remap leaves it when the column was not assigned.
+    m_ui.App().GetDocument()->m_pFileProcess->m_pFldFormat->FindOrder(QStringLiteral("よみ"))->m_strName =
+        QStringLiteral("読み");
+    CV41_FormView* view = Show();
+    QString shown;
+    Script::Answer(MessageAnswer::kOk, &shown);
+    RunTest(view);
+    EXPECT_EQ(shown, CStringTable::Load(1010).replace("XXXX", "よみ").replace("YYYY", "ソートキー"));
+    EXPECT_EQ(LogText().count("★★★ ソートテスト異常終了 ★★★"), 1);
+    EXPECT_FALSE(QFile::exists(m_sortFile));
 }
 
 TEST_F(V41_FormView, UserPath)

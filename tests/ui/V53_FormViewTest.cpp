@@ -170,3 +170,35 @@ TEST_F(V53_FormView, CopiedRowsArePastedInOrderAfterTheSelectedRow)
     EXPECT_EQ(grid->GetRows() - 1, rows + (rows - 1));
     EXPECT_EQ(grid->GetTextMatrix(rows + 1, 1) + grid->GetTextMatrix(rows + 1, 3), second);
 }
+
+TEST_F(V53_FormView, UserPath)
+{
+    CV53_FormView* view = Show("高額商品");
+    ASSERT_NE(view, nullptr);
+    Rename(view, "高額品");
+    view->findChild<QRadioButton*>("c1023")->click(); // Or
+    Click(view, "c1065");
+    EXPECT_FALSE(view->IsModified());
+    EXPECT_EQ(Labelled("高額品"), 1);
+    EXPECT_EQ(Labelled("高額商品"), 0);
+    ASSERT_EQ(m_ui.App().GetDocument()->Save(m_job), 0);
+    // The window that shows the file closes first: a start on a file that a shown window holds
+    // brings that window forward instead.
+    m_ui.Frame()->close();
+
+    const QByteArray bytes = ReadAllBytes(m_job);
+    ASSERT_TRUE(bytes.startsWith("\xff\xfe"));
+    const QString saved = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    EXPECT_TRUE(saved.contains("<if name=\"高額品\" contents=\"2\">"));
+    EXPECT_FALSE(saved.contains("高額商品"));
+
+    CUiTestApp again;
+    ASSERT_TRUE(again.Start({m_job}));
+    const auto found = again.Tree()->findItems("高額品", Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    again.Click(found.front());
+    auto* reopened = qobject_cast<CV53_FormView*>(again.Frame()->GetFormView());
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->findChild<QLineEdit*>("c1153")->text(), "高額品");
+    EXPECT_TRUE(reopened->findChild<QRadioButton*>("c1023")->isChecked());
+}

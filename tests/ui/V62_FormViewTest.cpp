@@ -5,6 +5,7 @@
 #include "core/ZWT.h"
 #include "core/ProgressWindow.h"
 #include "dialogs/FieldModDlg.h"
+#include "engine/K7ControlScript.h"
 #include "engine/E65_CreateOutDateCheckFile.h"
 #include "model/KSX.h"
 #include "platform/TextEncoding.h"
@@ -15,6 +16,7 @@
 #include "tests/support/UiTestSupport.h"
 #include "views/GridCtrl.h"
 #include "views/MainFrm.h"
+#include "views/ProgressDlg.h"
 #include "views/QtServices.h"
 #include "views/TreeProcessView.h"
 
@@ -24,6 +26,8 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
@@ -216,6 +220,20 @@ TEST_F(V62_FormView, ProgressRangeFollowsTheOutputsAndTheReportFollowsTextOrDocu
     }
 }
 
+// The view completes the output table before its run; the example's needs nothing added, so the
+// view writes the seven columns the automatic run writes.
+TEST_F(V62_FormView, RunWritesTheExamplesTableAsTheAutomaticRunDoes)
+{
+    SetOutputs(true, false, false);
+    CV62_FormView* view = Show();
+    ASSERT_NE(view, nullptr);
+    RunAndReadRange(view);
+    const QString table = ReadUtf16Text(Ex().m_pOutputTable->m_strFName);
+    EXPECT_TRUE(table.startsWith("品番\t品名\t分類\t在庫数\t掲載番号\t価格\t管理番号\r\n"
+                                 "E006\t印鑑ケース\t事務用品\t9\t1\t1,500円\tE006-1\r\n"))
+        << table.left(200).toStdString();
+}
+
 TEST_F(V62_FormView, CancelMidRunWritesNoEndLineAndShowsNoReport)
 {
     SetOutputs(true, true, false);
@@ -224,6 +242,55 @@ TEST_F(V62_FormView, CancelMidRunWritesNoEndLineAndShowsNoReport)
     EXPECT_TRUE(m_totals.isEmpty());
     const QString log = LogText();
     EXPECT_TRUE(log.contains(QStringLiteral("★★★ 一括実行開始 ★★★")));
+    EXPECT_FALSE(log.contains(QStringLiteral("一括実行正常終了")));
+    EXPECT_FALSE(log.contains(QStringLiteral("一括実行異常終了")));
+}
+
+TEST_F(V62_FormView, ACancelWhileTheLayoutApplicationWorksEndsTheRunAsACancel)
+{
+    // The layout application takes its time over the import; the main window is disabled during
+    // the wait as the program does it.
+    const QString slow = m_ui.Home().FilePath("slow_ptk7");
+    ASSERT_TRUE(WriteAllBytes(slow, "#!/bin/sh\ncase \"$1\" in /import) sleep 10;; esac\nexec \"" ZWT_BUILD_DIR
+                                    "/ptk7\" \"$@\"\n"));
+    QFile::setPermissions(slow, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("ZWT_PTK7", slow.toLocal8Bit());
+    CK7ControlScript::SetWaitHooks({[this] { m_ui.Frame()->setEnabled(false); }, [] {},
+                                    [this] { m_ui.Frame()->setEnabled(true); }});
+    const QString doc = Ex().m_pOutputDoc->m_strFName;
+    ASSERT_TRUE(WriteAllBytes(doc, "the earlier document"));
+    SetOutputs(false, true, true);
+    CV62_FormView* view = Show();
+
+    bool seen = false, enabled = false;
+    QString shown;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* progress = dynamic_cast<CProgressDlg*>(m_ui.App().GetProgress());
+        if (progress == nullptr || progress->SubText() != QStringLiteral("文書ファイルを出力しています..."))
+            return;
+        poll.stop();
+        seen = true;
+        auto* cancel = progress->findChild<QPushButton*>("m_cancel");
+        enabled = progress->isEnabled() && cancel->isEnabled();
+        shown = progress->findChild<QLabel*>("m_subText")->text();
+        cancel->click();
+    });
+    poll.start();
+    QElapsedTimer clock;
+    clock.start();
+    Control(view, "c1196")->click();
+    CK7ControlScript::SetWaitHooks({});
+
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(shown, QStringLiteral("文書ファイルを出力しています..."));
+    EXPECT_LT(clock.elapsed(), 8000); // the import was stopped, not waited for
+    EXPECT_EQ(ReadAllBytes(doc), "the earlier document");
+    EXPECT_TRUE(m_totals.isEmpty());
+    EXPECT_TRUE(m_ui.Frame()->isEnabled());
+    const QString log = LogText();
     EXPECT_FALSE(log.contains(QStringLiteral("一括実行正常終了")));
     EXPECT_FALSE(log.contains(QStringLiteral("一括実行異常終了")));
 }
@@ -256,13 +323,9 @@ TEST_F(V62_FormView, UserPath)
     CDialogRunner::Push([](QDialog& dialog) {
         auto& dlg = static_cast<CFieldModDlg&>(dialog);
         CGridCtrl& grid = *dlg.Grid();
-        for (int r = 1; r < grid.GetRows(); ++r) {
+        for (int r = 1; r < grid.GetRows(); ++r)
             grid.SetCellChecked(r, 2, grid.GetTextMatrix(r, 1) != QStringLiteral("説明"));
-            // The example names two columns "価格"; with both written one needs another name.
-            if (grid.GetTextMatrix(r, 1) == QStringLiteral("価格"))
-                grid.SetTextMatrix(r, 3, QStringLiteral("税抜価格"));
-        }
-        dlg.accept();
+        dlg.accept(); // every column under a name of its own: taken as it is
     });
     Control(view, "c1200")->click();
     ASSERT_TRUE(Control(view, "c1196")->isEnabled());

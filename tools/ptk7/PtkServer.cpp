@@ -40,6 +40,10 @@ CPtkServer::~CPtkServer()
 int CPtkServer::Listen(QString& error)
 {
     const QString name = CPtkAutomationClient::ServerName();
+    if (name.isEmpty()) {
+        error = QStringLiteral("no runtime folder of this user to listen in");
+        return 1;
+    }
     CPtkAutomationClient probe;
     if (probe.Connect(500)) {
         error = QStringLiteral("another instance is already running as %1").arg(name);

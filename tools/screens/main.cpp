@@ -11,6 +11,7 @@
 #include "views/FormViewBase.h"
 #include "views/MainFrm.h"
 #include "views/QtServices.h"
+#include "views/ToolkitTranslation.h"
 #include "views/TreeProcessView.h"
 
 #include <QApplication>
@@ -60,6 +61,9 @@ int main(int argc, char** argv)
 {
     QApplication qapp(argc, argv);
     Fonts::Install();
+    const QString translationError = CToolkitTranslation::Install(qapp);
+    if (!translationError.isEmpty())
+        std::fprintf(stderr, "screens: %s\n", qPrintable(translationError));
     QStringList args = QCoreApplication::arguments().mid(1);
     QString out = QStringLiteral("screens");
     const qsizetype o = args.indexOf(QStringLiteral("--out"));

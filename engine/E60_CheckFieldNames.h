@@ -1,0 +1,44 @@
+#pragma once
+// Before a run writes anything: every column that its row extraction, sort keys, processed
+// columns or conditions name must be one the run can read. A name no input file has (no field
+// definition) and no processed column makes would only make the engines test an empty value,
+// reject every record or sort on nothing, so the run fails at its start instead, naming the
+// column and where it is used. Each part accepts what its engine reads:
+//   - row extraction and conditions: a field definition, a processed column, or the reserved
+//     record-number names;
+//   - sort keys: a field definition;
+//   - processed columns' input columns: a field definition or an intermediate number name.
+// An empty name names no column and is left to the engines.
+#include <QString>
+#include <QStringList>
+
+class CKSX;
+class CM0200_FieldItem;
+class CM0500_StyleItem;
+class CZWTINI;
+
+class CE60_CheckFieldNames {
+public:
+    enum Part { kRecordSelection = 1, kSortKeys = 2, kTextProcess = 4, kConditions = 8, kAll = 15 };
+
+    CE60_CheckFieldNames(const CKSX& doc, const CZWTINI& ini);
+
+    // 0, or 1 after message 1010 for the first unknown column of the given parts.
+    int ExecProc(int parts = kAll);
+
+    // The first unknown column and where it is used, after a failed ExecProc.
+    QString GetName() const { return m_strName; }
+    QString GetPlace() const { return m_strPlace; }
+
+private:
+    bool IsInput(const QString& name) const;
+    bool IsProcessed(const QString& name) const;
+    bool IsTestable(const QString& name) const; // what a condition can test
+    bool Missing(const QString& name, bool known, const QString& place);
+    bool CheckConditions(const CM0500_StyleItem& node);
+
+    const CKSX& m_doc;
+    QStringList m_aRecordNumberNames; // the reserved names conditions test as record numbers
+    QStringList m_aNumberNames;       // the intermediate names processed columns read as numbers
+    QString m_strName, m_strPlace;
+};

@@ -1,0 +1,148 @@
+// What every run started from a view shares: before anything is written, the paths it will write
+// are compared with the job's files and with each other, as the automatic run compares them.
+#include "core/UiServices.h"
+#include "core/ZWT.h"
+#include "core/ZWTINI.h"
+#include "model/KSX.h"
+#include "model/M0101_OrgDB.h"
+#include "model/M01_FileProcess.h"
+#include "model/M0807_Intermediate.h"
+#include "model/M08_Execution.h"
+#include "model/M09_Initial.h"
+#include "tests/core/PtkTestHome.h"
+#include "tests/support/UiTestSupport.h"
+#include "views/MainFrm.h"
+#include "views/TreeProcessView.h"
+#include "views/V11_FormView.h"
+#include "views/V12_FormView.h"
+#include "views/V31_FormView.h"
+#include "views/V41_FormView.h"
+#include "views/V61_FormView.h"
+#include "views/V62_FormView.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QTreeWidgetItem>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every file of the installation and the job by its bytes; the trace log, which the refusal
+// itself writes to, is left out.
+QMap<QString, QByteArray> Snapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!it.fileName().startsWith(QLatin1String("monthlog")))
+            files.insert(path, ReadAllBytes(path));
+    }
+    return files;
+}
+
+// The job reads a copy of the example's database, so a check that fails harms no source file.
+bool ReadCopiedDatabase(const QString& job, const QString& copy)
+{
+    const QString original = QStringLiteral(ZWT_SOURCE_DIR "/examples/products_sjis.csv");
+    const QByteArray bytes = ReadAllBytes(job);
+    QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    text.replace(original, copy);
+    return QFile::copy(original, copy)
+           && WriteAllBytes(job, bytes.left(2) + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
+}
+
+struct SRun {
+    const char* label; // the tree item of the view
+    // Points the run's first output (and, for "another output", a second one) at a path.
+    std::function<void(CZWTApp&, const QString&)> output, other;
+    std::function<void(QWidget*)> start;
+};
+
+CM0807_Intermediate* ProcessedColumnsFile(CKSX& doc)
+{
+    for (const auto& entry : doc.m_pExecution->m_aIntermediate)
+        if (entry->m_nKind == 2)
+            return entry.get();
+    return nullptr;
+}
+
+const SRun kRuns[] = {
+    {"一括実行",
+     [](CZWTApp& app, const QString& p) { app.GetDocument()->m_pExecution->m_pOutputText->m_strFName = p; },
+     [](CZWTApp& app, const QString& p) { app.GetDocument()->m_pExecution->m_pOutputTable->m_strFName = p; },
+     [](QWidget* v) { qobject_cast<CV62_FormView*>(v)->DoAction(); }},
+    {"テスト実行",
+     [](CZWTApp& app, const QString& p) { app.GetDocument()->m_pExecution->m_pTestOutputText->m_strFName = p; },
+     [](CZWTApp& app, const QString& p) { ProcessedColumnsFile(*app.GetDocument())->m_strFName = p; },
+     [](QWidget* v) { qobject_cast<CV61_FormView*>(v)->DoAction(); }},
+    {"サンプル作成",
+     [](CZWTApp& app, const QString& p) { app.GetDocument()->m_pInitial->m_SampleText.SetValue(p); },
+     [](CZWTApp& app, const QString& p) { app.GetDocument()->m_pInitial->m_FrequencyTable.SetValue(p); },
+     [](QWidget* v) { qobject_cast<CV11_FormView*>(v)->DoAction(); }},
+    {"スタイル文自動生成",
+     [](CZWTApp& app, const QString& p) { app.GetINI()->SetText(CZWTINI::kK7ExportTextFName, p); }, nullptr,
+     [](QWidget* v) { qobject_cast<CV12_FormView*>(v)->DoAction(); }},
+    {"行抽出",
+     [](CZWTApp& app, const QString& p) { app.GetINI()->SetText(CZWTINI::kExeShowFilesExtractedRecFname1, p); },
+     nullptr, [](QWidget* v) { qobject_cast<CV31_FormView*>(v)->ExecUnitTest(); }},
+    {"ソート",
+     [](CZWTApp& app, const QString& p) { app.GetINI()->SetText(CZWTINI::kExeShowFilesSortedRecFname2, p); },
+     [](CZWTApp& app, const QString& p) { app.GetINI()->SetText(CZWTINI::kExeShowFilesSortedRecFname1, p); },
+     [](QWidget* v) { qobject_cast<CV41_FormView*>(v)->ExecUnitTest(); }},
+};
+
+} // namespace
+
+TEST(RunViews, AnOutputOnAnInputTheStyleSheetOrAnotherOutputIsRefusedBeforeAnythingIsWritten)
+{
+    CV41_FormView::SetSortTestOption(true); // the sort test writes its row-extraction file too
+    // Runs that went ahead would reach the layout stand-in.
+    CPtkTestHome ptk;
+    qputenv("ZWT_PTK7", ZWT_BUILD_DIR "/ptk7");
+    for (const SRun& run : kRuns) {
+        for (const char* target : {"input", "sheet", "other"}) {
+            if (QByteArray(target) == "other" && !run.other)
+                continue;
+            SCOPED_TRACE(std::string(run.label) + " / " + target);
+            CDialogRunner::Reset();
+            CUiTestApp ui;
+            const QString job = ui.WriteExampleJob();
+            const QString input = ui.Home().FilePath("usr/work/products.csv");
+            ASSERT_TRUE(ReadCopiedDatabase(job, input));
+            ASSERT_TRUE(ui.Start({job}));
+            CZWTApp& app = ui.App();
+            // A sample document of its own, so the sample creation asks nothing before its checks
+            // and would go on to write its files.
+            const QString sample = ui.Home().FilePath("usr/work/サンプル.ptk");
+            ASSERT_TRUE(QFile::copy(QStringLiteral(ZWT_SOURCE_DIR "/examples/catalogue_template.ptk"), sample));
+            QFile::setPermissions(sample, QFile::ReadOwner | QFile::WriteOwner);
+            app.GetDocument()->m_pFileProcess->m_pSampleDoc->SetFromView({sample, QStringLiteral("本文"), {}});
+
+            QString path = QByteArray(target) == "input" ? input : job;
+            if (QByteArray(target) == "other") {
+                path = ui.Home().FilePath("usr/work/earlier.txt");
+                ASSERT_TRUE(WriteAllBytes(path, "an earlier output"));
+                run.other(app, path);
+            }
+            run.output(app, path);
+            const auto found = ui.Tree()->findItems(QString::fromUtf8(run.label), Qt::MatchExactly | Qt::MatchRecursive);
+            ASSERT_FALSE(found.isEmpty());
+            ui.Click(found.front());
+            QWidget* view = ui.Frame()->GetFormView();
+            ASSERT_NE(view, nullptr);
+
+            const QMap<QString, QByteArray> before = Snapshot(ui.Home().Path());
+            QString shown;
+            Script::Answer(MessageAnswer::kOk, &shown);
+            run.start(view);
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("下記の2つのファイルが同じファイルです。"))) << shown.toStdString();
+            EXPECT_TRUE(shown.contains(path)) << shown.toStdString();
+            EXPECT_TRUE(Snapshot(ui.Home().Path()) == before);
+            EXPECT_TRUE(CDialogRunner::Unhandled().isEmpty()) << CDialogRunner::Unhandled().join(", ").toStdString();
+        }
+    }
+    qunsetenv("ZWT_PTK7");
+}

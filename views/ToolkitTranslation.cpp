@@ -1,0 +1,33 @@
+#include "views/ToolkitTranslation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+namespace {
+const QString kObjectName = QStringLiteral("toolkitTranslation");
+} // namespace
+
+QString CToolkitTranslation::DefaultFolder() { return QLibraryInfo::path(QLibraryInfo::TranslationsPath); }
+
+QString CToolkitTranslation::Install(QCoreApplication& app, const QString& folder)
+{
+    Remove(app);
+    auto* translator = new QTranslator(&app);
+    translator->setObjectName(kObjectName);
+    if (!translator->load(QStringLiteral("qtbase_ja"), folder) || !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return QStringLiteral("Qt's Japanese translation cannot be loaded (%1); the toolkit's texts stay English")
+            .arg(QDir(folder).filePath(QStringLiteral("qtbase_ja.qm")));
+    }
+    return QString();
+}
+
+void CToolkitTranslation::Remove(QCoreApplication& app)
+{
+    for (QTranslator* translator : app.findChildren<QTranslator*>(kObjectName, Qt::FindDirectChildrenOnly)) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+}
