@@ -47,6 +47,7 @@ void CD110_Dialog::OnBrowse()
     files.setNameFilters(CFileDialogEx::NameFilters(QStringLiteral("新ファイル (*.%1)|%2||").arg(extension, name)));
     files.setOption(QFileDialog::HideNameFilterDetails, false);
     files.selectFile(name);
+    CFileDialogEx::GiveRoom(files);
     if (CDialogRunner::Exec(files) != QDialog::Accepted || files.selectedFiles().isEmpty())
         return;
     const QString chosen = files.selectedFiles().first();

@@ -4,7 +4,10 @@
 #include "dialogs/DialogRunner.h"
 
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QListView>
+#include <QTreeView>
 #include <QRegularExpression>
 
 namespace {
@@ -43,6 +46,21 @@ CFileDialogEx::CFileDialogEx(short purpose, bool open, const QString& defaultExt
         grid->addWidget(m_pEncoding, row, 1);
     }
     FillEncodingList();
+    GiveRoom(*this);
+}
+
+void CFileDialogEx::GiveRoom(QFileDialog& dialog)
+{
+    dialog.resize(dialog.size().expandedTo(QSize(880, 500)));
+    if (auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = files->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    if (auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar")))
+        places->setMinimumWidth(places->sizeHintForColumn(0) + 2 * places->frameWidth() + 16);
 }
 
 QStringList CFileDialogEx::EncodingEntries(short purpose, bool open, int* preselected)

@@ -28,6 +28,8 @@ public:
     // The code of an encoding name; -1 for a text that is none of the six.
     static short EncodingCode(const QString& name);
     static QStringList NameFilters(const QString& filter);
+    // Room for whole names, sizes, types and dates in any of the program's file dialogs.
+    static void GiveRoom(QFileDialog& dialog);
 
     void accept() override;
 

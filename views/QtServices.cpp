@@ -2,6 +2,7 @@
 
 #include "dialogs/AboutDlg.h"
 #include "dialogs/DialogRunner.h"
+#include "dialogs/FileDialogEx.h"
 #include "views/MainFrm.h"
 #include "views/ProgressDlg.h"
 #include "views/TreeProcessView.h"
@@ -158,6 +159,7 @@ QString CQtServices::SelectFolder(const QString& title, const QString& startFold
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setFileMode(QFileDialog::Directory);
     dlg.setOption(QFileDialog::ShowDirsOnly);
+    CFileDialogEx::GiveRoom(dlg);
     if (CDialogRunner::Exec(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return {};
     return dlg.selectedFiles().constFirst();

@@ -500,14 +500,13 @@ TEST_F(V41_FormView, ATableGoneBeforeTheTestEndsItWithTheFailureLine)
 
 TEST_F(V41_FormView, ASortKeyOnAColumnNoInputHasEndsTheTestBeforeItWrites)
 {
-    // As a remap leaves it when the column was not assigned.
-    m_ui.App().GetDocument()->m_pFileProcess->m_pFldFormat->FindOrder(QStringLiteral("よみ"))->m_strName =
-        QStringLiteral("読み");
+    // As a remap leaves a key whose column was not assigned.
+    SetKeys({QStringLiteral("読み")});
     CV41_FormView* view = Show();
     QString shown;
     Script::Answer(MessageAnswer::kOk, &shown);
     RunTest(view);
-    EXPECT_EQ(shown, CStringTable::Load(1010).replace("XXXX", "よみ").replace("YYYY", "ソートキー"));
+    EXPECT_EQ(shown, CStringTable::Load(1010).replace("XXXX", "読み").replace("YYYY", "ソートキー").replace("\r\n", "\n"));
     EXPECT_EQ(LogText().count("★★★ ソートテスト異常終了 ★★★"), 1);
     EXPECT_FALSE(QFile::exists(m_sortFile));
 }

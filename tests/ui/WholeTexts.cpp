@@ -10,6 +10,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTableView>
+#include <QTreeView>
 
 namespace {
 // The text as drawn: "&" marks a mnemonic and "&&" is a literal "&".
@@ -101,6 +102,35 @@ bool LeavesGridEmpty(const QTableView& grid, QString& fault)
     fault = QStringLiteral("%1: columns use %2 of %3").arg(Name(grid)).arg(used).arg(width);
     return true;
 }
+
+// Lists and trees show each cell whole within its column (a file dialog's names, sizes, types and
+// dates; the places beside them).
+void CutCells(const QAbstractItemView& view, QStringList& problems)
+{
+    const QAbstractItemModel* model = view.model();
+    if (!model)
+        return;
+    const QModelIndex root = view.rootIndex();
+    const auto* tree = qobject_cast<const QTreeView*>(&view);
+    const int margin = 2 * (view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1);
+    for (int row = 0; row < std::min(model->rowCount(root), 50); ++row) {
+        for (int column = 0; column < model->columnCount(root); ++column) {
+            if (tree && tree->isColumnHidden(column))
+                continue;
+            const QModelIndex index = model->index(row, column, root);
+            const QString text = index.data(Qt::DisplayRole).toString();
+            const QRect rect = view.visualRect(index);
+            if (text.isEmpty() || rect.isEmpty())
+                continue;
+            int need = view.fontMetrics().horizontalAdvance(text) + margin;
+            if (!index.data(Qt::DecorationRole).isNull())
+                need += view.iconSize().isValid() ? view.iconSize().width() + 4
+                                                  : view.style()->pixelMetric(QStyle::PM_SmallIconSize) + 4;
+            if (need > rect.width())
+                problems.append(QStringLiteral("%1: 「%2」 needs %3, has %4").arg(Name(view), text).arg(need).arg(rect.width()));
+        }
+    }
+}
 } // namespace
 
 QStringList WholeTexts::Problems(const QWidget& window)
@@ -114,6 +144,10 @@ QStringList WholeTexts::Problems(const QWidget& window)
             // The fixed columns lie over their grid, which is measured whole.
             if (grid->objectName() != QLatin1String("fixedColumns") && LeavesGridEmpty(*grid, fault))
                 problems.append(fault);
+            continue;
+        }
+        if (const auto* items = qobject_cast<const QAbstractItemView*>(w); items && !qobject_cast<const QHeaderView*>(w)) {
+            CutCells(*items, problems);
             continue;
         }
         QString text;

@@ -1,7 +1,8 @@
 #pragma once
 // What a window shows cut off, measured with each control's own font and style: a label, push
 // button, check box, radio button or combo box whose text is wider than the room its control
-// gives it, and a grid whose columns leave more than a third of its width empty. Only controls
+// gives it, a cell of a list or tree (the first 50 rows) narrower than its text, and a grid whose
+// columns leave more than a third of its width empty. Only controls
 // that are shown count; a label that wraps, a rich text and an empty text never do.
 #include <QStringList>
 
