@@ -17,9 +17,9 @@
 #include <QHash>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <cstdint>
-#include <unordered_map>
 #include <string>
 #include <utility>
 #include <string_view>
@@ -176,8 +176,12 @@ int CE63_SortRecord::ExecProc()
     if (m_bCancelled)
         return 0;
     if (!m_bKeyTable) {
-        if (SortByValues())
+        if (SortByValues()) {
+            // Only the key table reads the values again.
+            for (CE63_SortFieldData* data : m_aSortFieldData)
+                QStringList().swap(data->m_aSortValue);
             return 0;
+        }
         AddPlainValues();
     }
     MakeSortKey();
@@ -332,34 +336,61 @@ bool CE63_SortRecord::RankKey(const CE63_SortFieldData& data, std::vector<uint32
     } else {
         column = GetFieldIndex(data.m_strName);
     }
-    std::unordered_map<std::u16string_view, uint32_t> ids;
-    std::vector<std::u16string_view> distinct;
-    for (size_t i = 0; i < recordCount; ++i) {
+    auto valueAt = [&](size_t i) {
         const QStringView v = values ? QStringView((*values)[qsizetype(i)])
                                      : (column >= 0 ? m_aRecords[i].GetFieldView(column) : QStringView());
-        const std::u16string_view units(reinterpret_cast<const char16_t*>(v.utf16()), size_t(v.size()));
-        const auto [at, added] = ids.try_emplace(units, uint32_t(distinct.size()));
-        if (added) {
+        return std::u16string_view(reinterpret_cast<const char16_t*>(v.utf16()), size_t(v.size()));
+    };
+    // Distinct values by an open-addressing table of their ids, each id standing for the first
+    // record that holds the value: four bytes a slot and a value, where a node per value would
+    // hold ten times that for a key of mostly distinct values.
+    std::vector<uint32_t> firstOf;
+    std::vector<uint32_t> cells(1024, 0); // id + 1, 0 when free; at most three quarters full
+    auto slotOf = [&](std::u16string_view units) {
+        const size_t mask = cells.size() - 1;
+        size_t at = std::hash<std::u16string_view>{}(units) & mask;
+        while (cells[at] != 0 && valueAt(firstOf[cells[at] - 1]) != units)
+            at = (at + 1) & mask;
+        return at;
+    };
+    for (size_t i = 0; i < recordCount; ++i) {
+        const std::u16string_view units = valueAt(i);
+        size_t at = slotOf(units);
+        if (cells[at] == 0) {
             // The key text ends each value with U+0001 (ascending) or U+FFFF (descending, over
             // the complemented value) and drops lone carriage returns: a value holding U+0000,
             // U+0001 or a carriage return may order differently there.
             for (char16_t c : units)
                 if (c <= 0x0001 || c == kCR)
                     return false;
-            distinct.push_back(units);
+            firstOf.push_back(uint32_t(i));
+            if (firstOf.size() * 4 > cells.size() * 3) {
+                cells.assign(cells.size() * 2, 0);
+                for (size_t d = 0; d + 1 < firstOf.size(); ++d)
+                    cells[slotOf(valueAt(firstOf[d]))] = uint32_t(d + 1);
+                at = slotOf(units);
+            }
+            cells[at] = uint32_t(firstOf.size());
         }
-        field[i] = at->second;
+        field[i] = cells[at] - 1;
     }
-    std::vector<uint32_t> byValue(distinct.size());
-    for (size_t d = 0; d < distinct.size(); ++d)
-        byValue[d] = uint32_t(d);
-    std::sort(byValue.begin(), byValue.end(), [&](uint32_t a, uint32_t b) { return distinct[a] < distinct[b]; });
-    std::vector<uint32_t> rank(distinct.size());
-    for (size_t r = 0; r < byValue.size(); ++r)
-        rank[byValue[r]] = uint32_t(data.IsDescending() ? byValue.size() - 1 - r : r);
+    std::vector<uint32_t>().swap(cells);
+    const size_t distinct = firstOf.size();
+    std::vector<uint32_t> byValue(distinct);
+    {
+        std::vector<std::u16string_view> views(distinct);
+        for (size_t d = 0; d < distinct; ++d) {
+            byValue[d] = uint32_t(d);
+            views[d] = valueAt(firstOf[d]);
+        }
+        std::sort(byValue.begin(), byValue.end(), [&](uint32_t a, uint32_t b) { return views[a] < views[b]; });
+    }
+    // firstOf becomes each id's rank.
+    for (size_t r = 0; r < distinct; ++r)
+        firstOf[byValue[r]] = uint32_t(data.IsDescending() ? distinct - 1 - r : r);
     for (uint32_t& id : field)
-        id = rank[id];
-    distinctCount = distinct.size();
+        id = firstOf[id];
+    distinctCount = distinct;
     return true;
 }
 
@@ -400,7 +431,7 @@ bool CE63_SortRecord::SortByValues()
     // key packs into one 128-bit integer: the ranks, then input-file and record number, then the
     // position in the list for records that are equal in everything.
     using Packed = unsigned __int128;
-    std::vector<Packed> packed(recordCount, 0);
+    std::vector<Packed> packed;
     int bitsUsed = 0;
     auto shiftIn = [&](const std::vector<uint32_t>& field, int bits) {
         for (size_t i = 0; i < recordCount; ++i)
@@ -413,15 +444,15 @@ bool CE63_SortRecord::SortByValues()
             ++bits;
         return bits;
     };
-    // Each key ranks its values on its own processor.
+    // The keys rank their values one after the other, and the packed keys are made after them:
+    // the ranking's tables of distinct values are the largest memory of the sort.
     const size_t keyCount = m_aSortFieldData.size();
     std::vector<std::vector<uint32_t>> keyRanks(keyCount);
     std::vector<size_t> keyDistinct(keyCount, 0);
     std::vector<char> keyUsable(keyCount, 1);
-    ParallelFor(keyCount, 1, [&](size_t first, size_t last) {
-        for (size_t k = first; k < last; ++k)
-            keyUsable[k] = RankKey(*m_aSortFieldData[k], keyRanks[k], keyDistinct[k]) ? 1 : 0;
-    });
+    for (size_t k = 0; k < keyCount; ++k)
+        keyUsable[k] = RankKey(*m_aSortFieldData[k], keyRanks[k], keyDistinct[k]) ? 1 : 0;
+    packed.assign(recordCount, 0);
     for (size_t k = 0; k < keyCount; ++k) {
         if (!keyUsable[k])
             return false;
@@ -429,6 +460,7 @@ bool CE63_SortRecord::SortByValues()
         if (bitsUsed + bits > 128 - 10 - 27 - 32)
             return false;
         shiftIn(keyRanks[k], bits);
+        std::vector<uint32_t>().swap(keyRanks[k]);
     }
     std::vector<uint32_t> field(recordCount);
     // The numbers are written in 3 and 8 digits: beyond those widths, or negative, they order as text.

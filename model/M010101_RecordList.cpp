@@ -4,14 +4,14 @@
 
 CM010101_RecordList::CM010101_RecordList(std::initializer_list<CM010101_OrgDBRecord> records)
 {
-    m_aIds.reserve(records.size());
+    reserve(records.size());
     for (const CM010101_OrgDBRecord& record : records)
         push_back(record);
 }
 
 void CM010101_RecordList::clear()
 {
-    m_aIds.clear();
+    m_pIds.reset();
     m_aRanges.clear();
     m_nLastRange = 0;
 }
@@ -52,12 +52,13 @@ std::uint32_t CM010101_RecordList::IdOf(const CM010101_OrgDBRecord& record)
 
 void CM010101_RecordList::push_back(const CM010101_OrgDBRecord& record)
 {
-    m_aIds.push_back(IdOf(record));
+    const std::uint32_t id = IdOf(record);
+    OwnIds().push_back(id);
 }
 
 void CM010101_RecordList::Append(const CM010101_RecordList& other, std::size_t first, std::size_t last)
 {
-    m_aIds.reserve(m_aIds.size() + (last - first));
+    OwnIds().reserve(size() + (last - first));
     for (std::size_t i = first; i < last; ++i)
         push_back(other[i]);
 }
@@ -68,16 +69,26 @@ void CM010101_RecordList::AppendStore(const CM010101_FieldStore* store)
     if (rows == 0)
         return;
     const std::uint32_t first = IdOf(CM010101_OrgDBRecord(store, 0));
-    m_aIds.reserve(m_aIds.size() + rows);
+    std::vector<std::uint32_t>& ids = OwnIds();
+    ids.reserve(ids.size() + rows);
     // The store's range was laid out for all its rows, so their numbers follow on.
     const Range& r = m_aRanges[m_nLastRange];
     if (r.store == store && r.first == 0 && r.count >= rows) {
         for (std::uint32_t i = 0; i < rows; ++i)
-            m_aIds.push_back(first + i);
+            ids.push_back(first + i);
         return;
     }
     for (std::uint32_t i = 0; i < rows; ++i)
         push_back(CM010101_OrgDBRecord(store, i));
+}
+
+std::vector<std::uint32_t>& CM010101_RecordList::OwnIds()
+{
+    if (!m_pIds)
+        m_pIds = std::make_shared<std::vector<std::uint32_t>>();
+    else if (m_pIds.use_count() > 1)
+        m_pIds = std::make_shared<std::vector<std::uint32_t>>(*m_pIds);
+    return *m_pIds;
 }
 
 bool operator==(const CM010101_RecordList& a, const CM010101_RecordList& b)

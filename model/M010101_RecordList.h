@@ -3,12 +3,14 @@
 // the record tests. Each entry is a number in a space that the list lays out over the stores of
 // the records it was given: one range of numbers for all rows of a store, and one more for its
 // new rows when a store has grown since, so there are never more numbers than rows. Reading an
-// entry gives the record back. A record may stand in the list more than once.
+// entry gives the record back. A record may stand in the list more than once. Copies share their
+// entries until one of them changes, so the steps of a run can each keep the list they were given.
 #include "model/M010101_OrgDBRecord.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 class CM010101_RecordList {
@@ -16,13 +18,13 @@ public:
     CM010101_RecordList() = default;
     CM010101_RecordList(std::initializer_list<CM010101_OrgDBRecord> records);
 
-    std::size_t size() const { return m_aIds.size(); }
-    bool empty() const { return m_aIds.empty(); }
+    std::size_t size() const { return m_pIds ? m_pIds->size() : 0; }
+    bool empty() const { return size() == 0; }
     void clear();
-    void reserve(std::size_t count) { m_aIds.reserve(count); }
-    void shrink_to_fit() { m_aIds.shrink_to_fit(); }
+    void reserve(std::size_t count) { OwnIds().reserve(count); }
+    void shrink_to_fit() { OwnIds().shrink_to_fit(); }
 
-    CM010101_OrgDBRecord operator[](std::size_t i) const { return At(m_aIds[i]); }
+    CM010101_OrgDBRecord operator[](std::size_t i) const { return At((*m_pIds)[i]); }
     CM010101_OrgDBRecord front() const { return (*this)[0]; }
     CM010101_OrgDBRecord back() const { return (*this)[size() - 1]; }
     void push_back(const CM010101_OrgDBRecord& record);
@@ -81,6 +83,8 @@ private:
     std::uint32_t IdOf(const CM010101_OrgDBRecord& record);
 
     std::vector<Range> m_aRanges; // in the order of their numbers
-    std::vector<std::uint32_t> m_aIds;
+    // The entries, shared with copies; OwnIds gives this list its own before it changes them.
+    std::vector<std::uint32_t>& OwnIds();
+    std::shared_ptr<std::vector<std::uint32_t>> m_pIds;
     std::size_t m_nLastRange = 0;
 };

@@ -181,18 +181,28 @@ CTextEncoding::Result DecodeShiftJISPart(const CShiftJISTable& table, const unsi
     return {};
 }
 
+// The units bytes [begin, end) decode to, stepping as DecodeShiftJISPart does; exact for bytes
+// that decode without a fault.
+qsizetype CountShiftJISPart(const CShiftJISTable& table, const unsigned char* p, qsizetype begin, qsizetype end)
+{
+    qsizetype i = begin, o = 0;
+    while (i < end) {
+        i += table.Single(p[i]) < CShiftJISTable::kLead ? 1 : 2;
+        ++o;
+    }
+    return o;
+}
+
 // Large texts decode in parts on every usable processor. A part starts after a line feed: 0x0A
 // is never a trail byte, so every part starts where a character starts, and the first fault of
-// the parts is the one a decoding from the start would meet.
+// the parts is the one a decoding from the start would meet. The parts are counted first, so the
+// text is made at its final size and each part decodes straight into its place: the text is
+// kept for the whole run, and a buffer sized for the bytes would hold a third more.
 CTextEncoding::Result DecodeShiftJIS(QByteArrayView bytes, QString& out)
 {
     const CShiftJISTable* table = CShiftJISTable::Get();
     if (!table)
         return {CTextEncoding::Error::UnknownCode, 0};
-    // Every character, single or double byte, is one UTF-16 unit: part k decodes into the place
-    // its bytes start at, and moves down behind part k - 1 afterwards.
-    out.resize(bytes.size());
-    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype n = bytes.size();
     constexpr qsizetype kLeastPart = 1 << 20;
@@ -208,23 +218,27 @@ CTextEncoding::Result DecodeShiftJIS(QByteArrayView bytes, QString& out)
     }
     starts.push_back(n);
     const size_t count = starts.size() - 1;
+    std::vector<qsizetype> places(count + 1, 0);
+    ParallelFor(count, 1, [&](size_t first, size_t last) {
+        for (size_t k = first; k < last; ++k)
+            places[k + 1] = CountShiftJISPart(*table, p, starts[k], starts[k + 1]);
+    });
+    for (size_t k = 0; k < count; ++k)
+        places[k + 1] += places[k];
+    out = QString(places[count], Qt::Uninitialized);
+    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
     std::vector<CTextEncoding::Result> results(count);
     std::vector<qsizetype> written(count, 0);
     ParallelFor(count, 1, [&](size_t first, size_t last) {
         for (size_t k = first; k < last; ++k)
-            results[k] = DecodeShiftJISPart(*table, p, starts[k], starts[k + 1], dst + starts[k], written[k]);
+            results[k] = DecodeShiftJISPart(*table, p, starts[k], starts[k + 1], dst + places[k], written[k]);
     });
-    qsizetype o = 0;
     for (size_t k = 0; k < count; ++k) {
         if (!results[k].ok()) {
             out.clear();
             return results[k];
         }
-        if (o != starts[k])
-            std::memmove(dst + o, dst + starts[k], size_t(written[k]) * sizeof(char16_t));
-        o += written[k];
     }
-    out.resize(o);
     return {};
 }
 

@@ -78,7 +78,7 @@ void CUtf16TextFile::Flush()
 {
     if (!m_buffer.isEmpty())
         m_file.Write(m_buffer);
-    m_buffer.clear();
+    m_buffer.resize(0); // keeps its room for the next lines
 }
 
 int CUtf16TextFile::Commit()

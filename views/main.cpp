@@ -12,11 +12,7 @@
 #include "views/ViewDialogLinks.h"
 
 #include <QApplication>
-#include <cstdlib>
 #include <memory>
-#ifdef ZWT_HAVE_MIMALLOC
-#include <mimalloc.h>
-#endif
 
 namespace {
 // A display a window could appear on; automatic mode never needs one.
@@ -50,12 +46,6 @@ void InstallScriptWaitHooks(CQtServices* services)
 int main(int argc, char** argv)
 {
     const bool automatic = argc > 1 && qstrcmp(argv[1], "/auto") == 0;
-#ifdef ZWT_HAVE_MIMALLOC
-    // A batch run touches hundreds of megabytes once: large pages take a tenth of the page faults.
-    // The user's MIMALLOC_LARGE_OS_PAGES decides when it is set.
-    if (automatic && std::getenv("MIMALLOC_LARGE_OS_PAGES") == nullptr)
-        mi_option_enable(mi_option_large_os_pages);
-#endif
     // Automatic mode builds no window; only the layout-application question may appear, and only
     // when a display is there.
     const bool widgets = !automatic || HasDisplay();

@@ -105,6 +105,7 @@ TEST(TextEncoding, ALargeShiftJISTextDecodesAsInOnePass)
     QString out;
     ASSERT_TRUE(CTextEncoding::Decode(big, CTextEncoding::kShiftJIS, out).ok());
     EXPECT_EQ(out, expected);
+    EXPECT_EQ(out.capacity(), out.size()); // the text is kept for a whole run: no spare room
 
     // Faults late in the text and in a later part: the earliest is reported with its offset.
     QByteArray bad = big;
