@@ -365,8 +365,11 @@ int CE64_ConvertField::MakeColumns()
     }
     if (StepSub())
         return -1;
-    // parts[c]: the parts of computed column c, in row order.
+    // parts[c]: the parts of computed column c, in row order; each writes its rows in place.
     std::vector<std::vector<CE64_NewDataColumns::CPart>> parts(computed.size());
+    std::vector<std::uint32_t*> rowsOf(computed.size());
+    for (std::size_t c = 0; c < computed.size(); ++c)
+        rowsOf[c] = m_pNewRecords->RowsOf(computed[c], n);
     constexpr std::size_t kBlock = 1 << 14; // records between two looks at the progress window
     for (std::size_t done = 0; done < n;) {
         const std::size_t block = std::min(n - done, kBlock);
@@ -378,9 +381,11 @@ int CE64_ConvertField::MakeColumns()
         ParallelFor(pieces, 1, [&](std::size_t from, std::size_t to) {
             std::vector<CE64_NewDataColumns::CPart*> mine(computed.size());
             for (std::size_t piece = from; piece < to; ++piece) {
-                for (std::size_t c = 0; c < computed.size(); ++c)
-                    mine[c] = &parts[c][first + piece];
                 const std::size_t begin = done + block * piece / pieces, end = done + block * (piece + 1) / pieces;
+                for (std::size_t c = 0; c < computed.size(); ++c) {
+                    mine[c] = &parts[c][first + piece];
+                    mine[c]->WriteRowsTo(rowsOf[c] + begin);
+                }
                 for (std::size_t p = begin; p < end && failed.load(std::memory_order_relaxed) == 0; ++p)
                     if (const int result = make(p, mine); result != 0)
                         failed.store(result);

@@ -103,7 +103,7 @@ void CE64_NewDataColumns::CPart::Add(QStringView value)
     const std::uint32_t count = std::uint32_t(m_aEnds.size());
     // Sorted records often repeat the value before them: that one is looked at first.
     if (count > 0 && ValueAt(count - 1) == value) {
-        m_aRowValue.push_back(count - 1);
+        PushRow(count - 1);
         return;
     }
     std::size_t hash = 0;
@@ -111,16 +111,16 @@ void CE64_NewDataColumns::CPart::Add(QStringView value)
         hash = qHash(value);
         const std::uint32_t found = Find(value, hash);
         if (found != kNone) {
-            m_aRowValue.push_back(found);
+            PushRow(found);
             return;
         }
     }
     m_text.append(value);
     m_aEnds.push_back(std::uint32_t(m_text.size()));
-    m_aRowValue.push_back(count);
+    PushRow(count);
     if (!m_bLookUp)
         return;
-    if (m_aRowValue.size() >= kLookUpTrial && m_aEnds.size() * 2 > m_aRowValue.size()) {
+    if (GetRowCount() >= kLookUpTrial && m_aEnds.size() * 2 > GetRowCount()) {
         m_bLookUp = false; // mostly distinct values: looking them up costs more than it saves
         std::vector<std::uint32_t>().swap(m_aSlots);
         return;
@@ -128,29 +128,48 @@ void CE64_NewDataColumns::CPart::Add(QStringView value)
     Remember(count, hash);
 }
 
-void CE64_NewDataColumns::SetColumn(int column, std::vector<CPart>& parts)
+std::uint32_t* CE64_NewDataColumns::RowsOf(int column, std::size_t rows)
 {
     Column& c = m_aColumns[std::size_t(column)];
     c = Column();
+    c.rowValue.assign(rows, 0);
+    return c.rowValue.data();
+}
+
+void CE64_NewDataColumns::SetColumn(int column, std::vector<CPart>& parts)
+{
+    Column& c = m_aColumns[std::size_t(column)];
+    // Parts that wrote their rows in place (RowsOf) leave them there; others bring lists.
+    const bool inPlace = !parts.empty() && parts.front().m_pRows != nullptr;
+    if (!inPlace)
+        c = Column();
     qsizetype length = 0;
     std::size_t values = 0;
     std::size_t rows = 0;
     for (const CPart& part : parts) {
         length += part.m_text.size();
         values += part.m_aEnds.size();
-        rows += part.m_aRowValue.size();
+        rows += part.GetRowCount();
     }
     c.text.reserve(length);
     c.ends.reserve(values);
-    c.rowValue.reserve(rows);
+    if (!inPlace)
+        c.rowValue.reserve(rows);
+    std::size_t row = 0;
     for (CPart& part : parts) {
         const std::uint32_t textBase = std::uint32_t(c.text.size());
         const std::uint32_t valueBase = std::uint32_t(c.ends.size());
         c.text.append(part.m_text);
         for (std::uint32_t end : part.m_aEnds)
             c.ends.push_back(textBase + end);
-        for (std::uint32_t k : part.m_aRowValue)
-            c.rowValue.push_back(valueBase + k);
+        if (inPlace) {
+            for (std::size_t i = 0; i < part.m_nRows; ++i)
+                c.rowValue[row + i] += valueBase;
+        } else {
+            for (std::uint32_t k : part.m_aRowValue)
+                c.rowValue.push_back(valueBase + k);
+        }
+        row += part.GetRowCount();
         part = CPart();
     }
     if (c.ends.size() * 2 < rows)

@@ -51,21 +51,35 @@ public:
     class CPart {
     public:
         void Add(QStringView value);
-        std::size_t GetRowCount() const { return m_aRowValue.size(); }
+        std::size_t GetRowCount() const { return m_pRows != nullptr ? m_nRows : m_aRowValue.size(); }
+        // Which value each row takes goes to `rows` (from RowsOf, at the part's first row) instead
+        // of a list of the part's own, so the rows are never held twice.
+        void WriteRowsTo(std::uint32_t* rows) { m_pRows = rows; }
 
     private:
         friend class CE64_NewDataColumns;
         QStringView ValueAt(std::uint32_t k) const;
         std::uint32_t Find(QStringView value, std::size_t hash) const;
         void Remember(std::uint32_t k, std::size_t hash);
+        void PushRow(std::uint32_t k)
+        {
+            if (m_pRows != nullptr)
+                m_pRows[m_nRows++] = k;
+            else
+                m_aRowValue.push_back(k);
+        }
 
         QString m_text;
         std::vector<std::uint32_t> m_aEnds;
         std::vector<std::uint32_t> m_aRowValue;
+        std::uint32_t* m_pRows = nullptr;
+        std::size_t m_nRows = 0;
         // Open addressing over value numbers + 1, while repeats are common enough to pay for it.
         std::vector<std::uint32_t> m_aSlots;
         bool m_bLookUp = true;
     };
+    // Empties a column and makes room for `rows` rows, which its parts write in place.
+    std::uint32_t* RowsOf(int column, std::size_t rows);
     // Puts the parts of a column together, in row order, in place of what it held.
     void SetColumn(int column, std::vector<CPart>& parts);
 
