@@ -322,7 +322,7 @@ void CE63_SortRecord::AddPlainValues()
 
 // A key's values as ranks among its distinct values (reversed when descending); false when the
 // values may not order by rank as their key texts would.
-bool CE63_SortRecord::RankKey(const CE63_SortFieldData& data, std::vector<uint32_t>& field, size_t& distinctCount) const
+bool CE63_SortRecord::RankKey(const CE63_SortFieldData& data, Ranks& field, size_t& distinctCount) const
 {
     const size_t recordCount = m_aRecords.size();
     field.assign(recordCount, 0);
@@ -344,8 +344,8 @@ bool CE63_SortRecord::RankKey(const CE63_SortFieldData& data, std::vector<uint32
     // Distinct values by an open-addressing table of their ids, each id standing for the first
     // record that holds the value: four bytes a slot and a value, where a node per value would
     // hold ten times that for a key of mostly distinct values.
-    std::vector<uint32_t> firstOf;
-    std::vector<uint32_t> cells(1024, 0); // id + 1, 0 when free; at most three quarters full
+    Ranks firstOf;
+    Ranks cells(1024, 0); // id + 1, 0 when free; at most three quarters full
     auto slotOf = [&](std::u16string_view units) {
         const size_t mask = cells.size() - 1;
         size_t at = std::hash<std::u16string_view>{}(units) & mask;
@@ -374,11 +374,11 @@ bool CE63_SortRecord::RankKey(const CE63_SortFieldData& data, std::vector<uint32
         }
         field[i] = cells[at] - 1;
     }
-    std::vector<uint32_t>().swap(cells);
+    Ranks().swap(cells);
     const size_t distinct = firstOf.size();
-    std::vector<uint32_t> byValue(distinct);
+    Ranks byValue(distinct);
     {
-        std::vector<std::u16string_view> views(distinct);
+        std::vector<std::u16string_view, CPageAllocator<std::u16string_view>> views(distinct);
         for (size_t d = 0; d < distinct; ++d) {
             byValue[d] = uint32_t(d);
             views[d] = valueAt(firstOf[d]);
@@ -396,7 +396,7 @@ bool CE63_SortRecord::RankKey(const CE63_SortFieldData& data, std::vector<uint32
 
 // Sorts parts of the keys on every usable processor, then merges them pairwise. The keys are
 // distinct (each ends with its list position), so the order is the one a single sort gives.
-void CE63_SortRecord::SortInParts(std::vector<unsigned __int128>& keys)
+void CE63_SortRecord::SortInParts(PackedKeys& keys)
 {
     const size_t n = keys.size();
     const size_t parts = std::min<size_t>(size_t(UsableProcessors()), n / 16384);
@@ -431,9 +431,9 @@ bool CE63_SortRecord::SortByValues()
     // key packs into one 128-bit integer: the ranks, then input-file and record number, then the
     // position in the list for records that are equal in everything.
     using Packed = unsigned __int128;
-    std::vector<Packed> packed;
+    PackedKeys packed;
     int bitsUsed = 0;
-    auto shiftIn = [&](const std::vector<uint32_t>& field, int bits) {
+    auto shiftIn = [&](const Ranks& field, int bits) {
         for (size_t i = 0; i < recordCount; ++i)
             packed[i] = packed[i] << bits | field[i];
         bitsUsed += bits;
@@ -447,7 +447,7 @@ bool CE63_SortRecord::SortByValues()
     // The keys rank their values one after the other, and the packed keys are made after them:
     // the ranking's tables of distinct values are the largest memory of the sort.
     const size_t keyCount = m_aSortFieldData.size();
-    std::vector<std::vector<uint32_t>> keyRanks(keyCount);
+    std::vector<Ranks> keyRanks(keyCount);
     std::vector<size_t> keyDistinct(keyCount, 0);
     std::vector<char> keyUsable(keyCount, 1);
     for (size_t k = 0; k < keyCount; ++k)
@@ -460,11 +460,11 @@ bool CE63_SortRecord::SortByValues()
         if (bitsUsed + bits > 128 - 10 - 27 - 32)
             return false;
         shiftIn(keyRanks[k], bits);
-        std::vector<uint32_t>().swap(keyRanks[k]);
+        Ranks().swap(keyRanks[k]);
     }
-    std::vector<uint32_t> field(recordCount);
+    Ranks field(recordCount);
     // The numbers are written in 3 and 8 digits: beyond those widths, or negative, they order as text.
-    std::vector<uint32_t> recNo(recordCount);
+    Ranks recNo(recordCount);
     for (size_t i = 0; i < recordCount; ++i) {
         int fileNo = 0;
         int number = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // Sorting: orders the kept records by the sort keys, optionally through conversion tables.
 #include "model/M010101_RecordList.h"
+#include "platform/PageAllocator.h"
 
 #include <QString>
 #include <cstdint>
@@ -65,8 +66,11 @@ private:
     // The column converted one distinct value at a time when that gives the joined conversion's
     // result; false when it may not (the caller converts the column joined).
     bool ConvertDistinctValues(CE63_SortFieldData& data, int index);
-    bool RankKey(const CE63_SortFieldData& data, std::vector<uint32_t>& field, size_t& distinctCount) const;
-    static void SortInParts(std::vector<unsigned __int128>& keys);
+    // The sort's working arrays, given back to the system as soon as the sort is done.
+    using Ranks = std::vector<uint32_t, CPageAllocator<uint32_t>>;
+    using PackedKeys = std::vector<unsigned __int128, CPageAllocator<unsigned __int128>>;
+    bool RankKey(const CE63_SortFieldData& data, Ranks& field, size_t& distinctCount) const;
+    static void SortInParts(PackedKeys& keys);
     // The sort values of the keys without tables, left out while the faster path was possible.
     void AddPlainValues();
     // The input-file and record numbers that break ties for record i.
