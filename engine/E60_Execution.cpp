@@ -21,6 +21,7 @@
 #include "engine/E67_OutputTable.h"
 #include "model/KSX.h"
 #include "model/M0807_Intermediate.h"
+#include "platform/FreedMemory.h"
 #include "prepare/E01_CheckExportFile.h"
 #include "prepare/E11_UseRecord.h"
 
@@ -103,6 +104,7 @@ int CE60_Execution::ExecProc()
     int result = 0;
     auto run = [&](auto step, bool stepBar) {
         result = step();
+        CFreedMemory::GiveBack();
         if (result != 0)
             return false;
         return !(stepBar && Step());

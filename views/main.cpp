@@ -4,6 +4,7 @@
 #include "dialogs/MissingFileWidgetService.h"
 #include "dialogs/PTK7DialogWidgetService.h"
 #include "engine/K7ControlScript.h"
+#include "platform/FreedMemory.h"
 #include "views/Fonts.h"
 #include "views/MainFrm.h"
 #include "views/QtClipboardService.h"
@@ -12,6 +13,9 @@
 #include "views/ViewDialogLinks.h"
 
 #include <QApplication>
+#ifdef ZWT_HAVE_MIMALLOC
+#include <mimalloc.h>
+#endif
 #include <memory>
 
 namespace {
@@ -46,6 +50,9 @@ void InstallScriptWaitHooks(CQtServices* services)
 int main(int argc, char** argv)
 {
     const bool automatic = argc > 1 && qstrcmp(argv[1], "/auto") == 0;
+#ifdef ZWT_HAVE_MIMALLOC
+    CFreedMemory::SetRelease([] { mi_collect(true); });
+#endif
     // Automatic mode builds no window; only the layout-application question may appear, and only
     // when a display is there.
     const bool widgets = !automatic || HasDisplay();
