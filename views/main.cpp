@@ -52,6 +52,12 @@ int main(int argc, char** argv)
     const bool automatic = argc > 1 && qstrcmp(argv[1], "/auto") == 0;
 #ifdef ZWT_HAVE_MIMALLOC
     CFreedMemory::SetRelease([] { mi_collect(true); });
+    // Freed pages go back to the system a millisecond after they empty, not a tenth of a second:
+    // a step's peak then no longer carries the pages the step before it let go (a twentieth less
+    // at the peak of a batch run, at no measurable cost in time). The user's
+    // MIMALLOC_DECOMMIT_DELAY (or its older name MIMALLOC_RESET_DELAY) decides when it is set.
+    if (std::getenv("MIMALLOC_DECOMMIT_DELAY") == nullptr && std::getenv("MIMALLOC_RESET_DELAY") == nullptr)
+        mi_option_set(mi_option_decommit_delay, 1);
 #endif
     // Automatic mode builds no window; only the layout-application question may appear, and only
     // when a display is there.
