@@ -4,6 +4,7 @@
 #include <QString>
 #include <memory>
 
+class CKSX;
 class CM0500_StyleItem;
 class CProgressWindow;
 
@@ -38,6 +39,9 @@ public:
     virtual void SetFrameTitle(const QString& path) { (void)path; }
     // Rebuilds the navigation tree and the right pane from the current document.
     virtual void ResetViews() {}
+    // The document is about to be freed: whatever shows it lets go of it (ResetViews shows the
+    // next one).
+    virtual void ReleaseDocument(const CKSX* document) { (void)document; }
     // A node the model has just inserted gets its item in the navigation tree, before or after
     // the reference (a null reference: first, or last), with its subtree.
     virtual void InsertFlowItem(CM0500_StyleItem* node, CM0500_StyleItem* parent, CM0500_StyleItem* reference,
@@ -47,11 +51,11 @@ public:
     }
     // The highest untitled number ("ZWT - 新規n") among the shown windows; 0 when none.
     virtual int GetMaxUntitledNumber() const { return 0; }
-    // Another running instance titled exactly so is asked to come forward; false when there is
-    // none (or no window system to ask through).
-    virtual bool BringInstanceForward(const QString& title)
+    // Another running instance that shows the file at `path`, under any spelling of it, is asked
+    // to come forward; false when there is none (or no window system to ask through).
+    virtual bool BringInstanceForward(const QString& path)
     {
-        (void)title;
+        (void)path;
         return false;
     }
     virtual void ShowAboutBox(const QString& version) { (void)version; }

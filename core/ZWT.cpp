@@ -21,7 +21,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSystemSemaphore>
 #include <utility>
 
 namespace {
@@ -76,6 +75,8 @@ CZWTApp::CZWTApp(const QString& programFolder)
 CZWTApp::~CZWTApp()
 {
     m_pProgress.reset();
+    if (m_services)
+        m_services->DestroyMainFrame(); // the window shows the document: it goes first
     m_pDocument.reset();
     if (g_app == this)
         g_app = nullptr;
@@ -103,12 +104,8 @@ bool CZWTApp::InitInstance()
     if (InitIniFile())
         return fail();
 
-    m_pSemaphore = std::make_unique<QSystemSemaphore>(QStringLiteral("ZWT"), 0, QSystemSemaphore::Open);
-    if (m_pSemaphore->error() != QSystemSemaphore::NoError || !m_pSemaphore->release()) {
-        std::fprintf(stderr, "ZWT: instance semaphore: %s\n", qPrintable(m_pSemaphore->errorString()));
-        m_pSemaphore.reset();
-        return fail();
-    }
+    // Nothing machine-wide is taken here: instances find each other through the user's own
+    // runtime folder (the main window's instance registry), so other accounts never meet them.
     ResetDocument();
     ReadVersion();
     ZWT_LOG(1, kStartLine);
@@ -127,6 +124,8 @@ bool CZWTApp::InitInstance()
 int CZWTApp::ExitInstance()
 {
     m_pProgress.reset();
+    // The window and its views show the document: they go before it.
+    Services().DestroyMainFrame();
     if (m_bLeaveRunToExit)
         (void)m_pDocument.release(); // its records go with the process
     m_pDocument.reset();
@@ -191,10 +190,7 @@ int CZWTApp::ExecZWT_Setting()
     }
     const QString path = StripQuotes(arg);
     // Another instance that shows this file comes forward instead; this one ends.
-    if (Services().BringInstanceForward(QStringLiteral("ZWT - ") + path)) {
-        // The semaphore's unit stays, as at every exit: its wait has no time limit here, and
-        // a wait that never ends is worse than a count that stays one higher.
-        m_pSemaphore.reset();
+    if (Services().BringInstanceForward(path)) {
         Services().DestroyMainFrame();
         ZWT_TRACE_ERROR();
         return 0;
@@ -488,8 +484,16 @@ int CZWTApp::CheckAutoParameter(const SAutoRunParameters& p)
 
 // ---- the document ----
 
+void CZWTApp::DropDocument()
+{
+    if (m_pDocument && m_services)
+        m_services->ReleaseDocument(m_pDocument.get());
+    m_pDocument.reset();
+}
+
 void CZWTApp::ResetDocument()
 {
+    DropDocument();
     m_pDocument = std::make_unique<CKSX>();
     m_bAutoMode = false;
     m_aInputFiles.clear();
@@ -503,14 +507,14 @@ void CZWTApp::ResetDocument()
 
 void CZWTApp::CloseKSX()
 {
-    m_pDocument.reset();
+    DropDocument();
     ResetDocument();
 }
 
 int CZWTApp::OpenKSX(const QString& path)
 {
     ZWT_TRACE("CZWTApp::OpenKSX");
-    m_pDocument.reset();
+    DropDocument();
     if (StepProgress() || StepProgress())
         return 0;
 
@@ -528,6 +532,7 @@ int CZWTApp::OpenKSX(const QString& path)
     }
     if (opened == CKSX::kCancelled) {
         // Nothing half-read stays current. An automatic run cannot go on without its style sheet.
+        DropDocument();
         m_pDocument = std::make_unique<CKSX>();
         if (m_bAutoMode) {
             ZWT_TRACE_ERROR();
@@ -547,7 +552,6 @@ int CZWTApp::OpenKSX(const QString& path)
         return 0;
     CE13_CheckFileExisting check;
     if (check.ExecProc() != 0) {
-        m_pDocument.reset();
         ResetDocument();
         ZWT_TRACE_ERROR();
         return 1;

@@ -15,7 +15,6 @@
 
 class CKSX;
 class CProgressWindow;
-class QSystemSemaphore;
 
 class CLockFile;
 
@@ -109,12 +108,13 @@ protected:
     int LockOutputs();
     int LoadSortTables();
     int LoadTextProcessTables();
+    // Frees the document after whatever shows it has let go of it.
+    void DropDocument();
 
     std::unique_ptr<CZWTINI> m_pINI;
     std::unique_ptr<CUiServices> m_services;
     std::unique_ptr<CKSX> m_pDocument;
     std::unique_ptr<CProgressWindow> m_pProgress;
-    std::unique_ptr<QSystemSemaphore> m_pSemaphore;
     std::function<int(SAutoRunParameters&)> m_runParameterSource;
     CRecentFileList m_recentFiles;
     QStringList m_args;

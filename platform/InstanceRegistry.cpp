@@ -8,11 +8,37 @@
 #include <QLocalSocket>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <csignal>
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 const QString kSocketSuffix = QStringLiteral(".sock");
 const QString kTitleSuffix = QStringLiteral(".title");
 const QByteArray kRaise = "raise\n";
+
+// The files a terminating signal removes, in plain buffers: a signal handler may only make
+// async-signal-safe calls.
+char g_signalSocket[4096];
+char g_signalTitle[4096];
+const CInstanceRegistry* g_signalOwner = nullptr;
+
+extern "C" void RemoveFilesAndEnd(int signal)
+{
+    if (g_signalSocket[0])
+        ::unlink(g_signalSocket);
+    if (g_signalTitle[0])
+        ::unlink(g_signalTitle);
+    ::raise(signal); // the handler was reset: the default action follows once it returns
+}
+
+void CopyName(char (&target)[4096], const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    target[0] = 0;
+    if (name.size() < qsizetype(sizeof target))
+        std::memcpy(target, name.constData(), size_t(name.size()) + 1);
+}
 } // namespace
 
 CInstanceRegistry::CInstanceRegistry(const QString& folder, QObject* parent) : QObject(parent), m_folder(folder)
@@ -28,6 +54,10 @@ CInstanceRegistry::CInstanceRegistry(const QString& folder, QObject* parent) : Q
 
 CInstanceRegistry::~CInstanceRegistry()
 {
+    if (g_signalOwner == this) {
+        g_signalSocket[0] = g_signalTitle[0] = 0;
+        g_signalOwner = nullptr;
+    }
     if (m_pServer) {
         m_pServer->close();
         QFile::remove(m_titlePath);
@@ -65,15 +95,36 @@ int CInstanceRegistry::Listen()
 
 bool CInstanceRegistry::IsListening() const { return m_pServer && m_pServer->isListening(); }
 
-int CInstanceRegistry::PublishTitle(const QString& title)
+int CInstanceRegistry::PublishTitle(const QString& title, const QString& canonicalPath)
 {
     if (!IsListening())
         return 1;
     QSaveFile file(m_titlePath);
     if (!file.open(QIODevice::WriteOnly))
         return 1;
-    file.write(title.toUtf8());
+    QByteArray bytes = title.toUtf8();
+    if (!canonicalPath.isEmpty()) // no path holds a NUL
+        bytes.append('\0').append(QFile::encodeName(canonicalPath));
+    file.write(bytes);
     return file.commit() ? 0 : 1;
+}
+
+void CInstanceRegistry::RemoveFilesAtSignal()
+{
+    CopyName(g_signalSocket, m_socketPath);
+    CopyName(g_signalTitle, m_titlePath);
+    g_signalOwner = this;
+    struct sigaction action {};
+    action.sa_handler = RemoveFilesAndEnd;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+}
+
+QString CInstanceRegistry::CanonicalPath(const QString& path)
+{
+    return path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
 }
 
 bool CInstanceRegistry::IsAlive(const QString& socketPath)
@@ -103,17 +154,24 @@ QList<CInstanceRegistry::Instance> CInstanceRegistry::LiveInstances() const
         QFile file(titlePath);
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        const QString title = QString::fromUtf8(file.readAll());
+        const QByteArray bytes = file.readAll();
+        const qsizetype nul = bytes.indexOf('\0');
+        const QString title = QString::fromUtf8(nul < 0 ? bytes : bytes.left(nul));
+        const QString canonical = nul < 0 ? QString() : QFile::decodeName(bytes.mid(nul + 1));
         if (!title.isEmpty()) // an instance whose window is not shown
-            live.append({socketPath, title});
+            live.append({socketPath, title, canonical});
     }
     return live;
 }
 
-QString CInstanceRegistry::FindInstance(const QString& title) const
+QString CInstanceRegistry::FindInstance(const QString& title, const QString& path) const
 {
+    const QString canonical = CanonicalPath(path);
     for (const Instance& i : LiveInstances()) {
-        if (i.title == title)
+        // Titles alone may name two files alike (relative paths from two working folders).
+        const bool same = !canonical.isEmpty() && !i.canonicalPath.isEmpty() ? i.canonicalPath == canonical
+                                                                                : i.title == title;
+        if (same)
             return i.socketPath;
     }
     return QString();

@@ -2,10 +2,13 @@
 // How interactive instances find each other. Each one listens on a local socket in a folder of
 // the user's runtime folder ("zwt-<pid>.sock") and publishes its window title in a file beside
 // it ("zwt-<pid>.title"), rewritten whole at every title change, so an instance that is busy
-// under its progress window is still found by its title. Another instance reads the titles of
-// the live ones; an entry whose socket no longer accepts a connection is dead and its files are
-// removed. A request to come forward ("raise") is written into the socket and waits there until
-// the busy instance serves it; ComeForwardRequested() is emitted then.
+// under its progress window is still found by its title. After the title and a NUL the file
+// holds the canonical path of the file the window shows, so that one file is found under any
+// spelling of its path (a ".." segment, a symbolic link, another working folder). Another
+// instance reads the titles of the live ones; an entry whose socket no longer accepts a
+// connection is dead and its files are removed. A request to come forward ("raise") is written
+// into the socket and waits there until the busy instance serves it; ComeForwardRequested() is
+// emitted then.
 // Nothing here blocks for long: a socket that does not accept within 0.5 s counts as not there.
 #include <QList>
 #include <QObject>
@@ -20,6 +23,7 @@ public:
     struct Instance {
         QString socketPath;
         QString title;
+        QString canonicalPath; // empty when the window shows no file
     };
 
     explicit CInstanceRegistry(const QString& folder = DefaultFolder(), QObject* parent = nullptr);
@@ -33,14 +37,20 @@ public:
     bool IsListening() const;
     QString ErrorString() const { return m_error; }
     QString SocketPath() const { return m_socketPath; }
-    // Rewrites this instance's title file (empty while its window is not shown); 0 when written.
-    int PublishTitle(const QString& title);
+    // Rewrites this instance's title file (empty while its window is not shown) with the canonical
+    // path of the file the window shows (empty for none); 0 when written.
+    int PublishTitle(const QString& title, const QString& canonicalPath = QString());
+    // When this process is ended by SIGTERM, SIGINT or SIGHUP, this instance's files go with it.
+    void RemoveFilesAtSignal();
 
     // The other live instances that show a window, in file-name order; dead entries are removed
     // on the way.
     QList<Instance> LiveInstances() const;
-    // The socket of the live instance titled exactly so; empty when there is none.
-    QString FindInstance(const QString& title) const;
+    // The socket of the live instance that shows the file at `path` (any spelling of it); one
+    // that published no file counts when its title is exactly `title`. Empty when there is none.
+    QString FindInstance(const QString& title, const QString& path = QString()) const;
+    // The canonical path of an existing file (links and ".." resolved); empty when there is none.
+    static QString CanonicalPath(const QString& path);
     // Asks that instance to come forward; 0 when the request was written.
     static int AskToComeForward(const QString& socketPath);
 

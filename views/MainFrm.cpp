@@ -120,6 +120,8 @@ CKSX* CMainFrame::Document() const
 
 void CMainFrame::SetFrameTitle(const QString& path)
 {
+    // Known before the title changes, since the change publishes it.
+    m_strShownFile = CInstanceRegistry::CanonicalPath(path);
     if (!path.isEmpty()) {
         setWindowTitle(QString(kTitlePrefix + path).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
         return;
@@ -165,12 +167,18 @@ void CMainFrame::SetInstanceRegistry(CInstanceRegistry* registry)
     m_pRegistry = registry;
     if (!registry)
         return;
-    registry->PublishTitle(isVisible() ? FrameTitle() : QString());
-    connect(this, &QWidget::windowTitleChanged, registry, [this, registry] {
+    PublishTitle();
+    connect(this, &QWidget::windowTitleChanged, registry, [this] {
         if (!windowTitle().isEmpty() && isVisible())
-            registry->PublishTitle(FrameTitle());
+            PublishTitle();
     });
     connect(registry, &CInstanceRegistry::ComeForwardRequested, this, &CMainFrame::BringToFront);
+}
+
+void CMainFrame::PublishTitle()
+{
+    if (CInstanceRegistry* registry = m_pRegistry.data())
+        registry->PublishTitle(isVisible() ? FrameTitle() : QString(), isVisible() ? m_strShownFile : QString());
 }
 
 void CMainFrame::BringToFront()
@@ -239,6 +247,15 @@ void CMainFrame::SwitchFormView()
     DiscardFormView();
     ShowFormView(ChooseFormView());
     UpdateCommands();
+}
+
+void CMainFrame::ReleaseDocument(const CKSX* document)
+{
+    if (!document || m_pTree->Document() != document)
+        return;
+    DiscardFormView();
+    DropFindReplaceProc();
+    m_pTree->ReleaseDocument();
 }
 
 void CMainFrame::ResetViews()
@@ -412,8 +429,7 @@ void CMainFrame::contextMenuEvent(QContextMenuEvent* event)
 void CMainFrame::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (CInstanceRegistry* registry = m_pRegistry.data())
-        registry->PublishTitle(FrameTitle());
+    PublishTitle();
 }
 
 void CMainFrame::hideEvent(QHideEvent* event)

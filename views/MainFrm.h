@@ -53,10 +53,16 @@ public:
     void SetInstanceRegistry(CInstanceRegistry* registry);
     // Restores, raises and activates the window (another instance asked for it).
     void BringToFront();
+    // Rewrites what other instances see: the title and the file it names while the window is
+    // shown, nothing while it is hidden.
+    void PublishTitle();
 
     // After the document was replaced: the shown view is dropped unapplied, the tree rebuilt,
     // "ファイル" and then the root selected (without asking a view) and the root's view shown.
     void ResetViews();
+    // The document is about to be freed: the shown view is dropped unapplied and the tree lets go
+    // of it, when they show that document.
+    void ReleaseDocument(const CKSX* document);
     // Replaces the right pane by the view of the tree's selected item.
     void SwitchFormView();
     // The view class for the tree's selected item.
@@ -202,6 +208,7 @@ private:
     std::unique_ptr<CCommandTarget> m_pAppCommands;
     ViewFactory m_viewFactory;
     QPointer<CInstanceRegistry> m_pRegistry;
+    QString m_strShownFile; // canonical path of the file the title names; empty when untitled
     QPointer<CD521_Dialog> m_pPalette;
     bool m_bPaletteAutoHidden = false;
     QPointer<CReplaceStyleBunDlg> m_pReplaceDlg;

@@ -121,7 +121,7 @@ void CMainFrame::OpenKSXFile(const QString& path)
         }
         return;
     }
-    if (app->Services().BringInstanceForward(QStringLiteral("ZWT - ") + path))
+    if (app->Services().BringInstanceForward(path))
         return;
 
     bool opened = false;

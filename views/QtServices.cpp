@@ -88,6 +88,8 @@ bool CQtServices::CreateMainFrame()
         if (m_registry->Listen() != 0)
             ZWT_LOG(1, QStringLiteral("CQtServices::CreateMainFrame() other instances cannot find this one: %1")
                            .arg(m_registry->ErrorString()));
+        else
+            m_registry->RemoveFilesAtSignal(); // a process ended from outside leaves no entry behind
     }
     if (!m_frame) {
         m_frame = new CMainFrame;
@@ -97,10 +99,10 @@ bool CQtServices::CreateMainFrame()
     return true;
 }
 
-bool CQtServices::BringInstanceForward(const QString& title)
+bool CQtServices::BringInstanceForward(const QString& path)
 {
     CInstanceRegistry probe(m_registry ? QFileInfo(m_registry->SocketPath()).path() : CInstanceRegistry::DefaultFolder());
-    const QString socket = (m_registry ? *m_registry : probe).FindInstance(title);
+    const QString socket = (m_registry ? *m_registry : probe).FindInstance(QStringLiteral("ZWT - ") + path, path);
     return !socket.isEmpty() && CInstanceRegistry::AskToComeForward(socket) == 0;
 }
 
@@ -110,6 +112,12 @@ void CQtServices::ResetViews()
 {
     if (m_frame)
         m_frame->ResetViews();
+}
+
+void CQtServices::ReleaseDocument(const CKSX* document)
+{
+    if (m_frame)
+        m_frame->ReleaseDocument(document);
 }
 
 void CQtServices::RefreshColumnPalette()

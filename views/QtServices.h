@@ -27,10 +27,11 @@ public:
     void DestroyMainFrame() override;
     void SetFrameTitle(const QString& path) override;
     void ResetViews() override;
+    void ReleaseDocument(const CKSX* document) override;
     void InsertFlowItem(CM0500_StyleItem* node, CM0500_StyleItem* parent, CM0500_StyleItem* reference,
                         bool after) override;
     int GetMaxUntitledNumber() const override;
-    bool BringInstanceForward(const QString& title) override;
+    bool BringInstanceForward(const QString& path) override;
     CInstanceRegistry* Registry() const { return m_registry.get(); }
     void ShowAboutBox(const QString& version) override;
     void RefreshColumnPalette() override;

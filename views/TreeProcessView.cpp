@@ -72,18 +72,32 @@ CTreeProcessView::CTreeProcessView(CMainFrame* frame, QWidget* parent) : QTreeWi
     connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) { OnExpandChanged(item, false); });
 }
 
-CTreeProcessView::~CTreeProcessView()
+CTreeProcessView::~CTreeProcessView() { ForgetFlowItems(); }
+
+// The nodes may outlive the items; leave them no dangling item behind.
+void CTreeProcessView::ForgetFlowItems()
 {
-    // The nodes outlive the items; leave them no dangling item behind.
-    if (m_pFlow) {
-        for (const auto& n : m_pFlow->GetStyleBunRegistry())
-            n->m_pTreeItem = nullptr;
-        for (const auto& n : m_pFlow->GetBranchRegistry())
-            n->m_pTreeItem = nullptr;
-        for (const auto& n : m_pFlow->GetIfRegistry())
-            n->m_pTreeItem = nullptr;
-        m_pFlow->m_pTreeItem = nullptr;
+    if (!m_pFlow)
+        return;
+    for (const auto& n : m_pFlow->GetStyleBunRegistry())
+        n->m_pTreeItem = nullptr;
+    for (const auto& n : m_pFlow->GetBranchRegistry())
+        n->m_pTreeItem = nullptr;
+    for (const auto& n : m_pFlow->GetIfRegistry())
+        n->m_pTreeItem = nullptr;
+    m_pFlow->m_pTreeItem = nullptr;
+}
+
+void CTreeProcessView::ReleaseDocument()
+{
+    ForgetFlowItems();
+    if (QTreeWidgetItem* styleItem = m_aFixed[kStyle]) {
+        SelectionHandlingOff off(m_bSelectionHandling);
+        if (IsAncestorItem(styleItem, currentItem()))
+            setCurrentItem(styleItem);
+        qDeleteAll(styleItem->takeChildren());
     }
+    BindDocument(nullptr);
 }
 
 QString CTreeProcessView::FixedLabel(FixedItem which) { return QString::fromUtf16(kFixed[which].label); }

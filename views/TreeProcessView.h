@@ -49,6 +49,8 @@ public:
     void BuildTree();
     void BindDocument(CKSX* document);
     void ResetProcedureFlow(CKSX* document);
+    // The bound document is about to be freed: its flow's items go and nothing of it stays bound.
+    void ReleaseDocument();
     void RefillProcedureFlow();
     void InsertChildItems(CM0500_StyleItem* node);
     // The item of a node the caller has already put into the model, with its subtree; then the
@@ -90,6 +92,7 @@ public:
     static QString FixedLabel(FixedItem which);
 
     CM05_ProcedureFlow* Flow() const { return m_pFlow; }
+    CKSX* Document() const { return m_pDocument; }
 
     // The flow's editing commands.
     bool HandlesCommand(int id) const override;
@@ -157,6 +160,8 @@ private:
     void StartDrag();
     void EndDrag();
     void Drop(const QPoint& position, bool copy);
+
+    void ForgetFlowItems();
 
     QPointer<CMainFrame> m_pFrame;
     CKSX* m_pDocument = nullptr;

@@ -7,12 +7,20 @@
 #include "model/KSX.h"
 #include "model/M010201_Order.h"
 #include "platform/Utf16TextFile.h"
+#include "tests/engine/ExecutionFixture.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <grp.h>
+#include <unistd.h>
 
 namespace {
 QByteArray StatusBytes(const QString& text) { return CUtf16TextFile::Bom() + CUtf16TextFile::Encode(text + "\r\n"); }
@@ -286,6 +294,87 @@ TEST(ZWTApp, OnlyAnExactAutoSwitchSelectsAutomaticMode)
     EXPECT_FALSE(CZWTApp::IsAutoCommandLine({"/AUTO"}));
     EXPECT_FALSE(CZWTApp::IsAutoCommandLine({"/automatic.ksx"}));
     EXPECT_FALSE(CZWTApp::IsAutoCommandLine({}));
+}
+
+namespace {
+// The built program run as another account (uid and gid `uid`), with a runtime folder and a home
+// of its own below `folder`, without a display (QT_QPA_PLATFORM as the tests run: offscreen).
+struct SAccount {
+    uid_t uid;
+    QString folder;
+    std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
+
+    QString Runtime() const { return folder + "/run"; }
+    void Start(const QStringList& args)
+    {
+        QDir().mkpath(Runtime());
+        for (const QString& f : {folder, Runtime()})
+            (void)::chown(QFile::encodeName(f).constData(), uid, uid);
+        QFile::setPermissions(Runtime(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.insert("XDG_RUNTIME_DIR", Runtime());
+        env.insert("HOME", folder);
+        process->setProcessEnvironment(env);
+        const uid_t id = uid;
+        process->setChildProcessModifier([id] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(id) != 0 || ::setuid(id) != 0)
+                ::_exit(127);
+        });
+        process->start(QStringLiteral(ZWT_BUILD_DIR "/zwt"), args);
+    }
+    // The entries this account's instances keep in its runtime folder.
+    QStringList RegistryFiles() const { return QDir(Runtime() + "/zwt").entryList(QDir::Files | QDir::System); }
+};
+} // namespace
+
+// Two accounts run the program side by side, unattended and with a window: nothing one of them
+// keeps for its instances is in the other's way. A window ended by SIGTERM takes its registry
+// entry along.
+TEST(ZWTApp, TwoAccountsRunSideBySide)
+{
+    if (!QFile::exists(QStringLiteral(ZWT_BUILD_DIR "/zwt")))
+        GTEST_SKIP() << "built without the executable";
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "taking on two accounts needs root";
+    CTestHome home;
+    const QString job = exectest::WriteJob(home.Path(), exectest::ExecutionXml(home.Path(), true));
+    // One installation both accounts may use.
+    QFile::setPermissions(home.Path(), QFileDevice::Permissions(0x7777));
+    for (QDirIterator it(home.Path(), QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories); it.hasNext();)
+        QFile::setPermissions(it.next(), QFileDevice::Permissions(0x7777));
+    SAccount accounts[] = {{64101, home.FilePath("first")}, {64102, home.FilePath("second")}};
+
+    for (SAccount& a : accounts)
+        a.Start({"/auto", job, "/o:" + a.folder + "/out.txt"});
+    for (SAccount& a : accounts) {
+        SCOPED_TRACE(a.uid);
+        ASSERT_TRUE(a.process->waitForFinished(60000));
+        EXPECT_EQ(a.process->exitCode(), 100) << a.process->readAllStandardError().toStdString();
+        EXPECT_TRUE(QFile::exists(a.folder + "/out.txt"));
+    }
+
+    for (SAccount& a : accounts)
+        a.Start({});
+    QElapsedTimer waited;
+    waited.start();
+    auto bothShown = [&] {
+        for (const SAccount& a : accounts) {
+            if (a.process->state() != QProcess::Running || !a.RegistryFiles().contains(QStringLiteral("zwt-%1.title").arg(a.process->processId())))
+                return false;
+        }
+        return true;
+    };
+    while (!bothShown() && waited.elapsed() < 20000)
+        QThread::msleep(50);
+    EXPECT_TRUE(bothShown());
+    for (SAccount& a : accounts) {
+        SCOPED_TRACE(a.uid);
+        a.process->terminate();
+        EXPECT_TRUE(a.process->waitForFinished(10000));
+        EXPECT_TRUE(a.RegistryFiles().isEmpty()) << a.RegistryFiles().join(' ').toStdString();
+    }
 }
 
 TEST(RecentFileList, KeepsFiveNewestFirstAndPersists)

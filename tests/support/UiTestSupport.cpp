@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidgetItem>
 
 CUiTestApp::CUiTestApp() : m_app(std::make_unique<CZWTApp>(m_home.Path()))
@@ -85,6 +86,16 @@ void ProcessQueued()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
     }
+}
+
+void CancelOnceShown(CZWTApp& app)
+{
+    QTimer::singleShot(0, qApp, [&app] {
+        if (app.GetProgress())
+            app.CancelProgress();
+        else
+            CancelOnceShown(app);
+    });
 }
 
 namespace Script {

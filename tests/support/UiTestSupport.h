@@ -55,3 +55,5 @@ void Cancel();
 
 // Lets queued calls and deferred deletes run.
 void ProcessQueued();
+// Presses キャンセル on the application's next progress window as soon as it takes events.
+void CancelOnceShown(CZWTApp& app);

@@ -180,6 +180,25 @@ TEST_F(FileCommands, AFailedOpenLeavesAnEmptyDocumentAndTheTitle)
     EXPECT_EQ(ui.App().GetProgress(), nullptr);
 }
 
+TEST_F(FileCommands, ACancelledOpenLeavesALiveUntitledWindow)
+{
+    CUiTestApp ui;
+    ASSERT_TRUE(ui.Start());
+    const QString title = ui.Frame()->windowTitle();
+    const QString job = ui.WriteExampleJob();
+    CancelOnceShown(ui.App());
+    ui.Frame()->OpenKSXFile(job);
+    ProcessQueued();
+    CKSX* doc = ui.App().GetDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->GetPathName().isEmpty());
+    EXPECT_EQ(doc->m_pFileProcess->m_pOrgDB->m_aOrder.size(), 0u);
+    EXPECT_EQ(ui.Tree()->Flow(), doc->m_pProcedureFlow.get()); // the tree shows the new, empty document
+    EXPECT_TRUE(ui.Frame()->isVisible());
+    EXPECT_EQ(ui.Frame()->windowTitle(), title);
+    EXPECT_EQ(ui.App().GetProgress(), nullptr);
+}
+
 TEST_F(FileCommands, SaveNeverLosesTheOldFile)
 {
     CUiTestApp ui;

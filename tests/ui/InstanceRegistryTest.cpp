@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -74,6 +75,46 @@ TEST(InstanceRegistry, AStartOnAFileAnotherInstanceShowsBringsThatOneForward)
     // A different file opens normally.
     CUiTestApp third;
     EXPECT_TRUE(third.Start({third.WriteExampleJob("usr/work/other.ksx")}));
+}
+
+TEST(InstanceRegistry, AStartOnTheSameFileByAnotherSpellingBringsTheFirstForward)
+{
+    CUiTestApp first;
+    const QString job = first.WriteExampleJob("usr/work/jobs/catalogue.ksx");
+    ASSERT_TRUE(first.Start({job}));
+    QSignalSpy asked(first.Services().Registry(), &CInstanceRegistry::ComeForwardRequested);
+    const QString work = first.Home().FilePath("usr/work");
+    ASSERT_TRUE(QFile::link(work + "/jobs", work + "/link"));
+    ASSERT_TRUE(QFile::link(job, work + "/alias.ksx"));
+    const QString spellings[] = {work + "/jobs/../jobs/catalogue.ksx", work + "/link/catalogue.ksx", work + "/alias.ksx"};
+    for (const QString& spelling : spellings) {
+        SCOPED_TRACE(spelling.toStdString());
+        const qsizetype before = asked.count();
+        CUiTestApp second;
+        EXPECT_FALSE(second.Start({spelling}));
+        EXPECT_EQ(second.Frame(), nullptr);
+        EXPECT_TRUE(asked.count() > before || asked.wait(2000));
+    }
+
+    // A relative name is taken from the working folder: the same name from the folder of another
+    // job opens that job in a window of its own, even where another window's title reads alike.
+    const QString cwd = QDir::currentPath();
+    CUiTestApp b, c;
+    const QString jobB = b.WriteExampleJob("usr/work/jobs/catalogue.ksx");
+    const QString jobC = c.WriteExampleJob("usr/work/jobs/catalogue.ksx");
+    bool opened[3] = {};
+    CUiTestApp relativeA;
+    if (QDir::setCurrent(QFileInfo(jobB).path()))
+        opened[0] = b.Start({"catalogue.ksx"});
+    if (QDir::setCurrent(QFileInfo(jobC).path()))
+        opened[1] = c.Start({"catalogue.ksx"});
+    if (QDir::setCurrent(QFileInfo(job).path()))
+        opened[2] = relativeA.Start({"catalogue.ksx"});
+    QDir::setCurrent(cwd);
+    EXPECT_FALSE(opened[2]); // the first window shows that file
+    EXPECT_TRUE(opened[0]);
+    ASSERT_TRUE(opened[1]);
+    EXPECT_EQ(c.Frame()->windowTitle(), QStringLiteral("ZWT - catalogue.ksx"));
 }
 
 TEST(InstanceRegistry, OnlyAShownWindowIsFound)

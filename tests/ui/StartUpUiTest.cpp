@@ -3,6 +3,7 @@
 #include "dialogs/AboutDlg.h"
 #include "model/KSX.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/UiTestSupport.h"
 #include "views/MainFrm.h"
 #include "views/ProgressDlg.h"
 #include "views/QtClipboardService.h"
@@ -155,6 +156,26 @@ TEST(StartUpUi, InteractiveStartOpensTheNamedStyleSheet)
     EXPECT_EQ(services->MainFrame()->windowTitle(), "ZWT - " + ksx);
     EXPECT_EQ(app.GetRecentFileList().Entries(), QStringList({ksx}));
     EXPECT_EQ(app.GetProgress(), nullptr);
+}
+
+// A cancel while the file named at start opens ends the program normally: the window, which
+// shows the document, goes before it, and the instance's entry in the runtime folder goes too.
+TEST(StartUpUi, ACancelWhileTheNamedFileOpensEndsTheProgram)
+{
+    QString entry;
+    {
+        CUiTestApp ui;
+        const QString job = ui.WriteExampleJob();
+        CancelOnceShown(ui.App());
+        EXPECT_FALSE(ui.Start({job}));
+        ASSERT_NE(ui.Services().Registry(), nullptr);
+        entry = ui.Services().Registry()->SocketPath().chopped(5); // without ".sock"
+        EXPECT_TRUE(QFile::exists(entry + ".title"));
+        EXPECT_EQ(ui.ExitCode(), 100);
+        EXPECT_EQ(ui.Frame(), nullptr);
+    }
+    EXPECT_FALSE(QFile::exists(entry + ".sock"));
+    EXPECT_FALSE(QFile::exists(entry + ".title"));
 }
 
 TEST(RTGStartUpUi, AnRTGFileOpensAsAnUntitledModifiedStyleSheet)
