@@ -130,7 +130,7 @@ void CRunFileCheck::AddInstallationFiles(CZWTApp& app)
     if (!ini)
         return;
     Add(ini->GetIniPath(), QStringLiteral("設定ファイル"), false);
-    const QString logPattern = ini->GetLogFName();
+    const QString logPattern = ini->MakeAbsolutePath(ini->GetLogFName());
     for (int month = 1; month <= 12; ++month)
         Add(TextTemplate::FillD(logPattern, month), log, false);
     for (const QString& folder : {ini->GetProgramFolder() + QStringLiteral("sys"), ini->GetSysFolder(),

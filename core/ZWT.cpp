@@ -368,7 +368,8 @@ int CZWTApp::EmptyStatusFile()
 int CZWTApp::LockOutputs()
 {
     m_outputLocks.clear();
-    for (const CRunFileCheck::File& file : CRunFileCheck(*this).Files()) {
+    const CRunFileCheck files(*this);
+    for (const CRunFileCheck::File& file : files.Files()) {
         if (!file.write)
             continue;
         const QString lockPath = file.path + QStringLiteral(".lock");
