@@ -718,10 +718,9 @@ QString Rounded(const QString& digits, int exponent, int decimals)
 QString WithinGeneralWidth(const QString& digits, int exponent)
 {
     constexpr int kWidth = 11;
-    const auto exponentText = [](int e) {
-        return QStringLiteral("E%1%2").arg(QChar(e < 0 ? u'-' : u'+')).arg(std::abs(e), 2, 10, QChar(u'0'));
-    };
-    const int scientificDigits = kWidth - 1 - int(exponentText(exponent).size());
+    // Digits of a mantissa with its point beside "E+05" or "E-100".
+    const auto mantissaDigits = [](int e) { return kWidth - 1 - (std::abs(e) >= 100 ? 5 : 4); };
+    const int scientificDigits = mantissaDigits(exponent);
     if (exponent < kWidth) {
         const int decimals = exponent >= 0 ? std::max(0, kWidth - exponent - 2) : kWidth - 2;
         const QString n = Rounded(digits, exponent, decimals);
@@ -736,18 +735,16 @@ QString WithinGeneralWidth(const QString& digits, int exponent)
         if (fixed.size() <= kWidth && (complete || exponent + 1 + decimals >= scientificDigits))
             return fixed;
     }
-    int count = scientificDigits;
-    QString mantissa = Rounded(digits, count - 1, 0);
-    if (mantissa.size() > count) { // 9.999999 rounds to 10.0000
+    QString mantissa = Rounded(digits, scientificDigits - 1, 0);
+    if (mantissa.size() > scientificDigits) { // 9.999999 rounds to 10.0000
         ++exponent;
-        count = kWidth - 1 - int(exponentText(exponent).size());
-        mantissa = mantissa.left(count);
+        mantissa.truncate(mantissaDigits(exponent));
     }
     while (mantissa.size() > 1 && mantissa.endsWith(u'0'))
         mantissa.chop(1);
     if (mantissa.size() > 1)
         mantissa.insert(1, u'.');
-    return mantissa + exponentText(exponent);
+    return mantissa + QStringLiteral("E%1%2").arg(QChar(exponent < 0 ? u'-' : u'+')).arg(std::abs(exponent), 2, 10, QChar(u'0'));
 }
 
 // The first `count` significant digits of v (rounded on the 15 a cell keeps, then zeros) and
