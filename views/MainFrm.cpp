@@ -49,7 +49,7 @@ private:
     CZWTApp* m_pApp;
 };
 
-// The widest minimum width of the form views, measured once on views without a document: the
+// The widest minimum width of the form views, measured once on the views of a new document: the
 // forms' fonts and texts do not change while the program runs.
 int WidestFormWidth(CZWTINI* ini)
 {
@@ -57,7 +57,10 @@ int WidestFormWidth(CZWTINI* ini)
     if (widest >= 0)
         return widest;
     widest = 0;
+    CKSX empty;
+    empty.Init();
     SFormViewContext context;
+    context.document = &empty;
     context.ini = ini;
     for (int k = 0; k < int(EFormView::Count); ++k) {
         const std::unique_ptr<CFormViewBase> view(CreateFormView(EFormView(k), context, nullptr));
