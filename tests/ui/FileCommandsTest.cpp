@@ -293,11 +293,13 @@ TEST_F(FileCommands, CollectionRunsItsEnginesAndReportsAFailure)
     const QString job = ui.WriteExampleJob();
     ASSERT_TRUE(ui.Start({job}));
     CMainFrame* frame = ui.Frame();
-    // Into the installation's own user folder: refused before anything is written.
-    QString shown;
+    // Into the installation's own user folder: refused before anything is written, saying why.
+    QString reason, shown;
     Script::ChooseFile(ui.Home().FilePath("usr"));
+    Script::Answer(MessageAnswer::kOk, &reason);
     Script::Answer(MessageAnswer::kOk, &shown);
     Command(frame, 32831)->trigger();
+    EXPECT_EQ(reason, Text(9842).replace("XXXX", QDir::cleanPath(ui.Home().FilePath("usr/sys"))));
     EXPECT_EQ(shown, Text(249));
 
     QTemporaryDir target;
