@@ -88,7 +88,9 @@ void CZWTApp::SetServices(std::unique_ptr<CUiServices> services) { m_services = 
 
 bool CZWTApp::IsAutoCommandLine(const QStringList& args)
 {
-    return !args.isEmpty() && args.first() == QStringLiteral("/auto");
+    // The switches match without regard to case, as on the system the design comes from; the
+    // first argument must still be the switch itself.
+    return !args.isEmpty() && args.first().compare(QStringLiteral("/auto"), Qt::CaseInsensitive) == 0;
 }
 
 // ---- start-up and end ----
@@ -99,8 +101,12 @@ bool CZWTApp::InitInstance()
     auto fail = [&] {
         if (automatic && m_nRunFailed == 0)
             m_nRunFailed = 1; // a start-up that did not run is a failed run
+        if (m_bStatusHeld)
+            ReleaseStatusFile(); // the held message, or nothing, replaces an older run's text
         return false;
     };
+    if (automatic && TakeStatusFile() != 0)
+        return fail();
     if (InitIniFile())
         return fail();
 
@@ -140,7 +146,8 @@ bool CZWTApp::InitIniFile()
         CMessageAlert alert(nullptr, 239, 238, MessageType::kError, m_pINI->GetIniPath());
         return true;
     }
-    m_pINI->ReadINI();
+    if (m_pINI->ReadINI() != 0)
+        return true;
     CTraceLog::Configure(m_pINI->GetLogFName(), m_pINI->GetLogLevel());
     // Working copies left by a run that was killed.
     CWorkFolder::RemoveStale(m_pINI->MakeAbsolutePath(m_pINI->GetUsrFolder()));
@@ -285,7 +292,7 @@ int CZWTApp::ExecZWT_Execution()
         if (m_bLeaveRunToExit)
             (void)execution.release(); // every file is written and closed; the exit frees the memory
     }
-    m_pOutputLock.reset();
+    m_outputLocks.clear();
     if (result != 0)
         ZWT_TRACE_ERROR();
     m_nRunFailed = result;
@@ -294,10 +301,11 @@ int CZWTApp::ExecZWT_Execution()
 
 int CZWTApp::ParseAutoArguments(const QStringList& args, QString* badArgument)
 {
+    m_aInputFiles.clear();
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& arg = args[i];
         auto value = [&](const char* prefix, QString* target) {
-            if (!arg.startsWith(QLatin1String(prefix)))
+            if (!arg.startsWith(QLatin1String(prefix), Qt::CaseInsensitive))
                 return false;
             *target = arg.mid(3);
             if (target->isEmpty() && badArgument->isEmpty())
@@ -309,7 +317,7 @@ int CZWTApp::ParseAutoArguments(const QStringList& args, QString* badArgument)
             if (!input.isEmpty())
                 m_aInputFiles.append(input);
         } else if (value("/o:", &m_strOutputFile) || value("/t:", &m_strTableFile) || value("/s:", &m_strStatusFile)) {
-        } else if (arg == QStringLiteral("/v")) {
+        } else if (arg.compare(QStringLiteral("/v"), Qt::CaseInsensitive) == 0) {
         } else if (LooksLikeOption(arg)) {
             if (badArgument->isEmpty())
                 *badArgument = arg;
@@ -357,39 +365,36 @@ int CZWTApp::EmptyStatusFile()
     return 1;
 }
 
-// Two runs writing the same outputs would leave a mix of both: a run holds a lock beside its tagged
-// text (or its table) while it writes. A second run fails at once, naming the first run's process;
-// the lock of a process that is gone is taken over.
+// Two runs writing the same file would leave a mix of both: a run holds a lock beside every file
+// it will write, all taken before it writes anything. A second run that would write any of them
+// fails at once, naming the first run's process, and gives back the locks it took; the lock of a
+// process that is gone is taken over.
 int CZWTApp::LockOutputs()
 {
-    const CKSX* doc = m_pDocument.get();
-    if (!doc || !doc->m_pExecution)
-        return 0;
-    const CM08_Execution& ex = *doc->m_pExecution;
-    QString output;
-    if (ex.m_pOutputText->m_nOutput == 1 || ex.m_pOutputDoc->m_nOutput == 1)
-        output = ex.m_pOutputText->m_nOutput == 1 ? ex.m_pOutputText->m_strFName : m_pINI->GetOutputTextFName();
-    else if (ex.m_pOutputTable->m_nOutput == 1)
-        output = ex.m_pOutputTable->m_strFName;
-    if (output.isEmpty())
-        return 0;
-    output = m_pINI->MakeAbsolutePath(output.replace(u'\\', u'/'));
-    const QString lockPath = output + QStringLiteral(".lock");
-    auto lock = std::make_unique<CLockFile>(lockPath);
-    const CLockFile::Result locked = lock->TryLock();
-    if (locked == CLockFile::kLocked) {
-        m_pOutputLock = std::move(lock);
-        return 0;
+    m_outputLocks.clear();
+    const CRunFileCheck files(*this);
+    for (const CRunFileCheck::File& file : files.Files()) {
+        if (!file.write)
+            continue;
+        const QString lockPath = file.path + QStringLiteral(".lock");
+        auto lock = std::make_unique<CLockFile>(lockPath);
+        const CLockFile::Result locked = lock->TryLock();
+        if (locked == CLockFile::kLocked) {
+            m_outputLocks.push_back(std::move(lock));
+            continue;
+        }
+        m_outputLocks.clear();
+        if (locked == CLockFile::kHeld)
+            CMessageAlert(nullptr, 1006, 1001, MessageType::kError, file.path, QString::number(lock->HolderPid()));
+        else if (CFileCalls::IsAccessError(lock->ErrorCode()))
+            CMessageAlert(nullptr, 276, 275, MessageType::kError, lockPath);
+        else
+            CMessageAlert::ShowFileError(lockPath, lock->ErrorString());
+        ZWT_TRACE("CZWTApp::LockOutputs");
+        ZWT_TRACE_ERROR();
+        return 1;
     }
-    if (locked == CLockFile::kHeld)
-        CMessageAlert(nullptr, 1006, 1001, MessageType::kError, output, QString::number(lock->HolderPid()));
-    else if (CFileCalls::IsAccessError(lock->ErrorCode()))
-        CMessageAlert(nullptr, 276, 275, MessageType::kError, lockPath);
-    else
-        CMessageAlert::ShowFileError(lockPath, lock->ErrorString());
-    ZWT_TRACE("CZWTApp::LockOutputs");
-    ZWT_TRACE_ERROR();
-    return 1;
+    return 0;
 }
 
 // Once the run's files are known (or the run ended before), the status file is compared with all
@@ -408,6 +413,20 @@ int CZWTApp::ReleaseStatusFile()
         ZWT_LOG(1, QStringLiteral("CZWTApp::ReleaseStatusFile() [ERROR] %1: %2").arg(m_strStatusFile, why));
         return 1;
     }
+    return 0;
+}
+
+// The status file is taken before anything else can fail (the settings file included), so no
+// failure leaves an older run's text in it: its messages are held from here on, as in
+// SetAutoParameter, and a start-up that stops releases them.
+int CZWTApp::TakeStatusFile()
+{
+    m_bAutoMode = true;
+    QString bad;
+    ParseAutoArguments(m_args, &bad);
+    if (CheckStatusPath() != 0)
+        return 1;
+    m_bStatusHeld = true;
     return 0;
 }
 
@@ -519,12 +538,7 @@ int CZWTApp::OpenKSX(const QString& path)
         return 0;
 
     m_pDocument = std::make_unique<CKSX>(path);
-    const QFileInfo info(path);
-    if (!info.isFile() || !info.isReadable()) {
-        CMessageAlert alert(nullptr, 374, 373, MessageType::kError, path);
-        ZWT_TRACE_ERROR();
-        return 1;
-    }
+    // A file that is missing or cannot be read is reported by the open, with the system's reason.
     const int opened = m_pDocument->Open();
     if (opened == CKSX::kFailed) {
         ZWT_TRACE_ERROR();

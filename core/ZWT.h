@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CKSX;
 class CProgressWindow;
@@ -35,7 +36,7 @@ public:
     // The arguments after the program path.
     void SetCommandLine(const QStringList& args) { m_args = args; }
     const QStringList& GetCommandLine() const { return m_args; }
-    // True when the first argument is exactly "/auto" (case-sensitive).
+    // True when the first argument is exactly the switch "/auto", in any case.
     static bool IsAutoCommandLine(const QStringList& args);
 
     // Start-up and end. InitInstance: true to enter the event loop. ExitInstance: the exit code.
@@ -103,6 +104,7 @@ public:
 
 protected:
     int ParseAutoArguments(const QStringList& args, QString* badArgument);
+    int TakeStatusFile();
     int EmptyStatusFile();
     int CheckStatusPath();
     int LockOutputs();
@@ -121,7 +123,7 @@ protected:
     bool m_bAutoMode = false;
     bool m_bLeaveRunToExit = false;
     bool m_bStatusHeld = false;
-    std::unique_ptr<CLockFile> m_pOutputLock; // held while an automatic run writes its outputs
+    std::vector<std::unique_ptr<CLockFile>> m_outputLocks; // one per output, while an automatic run writes
     QString m_strHeldStatus;
     QString m_strVersion;
 };

@@ -5,7 +5,12 @@
 #include "tests/support/TestEnv.h"
 
 #include <QDate>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -24,6 +29,19 @@ QString StatusText(const QString& path)
         if (!ZWT_WITH_UI && !QFile::exists(QStringLiteral(ZWT_BUILD_DIR "/zwt")))        \
             GTEST_SKIP() << "built without the executable";                              \
     } while (0)
+
+// Every file of the installation by its bytes, but the trace log and `except`.
+QMap<QString, QByteArray> Snapshot(const QString& folder, const QString& except)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!it.fileName().startsWith(QLatin1String("monthlog")) && it.fileName() != except)
+            files.insert(path, ReadAllBytes(path));
+    }
+    return files;
+}
 
 QString LogText(const CTestHome& home)
 {
@@ -45,9 +63,10 @@ TEST(AutoRun, FailuresExit101WithTheirMessageInTheStatusFile)
     EXPECT_EQ(RunZwt(home.Path(), {"/auto", "/s:st.txt"}).exitCode, 101);
     EXPECT_EQ(StatusText(st), QStringLiteral("パラメータ数が足りません。\r\n"));
 
-    EXPECT_EQ(RunZwt(home.Path(), {"/auto", "missing.ksx", "/s:st.txt"}).exitCode, 101);
-    EXPECT_EQ(StatusText(st), QStringLiteral("ksx ファイルが書式不良のため、開けません。ファイルを確認してください。"
-                                             "\r\n\r\nファイル名：missing.ksx\r\n"));
+    // A missing style sheet is named with the system's reason, not called malformed; the switches
+    // match in any case, so this runs in automatic mode without a display.
+    EXPECT_EQ(RunZwt(home.Path(), {"/AUTO", "missing.ksx", "/S:st.txt"}).exitCode, 101);
+    EXPECT_EQ(StatusText(st), "missing.ksx\r\n" + QString::fromLocal8Bit(strerror(ENOENT)) + "\r\n");
 
     EXPECT_EQ(RunZwt(home.Path(), {"/auto", "a.ksx", "/s:no/folder/st.txt"}).exitCode, 101);
 
@@ -68,14 +87,49 @@ TEST(AutoRun, AnOlderStatusIsEmptiedAndARunThatDoesNothingFails)
     EXPECT_FALSE(StatusText(st).contains("old"));
 }
 
-TEST(AutoRun, MissingSettingsFileExits101)
+// The status file is taken before the settings are read: their failure replaces an older run's text.
+TEST(AutoRun, MissingSettingsFileExits101WithItsMessageInTheStatusFile)
 {
     ZWT_SKIP_WITHOUT_EXECUTABLE();
     CTestHome home;
+    const QString st = home.FilePath("st.txt");
+    ASSERT_TRUE(WriteAllBytes(st, CUtf16TextFile::Bom() + CUtf16TextFile::Encode(u"old\r\n")));
     ASSERT_TRUE(QFile::remove(home.FilePath("zwt.ini")));
-    const SRunResult run = RunZwt(home.Path(), {"/auto", "a.ksx"});
+    const SRunResult run = RunZwt(home.Path(), {"/auto", "a.ksx", "/s:st.txt"});
     EXPECT_EQ(run.exitCode, 101);
+    const QString message = QStringLiteral("iniファイルが存在しないので起動できません。\r\niniファイル：") + home.FilePath("zwt.ini");
     EXPECT_TRUE(QString::fromUtf8(run.err).contains(QStringLiteral("iniファイルが存在しないので起動できません。")));
+    EXPECT_EQ(StatusText(st), message + "\r\n");
+}
+
+// A settings file saved in Shift-JIS is not read as defaults: the run fails naming the file and line.
+TEST(AutoRun, SettingsFileThatIsNoValidTextExits101NamingItsLine)
+{
+    ZWT_SKIP_WITHOUT_EXECUTABLE();
+    CTestHome home;
+    const QString ini = home.FilePath("zwt.ini");
+    QByteArray bytes = ReadAllBytes(ini);
+    ASSERT_FALSE(bytes.isEmpty());
+    const qsizetype lines = bytes.count('\n');
+    bytes += "; \x8F\x6F\x97\xCD\x83\x8C\x83\x52\x81\x5B\x83\x68\r\n";
+    ASSERT_TRUE(WriteAllBytes(ini, bytes));
+    EXPECT_EQ(RunZwt(home.Path(), {"/auto", "a.ksx", "/s:st.txt"}).exitCode, 101);
+    const QString status = StatusText(home.FilePath("st.txt"));
+    EXPECT_TRUE(status.contains(QStringLiteral("ファイル：") + ini)) << status.toStdString();
+    EXPECT_TRUE(status.contains(QStringLiteral("%1 行目").arg(lines + 1))) << status.toStdString();
+}
+
+// Without a display an interactive start ends at once with its message, and a path that merely
+// begins with the switch's letters is such a start.
+TEST(AutoRun, InteractiveStartWithoutADisplayExits101WithItsMessage)
+{
+    ZWT_SKIP_WITHOUT_EXECUTABLE();
+    CTestHome home;
+    for (const QStringList& args : {QStringList(), QStringList{"/AUTOmatic.ksx"}}) {
+        const SRunResult run = RunZwt(home.Path(), args, 20000);
+        EXPECT_EQ(run.exitCode, 101) << args.join(' ').toStdString();
+        EXPECT_TRUE(QString::fromUtf8(run.err).contains(CStringTable::Load(1042).left(12))) << run.err.toStdString();
+    }
 }
 
 // Outputs that are inputs, or each other, or no regular file: the run fails with the message that
@@ -133,4 +187,48 @@ TEST(AutoRun, OutputsThatCollideWithInputsOrEachOtherWriteNothing)
     }
     EXPECT_TRUE(LogText(home).contains("ステータスファイル：" + f + "b.csv"));
     (void)ksx;
+}
+
+// The installation's own files are inputs of every run: an output on the settings file, a script
+// under sys/, the trace log or the status file fails the run with the message that names both, and
+// every file stays as it was (the trace log only grows by the refusal's lines).
+TEST(AutoRun, OutputsOnTheInstallationsOwnFilesWriteNothing)
+{
+    ZWT_SKIP_WITHOUT_EXECUTABLE();
+    CTestHome home;
+    const QString f = home.Path();
+    const QString real = QFileInfo(f).canonicalFilePath() + "/";
+    exectest::WriteJob(f, exectest::ExecutionXml(f, true));
+    ASSERT_EQ(RunZwt(f, {"/auto", "job.ksx"}, 20000).exitCode, 100); // the trace log has lines
+    ASSERT_TRUE(WriteAllBytes(f + "old.txt", "an earlier status"));
+    const QString log = QString::asprintf("usr/log/monthlog_%02d.txt", QDate::currentDate().month());
+    auto message = [](const QString& x, const QString& y) {
+        return CStringTable::Load(1005).replace("XXXX", x).replace("YYYY", y);
+    };
+    const struct {
+        QStringList args;
+        QString status; // empty: the status file is not written, the message goes to standard error
+        QString err;
+    } cases[] = {
+        {{"/o:zwt.ini", "/s:st.txt"}, message("タグ付きテキスト：" + f + "zwt.ini", "設定ファイル：" + f + "zwt.ini"), {}},
+        {{"/o:sys/ext_exe/k7_cntrl.vbs", "/s:st.txt"},
+         message("タグ付きテキスト：" + f + "sys/ext_exe/k7_cntrl.vbs",
+                 "システムフォルダのファイル：" + real + "sys/ext_exe/k7_cntrl.vbs"), {}},
+        {{"/t:" + log, "/s:st.txt"}, message("出力テーブル：" + f + log, "ログファイル：" + f + log), {}},
+        {{"/o:old.txt", "/s:old.txt"}, {}, message("ステータスファイル：old.txt", "タグ付きテキスト：" + f + "old.txt")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const QMap<QString, QByteArray> before = Snapshot(f, "st.txt");
+        const QByteArray logBefore = ReadAllBytes(f + log);
+        const SRunResult run = RunZwt(f, QStringList{"/auto", "job.ksx"} + c.args, 20000);
+        EXPECT_EQ(run.exitCode, 101);
+        if (!c.status.isEmpty())
+            EXPECT_EQ(StatusText(f + "st.txt"), c.status + "\r\n");
+        else
+            EXPECT_TRUE(QString::fromUtf8(run.err).contains(c.err)) << run.err.toStdString();
+        EXPECT_TRUE(Snapshot(f, "st.txt") == before);
+        EXPECT_TRUE(ReadAllBytes(f + log).startsWith(logBefore));
+        EXPECT_FALSE(LogText(home).contains("r1-1")); // no record reached the log
+    }
 }
