@@ -618,9 +618,10 @@ int CE01_ConvertRTG2KSX::ExportResultFile()
         QStringLiteral("・加工列数　：%1").arg(m_pKSX->m_pTextProcess->GetCount()),
     };
     const QString path = CE01_CheckExportFile::ResolvePath(m_pKSX->m_pInitial->m_RTG.GetValue());
-    if (path.isEmpty() || CUtf16TextFile::WriteWhole(path, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")) != 0) {
-        ZWT_LOG(1, QStringLiteral("CE01_ConvertRTG2KSX::ExportResultFile() 書き込めません：%1 [ERROR]").arg(path));
-        CMessageAlert(nullptr, 276, 275, MessageType::kError, path);
+    QString why;
+    if (path.isEmpty() || CUtf16TextFile::WriteWhole(path, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), &why) != 0) {
+        ZWT_LOG(1, QStringLiteral("CE01_ConvertRTG2KSX::ExportResultFile() 書き込めません：%1 %2 [ERROR]").arg(path, why));
+        CMessageAlert::ShowCannotWrite(path, why);
         ZWT_TRACE_ERROR();
         return 1;
     }

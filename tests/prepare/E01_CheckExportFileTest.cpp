@@ -1,11 +1,13 @@
 #include "core/StringTable.h"
 #include "model/KSX.h"
+#include "platform/FileCalls.h"
 #include "prepare/E01_CheckExportFile.h"
 #include "tests/model/ModelTestApp.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -25,7 +27,11 @@ struct CheckExportFixture : ::testing::Test {
         blocked = dir + "plain/out.txt";
     }
     CM08_Execution& Ex() { return *app.GetDocument()->m_pExecution; }
-    static QString Message276(const QString& path) { return CStringTable::Load(276).replace("XXXX", path); }
+    // Message 276 for `path` with the system's reason; by default that of `blocked`.
+    static QString Message276(const QString& path, int error = ENOTDIR)
+    {
+        return CStringTable::Load(276).replace("XXXX", path + "\r\n" + CFileCalls::Reason(error));
+    }
     QStringList Shown() { return app.Boxes().ShownTexts(); }
     // Every batch output off and writable.
     void AllWritable()
@@ -64,19 +70,36 @@ TEST_F(CheckExportFixture, AFileIsWritableWithoutChangingTheDisk)
     EXPECT_EQ(CE01_CheckExportFile::ResolvePath("usr\\work\\rel.txt"), dir + "usr/work/rel.txt");
     EXPECT_TRUE(Shown().isEmpty());
 
-    // A folder of that name, a missing folder, a folder that is a file.
+    // A folder of that name, a missing folder, a folder that is a file, a full disk at the open:
+    // each with the path and the system's reason.
     ASSERT_TRUE(QDir(dir).mkdir("taken.txt"));
-    for (const QString& path : {dir + "taken.txt", dir + "no/such/out.txt", blocked}) {
-        EXPECT_EQ(check.CheckFile(path), 1) << path.toStdString();
-        EXPECT_EQ(Shown().last(), Message276(path));
+    const struct {
+        QString path;
+        int error;
+        bool injected;
+    } cases[] = {
+        {dir + "taken.txt", EISDIR, false},
+        {dir + "no/such/out.txt", ENOENT, false},
+        {blocked, ENOTDIR, false},
+        {dir + "full.txt", ENOSPC, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        if (c.injected)
+            CFileCalls::FailCall(CFileCalls::kOpen, 2, c.error); // the second open creates the file
+        EXPECT_EQ(check.CheckFile(c.path), 1);
+        EXPECT_EQ(Shown().last(), Message276(c.path, c.error));
+        CFileCalls::Reset();
     }
     EXPECT_TRUE(QFileInfo(dir + "taken.txt").isDir());
+    EXPECT_FALSE(QFile::exists(dir + "full.txt"));
 
     // A read-only folder (only where permissions apply: not for root).
     if (geteuid() != 0) {
         ASSERT_TRUE(QDir(dir).mkdir("ro"));
         QFile::setPermissions(dir + "ro", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         EXPECT_EQ(check.CheckFile(dir + "ro/out.txt"), 1);
+        EXPECT_EQ(Shown().last(), Message276(dir + "ro/out.txt", EACCES));
         QFile::setPermissions(dir + "ro", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     EXPECT_FALSE(QFile::exists(dir + "no"));
@@ -172,6 +195,6 @@ TEST_F(CheckExportFixture, OtherCommandsTestTheirFiles)
     // The RTG conversion also tests the settings' result log, which the new style sheet takes.
     initial.m_RTG.SetValue(QString());
     EXPECT_EQ(check.CheckConvertRTG2KSX(), 1);
-    EXPECT_EQ(Shown().last(), Message276(dir + "usr/log/RTG変換結果.txt"));
+    EXPECT_EQ(Shown().last(), Message276(dir + "usr/log/RTG変換結果.txt", ENOENT));
     EXPECT_EQ(Shown().size(), 5);
 }

@@ -1,12 +1,14 @@
 #include "core/StringTable.h"
 #include "core/UiServices.h"
 #include "model/KSX.h"
+#include "platform/FileCalls.h"
 #include "platform/Utf16TextFile.h"
 #include "prepare/E01_ConvertRTG2KSX.h"
 #include "tests/model/ModelTestApp.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
+#include <cerrno>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -401,7 +403,7 @@ TEST_F(E01_ConvertRTG2KSX, UnwritableOutputsAreFoundBeforeReading)
     ASSERT_TRUE(QDir(dir + "usr/log").removeRecursively());
     ASSERT_TRUE(WriteAllBytes(dir + "usr/log", "a file in the way"));
     EXPECT_EQ(Convert(data + "/missing.rtg"), 1);
-    EXPECT_EQ(Shown(), QStringList({Message(276, LogPath())}));
+    EXPECT_EQ(Shown(), QStringList({Message(276, LogPath() + "\r\n" + CFileCalls::Reason(ENOTDIR))}));
     EXPECT_FALSE(QFile::exists(KsxPath()));
 }
 
