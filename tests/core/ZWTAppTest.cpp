@@ -136,6 +136,7 @@ TEST_F(AppFixture, RunParametersAreCheckedInOrder)
 // leaves a status that says the run failed, and which style sheet it ran.
 TEST_F(AppFixture, AFailedRunWithoutAMessageOfItsStepStillSaysSo)
 {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("usr/work"));
     const QString job = exectest::WriteJob(dir.path() + "/", exectest::ExecutionXml(dir.path() + "/", true));
     app.GetINI()->ReadINI();
     app.SetCommandLine({"/auto", job, "/s:" + Path("st.txt")});
