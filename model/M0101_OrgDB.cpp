@@ -194,30 +194,40 @@ int CM0101_OrgDB::LoadOrgDB(int quiet)
 {
     ZWT_TRACE("CM0101_OrgDB::LoadOrgDB");
     CZWTApp* app = CZWTApp::Instance();
+    // The list collects the files taken, so that the checks know the first one; a refused file
+    // waits in its slot of `pending`.
     OrderList pending = std::move(m_aOrder);
     m_aOrder.clear();
     if (!quiet && app)
         app->SetProgress(kLoadingText, 0, int(pending.size()), 1);
     int result = 0;
+    std::size_t done = 0;
     for (auto& order : pending) {
-        if (order->LoadFile(CM010101_Order::kOpening) != 0) {
-            ZWT_LOG(1, QStringLiteral("CM0101_OrgDB::LoadOrgDB() %1 [ERROR]").arg(order->GetLabel()));
-            order.reset();
-            result = 1;
-        } else {
+        ++done;
+        // A missing file keeps its place, so it is reported as not found, not as removed.
+        bool taken = order->LoadFile(CM010101_Order::kReloading) == 0;
+        if (taken) {
             CopyFldFormat();
-            if (CheckOrderFile(*order, quiet) != 0) {
-                ZWT_LOG(1, QStringLiteral("CM0101_OrgDB::LoadOrgDB() %1 [ERROR]").arg(order->GetLabel()));
-                order.reset();
-                result = 1;
-            } else {
-                m_aOrder.push_back(std::move(order));
-            }
+            taken = CheckOrderFile(*order, quiet) == 0;
+        }
+        if (taken) {
+            m_aOrder.push_back(std::move(order));
+        } else {
+            ZWT_LOG(1, QStringLiteral("CM0101_OrgDB::LoadOrgDB() %1 [ERROR]").arg(order->GetLabel()));
+            order->ClearStamp();
+            result = 1;
         }
         // Cancelling keeps the files read so far; the rest are deleted with the pending list.
         if (!quiet && app && app->StepSubProgress())
             break;
     }
+    // A refused file keeps its place in the list and in the style sheet; its cleared stamp makes
+    // the reload before every run or test read it again and report it again.
+    OrderList taken = std::move(m_aOrder);
+    m_aOrder.clear();
+    auto next = taken.begin();
+    for (std::size_t i = 0; i < done; ++i)
+        m_aOrder.push_back(pending[i] ? std::move(pending[i]) : std::move(*next++));
     return result;
 }
 

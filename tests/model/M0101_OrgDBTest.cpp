@@ -124,7 +124,7 @@ TEST_F(OrgDBTest, CommandLineFilesReplaceTheFirstInputFiles)
     EXPECT_EQ(OrgDB().m_aOrder[1]->m_nNum, 2);
 }
 
-TEST_F(OrgDBTest, EachRefusedFileGivesItsMessageAndLeavesTheList)
+TEST_F(OrgDBTest, EachRefusedFileGivesItsMessageAndKeepsItsPlace)
 {
     struct Case {
         const char* name;
@@ -163,31 +163,54 @@ TEST_F(OrgDBTest, EachRefusedFileGivesItsMessageAndLeavesTheList)
         const qsizetype before = Shown().size();
 
         EXPECT_EQ(OrgDB().LoadOrgDB(0), 1);
-        EXPECT_TRUE(OrgDB().m_aOrder.empty());
+        EXPECT_EQ(Files(), QStringList{path});
         ASSERT_EQ(Shown().size(), before + 1);
         EXPECT_EQ(Shown().last(), Filled(c.textId, c.withLabel ? path : QString(), c.y));
         EXPECT_EQ(FieldNames().size(), 2);
     }
 }
 
-TEST_F(OrgDBTest, LaterFileWithAnotherLayoutIsDroppedFromTheStyleSheet)
+// A file refused when the style sheet opens stays in the job: a save keeps it, the reopened
+// style sheet refuses it again, and every reload before a run or test reports it until it is mended.
+TEST_F(OrgDBTest, ARefusedFileIsKeptThroughSaveAndReopenAndReportedAtTheNextRun)
 {
     const QString good = WriteSjis("good.csv", "a,b\r\n1,2\r\n");
     const QString wide = WriteSjis("wide.csv", "a,b,c\r\n1,2,3\r\n");
+    const QString gone = m_app.Folder() + "gone.csv";
     const QString also = WriteSjis("also.csv", "a,b\r\n3,4\r\n");
-    ReadOrgDB(OrgDBXml(1, {good, wide, also}));
+    ReadOrgDB(OrgDBXml(1, {good, wide, gone, also}));
     SetFields({{"a", 1}, {"b", 2}});
 
     EXPECT_EQ(OrgDB().LoadOrgDB(0), 1);
-    EXPECT_EQ(Shown(), QStringList({Filled(348, wide)}));
-    EXPECT_EQ(Files(), QStringList({good, also}));
-    CXmlElement saved(QStringLiteral("org_db"));
-    ASSERT_EQ(OrgDB().Save(saved), 0);
-    EXPECT_EQ(saved.Elements().size(), 2u);
+    const QStringList refused = {Filled(348, wide), Filled(336, gone)}; // "not found", never "removed"
+    EXPECT_EQ(Shown(), refused);
+    EXPECT_EQ(Files(), QStringList({good, wide, gone, also}));
 
-    // The conversion of parameter files reads quietly and takes another layout.
-    m_doc.Clear();
-    m_doc.Init();
+    const QString ksx = m_app.Folder() + "job.ksx";
+    ASSERT_EQ(m_doc.Save(ksx), 0);
+    CKeepMissingFileNames::Installed keepNames; // the user keeps the missing file's name
+    ASSERT_EQ(m_app.OpenKSX(ksx), 0); // interactively the open goes on after the messages
+    EXPECT_EQ(Shown().mid(2), refused);
+    CM0101_OrgDB& reopened = *m_app.GetDocument()->m_pFileProcess->m_pOrgDB;
+    ASSERT_EQ(reopened.m_aOrder.size(), 4u);
+    EXPECT_EQ(reopened.m_aOrder[1]->GetFName(), wide);
+    EXPECT_EQ(reopened.m_aOrder[2]->GetFName(), gone);
+
+    EXPECT_EQ(reopened.ReloadOrgDB(), 1);
+    EXPECT_EQ(Shown().last(), Filled(348, wide));
+    WriteSjis("wide.csv", "a,b\r\n5,6\r\n");
+    EXPECT_EQ(reopened.ReloadOrgDB(), 1);
+    EXPECT_EQ(Shown().last(), Filled(336, gone));
+    WriteSjis("gone.csv", "a,b\r\n7,8\r\n");
+    EXPECT_EQ(reopened.ReloadOrgDB(), 0);
+    EXPECT_EQ(reopened.GetRecordCount(), 4u);
+}
+
+// The conversion of parameter files reads quietly and takes another layout.
+TEST_F(OrgDBTest, AQuietLoadTakesALaterFileOfAnotherLayout)
+{
+    const QString good = WriteSjis("good.csv", "a,b\r\n1,2\r\n");
+    const QString wide = WriteSjis("wide.csv", "a,b,c\r\n1,2,3\r\n");
     ReadOrgDB(OrgDBXml(1, {good, wide}));
     SetFields({{"a", 1}, {"b", 2}});
     EXPECT_EQ(OrgDB().LoadOrgDB(1), 0);

@@ -308,7 +308,7 @@ TEST_F(CheckOrgDBRemapTest, UnpairedColumnIsMarkedAndCancelRefusesTheFile)
         }
         m_pServices->ScriptAnswers({MessageAnswer::kOk});
         ASSERT_EQ(Open("価格,名称,備考"), 0);
-        EXPECT_TRUE(Doc().m_pFileProcess->m_pOrgDB->m_aOrder.empty());
+        EXPECT_EQ(Doc().m_pFileProcess->m_pOrgDB->m_aOrder.size(), 1u) << "the refused file keeps its place";
         EXPECT_EQ(FieldNames(), QStringList({"品名:1:1,3", "価格:3:2", "備考:0:"}));
         EXPECT_EQ(Places()[1], "品名");
         EXPECT_FALSE(Doc().m_bModified);
