@@ -11,28 +11,30 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 // 0 when the file can be written, else the system's error number; nothing on disk changes. A
-// FIFO without a reader is refused at once instead of waiting for one.
+// FIFO without a reader is refused at once instead of waiting for one. The calls go straight to
+// the system: the check puts no file in place.
 int WriteError(const QString& path)
 {
     if (QFileInfo(path).isDir())
         return EISDIR;
     const QByteArray name = QFile::encodeName(path);
-    int fd = CFileCalls::Open(name.constData(), O_WRONLY | O_APPEND | O_NONBLOCK);
+    int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
-        CFileCalls::Drop(fd);
+        ::close(fd);
         return 0;
     }
     if (errno != ENOENT)
         return errno;
     // Created exclusively, so only a file this check made is removed again.
-    fd = CFileCalls::Open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK);
+    fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0)
         return errno != 0 ? errno : EIO;
-    CFileCalls::Drop(fd);
-    CFileCalls::Unlink(name.constData());
+    ::close(fd);
+    ::unlink(name.constData());
     return 0;
 }
 

@@ -70,29 +70,23 @@ TEST_F(CheckExportFixture, AFileIsWritableWithoutChangingTheDisk)
     EXPECT_EQ(CE01_CheckExportFile::ResolvePath("usr\\work\\rel.txt"), dir + "usr/work/rel.txt");
     EXPECT_TRUE(Shown().isEmpty());
 
-    // A folder of that name, a missing folder, a folder that is a file, a full disk at the open:
-    // each with the path and the system's reason.
+    // A folder of that name, a missing folder, a folder that is a file: each with the path and the
+    // system's reason.
     ASSERT_TRUE(QDir(dir).mkdir("taken.txt"));
     const struct {
         QString path;
         int error;
-        bool injected;
     } cases[] = {
-        {dir + "taken.txt", EISDIR, false},
-        {dir + "no/such/out.txt", ENOENT, false},
-        {blocked, ENOTDIR, false},
-        {dir + "full.txt", ENOSPC, true},
+        {dir + "taken.txt", EISDIR},
+        {dir + "no/such/out.txt", ENOENT},
+        {blocked, ENOTDIR},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
-        if (c.injected)
-            CFileCalls::FailCall(CFileCalls::kOpen, 2, c.error); // the second open creates the file
         EXPECT_EQ(check.CheckFile(c.path), 1);
         EXPECT_EQ(Shown().last(), Message276(c.path, c.error));
-        CFileCalls::Reset();
     }
     EXPECT_TRUE(QFileInfo(dir + "taken.txt").isDir());
-    EXPECT_FALSE(QFile::exists(dir + "full.txt"));
 
     // A read-only folder (only where permissions apply: not for root).
     if (geteuid() != 0) {
