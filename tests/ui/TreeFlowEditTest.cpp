@@ -194,6 +194,8 @@ struct UndoAnswer {
     bool undone, applied, stillEdited;
 };
 
+const char* const kUndoAnswerNames[] = {"Yes", "No", "Cancel", "QuestionOff"};
+
 class TreeFlowEditUndo : public TreeFlowEdit, public ::testing::WithParamInterface<UndoAnswer> {};
 
 TEST_P(TreeFlowEditUndo, AsksAboutTheShownStatementsUnappliedEdits)
@@ -224,10 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, TreeFlowEditUndo,
                                            UndoAnswer{"c7", true, false, false},    // いいえ
                                            UndoAnswer{"c2", false, false, true},    // キャンセル
                                            UndoAnswer{nullptr, false, true, false}), // not asked: applied
-                         [](const auto& info) {
-                             static const char* names[] = {"Yes", "No", "Cancel", "QuestionOff"};
-                             return std::string(names[info.index]);
-                         });
+                         [](const auto& info) { return std::string(kUndoAnswerNames[info.index]); });
 
 TEST_F(TreeFlowEdit, PasteRefusesWhatABranchCannotHoldAndRenamesCopies)
 {
