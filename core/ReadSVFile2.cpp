@@ -33,11 +33,7 @@ int RefuseNul(const QString& text, const QString& shownPath)
     const qsizetype nul = text.indexOf(QChar(0));
     if (nul < 0)
         return 0;
-    int line = 1;
-    for (qsizetype i = 0; i < nul; ++i) {
-        if (text[i] == u'\n' || (text[i] == u'\r' && (i + 1 >= nul || text[i + 1] != u'\n')))
-            ++line;
-    }
+    const qsizetype line = CTextEncoding::LineOf(text, nul);
     ZWT_LOG(1, QStringLiteral("%1: a NUL character on line %2 (character %3)").arg(shownPath).arg(line).arg(nul));
     CMessageAlert(nullptr, kMsgNul, kCapCannotRead, MessageType::kError, shownPath, QString::number(line));
     return 1;

@@ -87,7 +87,9 @@ void CZWTApp::SetServices(std::unique_ptr<CUiServices> services) { m_services = 
 
 bool CZWTApp::IsAutoCommandLine(const QStringList& args)
 {
-    return !args.isEmpty() && args.first() == QStringLiteral("/auto");
+    // The switches match without regard to case, as on the system the design comes from; the
+    // first argument must still be the switch itself.
+    return !args.isEmpty() && args.first().compare(QStringLiteral("/auto"), Qt::CaseInsensitive) == 0;
 }
 
 // ---- start-up and end ----
@@ -98,8 +100,12 @@ bool CZWTApp::InitInstance()
     auto fail = [&] {
         if (automatic && m_nRunFailed == 0)
             m_nRunFailed = 1; // a start-up that did not run is a failed run
+        if (m_bStatusHeld)
+            ReleaseStatusFile(); // the held message, or nothing, replaces an older run's text
         return false;
     };
+    if (automatic && TakeStatusFile() != 0)
+        return fail();
     if (InitIniFile())
         return fail();
 
@@ -141,7 +147,8 @@ bool CZWTApp::InitIniFile()
         CMessageAlert alert(nullptr, 239, 238, MessageType::kError, m_pINI->GetIniPath());
         return true;
     }
-    m_pINI->ReadINI();
+    if (m_pINI->ReadINI() != 0)
+        return true;
     CTraceLog::Configure(m_pINI->GetLogFName(), m_pINI->GetLogLevel());
     // Working copies left by a run that was killed.
     CWorkFolder::RemoveStale(m_pINI->MakeAbsolutePath(m_pINI->GetUsrFolder()));
@@ -298,10 +305,11 @@ int CZWTApp::ExecZWT_Execution()
 
 int CZWTApp::ParseAutoArguments(const QStringList& args, QString* badArgument)
 {
+    m_aInputFiles.clear();
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& arg = args[i];
         auto value = [&](const char* prefix, QString* target) {
-            if (!arg.startsWith(QLatin1String(prefix)))
+            if (!arg.startsWith(QLatin1String(prefix), Qt::CaseInsensitive))
                 return false;
             *target = arg.mid(3);
             if (target->isEmpty() && badArgument->isEmpty())
@@ -313,7 +321,7 @@ int CZWTApp::ParseAutoArguments(const QStringList& args, QString* badArgument)
             if (!input.isEmpty())
                 m_aInputFiles.append(input);
         } else if (value("/o:", &m_strOutputFile) || value("/t:", &m_strTableFile) || value("/s:", &m_strStatusFile)) {
-        } else if (arg == QStringLiteral("/v")) {
+        } else if (arg.compare(QStringLiteral("/v"), Qt::CaseInsensitive) == 0) {
         } else if (LooksLikeOption(arg)) {
             if (badArgument->isEmpty())
                 *badArgument = arg;
@@ -412,6 +420,20 @@ int CZWTApp::ReleaseStatusFile()
         ZWT_LOG(1, QStringLiteral("CZWTApp::ReleaseStatusFile() [ERROR] %1: %2").arg(m_strStatusFile, why));
         return 1;
     }
+    return 0;
+}
+
+// The status file is taken before anything else can fail (the settings file included), so no
+// failure leaves an older run's text in it: its messages are held from here on, as in
+// SetAutoParameter, and a start-up that stops releases them.
+int CZWTApp::TakeStatusFile()
+{
+    m_bAutoMode = true;
+    QString bad;
+    ParseAutoArguments(m_args, &bad);
+    if (CheckStatusPath() != 0)
+        return 1;
+    m_bStatusHeld = true;
     return 0;
 }
 
@@ -515,12 +537,7 @@ int CZWTApp::OpenKSX(const QString& path)
         return 0;
 
     m_pDocument = std::make_unique<CKSX>(path);
-    const QFileInfo info(path);
-    if (!info.isFile() || !info.isReadable()) {
-        CMessageAlert alert(nullptr, 374, 373, MessageType::kError, path);
-        ZWT_TRACE_ERROR();
-        return 1;
-    }
+    // A file that is missing or cannot be read is reported by the open, with the system's reason.
     const int opened = m_pDocument->Open();
     if (opened == CKSX::kFailed) {
         ZWT_TRACE_ERROR();

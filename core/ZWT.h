@@ -36,7 +36,7 @@ public:
     // The arguments after the program path.
     void SetCommandLine(const QStringList& args) { m_args = args; }
     const QStringList& GetCommandLine() const { return m_args; }
-    // True when the first argument is exactly "/auto" (case-sensitive).
+    // True when the first argument is exactly the switch "/auto", in any case.
     static bool IsAutoCommandLine(const QStringList& args);
 
     // Start-up and end. InitInstance: true to enter the event loop. ExitInstance: the exit code.
@@ -104,6 +104,7 @@ public:
 
 protected:
     int ParseAutoArguments(const QStringList& args, QString* badArgument);
+    int TakeStatusFile();
     int EmptyStatusFile();
     int CheckStatusPath();
     int LockOutputs();

@@ -1,6 +1,8 @@
 #include "core/ZWTINI.h"
 
+#include "core/MessageAlert.h"
 #include "core/TraceLog.h"
+#include "core/UiServices.h"
 #include "platform/IniFile.h"
 
 #include <QCoreApplication>
@@ -22,6 +24,10 @@ const char* const kSoftKeys[] = {"NAME", "FNAME", "EXE_FOLDER", "IMPORT_EXE", "I
 static_assert(sizeof(kSoftKeys) / sizeof(kSoftKeys[0]) == CZWTINI::SoftKeyCount);
 
 const QString kSoft = QStringLiteral("LAYOUT_SOFT");
+
+// The text-file messages of the readers: bytes the encoding does not allow, a NUL character.
+constexpr int kMsgBadEncoding = 4302, kCapBadEncoding = 4301;
+constexpr int kMsgNul = 4303, kCapNul = 246;
 
 bool IsSoftPath(int k) { return k == CZWTINI::kSoftFName || k == CZWTINI::kSoftExeFolder; }
 
@@ -239,8 +245,11 @@ void CZWTINI::ReadFurtherSoft(const CIniFile& ini)
 int CZWTINI::ReadINI()
 {
     CIniFile ini;
-    if (ini.Load(m_iniPath) != 0) {
+    CIniFile::LoadFault fault;
+    const int loaded = ini.Load(m_iniPath, &fault);
+    if (loaded != 0) {
         ZWT_LOG(1, QStringLiteral("CZWTINI::ReadINI() [ERROR] ") + m_iniPath);
+        ReportLoadFault(fault);
     }
     SetDefault();
     for (int k = 0; k < KeyCount; ++k) {
@@ -251,7 +260,18 @@ int CZWTINI::ReadINI()
             ReadFurtherSoft(ini);
     }
     MakeAbsolutePaths();
-    return 0;
+    return loaded != 0 ? 1 : 0;
+}
+
+void CZWTINI::ReportLoadFault(const CIniFile::LoadFault& fault) const
+{
+    if (!fault.readError.isEmpty())
+        CMessageAlert::ShowFileError(m_iniPath, fault.readError);
+    else if (!fault.decode.ok())
+        CMessageAlert(nullptr, kMsgBadEncoding, kCapBadEncoding, MessageType::kError, m_iniPath,
+                      CTextEncoding::CodeName(fault.decodedAs), CTextEncoding::ErrorText(fault.decode));
+    else
+        CMessageAlert(nullptr, kMsgNul, kCapNul, MessageType::kError, m_iniPath, QString::number(fault.nulLine));
 }
 
 QString CZWTINI::WrittenValue(Key key) const

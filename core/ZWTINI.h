@@ -1,6 +1,8 @@
 #pragma once
 // Every setting of "zwt.ini" with its built-in default. Paths are absolute in memory and
 // relative to the program folder in the file. Path getters give "/" separators, ready for use.
+#include "platform/IniFile.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,6 +38,8 @@ public:
 
     void SetDefault();
     void InitPath(const QString& programFolder);
+    // 0, or 1 after a message when the file exists but cannot be read or is no valid text (the
+    // built-in defaults are then in place). A missing file reads as the defaults.
     int ReadINI();
     int WriteINI();
 
@@ -86,6 +90,7 @@ private:
             return GetNumber(key);
     }
     void ReadValue(const class CIniFile& ini, Key key);
+    void ReportLoadFault(const CIniFile::LoadFault& fault) const;
     QString WrittenValue(Key key) const;
     void ReadLayoutOptions(const CIniFile& ini);
     void ReadFurtherSoft(const CIniFile& ini);

@@ -5,6 +5,7 @@
 #include "core/UiServices.h"
 #include "core/ZWT.h"
 #include "model/M030100_ConvTableFile.h"
+#include "platform/TextEncoding.h"
 #include "platform/Utf16TextFile.h"
 #include "platform/XmlElement.h"
 #include "platform/XmlReader.h"
@@ -17,6 +18,7 @@
 
 namespace {
 const QString kRoot = QStringLiteral("kelvaran_style_sheet");
+constexpr int kMsgBadEncoding = 4302, kCapBadEncoding = 4301;
 
 // The escaping rules, stated at the head of every file.
 const char16_t* const kHeadComments[] = {
@@ -94,8 +96,11 @@ int CKSX::Open()
     BeginOpenProgress();
     if (StepOpenProgress())
         return kCancelled;
-    if (LoadFile2KSX() != 0)
-        return Refuse();
+    // A file that cannot be read, or holds no valid text, was reported as such; it is not malformed.
+    if (LoadFile2KSX() != 0) {
+        ZWT_LOG(1, QStringLiteral("CKSX::Open() [ERROR]"));
+        return kFailed;
+    }
     if (CheckVersion()) {
         ZWT_TRACE_ERROR();
         return kFailed;
@@ -205,13 +210,21 @@ int CKSX::LoadFile2KSX()
         CMessageAlert::ShowFileError(m_strPathName, file.errorString());
         return 1;
     }
-    if (bytes.startsWith("\xFF\xFE"))
-        bytes.remove(0, 2);
-    if (bytes.size() % 2 != 0) { // not UTF-16LE, or cut short
+    const qsizetype skip = bytes.startsWith("\xFF\xFE") ? 2 : 0;
+    if ((bytes.size() - skip) % 2 != 0) { // not UTF-16LE, or cut short
         ZWT_TRACE_ERROR();
+        CMessageAlert(nullptr, 374, 373, MessageType::kError, m_strPathName);
         return 1;
     }
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+    QString text;
+    const CTextEncoding::Result decoded = CTextEncoding::DecodeUtf16(bytes, false, skip, text);
+    if (!decoded.ok()) { // a lone surrogate: never passed on as "?" in the output
+        ZWT_TRACE_ERROR();
+        CMessageAlert(nullptr, kMsgBadEncoding, kCapBadEncoding, MessageType::kError, m_strPathName,
+                      CTextEncoding::CodeName(CTextEncoding::kUtf16LE), CTextEncoding::ErrorText(decoded));
+        return 1;
+    }
+    bytes = QByteArray();
     const qsizetype at = text.indexOf(u"<?");
     if (at > 0) {
         m_strVersionTag = text.left(at);

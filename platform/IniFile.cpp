@@ -29,28 +29,48 @@ QString SectionName(const QString& line)
 }
 } // namespace
 
-int CIniFile::Load(const QString& path)
+int CIniFile::Load(const QString& path, LoadFault* fault)
 {
+    LoadFault local;
+    LoadFault& why = fault ? *fault : local;
+    why = LoadFault();
+    LoadText(QString());
     QFile f(path);
-    if (!f.exists()) {
-        LoadText(QString());
+    if (!f.exists())
         return 0;
-    }
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly)) {
+        why.readError = f.errorString();
         return 1;
+    }
     const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        why.readError = f.errorString();
+        return 1;
+    }
     QString text;
     if (bytes.startsWith("\xFF\xFE")) {
         m_encoding = Encoding::Utf16LE;
-        // Taken as it is: fromUtf16 would treat a leading U+FEFF or U+FFFE of the text as another
-        // byte-order mark and drop it or swap every unit.
-        text = QString(reinterpret_cast<const QChar*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+        why.decodedAs = CTextEncoding::kUtf16LE;
+        // From behind the mark on: a U+FEFF or U+FFFE that begins the text is text.
+        why.decode = CTextEncoding::DecodeUtf16(bytes, false, 2, text);
     } else if (bytes.startsWith("\xEF\xBB\xBF")) {
         m_encoding = Encoding::Utf8Bom;
-        text = QString::fromUtf8(bytes.mid(3));
+        why.decodedAs = CTextEncoding::kUtf8Bom;
+        why.decode = CTextEncoding::Decode(bytes, CTextEncoding::kUtf8Bom, text);
     } else {
         m_encoding = Encoding::Utf8;
-        text = QString::fromUtf8(bytes);
+        // A big-endian UTF-16 mark is no UTF-8 (its first byte never is), where Decode would take it.
+        if (bytes.startsWith("\xFE\xFF"))
+            why.decode = {CTextEncoding::Error::InvalidBytes, 0, 1};
+        else
+            why.decode = CTextEncoding::Decode(bytes, CTextEncoding::kUtf8, text);
+    }
+    if (!why.decode.ok())
+        return 1;
+    const qsizetype nul = text.indexOf(QChar(0));
+    if (nul >= 0) {
+        why.nulLine = CTextEncoding::LineOf(text, nul);
+        return 1;
     }
     LoadText(text);
     return 0;

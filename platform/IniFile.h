@@ -2,6 +2,8 @@
 // A profile (ini) file kept line by line, so that writing a key leaves every other line,
 // comment and blank as it was. Section and key names match without regard to case.
 // The file is UTF-16LE with its byte-order mark or UTF-8, and is saved in the form it was read.
+#include "platform/TextEncoding.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,8 +11,20 @@ class CIniFile {
 public:
     enum class Encoding { Utf8, Utf8Bom, Utf16LE };
 
-    // Reads the file; a missing file gives an empty profile. Returns 0, or 1 when it exists but cannot be read.
-    int Load(const QString& path);
+    // Why a file could not be loaded: the system's reason when it cannot be read; else the
+    // decoder's fault (with its line) for bytes that are no text in the file's encoding; else
+    // the line of a NUL character (UTF-16 without a mark reads as UTF-8 full of them).
+    struct LoadFault {
+        QString readError;
+        CTextEncoding::Result decode;
+        int decodedAs = CTextEncoding::kUtf8;
+        qsizetype nulLine = 0;
+    };
+
+    // Reads the file; a missing file gives an empty profile. Returns 0, or 1 when it exists but
+    // cannot be read or is no valid text, with the cause in `fault` when that is given; the
+    // profile is then empty.
+    int Load(const QString& path, LoadFault* fault = nullptr);
     void LoadText(const QString& text);
 
     bool HasKey(const QString& section, const QString& key) const;

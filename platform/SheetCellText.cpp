@@ -47,7 +47,7 @@ QStringList Sections(const QString& code)
 // One piece of a format section: literal text or a field.
 struct Token {
     enum Kind { Literal, Year, Month, Minute, Day, Hour, Second, ElapsedH, ElapsedM, ElapsedS,
-                AmPm, Frac, Era, EraYear, JWeekday, Digits } kind;
+                AmPm, Frac, Era, EraYear, JWeekday, Unknown } kind;
     int count = 0;
     QString text;
 };
@@ -140,7 +140,7 @@ QVector<Token> Tokenize(const QString& s)
                 continue;
             }
         }
-        static const QString kFieldLetters = QStringLiteral("ymdhsegb");
+        static const QString kFieldLetters = QStringLiteral("ymdhseg");
         if (kFieldLetters.contains(l)) {
             const int n = RunLength(s, i, l);
             Token::Kind k = Token::Year;
@@ -165,7 +165,10 @@ QVector<Token> Tokenize(const QString& s)
                 continue;
             }
         }
-        literal(QString(c));
+        if (c.unicode() < 128 && c.isLetter())
+            out.push_back({Token::Unknown, 1, QString(c)}); // a letter the spreadsheet shows only quoted
+        else
+            literal(QString(c));
         ++i;
     }
     // "m" means minutes right after an hour or right before a second.
@@ -191,17 +194,23 @@ QString Pad(qint64 v, int width) { return QString::number(v).rightJustified(widt
 // The numerals of [DBNum1], [DBNum2] and [DBNum3] as the Japanese locale writes them.
 enum Numerals { kArabic = 0, kKanji = 1, kFormalKanji = 2, kFullWidth = 3 };
 
-// Each ASCII digit of the text as one numeral.
-QString DigitByDigit(const QString& text, int numerals)
+// An ASCII digit as one numeral.
+QChar Numeral(QChar digit, int numerals)
 {
     static const char16_t* const kDigits[] = {u"0123456789", u"〇一二三四五六七八九", u"〇壱弐参四伍六七八九",
                                               u"０１２３４５６７８９"};
+    return QChar(kDigits[numerals][digit.unicode() - u'0']);
+}
+
+// Each ASCII digit of the text as one numeral.
+QString DigitByDigit(const QString& text, int numerals)
+{
     if (numerals == kArabic)
         return text;
     QString out = text;
     for (QChar& c : out)
         if (c >= u'0' && c <= u'9')
-            c = QChar(kDigits[numerals][c.unicode() - u'0']);
+            c = Numeral(c, numerals);
     return out;
 }
 
@@ -308,19 +317,47 @@ bool IsColour(const QString& lowerTag)
     return ok && n >= 1 && n <= 56;
 }
 
+// A digit section laid out once: literal texts, integer placeholders, the point and decimal
+// placeholders in the order the code puts them.
+struct DigitItem {
+    enum Kind { Text, Integer, Point, Decimal, General } kind;
+    QChar placeholder; // 0, # or ?
+    QString text;
+};
+
+struct DigitLayout {
+    enum Shape { Plain, Scientific, Fraction, Unknown } shape = Plain;
+    QVector<DigitItem> items;
+    QString integers, decimals; // the placeholders of each part
+    int shift = 0;              // decimal places the number moves: +2 per "%", -3 per scaling comma
+    bool grouping = false;
+    bool general = false;
+    bool digits = false; // any placeholder, point or "General"; otherwise only text
+};
+
 // One section of a format code with its bracketed tags resolved: colours dropped, a currency
 // symbol turned into literal text, the condition, numerals and locale kept apart. Elapsed-time
-// fields ([h], [mm], [ss]) stay in the body.
+// fields ([h], [mm], [ss]) stay in the body. What a number needs from the body is worked out once
+// per code: whether it is a date, General, its date fields or its digit layout.
 struct Section {
     QString body;
     Condition condition;
     int numerals = kArabic;
-    bool japanese = false; // a Japanese locale tag: Japanese month, weekday and AM/PM names
+    bool japanese = false;       // a Japanese locale tag: Japanese month, weekday and AM/PM names
+    bool gannen = false;         // the first year of an era is written 元
+    bool foreignNames = false;   // a locale whose names and eras the engine does not know
+    bool foreignDigits = false;  // a locale id with calendar or numeral bits
     bool renderable = true;
+    bool date = false;
+    bool general = false;
+    QVector<Token> tokens; // of a date section
+    DigitLayout layout;    // of a digit section
 };
 
 // A locale tag "[$symbol-locale]". The system long date and time ids stand for the Japanese
-// locale's own formats, whatever the section says.
+// locale's own formats, whatever the section says. Japanese and English locales are known (the
+// engine's names are English ones); another locale only matters where it names months, days or
+// eras.
 void ReadLocaleTag(const QString& tag, Section* s, int* system)
 {
     const qsizetype dash = tag.indexOf(u'-');
@@ -328,13 +365,18 @@ void ReadLocaleTag(const QString& tag, Section* s, int* system)
         s->body += u'\\' + QString(c);
     const QString locale = dash < 0 ? QString() : tag.mid(dash + 1).toLower();
     bool hex = false;
-    const uint id = locale.toUInt(&hex, 16) & 0xFFFF;
+    const uint full = locale.toUInt(&hex, 16);
+    const uint id = full & 0xFFFF;
     if (locale == u"x-sysdate" || (hex && id == 0xF800))
         *system = 1;
     else if (locale == u"x-systime" || (hex && id == 0xF400))
         *system = 2;
     if ((hex && id == 0x411) || locale == u"ja" || locale.startsWith(u"ja-") || *system != 0)
         s->japanese = true;
+    s->gannen = locale == u"ja-jp-x-gannen";
+    const bool english = hex ? (id & 0x3FF) == 0x09 : locale == u"en" || locale.startsWith(u"en-");
+    s->foreignNames = !locale.isEmpty() && !s->japanese && !english;
+    s->foreignDigits = hex && full > 0xFFFF;
 }
 
 Section ParseSection(const QString& text)
@@ -403,49 +445,6 @@ QString PlainText(const QString& body, bool* literal = nullptr)
     return plain.toLower();
 }
 
-// A format code as sections: up to three for numbers and one for text (the fourth, or a last
-// section that holds "@").
-struct Code {
-    QVector<Section> numbers;
-    Section text;
-    bool hasText = false;
-    bool renderable = true;
-};
-
-Code ParseCode(const QString& code)
-{
-    Code out;
-    const QStringList parts = Sections(code);
-    out.renderable = parts.size() <= 4;
-    for (const QString& part : parts) {
-        out.numbers << ParseSection(part);
-        out.renderable = out.renderable && out.numbers.back().renderable;
-    }
-    if (out.numbers.size() == 4 || PlainText(out.numbers.back().body).contains(u'@')) {
-        out.text = out.numbers.takeLast();
-        out.hasText = true;
-    }
-    // Conditions choose among the first two sections; the third takes what they leave.
-    if (out.numbers.size() >= 3 && out.numbers[2].condition.op != Condition::None)
-        out.renderable = false;
-    return out;
-}
-
-// The parsed code, kept for the next call on this thread: the cells of a column mostly share
-// their format.
-const Code& ParsedCode(const QString& code)
-{
-    thread_local bool valid = false;
-    thread_local QString last;
-    thread_local Code parsed;
-    if (!valid || code != last) {
-        parsed = ParseCode(code);
-        last = code;
-        valid = true;
-    }
-    return parsed;
-}
-
 // The section that shows a number, and whether its minus sign is written. Without conditions:
 // one section for all, the second for negatives, the third for zero. With conditions: the first
 // section whose condition holds (a second section without one takes everything else; with a
@@ -505,10 +504,11 @@ const Era* FindEra(const QDate& d)
 }
 
 // A date or time through a section; numbers of its fields in the section's numerals (one-letter
-// fields with kanji place units, padded fields and years digit by digit).
-QString FormatDate(double serial, const Section& section, bool date1904)
+// fields with kanji place units, padded fields and years digit by digit). A letter that is no
+// field clears *ok.
+QString FormatDate(double serial, const Section& section, bool date1904, bool* ok)
 {
-    const QVector<Token> tokens = Tokenize(section.body);
+    const QVector<Token>& tokens = section.tokens;
     int fracDigits = 0;
     bool ampm = false;
     for (const Token& t : tokens) {
@@ -612,10 +612,10 @@ QString FormatDate(double serial, const Section& section, bool date1904)
             break;
         case Token::EraYear: {
             const int y = era ? date.year() - era->start.year() + 1 : date.year();
-            out += field(y, std::min(t.count, 2));
+            out += y == 1 && era && section.gannen ? QStringLiteral("元") : field(y, std::min(t.count, 2));
             break;
         }
-        case Token::Digits: break;
+        case Token::Unknown: *ok = false; break;
         }
     }
     return out;
@@ -675,16 +675,89 @@ QString TrimDecimals(QString digits, const QString& placeholders)
     return digits;
 }
 
-// The first `count` significant digits of v (rounded at most to the 15 a cell keeps, then
-// zeros) and the decimal exponent of the first one.
-QString SignificantDigits(double v, int count, int* exponent)
+// The digits of v >= 0 as a cell keeps them, its fifteen significant decimal digits without
+// trailing zeros, and the decimal exponent of the first one. Every rounding for display starts
+// from these, so 1.005 rounds as 1.005 and not as the binary value just below it.
+QString CellDigits(double v, int* exponent)
 {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", std::clamp(count, 1, 15) - 1, v);
-    const QString s = QString::fromLatin1(buf);
-    const qsizetype e = s.indexOf(u'e');
-    *exponent = s.mid(e + 1).toInt();
-    return s.left(e).remove(u'.').leftJustified(std::max(count, 1), u'0');
+    const int n = std::snprintf(buf, sizeof buf, "%.14e", v); // d.dddddddddddddde[+-]x
+    char digits[15];
+    digits[0] = buf[0];
+    std::copy(buf + 2, buf + 16, digits + 1);
+    int size = 15;
+    while (size > 1 && digits[size - 1] == '0')
+        --size;
+    *exponent = n > 17 ? std::atoi(buf + 17) : 0;
+    return QString::fromLatin1(digits, size);
+}
+
+// A number given by its significant digits (the first at 10^exponent) rounded half away from
+// zero to `decimals` places: the whole number of units of the last place, at least decimals + 1
+// digits long.
+QString Rounded(const QString& digits, int exponent, int decimals)
+{
+    const qint64 keep = qint64(exponent) + 1 + decimals;
+    QString n = keep > 0 ? digits.left(keep).leftJustified(keep, u'0') : QString();
+    if (keep >= 0 && keep < digits.size() && digits[keep] >= u'5') {
+        qsizetype k = n.size() - 1;
+        for (; k >= 0 && n[k] == u'9'; --k)
+            n[k] = u'0';
+        if (k >= 0)
+            n[k] = QChar(n[k].unicode() + 1);
+        else
+            n.prepend(u'1');
+    }
+    return n.rightJustified(decimals + 1, u'0');
+}
+
+// A number that is not a whole one of up to fifteen digits, as General shows it in its eleven
+// characters (the sign aside): fixed with as many decimals as fit (0.333333333, 12345678.9);
+// scientific (1.23457E+17, 1.234E-09) where the whole part does not fit, or where a small number
+// would show fewer significant digits than in scientific form and not all of them.
+QString WithinGeneralWidth(const QString& digits, int exponent)
+{
+    constexpr int kWidth = 11;
+    // Digits of a mantissa with its point beside "E+05" or "E-100".
+    const auto mantissaDigits = [](int e) { return kWidth - 1 - (std::abs(e) >= 100 ? 5 : 4); };
+    const int scientificDigits = mantissaDigits(exponent);
+    if (exponent < kWidth) {
+        const int decimals = exponent >= 0 ? std::max(0, kWidth - exponent - 2) : kWidth - 2;
+        const QString n = Rounded(digits, exponent, decimals);
+        QString whole = n.left(n.size() - decimals);
+        QString frac = n.right(decimals);
+        while (whole.size() > 1 && whole.startsWith(u'0'))
+            whole.remove(0, 1);
+        while (frac.endsWith(u'0'))
+            frac.chop(1);
+        const QString fixed = frac.isEmpty() ? whole : whole + u'.' + frac;
+        const bool complete = digits.size() <= exponent + 1 + decimals;
+        if (fixed.size() <= kWidth && (complete || exponent + 1 + decimals >= scientificDigits))
+            return fixed;
+    }
+    QString mantissa = Rounded(digits, scientificDigits - 1, 0);
+    if (mantissa.size() > scientificDigits) { // 9.999999 rounds to 10.0000
+        ++exponent;
+        mantissa.truncate(mantissaDigits(exponent));
+    }
+    while (mantissa.size() > 1 && mantissa.endsWith(u'0'))
+        mantissa.chop(1);
+    if (mantissa.size() > 1)
+        mantissa.insert(1, u'.');
+    return mantissa + QStringLiteral("E%1%2").arg(QChar(exponent < 0 ? u'-' : u'+')).arg(std::abs(exponent), 2, 10, QChar(u'0'));
+}
+
+// The first `count` significant digits of v (rounded on the 15 a cell keeps, then zeros) and
+// the decimal exponent of the first one.
+QString SignificantDigits(double v, int count, int* exponent)
+{
+    count = std::max(count, 1);
+    QString digits = Rounded(CellDigits(v, exponent), count - 1, 0);
+    if (digits.size() > count) { // rounded up to a new leading digit (9.995 to 10.0)
+        ++*exponent;
+        digits.chop(1);
+    }
+    return digits;
 }
 
 // A number through a scientific section ("0.00E+00", "##0.0E+0"). The mantissa has up to as
@@ -899,92 +972,151 @@ QString FormatFraction(double v, const QString& section, bool negativeSign, bool
 
 bool IsDigitPlaceholder(QChar c) { return c == u'0' || c == u'#' || c == u'?'; }
 
-// A number through a section of digit placeholders (0 # ?), "." "," and "%", with literal
-// text around it; scientific and fraction sections have their own layouts, and "General" stands
-// for the number in General. A comma between integer placeholders groups thousands; commas
-// after the last placeholder of a part divide by 1000 each. Numerals replace the digits one by
-// one (General: kanji with place units). A shape the engine cannot show clears *ok.
-QString FormatDigits(double v, const Section& s, bool negativeSign, bool* ok)
+// The layout of a section of digit placeholders (0 # ?), "." "," and "%" with literal text
+// anywhere among them; scientific and fraction sections have their own layouts, and "General"
+// stands for the number in General. A comma between integer placeholders groups thousands;
+// commas after the last placeholder of a part divide by 1000 each. A "/" is a fraction bar next
+// to a placeholder and text elsewhere, as are "-", "(", ":" and the other characters the
+// spreadsheet shows unquoted; an ASCII letter it shows only quoted makes the shape unknown.
+DigitLayout ParseDigits(const QString& section)
 {
-    const QString& section = s.body;
-    QString prefix, suffix, intPattern;
-    int minDec = 0, maxDec = 0, percent = 0, scale = 0;
-    bool grouping = false, point = false, seenDigit = false, placeholder = false, general = false;
+    DigitLayout out;
+    auto text = [&out](const QString& t) {
+        if (!out.items.isEmpty() && out.items.back().kind == DigitItem::Text)
+            out.items.back().text += t;
+        else
+            out.items.push_back({DigitItem::Text, QChar(), t});
+    };
+    bool point = false, placeholder = false, afterPlaceholder = false;
     qsizetype i = 0;
     while (i < section.size()) {
-        QString text;
-        if (ReadLiteral(section, i, &text)) {
-            (seenDigit ? suffix : prefix) += text;
+        const bool lastWasPlaceholder = afterPlaceholder;
+        afterPlaceholder = false;
+        QString literal;
+        if (ReadLiteral(section, i, &literal)) {
+            if (!literal.isEmpty())
+                text(literal);
             continue;
         }
         const QChar c = section[i++];
+        const QChar next = i < section.size() ? section[i] : QChar();
         if (IsDigitPlaceholder(c)) {
-            if (!suffix.isEmpty()) {
-                prefix += suffix; // digits resume after literal text: keep the text in front
-                suffix.clear();
-            }
-            seenDigit = placeholder = true;
-            if (point) {
-                ++maxDec;
-                if (c != u'#')
-                    minDec = maxDec;
-            } else {
-                intPattern += c;
-            }
+            placeholder = out.digits = afterPlaceholder = true;
+            out.items.push_back({point ? DigitItem::Decimal : DigitItem::Integer, c, {}});
+            (point ? out.decimals : out.integers) += c;
         } else if (c == u'.' && !point) {
-            point = true;
-            seenDigit = true;
+            point = out.digits = true;
+            out.items.push_back({DigitItem::Point, QChar(), {}});
         } else if (c == u',' && placeholder) {
             int run = 1;
             for (; i < section.size() && section[i] == u','; ++i)
                 ++run;
             if (i < section.size() && IsDigitPlaceholder(section[i]))
-                grouping = grouping || !point;
+                out.grouping = out.grouping || !point;
             else
-                scale += run;
+                out.shift -= 3 * run;
+            afterPlaceholder = lastWasPlaceholder;
         } else if (c == u'%') {
-            ++percent;
-            (seenDigit ? suffix : prefix) += c;
-        } else if ((c == u'G' || c == u'g') && !general
+            out.shift += 2;
+            text(QStringLiteral("%"));
+        } else if ((c == u'G' || c == u'g') && !out.general
                    && section.mid(i - 1, 7).compare(QLatin1String("general"), Qt::CaseInsensitive) == 0) {
-            general = seenDigit = true;
+            out.general = out.digits = true;
+            out.items.push_back({DigitItem::General, QChar(), {}});
             i += 6;
-        } else if ((c == u'E' || c == u'e') && i < section.size() && (section[i] == u'+' || section[i] == u'-')) {
-            return DigitByDigit(FormatScientific(v, section, negativeSign, ok), s.numerals);
-        } else if (c == u'/') {
-            return DigitByDigit(FormatFraction(v, section, negativeSign, ok), s.numerals);
-        } else if (c == u'E' || c == u'e') {
-            *ok = false;
-            return QString();
+        } else if ((c == u'E' || c == u'e') && (next == u'+' || next == u'-')) {
+            out.shape = DigitLayout::Scientific;
+            return out;
+        } else if (c == u'/' && (lastWasPlaceholder || IsDigitPlaceholder(next) || (next >= u'1' && next <= u'9'))) {
+            out.shape = DigitLayout::Fraction;
+            return out;
+        } else if (c.unicode() < 128 && c.isLetter()) {
+            out.shape = DigitLayout::Unknown;
+            return out;
         } else {
-            (seenDigit ? suffix : prefix) += c;
+            text(QString(c));
         }
     }
-    const QString sign = negativeSign ? QStringLiteral("-") : QString();
-    if (general)
-        return sign + prefix + GeneralWith(v, s.numerals) + suffix;
-    if (!seenDigit)
-        return prefix + suffix;
-    for (int p = 0; p < percent; ++p)
-        v *= 100;
-    for (int p = 0; p < scale; ++p)
-        v /= 1000;
-    QString digits = QString::number(v, 'f', maxDec);
-    QString intPart = digits.section(u'.', 0, 0);
-    QString frac = maxDec > 0 ? digits.section(u'.', 1, 1) : QString();
-    while (frac.size() > minDec && frac.endsWith(u'0'))
-        frac.chop(1);
-    if (intPart == u"0")
-        intPart.clear(); // a zero whole part shows only where the placeholders ask for it
-    intPart = PadLeft(intPart, intPattern);
-    if (grouping && !intPart.contains(u' '))
-        for (qsizetype p = intPart.size() - 3; p > 0; p -= 3)
-            intPart.insert(p, u',');
-    const auto nonZero = [](QChar c) { return c >= u'1' && c <= u'9'; };
-    const bool isZero = std::none_of(intPart.begin(), intPart.end(), nonZero)
-                        && std::none_of(frac.begin(), frac.end(), nonZero);
-    const QString number = intPart + (point ? QStringLiteral(".") + frac : QString());
-    return (isZero ? QString() : sign) + prefix + DigitByDigit(number, s.numerals) + suffix;
+    return out;
+}
+
+// A number through a digit section. Integer digits fill the placeholders from the right, the
+// digits beyond them going to the leftmost; decimals fill them from the left, rounded on the
+// number's decimal digits. Literal text stays where the code puts it. Placeholders left over give
+// "0" for 0, a blank for ? and nothing for # (trailing zero decimals likewise). A negative number
+// keeps its minus even where it rounds to zero. Numerals replace the digits one by one (General:
+// kanji with place units). A shape the engine cannot show clears *ok.
+QString FormatDigits(double v, const Section& s, bool negativeSign, bool* ok)
+{
+    const DigitLayout& layout = s.layout;
+    switch (layout.shape) {
+    case DigitLayout::Scientific: return DigitByDigit(FormatScientific(v, s.body, negativeSign, ok), s.numerals);
+    case DigitLayout::Fraction: return DigitByDigit(FormatFraction(v, s.body, negativeSign, ok), s.numerals);
+    case DigitLayout::Unknown: *ok = false; return QString();
+    case DigitLayout::Plain: break;
+    }
+    QString out = negativeSign && layout.digits ? QStringLiteral("-") : QString();
+    if (!layout.digits || layout.general) {
+        for (const DigitItem& item : layout.items) {
+            if (item.kind == DigitItem::Text)
+                out += item.text;
+            else if (item.kind == DigitItem::General)
+                out += GeneralWith(v, s.numerals);
+        }
+        return out;
+    }
+    int exponent = 0;
+    const QString digits = CellDigits(v, &exponent);
+    const int decimals = int(layout.decimals.size());
+    const QString n = Rounded(digits, exponent + layout.shift, decimals);
+    qsizetype first = 0; // a zero whole part shows only where the placeholders ask for it
+    while (first < n.size() - decimals && n[first] == u'0')
+        ++first;
+    const QString whole = n.mid(first, n.size() - decimals - first);
+    const QString frac = TrimDecimals(n.right(decimals), layout.decimals);
+    const bool arabic = s.numerals == kArabic;
+    const qsizetype places = layout.integers.size();
+    // One integer digit (or a zero of a 0 placeholder) at `position` from the right, with the
+    // thousands separator after it.
+    auto digit = [&](QChar c, qsizetype position) {
+        out += arabic ? c : Numeral(c, s.numerals);
+        if (layout.grouping && position > 0 && position % 3 == 0)
+            out += u',';
+    };
+    qsizetype integer = 0, decimal = 0;
+    for (const DigitItem& item : layout.items) {
+        switch (item.kind) {
+        case DigitItem::Text: out += item.text; break;
+        case DigitItem::Integer: {
+            const qsizetype position = places - 1 - integer;
+            if (integer++ == 0)
+                for (qsizetype k = 0; k + places < whole.size(); ++k)
+                    digit(whole[k], whole.size() - 1 - k);
+            if (position < whole.size())
+                digit(whole[whole.size() - 1 - position], position);
+            else if (item.placeholder == u'0')
+                digit(u'0', position);
+            else if (item.placeholder == u'?')
+                out += u' ';
+            break;
+        }
+        case DigitItem::Point:
+            if (places == 0)
+                for (qsizetype k = 0; k < whole.size(); ++k)
+                    digit(whole[k], whole.size() - 1 - k);
+            out += u'.';
+            break;
+        case DigitItem::Decimal:
+            if (decimal < frac.size()) {
+                const QChar c = frac[decimal];
+                out += arabic || c == u' ' ? c : Numeral(c, s.numerals);
+            }
+            ++decimal;
+            break;
+        case DigitItem::General: break;
+        }
+    }
+    return out;
 }
 
 // A section without anything to show but the number: empty, blanks or "@".
@@ -1001,7 +1133,7 @@ bool IsDateSection(const QString& body)
         return false;
     for (const Token& t : Tokenize(body)) {
         switch (t.kind) {
-        case Token::Literal: case Token::Digits: case Token::Frac: case Token::AmPm: break;
+        case Token::Literal: case Token::Frac: case Token::AmPm: break;
         case Token::EraYear: // "E+" of a scientific format is no era year
             return !body.contains(QStringLiteral("E+"), Qt::CaseInsensitive)
                    && !body.contains(QStringLiteral("E-"), Qt::CaseInsensitive);
@@ -1009,6 +1141,60 @@ bool IsDateSection(const QString& body)
         }
     }
     return false;
+}
+
+// A format code as sections: up to three for numbers and one for text (the fourth, or a last
+// section that holds "@").
+struct Code {
+    QVector<Section> numbers;
+    Section text;
+    bool hasText = false;
+    bool renderable = true;
+};
+
+Code ParseCode(const QString& code)
+{
+    Code out;
+    const QStringList parts = Sections(code);
+    out.renderable = parts.size() <= 4;
+    for (const QString& part : parts) {
+        out.numbers << ParseSection(part);
+        out.renderable = out.renderable && out.numbers.back().renderable;
+    }
+    if (out.numbers.size() == 4 || PlainText(out.numbers.back().body).contains(u'@')) {
+        out.text = out.numbers.takeLast();
+        out.hasText = true;
+    }
+    for (Section& s : out.numbers) {
+        s.date = IsDateSection(s.body);
+        s.general = !s.date && IsGeneralSection(s.body);
+        if (s.date)
+            s.tokens = Tokenize(s.body);
+        else if (!s.general)
+            s.layout = ParseDigits(s.body);
+        // Dates in a locale the engine does not know would come out with the wrong names.
+        if (s.foreignDigits || (s.date && s.foreignNames))
+            out.renderable = false;
+    }
+    // Conditions choose among the first two sections; the third takes what they leave.
+    if (out.numbers.size() >= 3 && out.numbers[2].condition.op != Condition::None)
+        out.renderable = false;
+    return out;
+}
+
+// The parsed code, kept for the next call on this thread: the cells of a column mostly share
+// their format.
+const Code& ParsedCode(const QString& code)
+{
+    thread_local bool valid = false;
+    thread_local QString last;
+    thread_local Code parsed;
+    if (!valid || code != last) {
+        parsed = ParseCode(code);
+        last = code;
+        valid = true;
+    }
+    return parsed;
 }
 
 // A number through the parsed code; clears *ok where its section has a shape the engine
@@ -1024,12 +1210,12 @@ QString FormatNumber(double value, const Code& code, bool date1904, bool* ok)
     if (s.body.isEmpty() && code.numbers.size() + (code.hasText ? 1 : 0) > 1)
         return QString(); // an empty section hides its numbers
     const bool negativeSign = choice.sign && value < 0;
-    if (IsDateSection(s.body)) {
+    if (s.date) {
         if (negativeSign || std::fabs(value) >= (date1904 ? kMaxSerial - 1462 : kMaxSerial))
             return SheetCellText::General(value);
-        return FormatDate(std::fabs(value), s, date1904);
+        return FormatDate(std::fabs(value), s, date1904, ok);
     }
-    if (IsGeneralSection(s.body))
+    if (s.general)
         return (negativeSign ? QStringLiteral("-") : QString()) + GeneralWith(std::fabs(value), s.numerals);
     return FormatDigits(std::fabs(value), s, negativeSign, ok);
 }
@@ -1048,8 +1234,10 @@ QString BuiltInFormat(int id)
     case 2: return QStringLiteral("0.00");
     case 3: return QStringLiteral("#,##0");
     case 4: return QStringLiteral("#,##0.00");
-    case 5: case 6: return QStringLiteral("\"¥\"#,##0;\"¥\"\\-#,##0");
-    case 7: case 8: return QStringLiteral("\"¥\"#,##0.00;\"¥\"\\-#,##0.00");
+    case 5: return QStringLiteral("\"¥\"#,##0;\"¥\"\\-#,##0");
+    case 6: return QStringLiteral("\"¥\"#,##0;[Red]\"¥\"\\-#,##0");
+    case 7: return QStringLiteral("\"¥\"#,##0.00;\"¥\"\\-#,##0.00");
+    case 8: return QStringLiteral("\"¥\"#,##0.00;[Red]\"¥\"\\-#,##0.00");
     case 9: return QStringLiteral("0%");
     case 10: return QStringLiteral("0.00%");
     case 11: return QStringLiteral("0.00E+00");
@@ -1072,8 +1260,10 @@ QString BuiltInFormat(int id)
     case 33: return QStringLiteral("h\"時\"mm\"分\"ss\"秒\"");
     case 34: case 52: case 55: return kYearMonth;
     case 35: case 53: case 56: return kMonthDay;
-    case 37: case 38: return QStringLiteral("#,##0 ;(#,##0)");
-    case 39: case 40: return QStringLiteral("#,##0.00;(#,##0.00)");
+    case 37: return QStringLiteral("#,##0;-#,##0");
+    case 38: return QStringLiteral("#,##0;[Red]-#,##0");
+    case 39: return QStringLiteral("#,##0.00;-#,##0.00");
+    case 40: return QStringLiteral("#,##0.00;[Red]-#,##0.00");
     case 41: return QStringLiteral("_ * #,##0_ ;_ * \\-#,##0_ ;_ * \"-\"_ ;_ @_ ");
     case 42: return QStringLiteral("_ \"¥\"* #,##0_ ;_ \"¥\"* \\-#,##0_ ;_ \"¥\"* \"-\"_ ;_ @_ ");
     case 43: return QStringLiteral("_ * #,##0.00_ ;_ * \\-#,##0.00_ ;_ * \"-\"?\?_ ;_ @_ ");
@@ -1098,30 +1288,12 @@ QString General(double value)
         return QStringLiteral("#NUM!");
     if (value == 0)
         return QStringLiteral("0");
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", value); // 15 significant digits
-    const QString s = QString::fromLatin1(buf);
-    const bool negative = s.startsWith(u'-');
-    const qsizetype ePos = s.indexOf(u'e');
-    QString digits = s.mid(negative ? 1 : 0, ePos - (negative ? 1 : 0)).remove(u'.');
-    const int exp = s.mid(ePos + 1).toInt();
-    while (digits.size() > 1 && digits.endsWith(u'0'))
-        digits.chop(1);
-    QString out;
-    if (exp >= 15 || exp < -9) {
-        out = digits.left(1);
-        if (digits.size() > 1)
-            out += u'.' + digits.mid(1);
-        out += QStringLiteral("E%1%2").arg(QChar(exp < 0 ? u'-' : u'+')).arg(std::abs(exp), 2, 10, QChar(u'0'));
-    } else if (exp >= 0) {
-        const QString padded = digits.leftJustified(exp + 1, u'0');
-        out = padded.left(exp + 1);
-        if (padded.size() > exp + 1)
-            out += u'.' + padded.mid(exp + 1);
-    } else {
-        out = QStringLiteral("0.") + QString(-exp - 1, u'0') + digits;
-    }
-    return negative ? u'-' + out : out;
+    int exponent = 0;
+    const QString digits = CellDigits(std::fabs(value), &exponent);
+    // A whole number of up to fifteen digits (a code, an article number) keeps all of them.
+    const QString out = exponent < 15 && digits.size() <= exponent + 1 ? digits.leftJustified(exponent + 1, u'0')
+                                                                       : WithinGeneralWidth(digits, exponent);
+    return value < 0 ? u'-' + out : out;
 }
 
 QString Format(double value, const QString& code, bool date1904, bool* rendered)

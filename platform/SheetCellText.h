@@ -1,8 +1,9 @@
 #pragma once
 // Renders sheet cells as a Japanese-locale spreadsheet shows them in its Unicode-text export:
-// numbers in General (up to 15 significant digits, no trailing zeros) or through their number
-// format, dates and times through their date format (2024/1/5, 13:05, 令和6年1月5日), texts
-// through the format's text section, booleans as TRUE/FALSE.
+// numbers in General (at most eleven characters besides the sign; a whole number of up to
+// fifteen digits whole) or through their number format, dates and times through their date
+// format (2024/1/5, 13:05, 令和6年1月5日), texts through the format's text section, booleans as
+// TRUE/FALSE. Numbers are rounded on their fifteen significant decimal digits.
 //
 // A format code has up to four sections separated by ";": without conditions the first shows
 // positive numbers (and all numbers when it is alone), the second negative ones without their
@@ -13,9 +14,11 @@
 // "[$-F400]" are the Japanese system long date and time; "[DBNum1]" to "[DBNum3]" write digits as
 // kanji, formal kanji or full-width digits (General and one-letter date fields with place
 // units: 千二百三十四, 十二月); commas after the last digit placeholder divide by 1000 each.
-// A code with a part the engine cannot show (an unknown tag, more than four sections, a
-// condition on the third section, an unclosed quote or bracket) leaves the value in General
-// and reports that through *rendered.
+// Literal text between digit placeholders stays where it stands (000-0000, 0"万"0000).
+// "[$-ja-JP-x-gannen]" writes the first year of an era as 元.
+// A code with a part the engine cannot show (an unknown tag or letter, a date in a locale other
+// than Japanese or English, more than four sections, a condition on the third section, an
+// unclosed quote or bracket) leaves the value in General and reports that through *rendered.
 #include <QString>
 
 namespace SheetCellText {

@@ -62,23 +62,25 @@ qsizetype FindLoneSurrogate(QStringView text)
     return -1;
 }
 
-CTextEncoding::Result DecodeUtf16(QByteArrayView bytes, bool bigEndian, qsizetype skip, QString& out)
+// The line (1-based) of the byte at `offset`: line breaks are LF, CR LF or a lone CR, counted in
+// units of `width` bytes (2 for UTF-16). A line feed is never part of a multi-byte character in
+// the byte encodings, so counting its byte is exact there.
+qint64 LineAtByte(QByteArrayView bytes, qint64 offset, int width, bool bigEndian)
 {
-    const QByteArrayView body = bytes.sliced(skip);
-    if (body.size() % 2 != 0)
-        return {CTextEncoding::Error::Truncated, bytes.size() - 1};
-    out.resize(body.size() / 2);
-    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
-    if (bigEndian)
-        qFromBigEndian<char16_t>(body.data(), out.size(), dst);
-    else
-        std::memcpy(dst, body.data(), size_t(body.size()));
-    const qsizetype bad = FindLoneSurrogate(out);
-    if (bad >= 0) {
-        out.clear();
-        return {CTextEncoding::Error::LoneSurrogate, skip + bad * 2};
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qint64 end = std::min<qint64>(offset, bytes.size()) / width * width;
+    auto unit = [&](qint64 i) {
+        if (width == 1)
+            return char16_t(p[i]);
+        return char16_t(bigEndian ? (p[i] << 8 | p[i + 1]) : (p[i + 1] << 8 | p[i]));
+    };
+    qint64 line = 1;
+    for (qint64 i = 0; i < end; i += width) {
+        const char16_t u = unit(i);
+        if (u == u'\n' || (u == u'\r' && (i + width >= end || unit(i + width) != u'\n')))
+            ++line;
     }
-    return {};
+    return line;
 }
 
 CTextEncoding::Result DecodeUtf8(QByteArrayView bytes, qsizetype skip, QString& out)
@@ -92,7 +94,8 @@ CTextEncoding::Result DecodeUtf8(QByteArrayView bytes, qsizetype skip, QString& 
         bool truncated = need > 0 && bad + need > body.size();
         for (qsizetype i = bad + 1; truncated && i < body.size(); ++i)
             truncated = (static_cast<unsigned char>(body[i]) & 0xC0) == 0x80;
-        return {truncated ? CTextEncoding::Error::Truncated : CTextEncoding::Error::InvalidBytes, skip + bad};
+        return {truncated ? CTextEncoding::Error::Truncated : CTextEncoding::Error::InvalidBytes, skip + bad,
+                LineAtByte(bytes, skip + bad, 1, false)};
     }
     out = QString::fromUtf8(body);
     return {};
@@ -259,21 +262,42 @@ QString CTextEncoding::CodeName(int code)
     }
 }
 
+namespace {
+// "12 行目（345 バイト目）", or the byte alone where the line is not known.
+QString Where(const CTextEncoding::Result& result)
+{
+    if (result.line <= 0)
+        return QStringLiteral("%1 バイト目").arg(result.offset);
+    return QStringLiteral("%1 行目（%2 バイト目）").arg(result.line).arg(result.offset);
+}
+} // namespace
+
 QString CTextEncoding::ErrorText(const Result& result)
 {
     switch (result.error) {
     case Error::None: return QString();
     case Error::CannotRead: return QStringLiteral("ファイルを読むことができません。");
     case Error::InvalidBytes:
-        return QStringLiteral("%1 バイト目に、この文字コードでは不正なバイト列があります。").arg(result.offset);
+        return Where(result) + QStringLiteral("に、この文字コードでは不正なバイト列があります。");
     case Error::Truncated:
-        return QStringLiteral("%1 バイト目で、文字の途中でファイルが終わっています。").arg(result.offset);
+        return Where(result) + QStringLiteral("で、文字の途中でファイルが終わっています。");
     case Error::LoneSurrogate:
-        return QStringLiteral("%1 バイト目に、対になっていないサロゲートがあります。").arg(result.offset);
+        return Where(result) + QStringLiteral("に、対になっていないサロゲートがあります。");
     case Error::UnknownCode: return QStringLiteral("文字コードが不明です。");
     case Error::CannotWrite: return QStringLiteral("変換後のファイルに書き込めません。");
     }
     return QString();
+}
+
+qsizetype CTextEncoding::LineOf(QStringView text, qsizetype index)
+{
+    const qsizetype end = std::min(index, text.size());
+    qsizetype line = 1;
+    for (qsizetype i = 0; i < end; ++i) {
+        if (text[i] == u'\n' || (text[i] == u'\r' && (i + 1 >= end || text[i + 1] != u'\n')))
+            ++line;
+    }
+    return line;
 }
 
 qsizetype CTextEncoding::FindInvalidUtf8(QByteArrayView bytes)
@@ -404,12 +428,36 @@ int CTextEncoding::DetectFile(const QString& path)
     return DetectBuffer(bytes);
 }
 
+CTextEncoding::Result CTextEncoding::DecodeUtf16(QByteArrayView bytes, bool bigEndian, qsizetype skip, QString& out)
+{
+    const QByteArrayView body = bytes.sliced(skip);
+    if (body.size() % 2 != 0)
+        return {Error::Truncated, bytes.size() - 1, LineAtByte(bytes, bytes.size() - 1, 2, bigEndian)};
+    out.resize(body.size() / 2);
+    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+    if (bigEndian)
+        qFromBigEndian<char16_t>(body.data(), out.size(), dst);
+    else
+        std::memcpy(dst, body.data(), size_t(body.size()));
+    const qsizetype bad = FindLoneSurrogate(out);
+    if (bad >= 0) {
+        out.clear();
+        const qint64 offset = skip + bad * 2;
+        return {Error::LoneSurrogate, offset, LineAtByte(bytes, offset, 2, bigEndian)};
+    }
+    return {};
+}
+
 CTextEncoding::Result CTextEncoding::Decode(QByteArrayView bytes, int code, QString& out)
 {
     out.clear();
     switch (code) {
-    case kShiftJIS:
-        return DecodeShiftJIS(bytes, out);
+    case kShiftJIS: {
+        Result r = DecodeShiftJIS(bytes, out);
+        if (!r.ok() && r.error != Error::UnknownCode)
+            r.line = LineAtByte(bytes, r.offset, 1, false);
+        return r;
+    }
     case kUtf16LE:
     case kUtf16BE:
     case kUtf8Bom:

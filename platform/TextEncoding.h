@@ -35,6 +35,7 @@ public:
     struct Result {
         Error error = Error::None;
         qint64 offset = 0;   // byte offset of the fault in the source, where it has one
+        qint64 line = 0;     // its line (1-based) where the fault is in the text, else 0
         bool ok() const { return error == Error::None; }
     };
 
@@ -60,6 +61,13 @@ public:
     // skipped; for the Unicode codes 3 to 6 a mark decides the form, as the file says it. On failure
     // `out` is left empty.
     static Result Decode(QByteArrayView bytes, int code, QString& out);
+
+    // UTF-16 from byte `skip` on, without looking for a byte-order mark there (a U+FEFF that
+    // follows the mark is text). A lone surrogate or an odd byte count is a fault.
+    static Result DecodeUtf16(QByteArrayView bytes, bool bigEndian, qsizetype skip, QString& out);
+
+    // The line (1-based) of the character at `index`; line breaks are LF, CR LF or a lone CR.
+    static qsizetype LineOf(QStringView text, qsizetype index);
 
     // Converts a file in the given code (0 detects) into a UTF-16LE file that begins with FF FE.
     // The target may be the source itself; it is replaced only when the whole file was written.

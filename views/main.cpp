@@ -1,4 +1,5 @@
 // The zwt executable: wires the services for the mode and starts the application.
+#include "core/MessageAlert.h"
 #include "core/ZWT.h"
 #include "dialogs/FieldRemapWidgetService.h"
 #include "dialogs/MissingFileWidgetService.h"
@@ -19,6 +20,8 @@
 #include <memory>
 
 namespace {
+constexpr int kMsgNoDisplay = 1042, kCapNoDisplay = 1040;
+
 // A display a window could appear on; automatic mode never needs one.
 bool HasDisplay()
 {
@@ -49,7 +52,7 @@ void InstallScriptWaitHooks(CQtServices* services)
 
 int main(int argc, char** argv)
 {
-    const bool automatic = argc > 1 && qstrcmp(argv[1], "/auto") == 0;
+    const bool automatic = argc > 1 && CZWTApp::IsAutoCommandLine({QString::fromLocal8Bit(argv[1])});
 #ifdef ZWT_HAVE_MIMALLOC
     CFreedMemory::SetRelease([] { mi_collect(true); });
     // Freed pages go back to the system a millisecond after they empty, not a tenth of a second:
@@ -59,6 +62,13 @@ int main(int argc, char** argv)
     if (std::getenv("MIMALLOC_DECOMMIT_DELAY") == nullptr && std::getenv("MIMALLOC_RESET_DELAY") == nullptr)
         mi_option_set(mi_option_decommit_delay, 1);
 #endif
+    // Without a display no window can appear: the toolkit would abort, or wait for ever offscreen.
+    if (!automatic && !HasDisplay()) {
+        QCoreApplication core(argc, argv);
+        CZWTApp app; // its message goes to standard error
+        CMessageAlert(nullptr, kMsgNoDisplay, kCapNoDisplay, MessageType::kError);
+        return 101;
+    }
     // Automatic mode builds no window; only the layout-application question may appear, and only
     // when a display is there.
     const bool widgets = !automatic || HasDisplay();

@@ -6,6 +6,8 @@
 
 #include <QDate>
 #include <QFile>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -45,9 +47,10 @@ TEST(AutoRun, FailuresExit101WithTheirMessageInTheStatusFile)
     EXPECT_EQ(RunZwt(home.Path(), {"/auto", "/s:st.txt"}).exitCode, 101);
     EXPECT_EQ(StatusText(st), QStringLiteral("パラメータ数が足りません。\r\n"));
 
-    EXPECT_EQ(RunZwt(home.Path(), {"/auto", "missing.ksx", "/s:st.txt"}).exitCode, 101);
-    EXPECT_EQ(StatusText(st), QStringLiteral("ksx ファイルが書式不良のため、開けません。ファイルを確認してください。"
-                                             "\r\n\r\nファイル名：missing.ksx\r\n"));
+    // A missing style sheet is named with the system's reason, not called malformed; the switches
+    // match in any case, so this runs in automatic mode without a display.
+    EXPECT_EQ(RunZwt(home.Path(), {"/AUTO", "missing.ksx", "/S:st.txt"}).exitCode, 101);
+    EXPECT_EQ(StatusText(st), "missing.ksx\r\n" + QString::fromLocal8Bit(strerror(ENOENT)) + "\r\n");
 
     EXPECT_EQ(RunZwt(home.Path(), {"/auto", "a.ksx", "/s:no/folder/st.txt"}).exitCode, 101);
 
@@ -68,14 +71,49 @@ TEST(AutoRun, AnOlderStatusIsEmptiedAndARunThatDoesNothingFails)
     EXPECT_FALSE(StatusText(st).contains("old"));
 }
 
-TEST(AutoRun, MissingSettingsFileExits101)
+// The status file is taken before the settings are read: their failure replaces an older run's text.
+TEST(AutoRun, MissingSettingsFileExits101WithItsMessageInTheStatusFile)
 {
     ZWT_SKIP_WITHOUT_EXECUTABLE();
     CTestHome home;
+    const QString st = home.FilePath("st.txt");
+    ASSERT_TRUE(WriteAllBytes(st, CUtf16TextFile::Bom() + CUtf16TextFile::Encode(u"old\r\n")));
     ASSERT_TRUE(QFile::remove(home.FilePath("zwt.ini")));
-    const SRunResult run = RunZwt(home.Path(), {"/auto", "a.ksx"});
+    const SRunResult run = RunZwt(home.Path(), {"/auto", "a.ksx", "/s:st.txt"});
     EXPECT_EQ(run.exitCode, 101);
+    const QString message = QStringLiteral("iniファイルが存在しないので起動できません。\r\niniファイル：") + home.FilePath("zwt.ini");
     EXPECT_TRUE(QString::fromUtf8(run.err).contains(QStringLiteral("iniファイルが存在しないので起動できません。")));
+    EXPECT_EQ(StatusText(st), message + "\r\n");
+}
+
+// A settings file saved in Shift-JIS is not read as defaults: the run fails naming the file and line.
+TEST(AutoRun, SettingsFileThatIsNoValidTextExits101NamingItsLine)
+{
+    ZWT_SKIP_WITHOUT_EXECUTABLE();
+    CTestHome home;
+    const QString ini = home.FilePath("zwt.ini");
+    QByteArray bytes = ReadAllBytes(ini);
+    ASSERT_FALSE(bytes.isEmpty());
+    const qsizetype lines = bytes.count('\n');
+    bytes += "; \x8F\x6F\x97\xCD\x83\x8C\x83\x52\x81\x5B\x83\x68\r\n";
+    ASSERT_TRUE(WriteAllBytes(ini, bytes));
+    EXPECT_EQ(RunZwt(home.Path(), {"/auto", "a.ksx", "/s:st.txt"}).exitCode, 101);
+    const QString status = StatusText(home.FilePath("st.txt"));
+    EXPECT_TRUE(status.contains(QStringLiteral("ファイル：") + ini)) << status.toStdString();
+    EXPECT_TRUE(status.contains(QStringLiteral("%1 行目").arg(lines + 1))) << status.toStdString();
+}
+
+// Without a display an interactive start ends at once with its message, and a path that merely
+// begins with the switch's letters is such a start.
+TEST(AutoRun, InteractiveStartWithoutADisplayExits101WithItsMessage)
+{
+    ZWT_SKIP_WITHOUT_EXECUTABLE();
+    CTestHome home;
+    for (const QStringList& args : {QStringList(), QStringList{"/AUTOmatic.ksx"}}) {
+        const SRunResult run = RunZwt(home.Path(), args, 20000);
+        EXPECT_EQ(run.exitCode, 101) << args.join(' ').toStdString();
+        EXPECT_TRUE(QString::fromUtf8(run.err).contains(CStringTable::Load(1042).left(12))) << run.err.toStdString();
+    }
 }
 
 // Outputs that are inputs, or each other, or no regular file: the run fails with the message that

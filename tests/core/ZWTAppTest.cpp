@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <cerrno>
+#include <cstring>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -41,8 +43,9 @@ struct AppFixture : ::testing::Test {
 TEST_F(AppFixture, AutomaticCommandLineIsParsedInAnyOrder)
 {
     app.SetAutoMode(true);
-    app.SetCommandLine({"/auto", "first.ksx", "/i:a.csv", "/v", "/i:b.csv", "/o:out.ptk", "second.ksx",
-                        "/i:c.csv", "/t:table.csv", "/s:" + Path("st.txt")});
+    // The switches in any case.
+    app.SetCommandLine({"/auto", "first.ksx", "/i:a.csv", "/V", "/I:b.csv", "/O:out.ptk", "second.ksx",
+                        "/i:c.csv", "/t:table.csv", "/S:" + Path("st.txt")});
     EXPECT_EQ(app.SetAutoParameter(), 0);
     EXPECT_EQ(app.m_strKSXFile, "second.ksx");
     EXPECT_EQ(app.m_aInputFiles, QStringList({"a.csv", "b.csv", "c.csv"}));
@@ -248,12 +251,46 @@ TEST_F(AppFixture, ACancelWhileTheStyleSheetIsReadLeavesAnEmptyDocument)
     EXPECT_TRUE(app.CloseProgress());
 }
 
-TEST_F(AppFixture, OpenOfAMissingFileFailsWithItsMessage)
+TEST_F(AppFixture, OpenOfAMissingFileFailsNamingItAndTheSystemsReason)
 {
     EXPECT_EQ(app.OpenKSX(Path("missing.ksx")), 1);
     ASSERT_EQ(services->ShownTexts().size(), 1);
-    EXPECT_EQ(services->ShownTexts().first(), Message(374, Path("missing.ksx")));
+    EXPECT_EQ(services->ShownTexts().first(), Path("missing.ksx") + "\r\n" + QString::fromLocal8Bit(strerror(ENOENT)));
     ASSERT_NE(app.GetDocument(), nullptr); // the failed document stays current
+}
+
+// A settings file that is no valid text, or cannot be read, stops start-up with a message naming
+// it (and the line, or the system's reason), instead of running on built-in defaults.
+TEST_F(AppFixture, DamagedSettingsFilesStopStartUpNamingTheFile)
+{
+    const QString ini = Path("zwt.ini");
+    QByteArray utf16NoMark;
+    for (char16_t c : u"[LOG]\r\nLEVEL=2\r\n")
+        if (c) utf16NoMark.append(char(c & 0xFF)).append(char(c >> 8));
+    const struct {
+        const char* what;
+        QByteArray bytes; // empty: a folder named zwt.ini
+        QString names;    // besides the file
+    } cases[] = {
+        {"shift-jis", "[LOG]\r\nLEVEL=2\r\n[FIELD_NAME]\r\nREC_NO=!#\x8F\x6F\x97\xCD\r\n", "4 行目"},
+        {"utf-16 without a mark", utf16NoMark, "1行目"},
+        {"binary", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), "1 行目"},
+        {"folder", QByteArray(), QString()},
+    };
+    for (const auto& c : cases) {
+        QDir(ini).removeRecursively();
+        QFile::remove(ini);
+        if (c.bytes.isEmpty())
+            ASSERT_TRUE(QDir().mkdir(ini));
+        else
+            ASSERT_TRUE(WriteAllBytes(ini, c.bytes));
+        const qsizetype before = services->ShownTexts().size();
+        EXPECT_TRUE(app.InitIniFile()) << c.what;
+        const QStringList shown = services->ShownTexts().mid(before);
+        ASSERT_EQ(shown.size(), 1) << c.what;
+        EXPECT_TRUE(shown[0].contains(ini)) << c.what << ": " << shown[0].toStdString();
+        EXPECT_TRUE(shown[0].contains(c.names)) << c.what << ": " << shown[0].toStdString();
+    }
 }
 
 TEST_F(AppFixture, ResetDocumentClearsTheRunButKeepsTheStyleSheetArgument)
@@ -283,8 +320,10 @@ TEST(ZWTApp, VersionPlaceholdersTakeTheProgramDate)
 TEST(ZWTApp, OnlyAnExactAutoSwitchSelectsAutomaticMode)
 {
     EXPECT_TRUE(CZWTApp::IsAutoCommandLine({"/auto"}));
-    EXPECT_FALSE(CZWTApp::IsAutoCommandLine({"/AUTO"}));
+    EXPECT_TRUE(CZWTApp::IsAutoCommandLine({"/AUTO"}));
+    EXPECT_TRUE(CZWTApp::IsAutoCommandLine({"/Auto", "job.ksx"}));
     EXPECT_FALSE(CZWTApp::IsAutoCommandLine({"/automatic.ksx"}));
+    EXPECT_FALSE(CZWTApp::IsAutoCommandLine({"/AUTO.ksx"}));
     EXPECT_FALSE(CZWTApp::IsAutoCommandLine({}));
 }
 

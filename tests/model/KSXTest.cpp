@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -182,15 +184,41 @@ TEST_F(KSXTest, BadFilesAreRefusedAndLoadNothing)
     }
 }
 
-TEST_F(KSXTest, MissingFileShowsTheFileErrorThen374)
+// A file that cannot be read is reported as such, with the system's reason, and not as malformed.
+TEST_F(KSXTest, UnreadableFilesShowTheFileErrorWithTheSystemsReasonOnly)
 {
-    const QString path = m_app.Folder() + "none.ksx";
+    const QString missing = m_app.Folder() + "none.ksx";
+    const QString folder = m_app.Folder() + "folder.ksx";
+    ASSERT_TRUE(QDir().mkdir(folder));
+    for (const QString& path : {missing, folder}) {
+        const qsizetype before = m_app.Boxes().ShownTexts().size();
+        CKSX doc(path);
+        EXPECT_EQ(doc.Open(), CKSX::kFailed);
+        const QStringList shown = m_app.Boxes().ShownTexts().mid(before);
+        ASSERT_EQ(shown.size(), 1) << shown.join("|").toStdString();
+        EXPECT_TRUE(shown[0].startsWith(path + "\r\n")) << shown[0].toStdString();
+        EXPECT_GT(shown[0].size(), path.size() + 2) << "no reason given";
+    }
+    EXPECT_TRUE(m_app.Boxes().ShownTexts().first().endsWith(QString::fromLocal8Bit(strerror(ENOENT))));
+}
+
+// A lone surrogate would reach the tagged text as "?": the file is refused, naming its line and byte.
+TEST_F(KSXTest, ALoneSurrogateIsRefusedNamingTheFileAndPosition)
+{
+    QString text = FixtureText();
+    const qsizetype at = text.indexOf(u"著者");
+    ASSERT_GT(at, 0);
+    text[at] = QChar(0xD800);
+    const QString path = Write(AsFile(text));
     CKSX doc(path);
     EXPECT_EQ(doc.Open(), CKSX::kFailed);
     const QStringList shown = m_app.Boxes().ShownTexts();
-    ASSERT_EQ(shown.size(), 2);
-    EXPECT_TRUE(shown[0].startsWith(path));
-    EXPECT_EQ(shown[1], k374 + path);
+    ASSERT_EQ(shown.size(), 1);
+    const qsizetype line = text.left(at).count(u'\n') + 1;
+    const QString where = QStringLiteral("%1 行目（%2 バイト目）").arg(line).arg(2 + at * 2);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("ファイル：") + path)) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(where)) << shown[0].toStdString() << " / " << where.toStdString();
+    EXPECT_TRUE(doc.m_pFileProcess->m_pFldFormat->m_aOrder.empty());
 }
 
 TEST_F(KSXTest, AcceptedVariationsOfTheFrame)

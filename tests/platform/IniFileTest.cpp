@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 #include "tests/support/TestEnv.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -80,5 +81,51 @@ TEST(IniFile, Utf16TextStartingWithAMarkCharacterSurvivesASave)
         ASSERT_EQ(again.Load(path), 0);
         EXPECT_EQ(again.GetString("S", "k"), "w") << int(first);
         EXPECT_TRUE(again.Text().startsWith(QChar(first)));
+    }
+}
+
+// A profile that is no valid text is refused with its cause and line, never read as defaults:
+// Shift-JIS as a Windows editor saves it, UTF-16 without its mark, binary bytes, a folder.
+TEST(IniFile, DamagedFilesAreRefusedWithTheirCauseAndLine)
+{
+    QTemporaryDir dir;
+    const QByteArray shiftJis = "[FIELD_NAME]\r\nREC_NO=!#\x8F\x6F\x97\xCD\x83\x8C\x83\x52\x81\x5B\x83\x68\r\n";
+    QByteArray utf16NoMark;
+    for (char16_t c : u"[LOG]\r\nLEVEL=2\r\n")
+        if (c) utf16NoMark.append(char(c & 0xFF)).append(char(c >> 8));
+    QByteArray lone("\xFF\xFE", 2);
+    for (char16_t c : {u'[', u'S', u']', u'\r', u'\n', u'k', u'=', char16_t(0xD800), u'\r', u'\n'})
+        lone.append(char(c & 0xFF)).append(char(c >> 8));
+    using E = CTextEncoding::Error;
+    const struct {
+        const char* what;
+        QByteArray bytes; // empty: a folder of that name
+        E decode;
+        qint64 line;      // of the decoding fault, or of the NUL character
+    } cases[] = {
+        {"shift-jis", shiftJis, E::InvalidBytes, 2},
+        {"utf-16 without a mark", utf16NoMark, E::None, 1},
+        {"binary", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), E::InvalidBytes, 1},
+        {"utf-16 big-endian mark", QByteArray("\xFE\xFF\0[", 4), E::InvalidBytes, 1},
+        {"utf-16 lone surrogate", lone, E::LoneSurrogate, 2},
+        {"folder", QByteArray(), E::None, 0},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.what));
+        if (c.bytes.isEmpty())
+            ASSERT_TRUE(QDir().mkdir(path));
+        else
+            ASSERT_TRUE(WriteAllBytes(path, c.bytes));
+        CIniFile ini;
+        CIniFile::LoadFault fault;
+        EXPECT_EQ(ini.Load(path, &fault), 1) << c.what;
+        EXPECT_TRUE(ini.Text().isEmpty()) << c.what;
+        EXPECT_EQ(int(fault.decode.error), int(c.decode)) << c.what;
+        if (c.bytes.isEmpty())
+            EXPECT_FALSE(fault.readError.isEmpty()) << c.what;
+        else if (c.decode == E::None)
+            EXPECT_EQ(fault.nulLine, c.line) << c.what;
+        else
+            EXPECT_EQ(fault.decode.line, c.line) << c.what;
     }
 }

@@ -5,13 +5,22 @@
 
 using namespace SheetCellText;
 
-TEST(SheetCellText, GeneralShowsFifteenSignificantDigitsWithoutTrailingZeros)
+// General shows at most eleven characters besides the sign, rounding the number or going
+// scientific; a whole number of up to fifteen digits is written whole.
+TEST(SheetCellText, GeneralShowsElevenCharactersAndWholeNumbersWhole)
 {
     const struct { double value; const char* text; } cases[] = {
         {0, "0"}, {-0.0, "0"}, {1.5, "1.5"}, {-2.50, "-2.5"}, {100, "100"}, {0.1 + 0.2, "0.3"},
-        {1.0 / 3, "0.333333333333333"}, {12345678901234.5, "12345678901234.5"},
-        {123456789012345678.0, "1.23456789012346E+17"}, {1e-10, "1E-10"}, {0.000123, "0.000123"},
-        {2.0 / 3 * 1e6, "666666.666666667"},
+        {1.0 / 3, "0.333333333"}, {-1.0 / 3, "-0.333333333"}, {2.0 / 3, "0.666666667"},
+        {12345678.9012, "12345678.9"}, {3.14159265358979, "3.141592654"}, {2.0 / 3 * 1e6, "666666.6667"},
+        {1234567890.5, "1234567891"}, {12345678901.5, "12345678902"}, // eleven digits, no room for a point
+        {99999999999.7, "1E+11"},                                        // rounds up past eleven digits
+        {123456789012.5, "1.23457E+11"}, {12345678901234.5, "1.23457E+13"},
+        {4901234567894, "4901234567894"}, {-4901234567894, "-4901234567894"}, {999999999999999, "999999999999999"},
+        {1e15, "1E+15"}, {123456789012345678.0, "1.23457E+17"}, {1.23456789e100, "1.2346E+100"},
+        {0.000123, "0.000123"}, {0.000123456789, "0.000123457"}, {0.0000123, "0.0000123"},
+        {0.0000123456789, "1.23457E-05"}, // fixed would keep fewer digits than scientific
+        {1.234E-9, "1.234E-09"}, {1e-10, "1E-10"}, {5E-324, "4.9407E-324"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(General(c.value), QString::fromUtf8(c.text)) << c.value;
@@ -62,7 +71,6 @@ TEST(SheetCellText, SimpleNumberFormatsAndWhatIsADate)
         {1234567, BuiltInFormat(3), "1,234,567"},
         {-1234.5, BuiltInFormat(4), "-1,234.50"},
         {0.256, BuiltInFormat(9), "26%"},
-        {-1234.5, BuiltInFormat(39), "(1,234.50)"},
         {1234, BuiltInFormat(5), "¥1,234"},
         {0.5, "#.00", ".50"},
         {7, "000", "007"},
@@ -79,6 +87,20 @@ TEST(SheetCellText, SimpleNumberFormatsAndWhatIsADate)
         EXPECT_FALSE(IsDateFormat(QString::fromUtf8(number))) << number;
 
     EXPECT_EQ(DecodeEscapes("a_x000D_b_x005F_x000D_"), QString("a\rb_x000D_"));
+}
+
+// The built-in formats whose codes depend on the locale, as a Japanese desktop defines them: the
+// minus stays a minus, yen in front.
+TEST(SheetCellText, BuiltInFormatsOfTheJapaneseLocale)
+{
+    const struct { int id; double value; const char* text; } cases[] = {
+        {5, -1234, "¥-1,234"},     {6, -1234, "¥-1,234"},         {7, -1234.5, "¥-1,234.50"}, {8, 1234.5, "¥1,234.50"},
+        {37, -1234, "-1,234"},     {37, 1234, "1,234"},           {38, -1234, "-1,234"},      {38, 0, "0"},
+        {39, -1234.5, "-1,234.50"}, {39, 1234.5, "1,234.50"},     {40, -1234.5, "-1,234.50"}, {40, 1234.5, "1,234.50"},
+        {41, -1234, " -1,234 "},   {42, 1234, " ¥1,234 "},        {43, 0, " -   "},          {44, -1234.5, " ¥-1,234.50 "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Format(c.value, BuiltInFormat(c.id), false), QString::fromUtf8(c.text)) << c.id << " " << c.value;
 }
 
 TEST(SheetCellText, ScientificFormats)
@@ -149,7 +171,7 @@ TEST(SheetCellText, FractionFormats)
 // `text` is set. Each row is what the spreadsheet shows for that cell.
 TEST(SheetCellText, FormatFamiliesAsTheSpreadsheetShowsThem)
 {
-    const double jan5 = 45296, dec25 = 45651, at1305 = 13.0 / 24 + 5.0 / 1440;
+    const double jan5 = 45296, dec25 = 45651, may1st2019 = 43586, at1305 = 13.0 / 24 + 5.0 / 1440;
     const struct {
         const char* code;
         double number;
@@ -217,6 +239,59 @@ TEST(SheetCellText, FormatFamiliesAsTheSpreadsheetShowsThem)
         {"[DBNum1][$-411]#,##0", 12345, nullptr, "一二,三四五"},
         {"[DBNum3]0", 123, nullptr, "１２３"},
         {"[DBNum3][$-411]#,##0\"円\"", 123456, nullptr, "１２３,４５６円"},
+        {"[DBNum1]0\"万\"0000", 12345, nullptr, "一万二三四五"},
+        // literals between digit placeholders stay where they stand; integer digits fill the
+        // placeholders from the right, the leftmost taking what is left over
+        {"000-0000", 1234567, nullptr, "123-4567"},
+        {"000\\-0000", 1234567, nullptr, "123-4567"},
+        {"000\"-\"0000", 1234567, nullptr, "123-4567"},
+        {"000-0000", 12, nullptr, "000-0012"},
+        {"000-0000", 123456789, nullptr, "12345-6789"},
+        {"000-0000", -1234567, nullptr, "-123-4567"},
+        {"###-####", 12, nullptr, "-12"},
+        {"000-0000-0000", 9012345678, nullptr, "090-1234-5678"},
+        {"0000\"年\"00\"月\"00\"日\"", 20240105, nullptr, "2024年01月05日"},
+        {"0\"万\"0000", 12345, nullptr, "1万2345"},
+        {"0\"万\"0000", 123456789, nullptr, "12345万6789"},
+        {"#\"万\"0000", 5, nullptr, "万0005"},
+        {"00:00", 1234, nullptr, "12:34"},
+        {"(000) 000", 12345, nullptr, "(012) 345"},
+        {"0.0-0", 1.25, nullptr, "1.2-5"},
+        {"#,##0\"円\"/\"個\"", 1234, nullptr, "1,234円/個"},
+        {"[<=999]000;[<=9999]000-00;000-0000", 1234, nullptr, "012-34"},
+        {"[<=999]000;[<=9999]000-00;000-0000", 12, nullptr, "012"},
+        {"[<=999]000;[<=9999]000-00;000-0000", 1234567, nullptr, "123-4567"},
+        {"[<=99999999]####-####;(00) ####-####", 312345678, nullptr, "(03) 1234-5678"},
+        {"[<=99999999]####-####;(00) ####-####", 12345678, nullptr, "1234-5678"},
+        {"[>=10000]0!.0,\"万円\";0\"円\"", 123456, nullptr, "12.3万円"},
+        {"[>=10000]0!.0,\"万円\";0\"円\"", 9800, nullptr, "9800円"},
+        // General within eleven characters, whole numbers of up to fifteen digits whole
+        {"General", 1.0 / 3, nullptr, "0.333333333"},
+        {"General", 4901234567894, nullptr, "4901234567894"},
+        // rounding on the decimal digits a cell keeps, half away from zero
+        {"0.00", 1.005, nullptr, "1.01"},
+        {"0.00", 2.675, nullptr, "2.68"},
+        {"0.00", 0.125, nullptr, "0.13"},
+        {"0.00", -2.675, nullptr, "-2.68"},
+        {"#,##0.00", 1.255, nullptr, "1.26"},
+        {"0%", 0.285, nullptr, "29%"},
+        {"#,##0.0,", 1450, nullptr, "1.5"},
+        {"0.00", 9.995, nullptr, "10.00"},
+        {"0.0?", 1.5, nullptr, "1.5 "},
+        {"0.0#", 1.5, nullptr, "1.5"},
+        {"0", 1E+20, nullptr, "100000000000000000000"},
+        // a negative number that rounds to zero keeps its minus
+        {"0.00", -0.001, nullptr, "-0.00"},
+        {"0", -0.4, nullptr, "-0"},
+        {"#,##0", -0.4, nullptr, "-0"},
+        {"0;(0)", -0.4, nullptr, "(0)"},
+        // the first year of an era
+        {"[$-ja-JP-x-gannen]ggge\"年\"m\"月\"d\"日\"", may1st2019, nullptr, "令和元年5月1日"},
+        {"[$-ja-JP-x-gannen]ggge\"年\"m\"月\"d\"日\"", 32516, nullptr, "平成元年1月8日"},
+        {"[$-ja-JP-x-gannen]ggge\"年\"m\"月\"d\"日\"", may1st2019 + 366, nullptr, "令和2年5月1日"},
+        {"[$-411]ggge\"年\"m\"月\"d\"日\"", may1st2019, nullptr, "令和1年5月1日"},
+        {"[$-409]d-mmm-yy", jan5, nullptr, "5-Jan-24"},
+        {"[$€-407] #,##0.00", 1234.5, nullptr, "€ 1,234.50"},
     };
     for (const auto& c : cases) {
         const QString code = QString::fromUtf8(c.code);
@@ -238,7 +313,10 @@ TEST(SheetCellText, UnrenderableCodesFallBackToGeneral)
         bool textToo;
     } cases[] = {{"[Blink]0.00", true}, {"0;0;0;@;0", true}, {"[>1]0;[>2]0;[>3]0", true}, {"\"unclosed 0", true},
                  {"[Red 0", true},      {"[DBNum4]0", true}, {"[<abc]0", true},           {"E+00", false},
-                 {"#/", false}};
+                 {"#/", false},
+                 // letters the spreadsheet shows only quoted, dates in a locale without its names
+                 {"0 kg", false}, {"yyyy-mm-ddThh:mm", false}, {"bbbb/m/d", false},
+                 {"[$-407]d. mmmm yyyy", true}, {"[$-de-DE]mmmm", true}, {"[$-1010411]0", true}};
     for (const auto& c : cases) {
         const QString code = QString::fromUtf8(c.code);
         bool rendered = true;

@@ -38,6 +38,8 @@ TEST(XlsWorkbook, CellsComeOutThroughTheirNumberFormats)
         {0, {"1,235千", "¥1,234", "neg"}},
         {1, {"山田 様", "令和六年一月五日", "2024年1月5日", "123.5百万"}},
         {2, {"TRUE", "12:00", "1,235"}},
+        // literal between digits, built-ins 37 to 40, General, rounding, the minus of a zero, 元年
+        {3, {"123-4567", "-1,234", "-1,234", "-1,234.50", "-1,234.50", "0.333333333", "1.01", "-0.00", "令和元年5月1日"}},
     };
     EXPECT_EQ(rows, expected);
     EXPECT_TRUE(book->UnrenderedFormats().isEmpty());

@@ -62,24 +62,39 @@ TEST_F(XlsxWorkbookTest, CellsComeOutAsTheyAreShown)
 // sign or condition picks; a format the engine cannot render is reported once, its cells in General.
 TEST_F(XlsxWorkbookTest, TextsAndNumbersThroughTheirFormatCodes)
 {
+    // Row 2, one cell for each family: a literal between digits, built-ins 37 to 40 (no numFmt:
+    // the Japanese locale's codes), General, rounding, the minus of a zero, 元年, and a date in a
+    // locale without its names, which cannot be shown.
     const QString data = "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>1234567</v></c><c r=\"B1\" t=\"s\" s=\"2\"><v>0</v></c>"
                          "<c r=\"C1\" t=\"inlineStr\" s=\"3\"><is><t>x</t></is></c><c r=\"D1\" s=\"4\"><v>-3</v></c>"
                          "<c r=\"E1\" s=\"5\"><v>45296</v></c><c r=\"F1\" s=\"6\"><v>1234.5</v></c>"
-                         "<c r=\"G1\" s=\"6\"><v>7</v></c><c r=\"H1\" t=\"s\" s=\"1\"><v>0</v></c></row>";
-    ASSERT_TRUE(XlsxFixture::WriteWorkbook(path(), {{"S", data}}, {"山田"}, {0, 164, 165, 166, 167, 168, 169},
+                         "<c r=\"G1\" s=\"6\"><v>7</v></c><c r=\"H1\" t=\"s\" s=\"1\"><v>0</v></c></row>"
+                         "<row r=\"2\"><c r=\"A2\" s=\"7\"><v>1234567</v></c><c r=\"B2\" s=\"8\"><v>-1234</v></c>"
+                         "<c r=\"C2\" s=\"9\"><v>-1234</v></c><c r=\"D2\" s=\"10\"><v>-1234.5</v></c>"
+                         "<c r=\"E2\" s=\"11\"><v>-1234.5</v></c><c r=\"F2\"><v>0.33333333333333331</v></c>"
+                         "<c r=\"G2\"><v>4901234567894</v></c><c r=\"H2\" s=\"12\"><v>1.0049999999999999</v></c>"
+                         "<c r=\"I2\" s=\"12\"><v>-1E-3</v></c><c r=\"J2\" s=\"13\"><v>43586</v></c>"
+                         "<c r=\"K2\" s=\"14\"><v>45296</v></c></row>";
+    ASSERT_TRUE(XlsxFixture::WriteWorkbook(path(), {{"S", data}}, {"山田"},
+                                           {0, 164, 165, 166, 167, 168, 169, 170, 37, 38, 39, 40, 2, 171, 172},
                                            {{164, "#,##0,\"千\""},
                                             {165, "@\" 様\""},
                                             {166, "0;0;0;\"「\"@\"」\""},
                                             {167, "[<0]\"neg\";\"pos\""},
                                             {168, "[DBNum1][$-411]ggge\"年\"m\"月\"d\"日\""},
-                                            {169, "[Blink]0"}}));
+                                            {169, "[Blink]0"},
+                                            {170, "000-0000"},
+                                            {171, "[$-ja-JP-x-gannen]ggge\"年\"m\"月\"d\"日\""},
+                                            {172, "[$-407]d. mmmm yyyy"}}));
     QString error;
     auto book = CSheetWorkbook::Open(path(), &error);
     ASSERT_TRUE(book) << error.toStdString();
     Rows rows;
     ASSERT_EQ(book->ReadSheet(0, [&](int r, const QStringList& c) { return rows.append({r, c}), true; }), 0);
-    EXPECT_EQ(rows, Rows({{0, {"1,235千", "山田 様", "「x」", "neg", "令和六年一月五日", "1234.5", "7", "山田"}}}));
-    EXPECT_EQ(book->UnrenderedFormats(), QStringList({"[Blink]0"}));
+    EXPECT_EQ(rows, Rows({{0, {"1,235千", "山田 様", "「x」", "neg", "令和六年一月五日", "1234.5", "7", "山田"}},
+                          {1, {"123-4567", "-1,234", "-1,234", "-1,234.50", "-1,234.50", "0.333333333",
+                               "4901234567894", "1.01", "-0.00", "令和元年5月1日", "45296"}}}));
+    EXPECT_EQ(book->UnrenderedFormats(), QStringList({"[Blink]0", "[$-407]d. mmmm yyyy"}));
 }
 
 TEST_F(XlsxWorkbookTest, SheetNamesInWorkbookOrderAndTheOneAskedForIsRead)

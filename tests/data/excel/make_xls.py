@@ -10,6 +10,9 @@ built-in, through every kind of cell record that has a style:
   row 2: "山田" in @" 様" (LABELSST); 2024-01-05 in [DBNum1][$-411]ggge"年"m"月"d"日" and in
          built-in 31 (MULRK); 123456789 in 0.0,,"百万"
   row 3: TRUE (BOOLERR); =0.5 in built-in 20, h:mm (FORMULA); 1234.5 in built-in 3 (RK x100)
+  row 4: 1234567 in 000-0000; -1234 and -1234.5 in built-ins 37 to 40 (no FORMAT record: the
+         Japanese locale's codes); 1/3 in General; 1.005 and -0.001 in built-in 2, 0.00;
+         2019-05-01 in [$-ja-JP-x-gannen]ggge"年"m"月"d"日"
 Its stream is shorter than 4096 bytes, so it lies in the compound file's short-stream container.
 Only the Python standard library is used; run it from this folder.
 """
@@ -160,15 +163,19 @@ def sample():
 def formats():
     strings = ["山田"]
     codes = ['#,##0,"千"', '[$¥-411]#,##0', '[<0]"neg";"pos"', '@" 様"',
-             '[DBNum1][$-411]ggge"年"m"月"d"日"', '0.0,,"百万"']
+             '[DBNum1][$-411]ggge"年"m"月"d"日"', '0.0,,"百万"', '000-0000',
+             '[$-ja-JP-x-gannen]ggge"年"m"月"d"日"']
     custom = [(164 + i, c) for i, c in enumerate(codes)]
-    cell_xfs = [0] + [f for f, _ in custom] + [31, 20, 3]
+    cell_xfs = [0] + [f for f, _ in custom] + [31, 20, 3, 37, 38, 39, 40, 2]
     x = {f: 15 + i for i, f in enumerate(cell_xfs)}  # XF index by number format
     cells = [("n", 0, 0, x[164], 1234567.0), ("rk", 0, 1, x[165], rk_int(1234)), ("n", 0, 2, x[166], -3.0),
              ("s", 1, 0, x[167], "山田"), ("mulrk", 1, 1, 0, [(x[168], rk_int(45296)), (x[31], rk_int(45296))]),
              ("n", 1, 3, x[169], 123456789.0),
-             ("bool", 2, 0, x[0], True), ("f", 2, 1, x[20], 0.5), ("rk", 2, 2, x[3], rk_cents(123450))]
-    data = sheet(cells, 3, 4, strings)
+             ("bool", 2, 0, x[0], True), ("f", 2, 1, x[20], 0.5), ("rk", 2, 2, x[3], rk_cents(123450)),
+             ("n", 3, 0, x[170], 1234567.0), ("n", 3, 1, x[37], -1234.0), ("n", 3, 2, x[38], -1234.0),
+             ("n", 3, 3, x[39], -1234.5), ("n", 3, 4, x[40], -1234.5), ("n", 3, 5, x[0], 1 / 3),
+             ("n", 3, 6, x[2], 1.005), ("n", 3, 7, x[2], -0.001), ("n", 3, 8, x[171], 43586.0)]
+    data = sheet(cells, 4, 9, strings)
     return compound_file(workbook(["Formats"], [data], strings, custom, cell_xfs))
 
 
