@@ -4,6 +4,7 @@
 #include "core/TraceLog.h"
 #include "core/UiServices.h"
 #include "core/ZWT.h"
+#include "platform/ProcessLauncher.h"
 #include "platform/TextEncoding.h"
 
 #include <QAtomicInt>
@@ -104,14 +105,34 @@ int CheckFileEncoding(short expected, const QString& path)
     return 1;
 }
 
-int OpenWithAssociatedProgram(const QString& path)
+int OpenWithDesktop(const QString& path, std::function<void()> failed)
 {
     const QString file = ToSlashes(path);
-    QString program;
-    if (HasDesktop())
-        program = HasAssociatedProgram(file) ? QStandardPaths::findExecutable(QStringLiteral("xdg-open"))
-                                             : ConversionEditor();
-    if (!program.isEmpty() && QProcess::startDetached(program, {file}))
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    CProcessLauncher launcher;
+    const auto finished = [file, failed = std::move(failed)](int exitCode) {
+        if (exitCode == 0)
+            return;
+        ZWT_LOG(1, QStringLiteral("OpenWithDesktop: the desktop's opener showed nothing (exit %1): %2")
+                       .arg(exitCode)
+                       .arg(file));
+        if (failed)
+            failed();
+    };
+    if (!opener.isEmpty() && launcher.StartProgram(opener, {file}, finished) == 0)
+        return 0;
+    ZWT_LOG(1, QStringLiteral("OpenWithDesktop: the desktop's opener cannot be started for %1 %2")
+                   .arg(file, opener.isEmpty() ? QStringLiteral("(no xdg-open)") : launcher.ErrorString()));
+    return 1;
+}
+
+int OpenWithAssociatedProgram(const QString& path, std::function<void()> failed)
+{
+    const QString file = ToSlashes(path);
+    if (HasDesktop() && HasAssociatedProgram(file) && OpenWithDesktop(file, std::move(failed)) == 0)
+        return 0;
+    const QString editor = HasDesktop() ? ConversionEditor() : QString();
+    if (!editor.isEmpty() && QProcess::startDetached(editor, {file}))
         return 0;
     ZWT_LOG(1, QStringLiteral("OpenWithAssociatedProgram: no program could open %1").arg(file));
     return 1;

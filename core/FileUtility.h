@@ -3,6 +3,8 @@
 // CheckFileEncoding, which reports a mismatch itself.
 #include <QString>
 
+#include <functional>
+
 // True when a file or folder of that name exists; a wildcard pattern counts when it matches.
 bool FileExists(const QString& path);
 // 1 when the file cannot be opened for reading (missing, a folder, no access), else 0.
@@ -12,11 +14,16 @@ qint64 GetFileLength(const QString& path);
 // 0 when the file's detected encoding is `expected` (always for 0, "detect"); otherwise shows
 // message 298 naming the detected encoding and returns 1.
 int CheckFileEncoding(short expected, const QString& path);
+// Opens the file with the desktop's opener (xdg-open) and returns at once; the path is one
+// argument, never seen by a shell. 1 and a log line when there is no opener or it cannot be
+// started. The opener ends with a code other than 0 when it found no program that shows the file
+// (or no desktop); then the log gets a line and `failed` runs, from the event loop.
+int OpenWithDesktop(const QString& path, std::function<void()> failed);
 // Opens the file with its associated program (xdg-open, when the desktop's xdg-mime names a
-// program for the file's type), else with the conversion editor of the settings; the path is
-// one argument, never seen by a shell. Best effort: 0 when a program was started, else 1 and a
-// log line that says so (also without a display).
-int OpenWithAssociatedProgram(const QString& path);
+// program for the file's type), else with the conversion editor of the settings. 0 when a program
+// was started, else 1 and a log line that says so (also without a display); an opener that ends
+// without showing the file is reported as OpenWithDesktop does.
+int OpenWithAssociatedProgram(const QString& path, std::function<void()> failed = {});
 // The start folder of file dialogs: the folder of the style sheet, else of the first input
 // file, else the program's folder (the system folder without its last part).
 QString GetDefaultDialogFolder(const QString& documentPath, const QString& firstInputFile);

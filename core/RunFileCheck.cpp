@@ -12,7 +12,9 @@
 #include "model/M0807_Intermediate.h"
 #include "model/M08_Execution.h"
 #include "model/M09_Initial.h"
+#include "platform/TextTemplate.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <sys/stat.h>
@@ -31,6 +33,30 @@ struct Identity {
     QString place;
 };
 
+// The cleaned absolute path with the links of its deepest existing folder resolved, so a file the
+// run would create in a folder it makes still has one place however the path reaches it.
+QString Place(const QString& path)
+{
+    QFileInfo info(path);
+    if (info.isSymLink())
+        info = QFileInfo(info.symLinkTarget());
+    const QString canonical = info.canonicalFilePath();
+    if (!canonical.isEmpty())
+        return canonical;
+    QString rest = info.fileName();
+    QString folder = QDir::cleanPath(info.absolutePath());
+    for (;;) {
+        const QString found = QFileInfo(folder).canonicalFilePath();
+        if (!found.isEmpty())
+            return found.endsWith(u'/') ? found + rest : found + u'/' + rest;
+        const qsizetype slash = folder.lastIndexOf(u'/');
+        if (slash <= 0)
+            return QDir::cleanPath(info.absoluteFilePath());
+        rest = folder.mid(slash + 1) + u'/' + rest;
+        folder.truncate(slash);
+    }
+}
+
 Identity Identify(const QString& path)
 {
     Identity id;
@@ -42,11 +68,7 @@ Identity Identify(const QString& path)
         id.ino = st.st_ino;
         return id;
     }
-    QFileInfo info(path);
-    if (info.isSymLink())
-        info = QFileInfo(info.symLinkTarget());
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    id.place = folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : folder + u'/' + info.fileName();
+    id.place = Place(path);
     return id;
 }
 
@@ -76,6 +98,7 @@ void CRunFileCheck::Add(const QString& path, const QString& role, bool write)
 
 CRunFileCheck::CRunFileCheck(CZWTApp& app, Run run)
 {
+    AddInstallationFiles(app);
     AddJobFiles(app);
     AddOutputs(app, run);
 }
@@ -91,6 +114,30 @@ QString OutputPath(CZWTApp& app, const QString& value)
 
 bool IsOn(short flag) { return flag == 1; }
 } // namespace
+
+void CRunFileCheck::AddInstallationFiles(CZWTApp& app)
+{
+    if (QCoreApplication::instance()) {
+        const QString program = QCoreApplication::applicationFilePath();
+        Add(program, QStringLiteral("プログラムファイル"), false);
+        Add(QFileInfo(program).absolutePath() + QStringLiteral("/zwt.version"), QStringLiteral("プログラムファイル"), false);
+    }
+    const QString log = QStringLiteral("ログファイル");
+    Add(CTraceLog::CurrentFile(), log, false);
+    if (!app.m_strStatusFile.isEmpty())
+        Add(app.m_strStatusFile, QStringLiteral("ステータスファイル"), false);
+    const CZWTINI* ini = app.GetINI();
+    if (!ini)
+        return;
+    Add(ini->GetIniPath(), QStringLiteral("設定ファイル"), false);
+    const QString logPattern = ini->MakeAbsolutePath(ini->GetLogFName());
+    for (int month = 1; month <= 12; ++month)
+        Add(TextTemplate::FillD(logPattern, month), log, false);
+    for (const QString& folder : {ini->GetProgramFolder() + QStringLiteral("sys"), ini->GetSysFolder(),
+                                  ini->GetSysTableFolder(), ini->GetLayoutSoftExeFolder(), ini->GetExeShowFilesExeFolder()})
+        if (!folder.isEmpty())
+            m_systemFolders.append(Place(ini->MakeAbsolutePath(folder)));
+}
 
 void CRunFileCheck::AddJobFiles(CZWTApp& app)
 {
@@ -189,6 +236,15 @@ int CRunFileCheck::RefuseNotAFile(const File& f)
     return 1;
 }
 
+int CRunFileCheck::RefuseInSystemFolder(const File& f) const
+{
+    const QString place = Place(f.path);
+    for (const QString& folder : m_systemFolders)
+        if (place.startsWith(folder.endsWith(u'/') ? folder : folder + u'/'))
+            return Refuse(f, {place, QStringLiteral("システムフォルダのファイル"), false});
+    return 0;
+}
+
 int CRunFileCheck::CheckOutputs() const
 {
     QList<Identity> ids;
@@ -203,6 +259,8 @@ int CRunFileCheck::CheckOutputs() const
         for (qsizetype j = 0; j < m_files.size(); ++j)
             if (j != i && (!m_files[j].write || j < i) && Same(ids[i], ids[j]))
                 return m_files[j].write ? Refuse(m_files[j], m_files[i]) : Refuse(m_files[i], m_files[j]);
+        if (RefuseInSystemFolder(m_files[i]) != 0)
+            return 1;
     }
     return 0;
 }
@@ -216,5 +274,5 @@ int CRunFileCheck::CheckStatusFile(const QString& statusPath) const
     for (const File& f : m_files)
         if (Same(id, Identify(f.path)))
             return Refuse(status, f);
-    return 0;
+    return RefuseInSystemFolder(status);
 }

@@ -296,7 +296,7 @@ int CZWTApp::ExecZWT_Execution()
         if (m_bLeaveRunToExit)
             (void)execution.release(); // every file is written and closed; the exit frees the memory
     }
-    m_pOutputLock.reset();
+    m_outputLocks.clear();
     if (result != 0)
         ZWT_TRACE_ERROR();
     m_nRunFailed = result;
@@ -369,39 +369,36 @@ int CZWTApp::EmptyStatusFile()
     return 1;
 }
 
-// Two runs writing the same outputs would leave a mix of both: a run holds a lock beside its tagged
-// text (or its table) while it writes. A second run fails at once, naming the first run's process;
-// the lock of a process that is gone is taken over.
+// Two runs writing the same file would leave a mix of both: a run holds a lock beside every file
+// it will write, all taken before it writes anything. A second run that would write any of them
+// fails at once, naming the first run's process, and gives back the locks it took; the lock of a
+// process that is gone is taken over.
 int CZWTApp::LockOutputs()
 {
-    const CKSX* doc = m_pDocument.get();
-    if (!doc || !doc->m_pExecution)
-        return 0;
-    const CM08_Execution& ex = *doc->m_pExecution;
-    QString output;
-    if (ex.m_pOutputText->m_nOutput == 1 || ex.m_pOutputDoc->m_nOutput == 1)
-        output = ex.m_pOutputText->m_nOutput == 1 ? ex.m_pOutputText->m_strFName : m_pINI->GetOutputTextFName();
-    else if (ex.m_pOutputTable->m_nOutput == 1)
-        output = ex.m_pOutputTable->m_strFName;
-    if (output.isEmpty())
-        return 0;
-    output = m_pINI->MakeAbsolutePath(output.replace(u'\\', u'/'));
-    const QString lockPath = output + QStringLiteral(".lock");
-    auto lock = std::make_unique<CLockFile>(lockPath);
-    const CLockFile::Result locked = lock->TryLock();
-    if (locked == CLockFile::kLocked) {
-        m_pOutputLock = std::move(lock);
-        return 0;
+    m_outputLocks.clear();
+    const CRunFileCheck files(*this);
+    for (const CRunFileCheck::File& file : files.Files()) {
+        if (!file.write)
+            continue;
+        const QString lockPath = file.path + QStringLiteral(".lock");
+        auto lock = std::make_unique<CLockFile>(lockPath);
+        const CLockFile::Result locked = lock->TryLock();
+        if (locked == CLockFile::kLocked) {
+            m_outputLocks.push_back(std::move(lock));
+            continue;
+        }
+        m_outputLocks.clear();
+        if (locked == CLockFile::kHeld)
+            CMessageAlert(nullptr, 1006, 1001, MessageType::kError, file.path, QString::number(lock->HolderPid()));
+        else if (CFileCalls::IsAccessError(lock->ErrorCode()))
+            CMessageAlert(nullptr, 276, 275, MessageType::kError, lockPath);
+        else
+            CMessageAlert::ShowFileError(lockPath, lock->ErrorString());
+        ZWT_TRACE("CZWTApp::LockOutputs");
+        ZWT_TRACE_ERROR();
+        return 1;
     }
-    if (locked == CLockFile::kHeld)
-        CMessageAlert(nullptr, 1006, 1001, MessageType::kError, output, QString::number(lock->HolderPid()));
-    else if (CFileCalls::IsAccessError(lock->ErrorCode()))
-        CMessageAlert(nullptr, 276, 275, MessageType::kError, lockPath);
-    else
-        CMessageAlert::ShowFileError(lockPath, lock->ErrorString());
-    ZWT_TRACE("CZWTApp::LockOutputs");
-    ZWT_TRACE_ERROR();
-    return 1;
+    return 0;
 }
 
 // Once the run's files are known (or the run ended before), the status file is compared with all

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CKSX;
 class CProgressWindow;
@@ -122,7 +123,7 @@ protected:
     bool m_bAutoMode = false;
     bool m_bLeaveRunToExit = false;
     bool m_bStatusHeld = false;
-    std::unique_ptr<CLockFile> m_pOutputLock; // held while an automatic run writes its outputs
+    std::vector<std::unique_ptr<CLockFile>> m_outputLocks; // one per output, while an automatic run writes
     QString m_strHeldStatus;
     QString m_strVersion;
 };

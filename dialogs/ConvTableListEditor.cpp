@@ -45,7 +45,9 @@ private:
 CConvTableListEditor::CConvTableListEditor(const Controls& controls, Factory factory, const CKSX* document,
                                            QWidget* dialogParent)
     : QObject(dialogParent), m_c(controls), m_factory(std::move(factory)), m_pDocument(document),
-      m_pDialogParent(dialogParent), m_opener(OpenWithAssociatedProgram)
+      m_pDialogParent(dialogParent), m_opener([](const QString& path) {
+          return OpenWithAssociatedProgram(path, [] { CMessageAlert(nullptr, 229, 228, MessageType::kError); });
+      })
 {
     connect(m_c.grid, &CGridCtrl::SelChange, this, &CConvTableListEditor::UpdateButtons);
     connect(m_c.grid, &CGridCtrl::DblClick, this, [this](int row, int) { OnDblClick(row); });

@@ -16,7 +16,10 @@ CD114_Dialog::CD114_Dialog(QWidget* parent, const CE11_CreateSampleLog& log)
 CD114_Dialog::CD114_Dialog(QWidget* parent, qint64 inputRecords, qint64 inputBytes, qint64 outputRecords,
                            qint64 outputBytes, const QString& logPath)
     : QDialog(parent), m_ui(std::make_unique<Ui::D114_Dialog>()), m_strLogPath(logPath),
-      m_opener(&OpenWithAssociatedProgram)
+      m_opener([](const QString& path) {
+          // The opener may end after this dialog closed: the box needs nothing of it.
+          return OpenWithAssociatedProgram(path, [] { CMessageAlert(nullptr, 229, 228, MessageType::kError); });
+      })
 {
     m_ui->setupUi(this);
     m_ui->c1201->setText(FormatThousands(inputRecords));

@@ -1,14 +1,13 @@
 #include "dialogs/D7131_Dialog.h"
 
+#include "core/FileUtility.h"
 #include "core/MessageAlert.h"
 #include "core/UiServices.h"
 #include "core/ZWTINI.h"
 #include "dialogs/TextRoom.h"
 #include "ui_D7131_Dialog.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
-#include <QUrl>
 
 CD7131_Dialog::CD7131_Dialog(QWidget* parent, const CZWTINI* ini)
     : QDialog(parent), m_ui(std::make_unique<Ui::D7131_Dialog>()), m_pIni(ini)
@@ -17,7 +16,10 @@ CD7131_Dialog::CD7131_Dialog(QWidget* parent, const CZWTINI* ini)
     TextRoom::ShowWholePath(*m_ui->c1205, LogPath());
     TextRoom::WidenWindowForTitle(*this);
     m_opener = [](const QString& path) {
-        return QFileInfo(path).isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(path)) ? 0 : 1;
+        // The opener may end after this dialog closed: the box needs nothing of it.
+        if (!QFileInfo(path).isFile())
+            return 1;
+        return OpenWithDesktop(path, [] { CMessageAlert(nullptr, 229, 228, MessageType::kError); });
     };
     connect(m_ui->c1206, &QPushButton::clicked, this, &CD7131_Dialog::OnShowDetail);
     connect(m_ui->c2, &QPushButton::clicked, this, &CD7131_Dialog::reject);

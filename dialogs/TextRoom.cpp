@@ -36,10 +36,14 @@ void TextRoom::ShowWholePath(QLineEdit& box, const QString& path)
     WidenBoxFor(box, path);
 }
 
-void TextRoom::WidenWindowForTitle(QWidget& window)
+int TextRoom::TitleWidth(const QWidget& window)
 {
     // Title bars set their text larger and bold, beside an icon and three buttons.
     const QFontMetrics metrics(window.font());
-    const int need = metrics.horizontalAdvance(window.windowTitle()) * 5 / 4 + 4 * 2 * metrics.height();
-    window.setMinimumWidth(std::max(window.minimumWidth(), need));
+    return metrics.horizontalAdvance(window.windowTitle()) * 5 / 4 + 4 * 2 * metrics.height();
+}
+
+void TextRoom::WidenWindowForTitle(QWidget& window)
+{
+    window.setMinimumWidth(std::max(window.minimumWidth(), TitleWidth(window)));
 }

@@ -13,6 +13,8 @@ void WidenBoxFor(QLineEdit& box, const QString& text);
 // A path in a plain read-only box: all of it is the box's text (it scrolls, selects and copies
 // whole), its start in sight, and the box as wide as WidenBoxFor makes it.
 void ShowWholePath(QLineEdit& box, const QString& path);
+// The width a title bar needs to show the window's title whole.
+int TitleWidth(const QWidget& window);
 // Keeps the window at least as wide as its title needs on a title bar.
 void WidenWindowForTitle(QWidget& window);
 } // namespace TextRoom

@@ -214,6 +214,13 @@ int CProcessLauncher::StartScript(const QString& scriptPath, const QStringList& 
     QStringList args;
     if (!Prepare(scriptPath, arguments, program, args))
         return 1;
+    return StartProgram(program, args, std::move(finished));
+}
+
+int CProcessLauncher::StartProgram(const QString& program, const QStringList& args,
+                                   std::function<void(int exitCode)> finished)
+{
+    m_error.clear();
     auto* process = new QProcess(QCoreApplication::instance());
     process->setProgram(program);
     process->setArguments(args);

@@ -37,6 +37,8 @@ public:
     // application: one still running when the program ends is stopped and not reported. 0 when
     // started.
     int StartScript(const QString& scriptPath, const QStringList& arguments, std::function<void(int exitCode)> finished);
+    // The same for a program (no "#!" line needed), each argument passed as it is.
+    int StartProgram(const QString& program, const QStringList& arguments, std::function<void(int exitCode)> finished);
 
     // Variables added to (or replacing those of) the inherited environment of the next start.
     void SetEnvironmentValue(const QString& name, const QString& value) { m_extraEnv.append({name, value}); }

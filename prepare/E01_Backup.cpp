@@ -378,6 +378,7 @@ int CE01_Backup::CheckFolders()
     const QString sources[] = {ResolvedPath(SysFolder()), ResolvedPath(UsrFolder())};
     const QString copies[] = {ResolvedPath(SysCopyPath(m_strFolder)), ResolvedPath(UsrCopyPath(m_strFolder))};
     auto refuse = [&](const QString& what) {
+        CMessageAlert(nullptr, 9842, 9840, MessageType::kError, what);
         LogError("CheckFolders",
                  QStringLiteral("収集先がシステムフォルダ・ユーザーフォルダと重なるため、収集できません：%1").arg(what));
         return 1;

@@ -251,6 +251,7 @@ bool CCellSelectionListView::eventFilter(QObject* watched, QEvent* event)
         } else if (type == QEvent::MouseButtonRelease) {
             OnRelease();
         } else {
+            OnRelease(); // the double click's own press emptied the view's cells
             OnGridDblClick(row);
         }
         return true;
@@ -265,8 +266,11 @@ bool CCellSelectionListView::eventFilter(QObject* watched, QEvent* event)
         OnPress(mouse->modifiers());
     else if (type == QEvent::MouseButtonRelease)
         OnRelease();
-    else if (row >= 1)
+    else if (row >= 1) {
+        // The double click's own press emptied the view's cells; its cell is the grid's range.
+        OnRelease();
         OnGridDblClick(row);
+    }
     return true;
 }
 

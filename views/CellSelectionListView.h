@@ -84,7 +84,8 @@ protected:
     virtual void RemoveEntry(int index) = 0;
     virtual void UpdateButtons() = 0;
     virtual QAbstractButton* DeleteButton() const = 0;
-    // A double click on a data row (row >= 1).
+    // A double click on a fixed or data cell of a data row (row >= 1), once the cells it picked are
+    // the view's selection.
     virtual void OnGridDblClick(int row) { (void)row; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -21,7 +21,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -46,6 +48,29 @@ public:
 private:
     CZWTApp* m_pApp;
 };
+
+// The widest minimum width of the form views, measured once on the views of a new document: the
+// forms' fonts and texts do not change while the program runs.
+int WidestFormWidth(CZWTINI* ini)
+{
+    static int widest = -1;
+    if (widest >= 0)
+        return widest;
+    widest = 0;
+    CKSX empty;
+    empty.Init();
+    SFormViewContext context;
+    context.document = &empty;
+    context.ini = ini;
+    for (int k = 0; k < int(EFormView::Count); ++k) {
+        const std::unique_ptr<CFormViewBase> view(CreateFormView(EFormView(k), context, nullptr));
+        if (view) {
+            view->ensurePolished();
+            widest = std::max(widest, view->minimumSizeHint().width());
+        }
+    }
+    return widest;
+}
 } // namespace
 
 CMainFrame::CMainFrame(CZWTApp* app, QWidget* parent) : QMainWindow(parent), m_pApp(app)
@@ -53,7 +78,6 @@ CMainFrame::CMainFrame(CZWTApp* app, QWidget* parent) : QMainWindow(parent), m_p
     setObjectName(QStringLiteral("ZWT"));
     setAccessibleName(QStringLiteral("ZWT"));
     setWindowIcon(Icons::Application());
-    resize(800, 600);
 
     m_pRouter = new CCommandRouter(this, this);
     m_pAppCommands = std::make_unique<CApplicationCommands>(app);
@@ -90,10 +114,11 @@ CMainFrame::CMainFrame(CZWTApp* app, QWidget* parent) : QMainWindow(parent), m_p
     m_pPane->setFrameShape(QFrame::NoFrame);
     m_pSplitter->addWidget(m_pTree);
     m_pSplitter->addWidget(m_pPane);
-    m_pSplitter->setSizes({kTreeWidth, 800 - kTreeWidth});
     m_pSplitter->setStretchFactor(1, 1);
     m_pSplitter->setCollapsible(0, false);
     setCentralWidget(m_pSplitter);
+    resize(FirstSize());
+    m_pSplitter->setSizes({kTreeWidth, width() - kTreeWidth});
 
     m_pRouter->SetTree(m_pTree, m_pTree);
     m_pRouter->SetFormViewPane(m_pPane, [this]() -> CCommandTarget* { return m_pView.data(); });
@@ -111,6 +136,19 @@ CMainFrame::CMainFrame(CZWTApp* app, QWidget* parent) : QMainWindow(parent), m_p
 }
 
 CMainFrame::~CMainFrame() = default;
+
+QSize CMainFrame::FirstSize() const
+{
+    // 800 x 600 where every form fits the pane beside the tree; else as wide as the widest form
+    // needs (with the pane's vertical scroll bar), within the screen's available area.
+    CZWTApp* app = m_pApp ? m_pApp : CZWTApp::Instance();
+    const int pane = WidestFormWidth(app ? app->GetINI() : nullptr) + m_pPane->verticalScrollBar()->sizeHint().width();
+    const int need = kTreeWidth + m_pSplitter->handleWidth() + pane;
+    QSize size(std::max(800, need), 600);
+    if (const QScreen* screen = this->screen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    return size;
+}
 
 CKSX* CMainFrame::Document() const
 {

@@ -35,6 +35,8 @@ class CMainFrame : public QMainWindow, public CCommandTarget, public CFindReplac
     Q_OBJECT
 public:
     static constexpr int kTreeWidth = 300;
+    // The size the window opens at: 800 x 600, or wider where a form view needs it.
+    QSize FirstSize() const;
     // Without an application the frame uses the installed one (CZWTApp::Instance()).
     explicit CMainFrame(CZWTApp* app = nullptr, QWidget* parent = nullptr);
     ~CMainFrame() override;
@@ -157,7 +159,8 @@ public:
     void OnHelpReference();
     bool IsFrameMenuCommand(int id) const;
     void OnFrameMenuCommand(int id);
-    // Opens a file with the desktop's program; 0 when opened. Tests put a fake in its place.
+    // Opens a file with the desktop's program; 0 when its opener was started. Tests put a fake in
+    // its place.
     using DocumentOpener = std::function<int(const QString& path)>;
     void SetDocumentOpener(DocumentOpener opener) { m_documentOpener = std::move(opener); }
 

@@ -1,15 +1,14 @@
 // The frame's process menu (jump to a step of the job), the options and the manuals.
 #include "views/MainFrm.h"
 
+#include "core/FileUtility.h"
 #include "core/MessageAlert.h"
 #include "core/ZWT.h"
 #include "dialogs/D722_Dialog.h"
 #include "model/KSX.h"
 #include "views/TreeProcessView.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
-#include <QUrl>
 
 namespace {
 struct SProcessItem {
@@ -34,8 +33,6 @@ const SProcessItem* ProcessItem(int id)
     }
     return nullptr;
 }
-
-int OpenWithDesktop(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)) ? 0 : 1; }
 } // namespace
 
 bool CMainFrame::IsFrameMenuCommand(int id) const
@@ -97,8 +94,9 @@ void CMainFrame::OnHelpReference()
 
 void CMainFrame::OpenManual(const QString& path, int missingText, int missingCaption, const QString& name)
 {
+    const auto failed = [path, name] { CMessageAlert(nullptr, 1063, 1062, MessageType::kError, path, name); };
     if (!QFileInfo(path).isFile())
         CMessageAlert(this, missingText, missingCaption, MessageType::kError, path);
-    else if ((m_documentOpener ? m_documentOpener(path) : OpenWithDesktop(path)) != 0)
-        CMessageAlert(this, 1063, 1062, MessageType::kError, path, name);
+    else if ((m_documentOpener ? m_documentOpener(path) : OpenWithDesktop(path, failed)) != 0)
+        failed();
 }

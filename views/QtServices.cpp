@@ -3,6 +3,7 @@
 #include "dialogs/AboutDlg.h"
 #include "dialogs/DialogRunner.h"
 #include "dialogs/FileDialogEx.h"
+#include "dialogs/TextRoom.h"
 #include "views/MainFrm.h"
 #include "views/ProgressDlg.h"
 #include "views/TreeProcessView.h"
@@ -11,7 +12,10 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <algorithm>
 #include <utility>
 
 CQtServices::~CQtServices() { DestroyMainFrame(); }
@@ -57,6 +61,15 @@ QMessageBox* CQtServices::CreateMessageBox(QWidget* parent, const QString& text,
     // it leaves Retry in English.
     if (QAbstractButton* retry = box->button(QMessageBox::Retry))
         retry->setText(QStringLiteral("再試行(&R)"));
+    // The box sizes itself to its text and buttons; a short text under a long caption would leave
+    // the window manager too narrow a title bar. A row as wide as the caption keeps it whole.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        const int margins = box->contentsMargins().left() + box->contentsMargins().right() +
+                            grid->contentsMargins().left() + grid->contentsMargins().right();
+        grid->addItem(new QSpacerItem(std::max(0, TextRoom::TitleWidth(*box) - margins), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     return box;
 }
 

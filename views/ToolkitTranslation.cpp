@@ -1,5 +1,7 @@
 #include "views/ToolkitTranslation.h"
 
+#include "views/MissingToolkitTexts.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibraryInfo>
@@ -21,6 +23,10 @@ QString CToolkitTranslation::Install(QCoreApplication& app, const QString& folde
         return QStringLiteral("Qt's Japanese translation cannot be loaded (%1); the toolkit's texts stay English")
             .arg(QDir(folder).filePath(QStringLiteral("qtbase_ja.qm")));
     }
+    // Installed last, asked first: it answers only for the texts Qt's file lacks.
+    auto* missing = new CMissingToolkitTexts(&app);
+    missing->setObjectName(kObjectName);
+    QCoreApplication::installTranslator(missing);
     return QString();
 }
 

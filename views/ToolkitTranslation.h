@@ -1,8 +1,8 @@
 #pragma once
 // Qt's own Japanese texts: standard buttons, file dialogs, the context menus of text boxes and the
 // toolkit's own messages, from "qtbase_ja.qm" in Qt's translations folder (Debian's
-// qt6-translations-l10n). Without the file the toolkit keeps its English texts and the program
-// runs on; the caller logs the reason.
+// qt6-translations-l10n), with the few texts that file lacks (CMissingToolkitTexts). Without the
+// file the toolkit keeps its English texts and the program runs on; the caller logs the reason.
 #include <QString>
 
 class QCoreApplication;

@@ -5,7 +5,10 @@
 #include "tests/support/TestEnv.h"
 
 #include <QDate>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -26,6 +29,19 @@ QString StatusText(const QString& path)
         if (!ZWT_WITH_UI && !QFile::exists(QStringLiteral(ZWT_BUILD_DIR "/zwt")))        \
             GTEST_SKIP() << "built without the executable";                              \
     } while (0)
+
+// Every file of the installation by its bytes, but the trace log and `except`.
+QMap<QString, QByteArray> Snapshot(const QString& folder, const QString& except)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!it.fileName().startsWith(QLatin1String("monthlog")) && it.fileName() != except)
+            files.insert(path, ReadAllBytes(path));
+    }
+    return files;
+}
 
 QString LogText(const CTestHome& home)
 {
@@ -171,4 +187,48 @@ TEST(AutoRun, OutputsThatCollideWithInputsOrEachOtherWriteNothing)
     }
     EXPECT_TRUE(LogText(home).contains("ステータスファイル：" + f + "b.csv"));
     (void)ksx;
+}
+
+// The installation's own files are inputs of every run: an output on the settings file, a script
+// under sys/, the trace log or the status file fails the run with the message that names both, and
+// every file stays as it was (the trace log only grows by the refusal's lines).
+TEST(AutoRun, OutputsOnTheInstallationsOwnFilesWriteNothing)
+{
+    ZWT_SKIP_WITHOUT_EXECUTABLE();
+    CTestHome home;
+    const QString f = home.Path();
+    const QString real = QFileInfo(f).canonicalFilePath() + "/";
+    exectest::WriteJob(f, exectest::ExecutionXml(f, true));
+    ASSERT_EQ(RunZwt(f, {"/auto", "job.ksx"}, 20000).exitCode, 100); // the trace log has lines
+    ASSERT_TRUE(WriteAllBytes(f + "old.txt", "an earlier status"));
+    const QString log = QString::asprintf("usr/log/monthlog_%02d.txt", QDate::currentDate().month());
+    auto message = [](const QString& x, const QString& y) {
+        return CStringTable::Load(1005).replace("XXXX", x).replace("YYYY", y);
+    };
+    const struct {
+        QStringList args;
+        QString status; // empty: the status file is not written, the message goes to standard error
+        QString err;
+    } cases[] = {
+        {{"/o:zwt.ini", "/s:st.txt"}, message("タグ付きテキスト：" + f + "zwt.ini", "設定ファイル：" + f + "zwt.ini"), {}},
+        {{"/o:sys/ext_exe/k7_cntrl.vbs", "/s:st.txt"},
+         message("タグ付きテキスト：" + f + "sys/ext_exe/k7_cntrl.vbs",
+                 "システムフォルダのファイル：" + real + "sys/ext_exe/k7_cntrl.vbs"), {}},
+        {{"/t:" + log, "/s:st.txt"}, message("出力テーブル：" + f + log, "ログファイル：" + f + log), {}},
+        {{"/o:old.txt", "/s:old.txt"}, {}, message("ステータスファイル：old.txt", "タグ付きテキスト：" + f + "old.txt")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const QMap<QString, QByteArray> before = Snapshot(f, "st.txt");
+        const QByteArray logBefore = ReadAllBytes(f + log);
+        const SRunResult run = RunZwt(f, QStringList{"/auto", "job.ksx"} + c.args, 20000);
+        EXPECT_EQ(run.exitCode, 101);
+        if (!c.status.isEmpty())
+            EXPECT_EQ(StatusText(f + "st.txt"), c.status + "\r\n");
+        else
+            EXPECT_TRUE(QString::fromUtf8(run.err).contains(c.err)) << run.err.toStdString();
+        EXPECT_TRUE(Snapshot(f, "st.txt") == before);
+        EXPECT_TRUE(ReadAllBytes(f + log).startsWith(logBefore));
+        EXPECT_FALSE(LogText(home).contains("r1-1")); // no record reached the log
+    }
 }

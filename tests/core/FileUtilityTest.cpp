@@ -4,6 +4,7 @@
 #include "platform/TextEncoding.h"
 #include "tests/support/TestEnv.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -141,6 +142,18 @@ TEST(FileUtility, OpenTakesTheDesktopsProgramOrElseTheConversionEditor)
         EXPECT_EQ(WaitForRecord(dir.filePath(c.started)), file + "\n") << c.what;
         EXPECT_FALSE(QFile::exists(dir.filePath(c.started == QByteArray("opened") ? "edited" : "opened"))) << c.what;
     }
+
+    // The desktop's opener started but found no program: the caller hears of it from the event loop.
+    WriteScript(bin + "/xdg-mime", cases[0].xdgMime);
+    WriteScript(bin + "/xdg-open", "exit 3");
+    bool failed = false;
+    EXPECT_EQ(OpenWithAssociatedProgram(file, [&] { failed = true; }), 0);
+    const QDeadlineTimer deadline(10000);
+    while (!failed && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    EXPECT_TRUE(failed);
 
     // No association and no editor: nothing can open it.
     app.GetINI()->SetText(CZWTINI::kConversionEditorDefaultExe, "no-such-editor-zwt");

@@ -1,7 +1,14 @@
 #include "core/RunFileCheck.h"
+#include "core/HeadlessServices.h"
+#include "core/StringTable.h"
+#include "core/ZWT.h"
+#include "model/KSX.h"
+#include "model/M08_Execution.h"
 #include "tests/support/TestEnv.h"
 
+#include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -43,4 +50,57 @@ TEST(RunFileCheck, PathsAreTheSameFileWhereverTheyLead)
     EXPECT_TRUE(CRunFileCheck::IsOtherThanRegularFile("/dev/null"));
     EXPECT_FALSE(CRunFileCheck::IsOtherThanRegularFile(d + "link.csv"));
     EXPECT_FALSE(CRunFileCheck::IsOtherThanRegularFile(d + "missing.txt"));
+}
+
+// The installation's own files are inputs of every run: an output on the settings file, on a file
+// under the system folder (however the path reaches it, and also where its folder is still to be
+// made), on a month's trace log or on the status file is refused, naming both files.
+TEST(RunFileCheck, TheInstallationsOwnFilesAreRefusedAsOutputs)
+{
+    CTestHome home;
+    const QString h = home.Path();
+    const QString real = QFileInfo(h).canonicalFilePath() + "/";
+    ASSERT_TRUE(QFile::link(h + "sys", h + "syslink"));
+    ASSERT_TRUE(QFile::link(h + "sys/ext_exe/k7_cntrl.vbs", h + "script.lnk"));
+    CZWTApp app(h);
+    auto services = std::make_unique<CHeadlessServices>();
+    services->SetQuiet(true);
+    const CHeadlessServices& shown = *services;
+    app.SetServices(std::move(services));
+    app.ResetDocument();
+    app.m_strStatusFile = h + "st.txt";
+    const QString month = QString::asprintf("usr/log/monthlog_%02d.txt", QDate::currentDate().month() % 12 + 1);
+    const struct {
+        QString output; // relative: from the program folder
+        QString other;  // the file named beside the output; empty: not refused
+    } cases[] = {
+        {"zwt.ini", "設定ファイル：" + h + "zwt.ini"},
+        {"sys/ext_exe/k7_cntrl.vbs", "システムフォルダのファイル：" + real + "sys/ext_exe/k7_cntrl.vbs"},
+        {"sys/ext_exe/new/folder/out.txt", "システムフォルダのファイル：" + real + "sys/ext_exe/new/folder/out.txt"},
+        {h + "syslink/table/new/out.txt", "システムフォルダのファイル：" + real + "sys/table/new/out.txt"},
+        {"script.lnk", "システムフォルダのファイル：" + real + "sys/ext_exe/k7_cntrl.vbs"},
+        {month, "ログファイル：" + h + month},
+        {"st.txt", "ステータスファイル：" + h + "st.txt"},
+        {"sys.txt", {}},
+        {"usr/work/sys/out.txt", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output.toStdString());
+        app.GetDocument()->m_pExecution->m_pOutputText->m_nOutput = 1;
+        app.GetDocument()->m_pExecution->m_pOutputText->m_strFName = c.output;
+        const qsizetype before = shown.ShownTexts().size();
+        const int result = CRunFileCheck(app).CheckOutputs();
+        if (c.other.isEmpty()) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(shown.ShownTexts().size(), before);
+            continue;
+        }
+        EXPECT_EQ(result, 1);
+        ASSERT_EQ(shown.ShownTexts().size(), before + 1);
+        const QString output = "タグ付きテキスト：" + (c.output.startsWith('/') ? c.output : h + c.output);
+        EXPECT_EQ(shown.ShownTexts().last(), CStringTable::Load(1005).replace("XXXX", output).replace("YYYY", c.other));
+    }
+    // The status file is compared with them too.
+    EXPECT_EQ(CRunFileCheck(app).CheckStatusFile(h + "zwt.ini"), 1);
+    EXPECT_EQ(CRunFileCheck(app).CheckStatusFile(h + "syslink/ext_exe/st.txt"), 1);
 }

@@ -5,8 +5,10 @@
 #include <QDate>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLockFile>
+#include <QMap>
 #include <QProcess>
 #include <QThread>
 #include <csignal>
@@ -175,4 +177,43 @@ TEST(ExecutionAutoRun, ASecondRunOnTheSameOutputsFailsAtOnce)
     EXPECT_EQ(ReadAllBytes(f + "out.txt"), QByteArray("the first run's"));
     first.unlock();
     EXPECT_EQ(RunZwt(f, {"/auto", "job.ksx", "/s:st.txt"}).exitCode, 100);
+}
+
+// A run locks every file it will write. A second run with another tagged text that would write
+// the first run's table, check sheet or intermediate file fails at once, naming the first run's
+// process, and leaves every file as it was, without a lock of its own left behind.
+TEST(ExecutionAutoRun, ASecondRunThatWouldWriteAnyOfTheFirstRunsFilesFailsAtOnce)
+{
+    if (!ZWT_WITH_UI && !QFile::exists(QStringLiteral(ZWT_BUILD_DIR "/zwt")))
+        GTEST_SKIP() << "built without the executable";
+    CTestHome home;
+    const QString f = home.Path();
+    QString execution = exectest::ExecutionXml(f, true);
+    execution.insert(execution.indexOf("</execution>"), "<intermediate process=\"record_selection\" output=\"yes\" fname=\"" +
+                                                             exectest::Escape(f + "selected.tsv") + "\" encoding=\"Unicode\"/>");
+    exectest::WriteJob(f, execution);
+    ASSERT_EQ(RunZwt(f, {"/auto", "job.ksx", "/o:" + f + "first.txt", "/t:" + f + "t.csv"}).exitCode, 100);
+    const QString checkSheet = home.FilePath("usr/log/出力データチェックシート.txt");
+    for (const QString& held : {f + "t.csv", checkSheet, f + "selected.tsv"}) {
+        SCOPED_TRACE(held.toStdString());
+        ASSERT_TRUE(QFile::exists(held));
+        QLockFile first(held + ".lock"); // held by this process, as the running first run holds it
+        ASSERT_TRUE(first.tryLock(0));
+        auto files = [&] {
+            QMap<QString, QByteArray> all;
+            QDirIterator it(f, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                if (!it.fileName().startsWith("monthlog") && it.fileName() != "st.txt")
+                    all.insert(path, ReadAllBytes(path));
+            }
+            return all;
+        };
+        const QMap<QString, QByteArray> before = files();
+        EXPECT_EQ(RunZwt(f, {"/auto", "job.ksx", "/o:" + f + "second.txt", "/t:" + f + "t.csv", "/s:st.txt"}).exitCode, 101);
+        EXPECT_EQ(Utf16Text(f + "st.txt"),
+                  CStringTable::Load(1006).replace("XXXX", held).replace("YYYY", QString::number(QCoreApplication::applicationPid())) +
+                      "\r\n");
+        EXPECT_TRUE(files() == before);
+    }
 }

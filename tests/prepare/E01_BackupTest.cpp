@@ -192,30 +192,35 @@ TEST_F(E01_Backup, RefusesBeforeWritingAnything)
         QString folder;
         CZWTINI::Key key;
         QString name;
+        QString overlapping; // the folder the box names; none where a setting's name is refused
     };
     const Case cases[] = {
-        {"the program folder", home, CZWTINI::KeyCount, {}},
-        {"a folder inside sys", home + "/sys/table", CZWTINI::KeyCount, {}},
-        {"a folder inside usr", home + "/usr/log", CZWTINI::KeyCount, {}},
-        {"both copies in one folder", chosen, CZWTINI::kBackUpUsrFolder, "sys"},
-        {"an absolute copy name", chosen, CZWTINI::kBackUpSysFolder, "/tmp/sys"},
-        {"a drive name", chosen, CZWTINI::kJobFolder, "C:\\job"},
-        {"a name that climbs", chosen, CZWTINI::kJobDbFolder, "job\\..\\..\\db"},
-        {"an empty name", chosen, CZWTINI::kJobWorkFolder, ""},
-        {"a job folder in the user copy", chosen, CZWTINI::kJobTableFolder, "usr\\table"},
+        {"the program folder", home, CZWTINI::KeyCount, {}, home + "/sys"},
+        {"a folder inside sys", home + "/sys/table", CZWTINI::KeyCount, {}, home + "/sys/table/sys"},
+        {"a folder inside usr", home + "/usr/log", CZWTINI::KeyCount, {}, home + "/usr/log/sys"},
+        {"both copies in one folder", chosen, CZWTINI::kBackUpUsrFolder, "sys", chosen + "/sys"},
+        {"an absolute copy name", chosen, CZWTINI::kBackUpSysFolder, "/tmp/sys", {}},
+        {"a drive name", chosen, CZWTINI::kJobFolder, "C:\\job", {}},
+        {"a name that climbs", chosen, CZWTINI::kJobDbFolder, "job\\..\\..\\db", {}},
+        {"an empty name", chosen, CZWTINI::kJobWorkFolder, "", {}},
+        {"a job folder in the user copy", chosen, CZWTINI::kJobTableFolder, "usr\\table", chosen + "/usr/table"},
     };
     for (const Case& c : cases) {
         CZWTINI& ini = *app.GetINI();
         const QString old = c.key == CZWTINI::KeyCount ? QString() : ini.GetRawText(c.key);
         if (c.key != CZWTINI::KeyCount)
             ini.SetText(c.key, c.name);
+        const qsizetype before = Shown().size();
         EXPECT_EQ(Collect(c.folder, {MessageAnswer::kYes}), 1) << c.what;
         if (c.key != CZWTINI::KeyCount)
             ini.SetText(c.key, old);
+        // An overlap with the installation is named in the box, not only in the trace log.
+        const QStringList expected =
+            c.overlapping.isEmpty() ? QStringList() : QStringList{CStringTable::Load(9842).replace("XXXX", c.overlapping)};
+        EXPECT_EQ(Shown().mid(before), expected) << c.what;
         EXPECT_TRUE(Snapshot(chosen).isEmpty()) << c.what;
         EXPECT_EQ(Snapshot(home), installation) << c.what;
     }
-    EXPECT_TRUE(Shown().isEmpty());
 }
 
 TEST_F(E01_Backup, TwoFilesOfOneNameAreRefusedNamingBoth)

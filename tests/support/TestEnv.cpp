@@ -61,6 +61,25 @@ QByteArray ReadAllBytes(const QString& path)
     return f.readAll();
 }
 
+CFakeDesktopOpener::CFakeDesktopOpener(int exitCode)
+{
+    const QString script = m_dir.filePath("xdg-open");
+    const QByteArray opened = m_dir.filePath("opened").toUtf8();
+    WriteAllBytes(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" + opened + ".part'\nmv '" + opened + ".part' '" + opened +
+                              "'\necho 'xdg-open: no method available for opening' >&2\nexit " +
+                              QByteArray::number(exitCode) + "\n");
+    QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
+    m_env.Set("PATH", m_dir.path().toUtf8() + ":" + qgetenv("PATH"));
+}
+
+QString CFakeDesktopOpener::Opened() const
+{
+    QString text = QString::fromUtf8(ReadAllBytes(m_dir.filePath("opened")));
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    return text;
+}
+
 bool WriteAllBytes(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -58,6 +58,19 @@ private:
     bool m_hadHome = false;
 };
 
+// A fake desktop opener ("xdg-open") first on PATH while it lives. It notes the file it was given
+// and ends with `exitCode`, as the real one does (3 or 4) when it finds no program for the file.
+class CFakeDesktopOpener {
+public:
+    explicit CFakeDesktopOpener(int exitCode);
+    // The file it was last given; empty while it has not run.
+    QString Opened() const;
+
+private:
+    QTemporaryDir m_dir;
+    ScopedEnv m_env;
+};
+
 // Small file helpers for fixtures.
 QByteArray ReadAllBytes(const QString& path);
 bool WriteAllBytes(const QString& path, const QByteArray& bytes);

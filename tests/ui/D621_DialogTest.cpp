@@ -1,4 +1,5 @@
 #include "core/ShowFilesLauncher.h"
+#include "core/StringTable.h"
 #include "core/ZWTINI.h"
 #include "dialogs/D621_Dialog.h"
 #include "dialogs/D7131_Dialog.h"
@@ -116,6 +117,34 @@ TEST(D621_Dialog, AMissingScriptOrLogShows229AndTheDialogStays)
     EXPECT_TRUE(collected.isVisible());
     collected.findChild<QPushButton*>("c2")->click();
     EXPECT_EQ(collected.result(), 2);
+}
+
+TEST(D7131_Dialog, TheDetailWaitsForTheDesktopsOpenerAndSaysWhenItShowedNothing)
+{
+    CModelTestApp app;
+    CZWTINI& ini = *app.GetINI();
+    const QString log = app.Folder() + "収集 結果.txt";
+    ASSERT_TRUE(WriteAllBytes(log, "log"));
+    ini.SetText(CZWTINI::kBackUpFName, log);
+    for (const int exitCode : {0, 4}) {
+        CFakeDesktopOpener opener(exitCode);
+        CD7131_Dialog dlg(nullptr, &ini);
+        dlg.open();
+        const qsizetype before = app.Boxes().ShownTexts().size();
+        dlg.findChild<QPushButton*>("c1206")->click();
+        EXPECT_EQ(app.Boxes().ShownTexts().size(), before) << exitCode; // started: nothing to say yet
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !opener.Opened().isEmpty(); }, 10000)) << exitCode;
+        EXPECT_EQ(opener.Opened(), log);
+        const qsizetype expected = before + (exitCode != 0 ? 1 : 0);
+        if (exitCode != 0)
+            QTest::qWaitFor([&] { return app.Boxes().ShownTexts().size() == expected; }, 10000);
+        else
+            QTest::qWait(200); // the opener's end arrives; no box
+        ASSERT_EQ(app.Boxes().ShownTexts().size(), expected) << exitCode;
+        if (exitCode != 0)
+            EXPECT_EQ(app.Boxes().ShownTexts().last(), CStringTable::Load(229));
+        EXPECT_TRUE(dlg.isVisible());
+    }
 }
 
 TEST(D621_Dialog, CompletionDialogsShowAndCopyTheWholePathUnderAWholeTitle)

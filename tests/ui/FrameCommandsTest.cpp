@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -165,6 +166,27 @@ TEST_F(FrameCommands, AManualOpensOrTheMessageSaysWhyNot)
         EXPECT_EQ(opened, c.shown.isEmpty() || c.opened ? QStringList(c.path) : QStringList()) << c.what;
     }
     EXPECT_EQ(CDialogRunner::PendingScripts(), 0);
+
+    // The desktop's own opener: the window goes on while it runs, and its result counts, not its
+    // start.
+    frame->SetDocumentOpener(nullptr);
+    ini->SetText(CZWTINI::kHelpGuide, guide);
+    for (const int exitCode : {0, 3}) {
+        CFakeDesktopOpener opener(exitCode);
+        QString shown;
+        if (exitCode != 0)
+            Script::Answer(MessageAnswer::kOk, &shown);
+        Command(frame, 32873)->trigger();
+        EXPECT_TRUE(shown.isEmpty()) << exitCode;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !opener.Opened().isEmpty(); }, 10000)) << exitCode;
+        EXPECT_EQ(opener.Opened(), guide);
+        if (exitCode != 0)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 10000));
+        else
+            QTest::qWait(200); // the opener's end arrives; no box
+        EXPECT_EQ(shown, exitCode ? text(1063, guide, "ユーザーズガイド") : QString()) << exitCode;
+        EXPECT_EQ(CDialogRunner::PendingScripts(), 0);
+    }
 }
 
 TEST_F(FrameCommands, ShippedManualsAreWhereTheSettingsSay)

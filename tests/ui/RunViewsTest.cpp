@@ -20,6 +20,7 @@
 #include "views/V61_FormView.h"
 #include "views/V62_FormView.h"
 
+#include <QDate>
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
@@ -103,7 +104,9 @@ TEST(RunViews, AnOutputOnAnInputTheStyleSheetOrAnotherOutputIsRefusedBeforeAnyth
     CPtkTestHome ptk;
     qputenv("ZWT_PTK7", ZWT_BUILD_DIR "/ptk7");
     for (const SRun& run : kRuns) {
-        for (const char* target : {"input", "sheet", "other"}) {
+        // The installation's own files (the settings, a script under sys/, the trace log) are the
+        // run's inputs too.
+        for (const char* target : {"input", "sheet", "other", "settings", "script", "log"}) {
             if (QByteArray(target) == "other" && !run.other)
                 continue;
             SCOPED_TRACE(std::string(run.label) + " / " + target);
@@ -121,7 +124,14 @@ TEST(RunViews, AnOutputOnAnInputTheStyleSheetOrAnotherOutputIsRefusedBeforeAnyth
             QFile::setPermissions(sample, QFile::ReadOwner | QFile::WriteOwner);
             app.GetDocument()->m_pFileProcess->m_pSampleDoc->SetFromView({sample, QStringLiteral("本文"), {}});
 
-            QString path = QByteArray(target) == "input" ? input : job;
+            const QMap<QByteArray, QString> targets = {
+                {"input", input},
+                {"sheet", job},
+                {"settings", ui.Home().FilePath("zwt.ini")},
+                {"script", ui.Home().FilePath("sys/ext_exe/k7_cntrl.vbs")},
+                {"log", ui.Home().FilePath(QString::asprintf("usr/log/monthlog_%02d.txt", QDate::currentDate().month()))},
+            };
+            QString path = targets.value(target);
             if (QByteArray(target) == "other") {
                 path = ui.Home().FilePath("usr/work/earlier.txt");
                 ASSERT_TRUE(WriteAllBytes(path, "an earlier output"));

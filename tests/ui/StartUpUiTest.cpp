@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,7 +43,12 @@ TEST(StartUpUi, InteractiveStartOpensAnUntitledMainWindow)
     CMainFrame* frame = services->MainFrame();
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("ZWT - 新規1"));
-    EXPECT_EQ(frame->size(), QSize(800, 600));
+    // 800 x 600, wider where a form view needs it (the walk of every view checks that each fits),
+    // never beyond the screen.
+    EXPECT_EQ(frame->size(), frame->FirstSize());
+    EXPECT_EQ(frame->height(), 600);
+    EXPECT_GE(frame->width(), 800);
+    EXPECT_LE(frame->width(), frame->screen()->availableGeometry().width());
     EXPECT_EQ(frame->GetSplitter()->count(), 2);
     // The steps of a job, with the empty document's flow.
     EXPECT_EQ(frame->GetTreeView()->topLevelItemCount(), 1);

@@ -6,11 +6,14 @@
 #include "core/TraceLog.h"
 #include "core/UiServices.h"
 #include "core/ZWT.h"
+#include "dialogs/FileDialogEx.h"
 #include "tests/support/TestEnv.h"
 #include "views/MainFrm.h"
 #include "views/QtServices.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -68,6 +71,22 @@ TEST(ToolkitTranslation, BoxesAndTextBoxesSpeakJapanese)
     for (const QAction* action : menu->actions())
         items << action->text().section(u'\t', 0, 0); // without the key
     EXPECT_TRUE(items.contains("コピー(&C)")) << items.join(", ").toStdString();
+}
+
+TEST(ToolkitTranslation, TheFileDialogsTypeColumnSpeaksJapanese)
+{
+    RestoreTranslation restore;
+    ASSERT_TRUE(CToolkitTranslation::Install(*qApp).isEmpty());
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    CFileDialogEx dialog(1, true, QString(), QString(), QStringLiteral("すべてのファイル (*.*)|*.*||"));
+    dialog.setDirectory(dir.path());
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    const QModelIndex sub = model->index(dir.filePath("sub"), 2);
+    ASSERT_TRUE(sub.isValid());
+    EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), "タイプ");
+    EXPECT_EQ(sub.data().toString(), "フォルダ"); // Qt's own file has no entry for it
 }
 
 TEST(ToolkitTranslation, WithoutTheFileTheProgramStartsInEnglishWithOneLogLine)

@@ -80,6 +80,12 @@ protected:
         const QRect rect = view->visualRect(m_grid->model()->index(row - 1, col));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, rect.center());
     }
+    void DoubleClickCell(int row, int col)
+    {
+        ClickCell(row, col);
+        const QRect rect = m_grid->visualRect(m_grid->model()->index(row - 1, col));
+        QTest::mouseDClick(m_grid->viewport(), Qt::LeftButton, {}, rect.center());
+    }
     void Press(CV21_FormView* view, const char* button) { view->findChild<QPushButton*>(button)->click(); }
     bool Enabled(CV21_FormView* view, const char* button) { return view->findChild<QPushButton*>(button)->isEnabled(); }
     // Adds a column through the faked dialog; it lands after the selected row or at the end.
@@ -157,6 +163,18 @@ TEST_F(V21_FormView, ChangeOpensThePageOfASingleSelectedCell)
     ClickCell(2, 4, Qt::ControlModifier); // two cells of a row: no change
     EXPECT_FALSE(Enabled(view, "c1049"));
     EXPECT_FALSE(view->IsModified()); // a cancelled dialog changes nothing
+
+    // A double click on a data cell acts as 変更 on that cell's page, as on the fixed cells.
+    for (const Case& c : {Case{3, 1}, Case{5, 3}}) {
+        const qsizetype before = m_pages.size();
+        DoubleClickCell(4, c.col);
+        ASSERT_EQ(m_pages.size(), before + 1) << c.col;
+        EXPECT_EQ(m_pages.last(), c.page) << c.col;
+    }
+    m_next.append({QStringLiteral("索引2"), QStringLiteral("商品名")});
+    DoubleClickCell(4, 4);
+    EXPECT_EQ(Names(view).value(3), "索引2");
+    EXPECT_TRUE(view->IsModified());
 }
 
 TEST_F(V21_FormView, AColumnTheStatementsUseOpensWithItsNameFixed)

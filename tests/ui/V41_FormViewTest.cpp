@@ -231,6 +231,19 @@ TEST_F(V41_FormView, ChangeOpensTheKeyOfOneCellOrOneRow)
     QTest::mouseDClick(m_grid->FixedView()->viewport(), Qt::LeftButton, {}, rect.center());
     EXPECT_EQ(m_given.last(), "分類");
     EXPECT_EQ(m_grid->GetTextMatrix(1, 2), "昇順");
+
+    // So does a double click on a data cell, of any column; an accepted change shows at once.
+    for (const int col : {2, 3}) {
+        const qsizetype before = m_given.size();
+        ClickCell(1, col);
+        const QRect cell = m_grid->visualRect(m_grid->model()->index(0, col));
+        if (col == 3)
+            m_next.append({QStringLiteral("分類"), short(CM0301_Field::kDescending)});
+        QTest::mouseDClick(m_grid->viewport(), Qt::LeftButton, {}, cell.center());
+        ASSERT_EQ(m_given.size(), before + 1) << col;
+        EXPECT_EQ(m_given.last(), "分類") << col;
+    }
+    EXPECT_EQ(m_grid->GetTextMatrix(1, 2), "降順");
 }
 
 TEST_F(V41_FormView, PartsOfOneKeyPasteOntoSelectedRowsAndKeepTheirNames)

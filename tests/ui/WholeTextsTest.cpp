@@ -13,6 +13,8 @@
 #include "views/TreeProcessView.h"
 
 #include <QDialog>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
@@ -42,8 +44,11 @@ TEST(WholeTexts, EveryFormViewAndDialogShowsItsTextsWholeAtItsDefaultSize)
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
         Collect(tree->topLevelItem(i), items);
     // The main window as it opens, and as large as a whole screen; each as a new start, with no
-    // grid widths kept from before.
-    for (const QSize& size : {frame->size(), QSize(1280, 1024)}) {
+    // grid widths kept from before. In the window as it opens, every form fits its pane's width.
+    const QSize first = frame->size();
+    auto* pane = frame->findChild<QScrollArea*>("formViewPane");
+    ASSERT_NE(pane, nullptr);
+    for (const QSize& size : {first, QSize(1280, 1024)}) {
         SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
         frame->resize(size);
         ProcessQueued();
@@ -57,6 +62,10 @@ TEST(WholeTexts, EveryFormViewAndDialogShowsItsTextsWholeAtItsDefaultSize)
             walked.insert(view->Kind());
             EXPECT_EQ(WholeTexts::Problems(*view), QStringList())
                 << view->ClassName().toStdString() << " of " << item->text(0).toStdString();
+            if (size == first)
+                EXPECT_EQ(pane->horizontalScrollBar()->maximum(), 0)
+                    << view->ClassName().toStdString() << " of " << item->text(0).toStdString() << " needs "
+                    << view->minimumSizeHint().width() << ", has " << pane->viewport()->width();
         }
         EXPECT_EQ(walked.size(), int(EFormView::Count)); // the example reaches every view the factory makes
     }

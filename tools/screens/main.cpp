@@ -90,8 +90,7 @@ int main(int argc, char** argv)
         if (!app.InitInstance())
             return Fail(QStringLiteral("the interactive start on %1 failed").arg(job));
         CMainFrame* frame = qt->MainFrame();
-        frame->resize(1100, 760);
-        frame->show();
+        frame->show(); // at the size it opens at
         frame->raise();
         Settle(600);
         if (!frame->windowTitle().contains(job))
