@@ -203,6 +203,12 @@ int CE01_ConvertRTG2KSX::ProcessRecords()
         if ((m_bCancelled = StepAndCheckCancel()))
             return 0;
     }
+    // A text without a single RTG record is no RTG file: converting it would pass an empty job
+    // off as the file's contents.
+    if (m_strLastKind.isEmpty()) {
+        ReportFailure(QStringLiteral("RTG ファイルのレコード（K0～K6、J、S）がありません。"));
+        return 1;
+    }
     return 0;
 }
 
@@ -298,8 +304,8 @@ int CE01_ConvertRTG2KSX::CreateDB()
         order->ClearStamp();
     orgDB.LoadOrgDB(1);
     const CM010101_OrgDBRecord names = orgDB.m_aOrder.empty() ? CM010101_OrgDBRecord() : orgDB.m_aOrder.front()->GetTitleRecord();
-    if (names.IsNull()) {
-        ReportFailure(QStringLiteral("オリジナルDBを読み込めません。"));
+    if (names.IsNull()) { // the first file was refused: it was reported and keeps its place
+        ReportFailure(QStringLiteral("オリジナルDBを読み込めません：") + orgDB.m_aOrder.front()->GetFName());
         ZWT_TRACE_ERROR();
         return 1;
     }

@@ -324,19 +324,18 @@ TEST_F(E01_ConvertRTG2KSX, RecordVariantsChangeWhatTheyShould)
     }
 }
 
-TEST_F(E01_ConvertRTG2KSX, EmptyFileSavesAnEmptyStyleSheet)
+// A file without one RTG record is no RTG file: refused with a message naming it, nothing saved.
+TEST_F(E01_ConvertRTG2KSX, AFileWithoutRecordsIsRefused)
 {
-    const QString rtg = WriteRtg({});
-    ASSERT_EQ(Convert(rtg), 0);
-    CKSX ksx(KsxPath());
-    ASSERT_EQ(ksx.Open(), CKSX::kOpened);
-    EXPECT_TRUE(ksx.m_pProcedureFlow->GetChildren().empty());
-    EXPECT_TRUE(ksx.m_pFileProcess->m_pOrgDB->m_aOrder.empty());
-    EXPECT_EQ(ksx.m_pTextProcess->GetCount(), 0);
-    const QString log = QString::fromUtf16(reinterpret_cast<const char16_t*>(ReadAllBytes(LogPath()).constData() + 2));
-    const QStringList lines = log.split("\r\n");
-    EXPECT_EQ(lines.mid(3, 4), QStringList({"・サイズ　　：0バイト", "・レコード数：0", "・条件設定数：0", "・処理設定数：0"}));
-    EXPECT_EQ(lines.mid(10, 3), QStringList({"・条件文　　：0", "・スタイル文：0", "・加工列数　：0"}));
+    const QString cause = "RTG ファイルのレコード（K0～K6、J、S）がありません。";
+    for (const QStringList& lines : {QStringList{}, QStringList{"", ""}, QStringList{"これは RTG ファイルではありません"},
+                                     QStringList{"K7\tx", "X1\t1"}}) {
+        SCOPED_TRACE(lines.join("|").toStdString());
+        const qsizetype before = Shown().size();
+        EXPECT_EQ(Convert(WriteRtg(lines)), 1);
+        EXPECT_EQ(Shown().mid(before), QStringList{Message(9743, data + "/t.rtg", cause)});
+        EXPECT_TRUE(NothingWritten());
+    }
 }
 
 TEST_F(E01_ConvertRTG2KSX, BadRecordsFailWithTheirMessageAndSaveNothing)
