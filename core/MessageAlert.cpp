@@ -6,6 +6,12 @@
 #include "platform/TextTemplate.h"
 #include "platform/Utf16TextFile.h"
 
+#include <atomic>
+
+namespace {
+std::atomic<int> g_shown{0};
+std::atomic<int> g_errors{0};
+} // namespace
 
 CMessageAlert::CMessageAlert(void* owner, int textId, int captionId, unsigned type, const QString& xxxx,
                              const QString& yyyy, const QString& zzzz)
@@ -20,8 +26,29 @@ CMessageAlert::CMessageAlert(void* owner, const QString& text, const QString& ca
     Show();
 }
 
+CMessageAlert::CMessageAlert(FollowUp, bool keepStatus, int textId, int captionId, const QString& xxxx,
+                             const QString& yyyy, const QString& zzzz)
+    : m_strText(CStringTable::Load(textId)), m_strCaption(CStringTable::Load(captionId)), m_pOwner(nullptr),
+      m_nType(MessageType::kError), m_strX(xxxx), m_strY(yyyy), m_strZ(zzzz), m_bKeepStatus(keepStatus)
+{
+    Show();
+}
+
+int CMessageAlert::ShownCount() { return g_shown.load(); }
+
+int CMessageAlert::ErrorCount() { return g_errors.load(); }
+
+void CMessageAlert::ShowFollowUp(int errorsBefore, int textId, int captionId, const QString& xxxx,
+                                 const QString& yyyy, const QString& zzzz)
+{
+    CMessageAlert(FollowUp(), ErrorCount() != errorsBefore, textId, captionId, xxxx, yyyy, zzzz);
+}
+
 void CMessageAlert::Show()
 {
+    ++g_shown;
+    if ((m_nType & 0xF0) == MessageType::kError)
+        ++g_errors;
     // One pass, so a value that holds a placeholder text stays as it is.
     m_strText = TextTemplate::ReplaceTokens(m_strText, {{QStringLiteral("XXXX"), m_strX},
                                                         {QStringLiteral("YYYY"), m_strY},
@@ -34,7 +61,8 @@ void CMessageAlert::Show()
         QString line = m_strText;
         line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
         ZWT_LOG(1, m_strCaption + QStringLiteral("：") + line);
-        WriteStatusFile();
+        if (!m_bKeepStatus)
+            WriteStatusFile();
         return;
     }
     if (app)
@@ -63,4 +91,10 @@ void CMessageAlert::WriteStatusFile()
 void CMessageAlert::ShowFileError(const QString& path, const QString& reason)
 {
     CMessageAlert alert(nullptr, path + QStringLiteral("\r\n") + reason, QStringLiteral("ZWT"), MessageType::kError);
+}
+
+void CMessageAlert::ShowCannotWrite(const QString& path, const QString& reason)
+{
+    CMessageAlert alert(nullptr, 276, 275, MessageType::kError,
+                        reason.isEmpty() ? path : path + QStringLiteral("\r\n") + reason);
 }

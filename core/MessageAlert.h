@@ -22,9 +22,26 @@ public:
     // The class library's file-error box: the path and the system's reason, caption "ZWT". Like
     // every box it ends in the status file in automatic mode.
     static void ShowFileError(const QString& path, const QString& reason);
+    // Message 276 for a file that cannot be written, with the system's reason under its path.
+    static void ShowCannotWrite(const QString& path, const QString& reason);
+
+    // Messages, and error messages, shown so far. Read before an operation, they tell afterwards
+    // whether the operation has said why it failed.
+    static int ShownCount();
+    static int ErrorCount();
+    // A generic message after a failure (such as "see the log"): shown and logged as any other,
+    // but when an error has been shown since `errorsBefore`, the status file keeps that first
+    // cause instead of this text.
+    static void ShowFollowUp(int errorsBefore, int textId, int captionId, const QString& xxxx = QString(),
+                             const QString& yyyy = QString(), const QString& zzzz = QString());
 
 private:
+    struct FollowUp {};
+    CMessageAlert(FollowUp, bool keepStatus, int textId, int captionId, const QString& xxxx, const QString& yyyy,
+                  const QString& zzzz);
+
     void* m_pOwner;
     unsigned m_nType;
     QString m_strX, m_strY, m_strZ;
+    bool m_bKeepStatus = false;
 };

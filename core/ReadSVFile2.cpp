@@ -17,7 +17,6 @@ constexpr char16_t kQuote = u'"';
 constexpr char16_t kComma = u',';
 
 // Message ids of the reader.
-constexpr int kMsgCannotWrite = 276, kCapCannotWrite = 275;
 constexpr int kMsgCannotRead = 247, kCapCannotRead = 246;
 constexpr int kMsgNotCsv = 376, kCapNotCsv = 375;
 constexpr int kMsgBadEncoding = 4302, kCapBadEncoding = 4301;
@@ -110,7 +109,7 @@ int CReadSVFile2::Convert2UnicodeFile()
     QFile work(m_strWorkPath);
     if (!work.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         ZWT_TRACE_ERROR();
-        CMessageAlert(nullptr, kMsgCannotWrite, kCapCannotWrite, MessageType::kError, m_strWorkPath);
+        CMessageAlert::ShowCannotWrite(m_strWorkPath, work.errorString());
         return 1;
     }
 

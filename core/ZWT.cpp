@@ -263,6 +263,7 @@ void CZWTApp::OnAppAbout() { Services().ShowAboutBox(m_strVersion); }
 int CZWTApp::ExecZWT_Execution()
 {
     ZWT_TRACE("CZWTApp::ExecZWT_Execution");
+    const int shownBefore = CMessageAlert::ShownCount();
     m_bAutoMode = true;
     int result = SetAutoParameter();
     if (result == 0)
@@ -293,8 +294,12 @@ int CZWTApp::ExecZWT_Execution()
             (void)execution.release(); // every file is written and closed; the exit frees the memory
     }
     m_outputLocks.clear();
-    if (result != 0)
+    if (result != 0) {
         ZWT_TRACE_ERROR();
+        // A failed run always says so, even when the step that failed had no message of its own.
+        if (CMessageAlert::ShownCount() == shownBefore)
+            CMessageAlert(nullptr, 1023, 277, MessageType::kError, m_strKSXFile);
+    }
     m_nRunFailed = result;
     return result == 0 ? 1 : 0;
 }
@@ -476,9 +481,7 @@ int CZWTApp::CheckAutoParameter(const SAutoRunParameters& p)
 {
     ZWT_TRACE("CZWTApp::CheckAutoParameter");
     auto fail = [&](int text, int caption) {
-        if (text) {
-            CMessageAlert alert(nullptr, text, caption, MessageType::kError);
-        }
+        CMessageAlert alert(nullptr, text, caption, MessageType::kError);
         ZWT_TRACE_ERROR();
         return 1;
     };
@@ -487,7 +490,7 @@ int CZWTApp::CheckAutoParameter(const SAutoRunParameters& p)
     if (!p.bOutputTable && !p.bOutputText && !p.bOutputDoc)
         return fail(384, 383);
     if (p.bOutputTable && p.strOutputTableFile.isEmpty())
-        return fail(0, 0);
+        return fail(1021, 1020);
     if (p.bOutputText && p.strOutputTextFile.isEmpty())
         return fail(356, 355);
     if (p.bOutputDoc) {

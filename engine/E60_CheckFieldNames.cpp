@@ -22,7 +22,7 @@
 #include "model/M0701_If.h"
 
 namespace {
-constexpr int kMsgMissingColumn = 1010, kCaption = 277;
+constexpr int kMsgMissingColumn = 1010, kMsgMissingInput = 278, kCaption = 277;
 }
 
 CE60_CheckFieldNames::CE60_CheckFieldNames(const CKSX& doc, const CZWTINI& ini)
@@ -94,12 +94,17 @@ int CE60_CheckFieldNames::ExecProc(int parts)
             missing = Missing(name, IsInput(name), QStringLiteral("ソートキー"));
         }
     }
-    if ((parts & kTextProcess) && m_doc.m_pTextProcess) {
+    const CM0402_NewField* processed = nullptr; // whose input column is missing
+    if ((parts & kTextProcess) && !missing && m_doc.m_pTextProcess) {
         for (const auto& field : m_doc.m_pTextProcess->m_aNewField) {
             const QString place = QStringLiteral("列加工（加工列名：%1）").arg(field->GetName());
             for (int i = 0; !missing && i < field->GetInFieldCount(); ++i) {
                 const QString name = field->GetInField(i).m_strName;
                 missing = Missing(name, IsInput(name) || m_aNumberNames.contains(name), place);
+            }
+            if (missing) {
+                processed = field.get();
+                break;
             }
         }
     }
@@ -108,6 +113,10 @@ int CE60_CheckFieldNames::ExecProc(int parts)
     if (!missing)
         return 0;
     ZWT_LOG(1, QStringLiteral("CE60_CheckFieldNames::ExecProc() [ERROR] %1 / %2").arg(m_strName, m_strPlace));
-    CMessageAlert(nullptr, kMsgMissingColumn, kCaption, MessageType::kError, m_strName, m_strPlace);
+    // A processed column's input has the compound column's own message, which scripts look for.
+    if (processed)
+        CMessageAlert(nullptr, kMsgMissingInput, kCaption, MessageType::kError, processed->GetName(), m_strName);
+    else
+        CMessageAlert(nullptr, kMsgMissingColumn, kCaption, MessageType::kError, m_strName, m_strPlace);
     return 1;
 }

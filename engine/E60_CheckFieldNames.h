@@ -23,7 +23,8 @@ public:
 
     CE60_CheckFieldNames(const CKSX& doc, const CZWTINI& ini);
 
-    // 0, or 1 after message 1010 for the first unknown column of the given parts.
+    // 0, or 1 after the message for the first unknown column of the given parts: 278 (the
+    // processed column and its input) for a processed column's input, else 1010.
     int ExecProc(int parts = kAll);
 
     // The first unknown column and where it is used, after a failed ExecProc.

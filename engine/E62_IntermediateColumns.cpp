@@ -232,12 +232,15 @@ int CE62_IntermediateColumns::CommitFile(CUtf16TextFile& out, const QString& pat
 int CE62_IntermediateColumns::ReportFileError(const CUtf16TextFile& out, const QString& path, const QString& where)
 {
     // A cause the user can mend at the file (no permission, a missing folder) has the output
-    // message; any other (a full disk, an I/O error) the file-error message with the system's
-    // reason. The earlier file stays either way.
-    if (out.ErrorCode() == 0 || CFileCalls::IsAccessError(out.ErrorCode()))
+    // message; any other (a full disk, an I/O error) the file-error message. Both carry the
+    // system's reason. The earlier file stays either way.
+    if (out.ErrorCode() == 0)
         return ReportWriteError(path, out.ErrorString(), where);
     ZWT_LOG(1, QStringLiteral("%1 [ERROR] %2: %3").arg(where, path, out.ErrorString()));
-    E65_ShowFileError(path, out.ErrorString());
+    if (CFileCalls::IsAccessError(out.ErrorCode()))
+        CMessageAlert::ShowCannotWrite(path, out.ErrorString());
+    else
+        E65_ShowFileError(path, out.ErrorString());
     return 1;
 }
 

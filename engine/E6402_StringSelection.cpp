@@ -95,6 +95,17 @@ int CE6402_StringSelection::ExecMark()
     return 0;
 }
 
+QString CE6402_StringSelection::GetInvalidSetting() const
+{
+    if (m_nFromFlag == 1 && (m_nFromNum <= 0 || m_strFromMark.isEmpty()))
+        return QStringLiteral("開始マーク（先頭から%1番目の「%2」）").arg(m_nFromNum).arg(m_strFromMark);
+    if (m_nToFlag == 1 && (m_nToNum <= 0 || m_strToMark.isEmpty()))
+        return QStringLiteral("終了マーク（先頭から%1番目の「%2」）").arg(m_nToNum).arg(m_strToMark);
+    if (m_nXtractFlag == 1 && (m_nXtractFrom <= 0 || m_nXtractLength <= 0))
+        return QStringLiteral("文字指定抽出（%1文字目から%2文字抽出）").arg(m_nXtractFrom).arg(m_nXtractLength);
+    return QString();
+}
+
 int CE6402_StringSelection::ExecXtract()
 {
     if (m_nXtractFlag != 1)

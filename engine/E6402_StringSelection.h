@@ -20,6 +20,9 @@ public:
 
     int ExecMark();
     int ExecXtract();
+    // The first part switched on with settings it must not have, as the detail dialog words it
+    // ("開始マーク（先頭から0番目の「(」）"); empty when every part switched on is valid.
+    QString GetInvalidSetting() const;
     // Position of the last code unit of the n-th occurrence of `mark` (occurrences do not
     // overlap); -1 when there are fewer.
     static int FindFromMark(const QString& text, const QString& mark, int n);

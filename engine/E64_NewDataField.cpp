@@ -52,6 +52,8 @@ int CE64_NewDataField::CreateNewField(const QStringList& numberNames)
     }
     CE6402_StringSelection selection(compound.GetValue(), m_pNewField->m_pStringSelection.get());
     if (selection.ExecProc() != 0) {
+        // Only the settings fail a selection, so the first record meets it, naming the column.
+        CMessageAlert(nullptr, 1022, 277, MessageType::kError, m_pNewField->m_strName, selection.GetInvalidSetting());
         ZWT_LOG(1, QStringLiteral("CE64_NewDataField::CreateNewField() [ERROR]"));
         return 1;
     }

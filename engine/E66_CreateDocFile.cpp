@@ -67,11 +67,13 @@ int CE66_CreateDocFile::Fail()
     return 1;
 }
 
-// A run without its document must say so, also in automatic mode (the status file).
+// A run without its document must say so, also in automatic mode (the status file). The text
+// only points to the log, so a cause this step has shown already (PT-K7 running, say) keeps its
+// place in the status file.
 void CE66_CreateDocFile::ShowFailure() const
 {
-    CMessageAlert(nullptr, 9721, 9720, MessageType::kError, m_strTemplatePath, m_strTemplateSection,
-                  m_strOutputDocPath);
+    CMessageAlert::ShowFollowUp(m_nErrorsBefore, 9721, 9720, m_strTemplatePath, m_strTemplateSection,
+                                m_strOutputDocPath);
 }
 
 int CE66_CreateDocFile::ExecProc()
@@ -79,6 +81,7 @@ int CE66_CreateDocFile::ExecProc()
     ZWT_TRACE("CE66_CreateDocFile::ExecProc");
     if (m_nOutputFlag != 1)
         return 0;
+    m_nErrorsBefore = CMessageAlert::ErrorCount();
     CZWTApp* app = CZWTApp::Instance();
     if (app)
         app->SetProgress(QStringLiteral("文書ファイルを出力しています..."), 0, 1, 1);

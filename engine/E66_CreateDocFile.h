@@ -24,4 +24,5 @@ public:
 private:
     int Fail();
     void ShowFailure() const;
+    int m_nErrorsBefore = 0; // errors shown before this step: a cause shown since stays the status
 };

@@ -96,9 +96,9 @@ int CM0104_LayoutDoc::RefreshSections()
         m_fileTime = remembered;
         return 1;
     }
-    if (bridge.m_bCancel) {
+    if (bridge.m_bCancel) { // the user's cancel, told apart from a failure: no message
         m_fileTime = remembered;
-        return 1;
+        return 2;
     }
     if (!bridge.m_aSectionNames.contains(m_strSection)) {
         CMessageAlert(nullptr, m_messages.sectionMissing, m_messages.sectionMissing - 1, MessageType::kError,

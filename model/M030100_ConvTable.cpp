@@ -222,7 +222,7 @@ int CM030100_ConvTable::ReadExcelTable(Rows& rows) const
     {
         QFile probe(workPath);
         if (!probe.open(QIODevice::WriteOnly)) {
-            CMessageAlert(nullptr, 276, 275, MessageType::kError, workPath);
+            CMessageAlert::ShowCannotWrite(workPath, probe.errorString());
             return 1;
         }
     }

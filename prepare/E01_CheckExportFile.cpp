@@ -5,27 +5,37 @@
 #include "core/UiServices.h"
 #include "core/ZWT.h"
 #include "model/KSX.h"
+#include "platform/FileCalls.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
-// True when the file can be written; nothing on disk changes.
-bool IsWritable(const QString& path)
+// 0 when the file can be written, else the system's error number; nothing on disk changes. A
+// FIFO without a reader is refused at once instead of waiting for one. The calls go straight to
+// the system: the check puts no file in place.
+int WriteError(const QString& path)
 {
     if (QFileInfo(path).isDir())
-        return false;
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly))
-        return true;
-    if (file.exists())
-        return false;
+        return EISDIR;
+    const QByteArray name = QFile::encodeName(path);
+    int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return 0;
+    }
+    if (errno != ENOENT)
+        return errno;
     // Created exclusively, so only a file this check made is removed again.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
-    file.close();
-    file.remove();
-    return true;
+    fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno != 0 ? errno : EIO;
+    ::close(fd);
+    ::unlink(name.constData());
+    return 0;
 }
 
 bool IsOn(short flag) { return flag == 1; }
@@ -65,8 +75,8 @@ int CE01_CheckExportFile::CheckFile(const QString& path)
     if (path.isEmpty())
         return 0;
     const QString fsPath = ResolvePath(path);
-    if (!IsWritable(fsPath)) {
-        CMessageAlert alert(nullptr, 276, 275, MessageType::kError, fsPath);
+    if (const int error = WriteError(fsPath); error != 0) {
+        CMessageAlert::ShowCannotWrite(fsPath, CFileCalls::Reason(error));
         ZWT_TRACE_ERROR();
         return 1;
     }

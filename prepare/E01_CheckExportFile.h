@@ -14,7 +14,8 @@ public:
 
     // An empty path passes. Otherwise the file must be writable: an existing file is opened for
     // writing without being truncated, a missing one is created and removed again, so the check
-    // leaves the disk as it was. A file that fails shows message 276 with its path and gives 1.
+    // leaves the disk as it was. A file that fails shows message 276 with its path and the
+    // system's reason, and gives 1.
     int CheckFile(const QString& path);
 
     int CheckCreateSample();    // sample text, distribution table, sample log

@@ -203,6 +203,12 @@ int CE01_ConvertRTG2KSX::ProcessRecords()
         if ((m_bCancelled = StepAndCheckCancel()))
             return 0;
     }
+    // A text without a single RTG record is no RTG file: converting it would pass an empty job
+    // off as the file's contents.
+    if (m_strLastKind.isEmpty()) {
+        ReportFailure(QStringLiteral("RTG ファイルのレコード（K0～K6、J、S）がありません。"));
+        return 1;
+    }
     return 0;
 }
 
@@ -298,8 +304,8 @@ int CE01_ConvertRTG2KSX::CreateDB()
         order->ClearStamp();
     orgDB.LoadOrgDB(1);
     const CM010101_OrgDBRecord names = orgDB.m_aOrder.empty() ? CM010101_OrgDBRecord() : orgDB.m_aOrder.front()->GetTitleRecord();
-    if (names.IsNull()) {
-        ReportFailure(QStringLiteral("オリジナルDBを読み込めません。"));
+    if (names.IsNull()) { // the first file was refused: it was reported and keeps its place
+        ReportFailure(QStringLiteral("オリジナルDBを読み込めません：") + orgDB.m_aOrder.front()->GetFName());
         ZWT_TRACE_ERROR();
         return 1;
     }
@@ -618,9 +624,10 @@ int CE01_ConvertRTG2KSX::ExportResultFile()
         QStringLiteral("・加工列数　：%1").arg(m_pKSX->m_pTextProcess->GetCount()),
     };
     const QString path = CE01_CheckExportFile::ResolvePath(m_pKSX->m_pInitial->m_RTG.GetValue());
-    if (path.isEmpty() || CUtf16TextFile::WriteWhole(path, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")) != 0) {
-        ZWT_LOG(1, QStringLiteral("CE01_ConvertRTG2KSX::ExportResultFile() 書き込めません：%1 [ERROR]").arg(path));
-        CMessageAlert(nullptr, 276, 275, MessageType::kError, path);
+    QString why;
+    if (path.isEmpty() || CUtf16TextFile::WriteWhole(path, lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), &why) != 0) {
+        ZWT_LOG(1, QStringLiteral("CE01_ConvertRTG2KSX::ExportResultFile() 書き込めません：%1 %2 [ERROR]").arg(path, why));
+        CMessageAlert::ShowCannotWrite(path, why);
         ZWT_TRACE_ERROR();
         return 1;
     }

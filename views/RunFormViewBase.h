@@ -35,6 +35,10 @@ public:
     int ReadTemplateSections(const QString& templatePath, QStringList& names);
 
 protected:
+    // What a layout document's RefreshSections gives when the user cancelled at the layout
+    // application's question: the run ends as a cancel does, with no error and no end line.
+    static constexpr int kSectionsCancelled = 2;
+
     bool AsksBeforeApply() const override { return false; }
     void RefreshFromModel() override { UpdateControlStates(); }
     // True when the style sheet has at least one input file.

@@ -443,6 +443,13 @@ void CTreeProcessView::OnCommand(int id)
     CM0500_StyleItem* subject = IsFlowRootSelected() ? m_pFlow : target;
     switch (id) {
     case CFlowEditor::kUndo:
+        // The undo replaces the flow the shown view belongs to: its unapplied edits get the
+        // leave-view question first. Applied edits are the newest change, which the one-level
+        // undo cannot take back, so the undo is then no longer available (Undo refuses).
+        if (CMainFrame* frame = m_pFrame.data(); frame && frame->ApplyFormView(true) != 0)
+            break; // キャンセル, or the edits could not be applied
+        if (CFormViewBase* view = m_pFrame ? m_pFrame->GetFormView() : nullptr)
+            view->SetModified(false); // いいえ: dropped, not asked about again
         if (editor.Undo() == 0) {
             ResetProcedureFlow(m_pDocument);
             SelectAfterEdit(m_pFlow);

@@ -202,6 +202,7 @@ int CV11_FormView::RunStages(CM01_FileProcess& process)
     std::optional<CE11_CreateLayoutFile> layoutFile;
     std::optional<CE11_CreateSampleLog> sampleLog;
     std::optional<CE11_MakeKumiSample> kumiSample;
+    bool cancelled = false; // at the layout application's question
     struct Stage {
         QString text;
         std::function<bool()> work; // true on success
@@ -210,8 +211,10 @@ int CV11_FormView::RunStages(CM01_FileProcess& process)
     const Stage stages[] = {
         {QStringLiteral("サンプル文書ファイルの使用セクションを読み込んでいます..."),
          [&] {
-             if (process.m_pSampleDoc->RefreshSections() != 0) {
-                 LogError();
+             if (const int refreshed = process.m_pSampleDoc->RefreshSections(); refreshed != 0) {
+                 cancelled = refreshed == kSectionsCancelled;
+                 if (!cancelled)
+                     LogError();
                  return false;
              }
              m_doc.sections = process.m_pSampleDoc->GetSectionNames();
@@ -239,6 +242,8 @@ int CV11_FormView::RunStages(CM01_FileProcess& process)
             return kCancelled;
         app->SetProgress(stage.text, 0, 1, 1);
         if (!stage.work()) {
+            if (cancelled)
+                return kCancelled;
             if (stage.message != 0)
                 CMessageAlert(DialogParent(), stage.message, stage.message - 1, MessageType::kError);
             return kFailed;

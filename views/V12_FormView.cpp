@@ -72,10 +72,13 @@ void CV12_FormView::DoAction()
     ZWT_LOG(1, QStringLiteral("★★★ スタイル文自動生成開始 ★★★"));
     CM01_FileProcess* process = FileProcess();
     CE01_CheckExportFile check;
+    int refreshed = 0;
     if (process == nullptr
         || CRunFileCheck(*CZWTApp::Instance(), CRunFileCheck::Run::kAutoStatements).CheckOutputs() != 0
         || check.CheckAutoCreateKSX() != 0 || process->m_pOrgDB->ReloadOrgDB() != 0
-        || process->m_pKSXAutoDoc->RefreshSections() != 0) {
+        || (refreshed = process->m_pKSXAutoDoc->RefreshSections()) != 0) {
+        if (refreshed == kSectionsCancelled)
+            return; // a cancel at the layout application's question: no end line
         ZWT_LOG(1, QStringLiteral("CV12_FormView::DoAction() [ERROR]"));
         ZWT_LOG(1, QStringLiteral("★★★ スタイル文自動生成異常終了 ★★★"));
         return;

@@ -162,8 +162,10 @@ void CV61_FormView::DoAction()
     }
     if (m_nDocOutput == 1) {
         CM0804_TestTemplateDoc& templ = *execution->m_pTestTemplateDoc;
-        if (templ.RefreshSections() != 0) {
-            ZWT_LOG(1, QStringLiteral("CV61_FormView::DoAction() [ERROR]"));
+        if (const int refreshed = templ.RefreshSections(); refreshed != 0) {
+            // A cancel at the layout application's question ends the run as a cancel does: no end line.
+            if (refreshed != kSectionsCancelled)
+                ZWT_LOG(1, QStringLiteral("CV61_FormView::DoAction() [ERROR]"));
             return;
         }
         m_template.sections = templ.GetSectionNames();

@@ -112,12 +112,12 @@ TEST_F(AppFixture, RunParametersAreCheckedInOrder)
     const struct {
         SAutoRunParameters params;
         int result;
-        int message; // 0: none shown
+        int message; // 0: none shown; else also the status file's text
     } cases[] = {
         {ok, 0, 0},
         {with([](auto& p) { p.nInputFiles = 0; p.bOutputText = false; }), 1, 354},
         {with([](auto& p) { p.bOutputText = false; }), 1, 384},
-        {with([](auto& p) { p.bOutputTable = true; }), 1, 0},
+        {with([](auto& p) { p.bOutputTable = true; }), 1, 1021}, // the table on without a file name
         {with([](auto& p) { p.strOutputTextFile.clear(); }), 1, 356},
         {with([](auto& p) { p.bOutputDoc = true; }), 1, 358},
         {with([](auto& p) { p.bOutputDoc = true; p.strOutputDocFile = "d.ptk"; }), 1, 360},
@@ -131,6 +131,7 @@ TEST_F(AppFixture, RunParametersAreCheckedInOrder)
         if (cases[i].message) {
             ASSERT_EQ(services->ShownTexts().size(), before + 1) << i;
             EXPECT_EQ(services->ShownTexts().last(), Message(cases[i].message)) << i;
+            EXPECT_EQ(ReadAllBytes(Path("st.txt")), StatusBytes(Message(cases[i].message))) << i;
         } else {
             EXPECT_EQ(services->ShownTexts().size(), before) << i;
         }
@@ -139,6 +140,22 @@ TEST_F(AppFixture, RunParametersAreCheckedInOrder)
     EXPECT_EQ(app.CheckAutoParameter(), 1);
     app.SetRunParameterSource([&](SAutoRunParameters& p) { p = ok; return 0; });
     EXPECT_EQ(app.CheckAutoParameter(), 0);
+}
+
+// A step that fails without a message of its own (here: the run settings cannot be read) still
+// leaves a status that says the run failed, and which style sheet it ran.
+TEST_F(AppFixture, AFailedRunWithoutAMessageOfItsStepStillSaysSo)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath("usr/work"));
+    const QString job = exectest::WriteJob(dir.path() + "/", exectest::ExecutionXml(dir.path() + "/", true));
+    app.GetINI()->ReadINI();
+    app.SetCommandLine({"/auto", job, "/s:" + Path("st.txt")});
+    app.SetRunParameterSource([](SAutoRunParameters&) { return 1; });
+    EXPECT_EQ(app.ExecZWT_Execution(), 0);
+    EXPECT_NE(app.m_nRunFailed, 0);
+    ASSERT_EQ(services->ShownTexts().size(), 1) << qPrintable(services->ShownTexts().join("|"));
+    EXPECT_EQ(services->ShownTexts().first(), Message(1023, job));
+    EXPECT_EQ(ReadAllBytes(Path("st.txt")), StatusBytes(Message(1023, job)));
 }
 
 TEST_F(AppFixture, BatchRunOfAnEmptyStyleSheetSucceedsWithoutAMessage)

@@ -1,6 +1,10 @@
 #include "engine/E64_ConvertField.h"
 
+#include "core/StringTable.h"
 #include "engine/E64_NewDataRecord.h"
+#include "model/M04020201_From.h"
+#include "model/M04020202_To.h"
+#include "model/M040202_StringSelection.h"
 #include "tests/engine/ConvertFieldJob.h"
 #include "tests/support/TestEnv.h"
 
@@ -190,20 +194,41 @@ TEST(ConvertField, AnUnknownInputColumnStopsTheRunWithMessage278)
 
 TEST(ConvertField, AFailingTableOrBadSelectionFailsTheStepAndLeavesNoRecords)
 {
-    for (int kind = 0; kind < 2; ++kind) {
-        CConvertFieldJob job({"A"});
-        job.AddRecord({"a"});
-        job.Samples().m_ave.AddField("s");
-        job.m_run.m_pSampleAveRecord = &job.Samples().m_ave;
-        CM0402_NewField* column = job.AddColumn("c", {"A"});
-        if (kind == 0)
-            job.AddTable(column, kPl, {{"die \"bad table\\n\";", ""}});
-        else
-            column->m_pStringSelection->m_pXtract->m_nFlag = 1; // extraction on without a position
-        CE64_ConvertField step(&job.m_run);
-        EXPECT_NE(step.ExecProc(), 0) << kind;
-        EXPECT_TRUE(step.GetNewSampleRecord(1).IsNull());
-        EXPECT_EQ(RowCount(step), 0u);
+    // A bad selection is shown once, naming the column and the part with its settings.
+    const struct {
+        const char* what;
+        void (*set)(CM040202_StringSelection&);
+        const char* setting; // "" for the failing table
+    } cases[] = {
+        {"table", [](CM040202_StringSelection&) {}, ""},
+        {"start mark number 0", [](CM040202_StringSelection& s) { s.m_pFrom->SetFromDialog({1, 0, "("}); }, "開始マーク（先頭から0番目の「(」）"},
+        {"empty end mark", [](CM040202_StringSelection& s) { s.m_pTo->SetFromDialog({1, 2, ""}); }, "終了マーク（先頭から2番目の「」）"},
+        {"extraction from 0", [](CM040202_StringSelection& s) { s.m_pXtract->SetFromDialog({1, 0, 3}); }, "文字指定抽出（0文字目から3文字抽出）"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool sample : {true, false}) {
+            CConvertFieldJob job({"A"});
+            job.AddRecord({"a"});
+            if (sample) {
+                job.Samples().m_ave.AddField("s");
+                job.m_run.m_pSampleAveRecord = &job.Samples().m_ave;
+            }
+            CM0402_NewField* column = job.AddColumn("加工", {"A"});
+            if (!*c.setting)
+                job.AddTable(column, kPl, {{"die \"bad table\\n\";", ""}});
+            c.set(*column->m_pStringSelection);
+            const qsizetype before = job.m_app.Boxes().ShownTexts().size();
+            CE64_ConvertField step(&job.m_run);
+            EXPECT_NE(step.ExecProc(), 0);
+            EXPECT_TRUE(step.GetNewSampleRecord(1).IsNull());
+            EXPECT_EQ(RowCount(step), 0u);
+            if (!*c.setting)
+                continue;
+            ASSERT_EQ(job.m_app.Boxes().ShownTexts().size(), before + 1);
+            EXPECT_EQ(job.m_app.Boxes().ShownTexts().back(),
+                      CStringTable::Load(1022).replace("XXXX", "加工").replace("YYYY", c.setting));
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "core/HeadlessServices.h"
+#include "core/StringTable.h"
 #include "core/ZWT.h"
 #include "engine/E60_Execution.h"
 #include "engine/E65_StyleProc.h"
@@ -20,6 +21,7 @@
 #include "model/M0806_OutputDoc.h"
 #include "model/M0806_TestOutputDoc.h"
 #include "model/M08_Execution.h"
+#include "platform/Utf16TextFile.h"
 #include "tests/core/PtkTestHome.h"
 #include "tests/model/ModelTestApp.h"
 
@@ -131,4 +133,29 @@ TEST_F(CreateDocFileTest, AMissingTemplateFailsTheStep)
     CE60_Execution exec(0);
     EXPECT_EQ(RunBoth(exec), 1);
     EXPECT_FALSE(QFile::exists(OutDoc()));
+}
+
+// PT-K7 already running with a document open: the batch run fails, and its status keeps the cause
+// rather than the step's general failure message that follows it.
+TEST_F(CreateDocFileTest, ARunningLayoutApplicationStaysTheCauseInTheStatus)
+{
+    ASSERT_TRUE(home.StartHolder({home.MakeDocument("open.ptk", {"S"})}));
+    app.SetAutoMode(true);
+    app.m_strStatusFile = home.FilePath("status.txt");
+    CE60_Execution exec(0);
+    EXPECT_EQ(RunBoth(exec), 1);
+    EXPECT_FALSE(QFile::exists(OutDoc()));
+    const QStringList shown = services->ShownTexts();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].startsWith(u"PT-K7が別途動作中です。"));
+    EXPECT_EQ(shown[1], CStringTable::Load(9721).replace("XXXX", templ).replace("YYYY", "本文").replace("ZZZZ", OutDoc()));
+    EXPECT_EQ(ReadAllBytes(app.m_strStatusFile), CUtf16TextFile::Bom() + CUtf16TextFile::Encode(shown[0] + "\r\n"));
+
+    // With no cause shown before it, the general message is the status.
+    CPtkTestHome::QuitRunning();
+    ASSERT_TRUE(CPtkTestHome::WaitGone());
+    doc->m_pExecution->m_pTemplateDoc->m_strSection = "無い節";
+    EXPECT_EQ(RunBoth(exec), 1);
+    const QString last = services->ShownTexts().back();
+    EXPECT_EQ(ReadAllBytes(app.m_strStatusFile), CUtf16TextFile::Bom() + CUtf16TextFile::Encode(last + "\r\n"));
 }

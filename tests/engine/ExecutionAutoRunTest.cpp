@@ -1,5 +1,6 @@
 // Batch runs of the built executable in automatic mode, without a display.
 #include "core/StringTable.h"
+#include "platform/FileCalls.h"
 #include "tests/engine/ExecutionFixture.h"
 
 #include <QDate>
@@ -11,6 +12,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QThread>
+#include <cerrno>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -59,22 +61,46 @@ TEST(ExecutionAutoRun, RunsThatCannotWriteOrHaveNoOutputExit101)
     // The tagged text in a missing folder: the pre-run check stops the run before it starts.
     exectest::WriteJob(folder, exectest::ExecutionXml(folder, true));
     EXPECT_EQ(RunZwt(folder, {"/auto", "job.ksx", "/o:" + folder + "missing/out.txt", "/s:st.txt"}).exitCode, 101);
-    EXPECT_EQ(Utf16Text(folder + "st.txt"), CStringTable::Load(276).replace("XXXX", folder + "missing/out.txt") + "\r\n");
+    EXPECT_EQ(Utf16Text(folder + "st.txt"), CStringTable::Load(276).replace("XXXX", folder + "missing/out.txt\r\n" + CFileCalls::Reason(ENOENT)) + "\r\n");
     EXPECT_FALSE(LogText(home).contains(QStringLiteral("★★★ 一括実行開始 ★★★")));
     EXPECT_FALSE(QFile::exists(folder + "missing"));
 }
 
-TEST(ExecutionAutoRun, ARunOnAColumnNoInputHasExits101BeforeWriting)
+// Settings a run cannot carry out fail it before it writes its outputs, the status naming the
+// setting and where it is.
+TEST(ExecutionAutoRun, ARunWithUnusableSettingsExits101NamingThem)
 {
     if (!ZWT_WITH_UI && !QFile::exists(QStringLiteral(ZWT_BUILD_DIR "/zwt")))
         GTEST_SKIP() << "built without the executable";
     CTestHome home;
     const QString folder = home.Path();
-    exectest::WriteJob(folder, "<sort_keys><field num=\"1\" name=\"価格\" order=\"ascending\"/></sort_keys>"
-                                   + exectest::ExecutionXml(folder, true));
-    EXPECT_EQ(RunZwt(folder, {"/auto", "job.ksx", "/s:st.txt"}).exitCode, 101);
-    EXPECT_EQ(Utf16Text(folder + "st.txt"), CStringTable::Load(1010).replace("XXXX", "価格").replace("YYYY", "ソートキー") + "\r\n");
-    EXPECT_FALSE(QFile::exists(folder + "out.txt"));
+    auto processed = [](const QString& input, const QString& selection) {
+        return "<text_process><new_field name=\"表示\" num=\"1\" delimiter2join=\"\" w_delimiter=\"no\"><in_field num=\"1\" name=\"" +
+               input + "\"/><string_selection>" + selection + "</string_selection></new_field></text_process>";
+    };
+    const QString text = exectest::ExecutionXml(folder, true);
+    const struct {
+        QString xml;
+        QString status;
+    } cases[] = {
+        {"<sort_keys><field num=\"1\" name=\"価格\" order=\"ascending\"/></sort_keys>" + text,
+         CStringTable::Load(1010).replace("XXXX", "価格").replace("YYYY", "ソートキー")},
+        // A processed column's missing input has the compound column's own message.
+        {processed("価格", "") + text, CStringTable::Load(278).replace("XXXX", "表示").replace("YYYY", "価格")},
+        {processed("name", "<from flag=\"yes\" num=\"0\" mark=\"(\"/>") + text,
+         CStringTable::Load(1022).replace("XXXX", "表示").replace("YYYY", "開始マーク（先頭から0番目の「(」）")},
+        {processed("name", "<xtract flag=\"yes\" from=\"0\" to=\"2\"/>") + text,
+         CStringTable::Load(1022).replace("XXXX", "表示").replace("YYYY", "文字指定抽出（0文字目から2文字抽出）")},
+        {QString(text).replace("</execution>", "<output_table output=\"yes\" fname=\"\"/></execution>"),
+         CStringTable::Load(1021)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status.toStdString());
+        exectest::WriteJob(folder, c.xml);
+        EXPECT_EQ(RunZwt(folder, {"/auto", "job.ksx", "/s:st.txt"}).exitCode, 101);
+        EXPECT_EQ(Utf16Text(folder + "st.txt"), c.status + "\r\n");
+        EXPECT_FALSE(QFile::exists(folder + "out.txt"));
+    }
 }
 
 namespace {

@@ -337,11 +337,13 @@ TEST_F(ExecutionFixture, ARunOnAColumnNoInputHasFailsBeforeWritingAndNamesIt)
         QString sections;
         const char* name; // of the missing column, or "" when the run goes ahead
         const char* place;
+        QString message = QString(); // when not message 1010 with the name and the place
     } cases[] = {
         {"<record_selection logical_operator=\"and\"><field name=\"価格\"" + exists + "</record_selection>", "価格", "行抽出"},
         {"<sort_keys><field num=\"1\" name=\"表示\" order=\"ascending\"/></sort_keys>" + processed.arg("name"), "表示",
          "ソートキー"},
-        {processed.arg("価格"), "価格", "列加工（加工列名：表示）"},
+        // A processed column's input: the compound column's own message, naming both columns.
+        {processed.arg("価格"), "価格", "列加工（加工列名：表示）", CStringTable::Load(278).replace("XXXX", "表示").replace("YYYY", "価格")},
         {processed.arg("name") + condition.arg("価格"), "価格", "条件（高額）"},
         // Processed columns and the reserved record numbers are what conditions may test.
         {"<record_selection logical_operator=\"or\"><field name=\"表示\"" + exists + "<field name=\"#ＤＢレコード番号\"" +
@@ -370,8 +372,8 @@ TEST_F(ExecutionFixture, ARunOnAColumnNoInputHasFailsBeforeWritingAndNamesIt)
         EXPECT_FALSE(QFile::exists(selected));
         EXPECT_FALSE(QFile::exists(app.Folder() + "out.txt"));
         ASSERT_EQ(app.Boxes().ShownTexts().size(), shown + 1);
-        EXPECT_EQ(app.Boxes().ShownTexts().last(),
-                  CStringTable::Load(1010).replace("XXXX", c.name).replace("YYYY", c.place));
+        EXPECT_EQ(app.Boxes().ShownTexts().last(), !c.message.isEmpty() ? c.message
+                                                   : CStringTable::Load(1010).replace("XXXX", c.name).replace("YYYY", c.place));
     }
     // A test run neither extracts nor sorts: a missing column there does not hold it up.
     ASSERT_EQ(app.OpenKSX(exectest::WriteJob(app.Folder(), cases[0].sections + execution)), 0);

@@ -1,11 +1,13 @@
 #include "core/StringTable.h"
 #include "model/KSX.h"
+#include "platform/FileCalls.h"
 #include "prepare/E01_CheckExportFile.h"
 #include "tests/model/ModelTestApp.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -25,7 +27,11 @@ struct CheckExportFixture : ::testing::Test {
         blocked = dir + "plain/out.txt";
     }
     CM08_Execution& Ex() { return *app.GetDocument()->m_pExecution; }
-    static QString Message276(const QString& path) { return CStringTable::Load(276).replace("XXXX", path); }
+    // Message 276 for `path` with the system's reason; by default that of `blocked`.
+    static QString Message276(const QString& path, int error = ENOTDIR)
+    {
+        return CStringTable::Load(276).replace("XXXX", path + "\r\n" + CFileCalls::Reason(error));
+    }
     QStringList Shown() { return app.Boxes().ShownTexts(); }
     // Every batch output off and writable.
     void AllWritable()
@@ -64,11 +70,21 @@ TEST_F(CheckExportFixture, AFileIsWritableWithoutChangingTheDisk)
     EXPECT_EQ(CE01_CheckExportFile::ResolvePath("usr\\work\\rel.txt"), dir + "usr/work/rel.txt");
     EXPECT_TRUE(Shown().isEmpty());
 
-    // A folder of that name, a missing folder, a folder that is a file.
+    // A folder of that name, a missing folder, a folder that is a file: each with the path and the
+    // system's reason.
     ASSERT_TRUE(QDir(dir).mkdir("taken.txt"));
-    for (const QString& path : {dir + "taken.txt", dir + "no/such/out.txt", blocked}) {
-        EXPECT_EQ(check.CheckFile(path), 1) << path.toStdString();
-        EXPECT_EQ(Shown().last(), Message276(path));
+    const struct {
+        QString path;
+        int error;
+    } cases[] = {
+        {dir + "taken.txt", EISDIR},
+        {dir + "no/such/out.txt", ENOENT},
+        {blocked, ENOTDIR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_EQ(check.CheckFile(c.path), 1);
+        EXPECT_EQ(Shown().last(), Message276(c.path, c.error));
     }
     EXPECT_TRUE(QFileInfo(dir + "taken.txt").isDir());
 
@@ -77,6 +93,7 @@ TEST_F(CheckExportFixture, AFileIsWritableWithoutChangingTheDisk)
         ASSERT_TRUE(QDir(dir).mkdir("ro"));
         QFile::setPermissions(dir + "ro", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         EXPECT_EQ(check.CheckFile(dir + "ro/out.txt"), 1);
+        EXPECT_EQ(Shown().last(), Message276(dir + "ro/out.txt", EACCES));
         QFile::setPermissions(dir + "ro", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     EXPECT_FALSE(QFile::exists(dir + "no"));
@@ -172,6 +189,6 @@ TEST_F(CheckExportFixture, OtherCommandsTestTheirFiles)
     // The RTG conversion also tests the settings' result log, which the new style sheet takes.
     initial.m_RTG.SetValue(QString());
     EXPECT_EQ(check.CheckConvertRTG2KSX(), 1);
-    EXPECT_EQ(Shown().last(), Message276(dir + "usr/log/RTG変換結果.txt"));
+    EXPECT_EQ(Shown().last(), Message276(dir + "usr/log/RTG変換結果.txt", ENOENT));
     EXPECT_EQ(Shown().size(), 5);
 }

@@ -1,12 +1,14 @@
 #include "core/StringTable.h"
 #include "core/UiServices.h"
 #include "model/KSX.h"
+#include "platform/FileCalls.h"
 #include "platform/Utf16TextFile.h"
 #include "prepare/E01_ConvertRTG2KSX.h"
 #include "tests/model/ModelTestApp.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
+#include <cerrno>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -322,19 +324,18 @@ TEST_F(E01_ConvertRTG2KSX, RecordVariantsChangeWhatTheyShould)
     }
 }
 
-TEST_F(E01_ConvertRTG2KSX, EmptyFileSavesAnEmptyStyleSheet)
+// A file without one RTG record is no RTG file: refused with a message naming it, nothing saved.
+TEST_F(E01_ConvertRTG2KSX, AFileWithoutRecordsIsRefused)
 {
-    const QString rtg = WriteRtg({});
-    ASSERT_EQ(Convert(rtg), 0);
-    CKSX ksx(KsxPath());
-    ASSERT_EQ(ksx.Open(), CKSX::kOpened);
-    EXPECT_TRUE(ksx.m_pProcedureFlow->GetChildren().empty());
-    EXPECT_TRUE(ksx.m_pFileProcess->m_pOrgDB->m_aOrder.empty());
-    EXPECT_EQ(ksx.m_pTextProcess->GetCount(), 0);
-    const QString log = QString::fromUtf16(reinterpret_cast<const char16_t*>(ReadAllBytes(LogPath()).constData() + 2));
-    const QStringList lines = log.split("\r\n");
-    EXPECT_EQ(lines.mid(3, 4), QStringList({"・サイズ　　：0バイト", "・レコード数：0", "・条件設定数：0", "・処理設定数：0"}));
-    EXPECT_EQ(lines.mid(10, 3), QStringList({"・条件文　　：0", "・スタイル文：0", "・加工列数　：0"}));
+    const QString cause = "RTG ファイルのレコード（K0～K6、J、S）がありません。";
+    for (const QStringList& lines : {QStringList{}, QStringList{"", ""}, QStringList{"これは RTG ファイルではありません"},
+                                     QStringList{"K7\tx", "X1\t1"}}) {
+        SCOPED_TRACE(lines.join("|").toStdString());
+        const qsizetype before = Shown().size();
+        EXPECT_EQ(Convert(WriteRtg(lines)), 1);
+        EXPECT_EQ(Shown().mid(before), QStringList{Message(9743, data + "/t.rtg", cause)});
+        EXPECT_TRUE(NothingWritten());
+    }
 }
 
 TEST_F(E01_ConvertRTG2KSX, BadRecordsFailWithTheirMessageAndSaveNothing)
@@ -401,7 +402,7 @@ TEST_F(E01_ConvertRTG2KSX, UnwritableOutputsAreFoundBeforeReading)
     ASSERT_TRUE(QDir(dir + "usr/log").removeRecursively());
     ASSERT_TRUE(WriteAllBytes(dir + "usr/log", "a file in the way"));
     EXPECT_EQ(Convert(data + "/missing.rtg"), 1);
-    EXPECT_EQ(Shown(), QStringList({Message(276, LogPath())}));
+    EXPECT_EQ(Shown(), QStringList({Message(276, LogPath() + "\r\n" + CFileCalls::Reason(ENOTDIR))}));
     EXPECT_FALSE(QFile::exists(KsxPath()));
 }
 

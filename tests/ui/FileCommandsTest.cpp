@@ -149,6 +149,25 @@ TEST_F(FileCommands, AnRTGFileOpensUntitledAndChanged)
     EXPECT_EQ(ui.App().GetProgress(), nullptr);
 }
 
+TEST_F(FileCommands, AnRTGFileWithoutRecordsIsRefusedAndTheWindowStays)
+{
+    CUiTestApp ui;
+    ASSERT_TRUE(ui.Start());
+    const QString title = ui.Frame()->windowTitle();
+    const QString rtg = ui.Home().FilePath("usr/work/notes.rtg");
+    ASSERT_TRUE(WriteAllBytes(rtg, "just a line of text\r\n"));
+    QString shown;
+    Script::Answer(MessageAnswer::kOk, &shown);
+    ui.Frame()->OpenKSXFile(rtg);
+    ProcessQueued();
+    EXPECT_TRUE(shown.startsWith(Text(9743).replace("XXXX", rtg).section("YYYY", 0, 0))) << shown.toStdString();
+    EXPECT_EQ(ui.Frame()->windowTitle(), title);
+    ASSERT_NE(ui.App().GetDocument(), nullptr);
+    EXPECT_TRUE(ui.App().GetDocument()->GetPathName().isEmpty());
+    EXPECT_FALSE(ui.App().GetDocument()->m_bModified);
+    EXPECT_TRUE(ui.App().GetRecentFileList().Entries().isEmpty());
+}
+
 TEST_F(FileCommands, AnRTGExtensionInCapitalsIsAStyleSheet)
 {
     CUiTestApp ui;

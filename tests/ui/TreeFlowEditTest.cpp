@@ -8,6 +8,7 @@
 #include "model/M05_UndoProcedureFlow.h"
 #include "model/M0602_StyleBun.h"
 #include "model/M06_StyleDefinitions.h"
+#include "model/M09_Initial.h"
 #include "tests/support/UiTestSupport.h"
 #include "views/CommandRouter.h"
 #include "views/MainFrm.h"
@@ -185,21 +186,47 @@ TEST_F(TreeFlowEdit, MovesWrapAroundWithoutSwitchingTheView)
     EXPECT_TRUE(Flow().endsWith("分類の変わり目[区切り線 分類見出し]"));
 }
 
-TEST_F(TreeFlowEdit, UndoDropsTheShownStatementsUnappliedEdits)
+// The undo replaces the flow the shown statement lives in: its unapplied edits get the leave-view
+// question first. Applying them makes them the newest change, which the one-level undo cannot take
+// back, so the undo is then no longer available.
+struct UndoAnswer {
+    const char* button; // the confirmation's button; null: the question is switched off
+    bool undone, applied, stillEdited;
+};
+
+const char* const kUndoAnswerNames[] = {"Yes", "No", "Cancel", "QuestionOff"};
+
+class TreeFlowEditUndo : public TreeFlowEdit, public ::testing::WithParamInterface<UndoAnswer> {};
+
+TEST_P(TreeFlowEditUndo, AsksAboutTheShownStatementsUnappliedEdits)
 {
+    const UndoAnswer& c = GetParam();
+    Doc()->m_pInitial->m_ShowDialog.SetConfirmation(c.button ? 1 : 0);
     Select("商品名");
     ASSERT_TRUE(Run(32845));
+    const QString inserted = Flow();
     m_ui.Click(Item("説明"));
     auto* view = qobject_cast<CV52_FormView*>(m_ui.Frame()->GetFormView());
     ASSERT_NE(view, nullptr);
     view->Editor()->insertPlainText("edited");
-    ASSERT_TRUE(view->IsModified());
     m_ui.Frame()->GetCommandRouter()->SetActivePane(1);
-    ASSERT_TRUE(Run(57643)); // no question: the edits go with the undo
-    EXPECT_EQ(Flow(), kExample);
-    EXPECT_EQ(Shown(), EFormView::V50);
-    EXPECT_FALSE(Doc()->m_pStyleDefinitions->GetStyleBun(6)->GetText().contains("edited"));
+    if (c.button)
+        Script::Click(c.button);
+    ASSERT_TRUE(Run(57643));
+    EXPECT_EQ(CDialogRunner::Ran().size(), c.button ? 1 : 0);
+    EXPECT_EQ(Flow(), c.undone ? kExample : inserted);
+    EXPECT_EQ(Doc()->m_pStyleDefinitions->GetStyleBun(6)->GetText().contains("edited"), c.applied);
+    EXPECT_EQ(Shown(), c.undone ? EFormView::V50 : EFormView::V52);
+    EXPECT_EQ(m_ui.Frame()->GetFormView()->IsModified(), c.stillEdited);
+    EXPECT_EQ(Doc()->m_pUndoProcedureFlow->CanUndo(), c.stillEdited) << "only a cancel keeps the undo";
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, TreeFlowEditUndo,
+                         ::testing::Values(UndoAnswer{"c6", false, true, false},    // はい
+                                           UndoAnswer{"c7", true, false, false},    // いいえ
+                                           UndoAnswer{"c2", false, false, true},    // キャンセル
+                                           UndoAnswer{nullptr, false, true, false}), // not asked: applied
+                         [](const auto& info) { return std::string(kUndoAnswerNames[info.index]); });
 
 TEST_F(TreeFlowEdit, PasteRefusesWhatABranchCannotHoldAndRenamesCopies)
 {

@@ -1,6 +1,7 @@
 #include "views/V11_FormView.h"
 
 #include "core/TraceLog.h"
+#include "core/PTK7DialogService.h"
 #include "core/UiServices.h"
 #include "core/ZWT.h"
 #include "model/KSX.h"
@@ -14,6 +15,28 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Answers the layout application's question 「PT-K7 起動確認」 with キャンセル while it lives.
+class CancelAtLayoutQuestion : public CPTK7DialogService {
+public:
+    static std::shared_ptr<int> Install()
+    {
+        auto asked = std::make_shared<int>(0);
+        auto service = std::make_unique<CancelAtLayoutQuestion>();
+        service->m_asked = asked;
+        CPTK7DialogService::Install(std::move(service));
+        return asked;
+    }
+    int AskOpenDocuments() override
+    {
+        ++*m_asked;
+        return kCancel;
+    }
+    bool CanAsk() const override { return true; }
+
+private:
+    std::shared_ptr<int> m_asked;
+};
 
 class V11_FormView : public ::testing::Test {
 protected:
@@ -182,6 +205,27 @@ TEST_F(V11_FormView, OverwriteQuestionOnlyForTheAutoGenerationDocumentInOverwrit
     EXPECT_TRUE(RunLog().trimmed().endsWith(QStringLiteral("★★★ サンプル作成正常終了 ★★★")));
     EXPECT_TRUE(QFile::exists(sampleText));
     EXPECT_EQ(Fp().m_pLayoutFile->GetOutput(), 1);
+}
+
+TEST_F(V11_FormView, ACancelAtTheLayoutApplicationsQuestionIsLoggedAsACancel)
+{
+    ASSERT_NO_FATAL_FAILURE(SetSampleDoc());
+    ASSERT_TRUE(m_ptk.StartHolder({m_ptk.MakeDocument("open.ptk", {"S"})})); // PT-K7 with an open document
+    const std::shared_ptr<int> asked = CancelAtLayoutQuestion::Install();
+    const QByteArray before = ReadAllBytes(m_sample);
+    CV11_FormView* view = Show();
+    const qsizetype ran = CDialogRunner::Ran().size();
+    Control(view, "c1026")->click();
+    CPTK7DialogService::Install(nullptr);
+    EXPECT_EQ(*asked, 1);
+    EXPECT_EQ(CDialogRunner::Ran().size(), ran) << "no box, no report";
+    const QString log = RunLog();
+    EXPECT_FALSE(log.contains(QStringLiteral("[ERROR]"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("異常終了")));
+    EXPECT_FALSE(log.contains(QStringLiteral("正常終了")));
+    EXPECT_EQ(m_ui.App().GetProgress(), nullptr);
+    EXPECT_EQ(ReadAllBytes(m_sample), before);
+    EXPECT_TRUE(Control(view, "c1026")->isEnabled());
 }
 
 TEST_F(V11_FormView, FailuresShowTheirMessageAndEndAbnormally)

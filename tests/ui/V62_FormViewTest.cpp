@@ -1,6 +1,7 @@
 #include "views/V62_FormView.h"
 
 #include "core/TraceLog.h"
+#include "core/PTK7DialogService.h"
 #include "core/UiServices.h"
 #include "core/ZWT.h"
 #include "core/ProgressWindow.h"
@@ -37,6 +38,28 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Answers the layout application's question 「PT-K7 起動確認」 with キャンセル while it lives.
+class CancelAtLayoutQuestion : public CPTK7DialogService {
+public:
+    static std::shared_ptr<int> Install()
+    {
+        auto asked = std::make_shared<int>(0);
+        auto service = std::make_unique<CancelAtLayoutQuestion>();
+        service->m_asked = asked;
+        CPTK7DialogService::Install(std::move(service));
+        return asked;
+    }
+    int AskOpenDocuments() override
+    {
+        ++*m_asked;
+        return kCancel;
+    }
+    bool CanAsk() const override { return true; }
+
+private:
+    std::shared_ptr<int> m_asked;
+};
 
 class V62_FormView : public ::testing::Test {
 protected:
@@ -293,6 +316,27 @@ TEST_F(V62_FormView, ACancelWhileTheLayoutApplicationWorksEndsTheRunAsACancel)
     const QString log = LogText();
     EXPECT_FALSE(log.contains(QStringLiteral("一括実行正常終了")));
     EXPECT_FALSE(log.contains(QStringLiteral("一括実行異常終了")));
+}
+
+TEST_F(V62_FormView, ACancelAtTheLayoutApplicationsQuestionIsLoggedAsACancel)
+{
+    ASSERT_TRUE(m_ptk.StartHolder({m_ptk.MakeDocument("open.ptk", {"S"})})); // PT-K7 with an open document
+    const std::shared_ptr<int> asked = CancelAtLayoutQuestion::Install();
+    SetOutputs(false, true, true);
+    CV62_FormView* view = Show();
+    const qsizetype ran = CDialogRunner::Ran().size();
+    Control(view, "c1196")->click();
+    CPTK7DialogService::Install(nullptr);
+    EXPECT_EQ(*asked, 1);
+    EXPECT_EQ(CDialogRunner::Ran().size(), ran) << "no box";
+    EXPECT_TRUE(m_totals.isEmpty());
+    const QString log = LogText();
+    const QString run = log.mid(log.lastIndexOf(QStringLiteral("★★★ 一括実行開始 ★★★")));
+    EXPECT_TRUE(run.startsWith(QStringLiteral("★★★ 一括実行開始 ★★★")));
+    EXPECT_FALSE(run.contains(QStringLiteral("[ERROR]"))) << run.toStdString();
+    EXPECT_FALSE(run.contains(QStringLiteral("異常終了")));
+    EXPECT_FALSE(run.contains(QStringLiteral("正常終了")));
+    EXPECT_EQ(m_ui.App().GetProgress(), nullptr);
 }
 
 TEST_F(V62_FormView, UnwritableOutputFolderStopsBeforeTheProgressWindow)
