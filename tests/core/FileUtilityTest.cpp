@@ -156,6 +156,7 @@ TEST(FileUtility, OpenTakesTheDesktopsProgramOrElseTheConversionEditor)
     EXPECT_TRUE(failed);
 
     // No association and no editor: nothing can open it.
+    QFile::remove(bin + "/xdg-mime");
     app.GetINI()->SetText(CZWTINI::kConversionEditorDefaultExe, "no-such-editor-zwt");
     EXPECT_EQ(OpenWithAssociatedProgram(file), 1);
 }
