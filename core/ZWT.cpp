@@ -392,7 +392,7 @@ int CZWTApp::LockOutputs()
         if (locked == CLockFile::kHeld)
             CMessageAlert(nullptr, 1006, 1001, MessageType::kError, file.path, QString::number(lock->HolderPid()));
         else if (CFileCalls::IsAccessError(lock->ErrorCode()))
-            CMessageAlert(nullptr, 276, 275, MessageType::kError, lockPath);
+            CMessageAlert::ShowCannotWrite(lockPath, lock->ErrorString());
         else
             CMessageAlert::ShowFileError(lockPath, lock->ErrorString());
         ZWT_TRACE("CZWTApp::LockOutputs");
