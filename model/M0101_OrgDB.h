@@ -40,8 +40,10 @@ public:
     // 0 success (also when there is nothing to replace), 1 when more files were given (message 346).
     int SetCommandLineParameter();
 
-    // Reads and checks every input file; a file that fails leaves the list (and a later save).
-    // 0 when every file was taken (or the user cancelled), 1 when a file was dropped.
+    // Reads and checks every input file; a file that fails was reported and keeps its place in
+    // the list (and in a later save) with its stamp cleared, so the reload before the next run or
+    // test reads and reports it again. 0 when every file was taken (or the user cancelled), 1 when
+    // a file was refused.
     int LoadOrgDB(int quiet);
     // Reads again the files that changed and checks them. 0 success or cancelled, 1 failure
     // (that file's stamp is cleared, so the next reload reads it again).
