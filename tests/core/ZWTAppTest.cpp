@@ -12,15 +12,12 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <cerrno>
 #include <cstring>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
-#include <csignal>
 #include <grp.h>
 #include <unistd.h>
 
@@ -385,9 +382,9 @@ struct SAccount {
 };
 } // namespace
 
-// Two accounts run the program side by side: nothing one of them keeps for its instances is in
-// the other's way.
-TEST(ZWTApp, TwoAccountsRunSideBySide)
+// Two accounts run the program on one installation: nothing one of them keeps for its instances
+// is in the other's way (a machine-wide object made by the first would lock the second out).
+TEST(ZWTApp, TwoAccountsRunOnOneInstallation)
 {
     if (!QFile::exists(QStringLiteral(ZWT_BUILD_DIR "/zwt")))
         GTEST_SKIP() << "built without the executable";
@@ -401,10 +398,11 @@ TEST(ZWTApp, TwoAccountsRunSideBySide)
         QFile::setPermissions(it.next(), QFileDevice::Permissions(0x7777));
     SAccount accounts[] = {{64101, home.FilePath("first")}, {64102, home.FilePath("second")}};
 
-    for (SAccount& a : accounts)
-        a.Start({"/auto", job, "/o:" + a.folder + "/out.txt"});
+    // One run after the other: both write the installation's intermediate files, which a run
+    // holds locked while it writes.
     for (SAccount& a : accounts) {
         SCOPED_TRACE(a.uid);
+        a.Start({"/auto", job, "/o:" + a.folder + "/out.txt"});
         ASSERT_TRUE(a.process->waitForFinished(60000));
         EXPECT_EQ(a.process->exitCode(), 100) << a.process->readAllStandardError().toStdString();
         EXPECT_TRUE(QFile::exists(a.folder + "/out.txt"));
