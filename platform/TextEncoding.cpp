@@ -435,6 +435,9 @@ CTextEncoding::Result CTextEncoding::DecodeUtf16(QByteArrayView bytes, bool bigE
         return {Error::Truncated, bytes.size() - 1, LineAtByte(bytes, bytes.size() - 1, 2, bigEndian)};
     out.resize(body.size() / 2);
     char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+    // A file of its mark alone has no body, and no pointer to copy from.
+    if (body.isEmpty())
+        return {};
     if (bigEndian)
         qFromBigEndian<char16_t>(body.data(), out.size(), dst);
     else
