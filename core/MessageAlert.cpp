@@ -93,6 +93,12 @@ void CMessageAlert::ShowFileError(const QString& path, const QString& reason)
     CMessageAlert alert(nullptr, path + QStringLiteral("\r\n") + reason, QStringLiteral("ZWT"), MessageType::kError);
 }
 
+void CMessageAlert::ShowBadText(const QString& path, int encoding, const CTextEncoding::Result& fault)
+{
+    CMessageAlert alert(nullptr, 4302, 4301, MessageType::kError, path, CTextEncoding::CodeName(encoding),
+                        CTextEncoding::ErrorText(fault));
+}
+
 void CMessageAlert::ShowCannotWrite(const QString& path, const QString& reason)
 {
     CMessageAlert alert(nullptr, 276, 275, MessageType::kError,

@@ -2,6 +2,8 @@
 // A message from the string table (or given texts) with "XXXX", "YYYY" and "ZZZZ" filled in.
 // Interactive: a box through the installed services. Automatic mode: no box, the automatic answer,
 // and the text written to the status file ("/s:").
+#include "platform/TextEncoding.h"
+
 #include <QString>
 
 class CMessageAlert {
@@ -24,6 +26,9 @@ public:
     static void ShowFileError(const QString& path, const QString& reason);
     // Message 276 for a file that cannot be written, with the system's reason under its path.
     static void ShowCannotWrite(const QString& path, const QString& reason);
+    // Message 4302 for bytes that are no text in `encoding` (a CTextEncoding code), with where the
+    // decoder found the fault.
+    static void ShowBadText(const QString& path, int encoding, const CTextEncoding::Result& fault);
 
     // Messages, and error messages, shown so far. Read before an operation, they tell afterwards
     // whether the operation has said why it failed.

@@ -19,7 +19,6 @@ constexpr char16_t kComma = u',';
 // Message ids of the reader.
 constexpr int kMsgCannotRead = 247, kCapCannotRead = 246;
 constexpr int kMsgNotCsv = 376, kCapNotCsv = 375;
-constexpr int kMsgBadEncoding = 4302, kCapBadEncoding = 4301;
 
 const char16_t* Units(const QString& s) { return reinterpret_cast<const char16_t*>(s.utf16()); }
 
@@ -122,10 +121,9 @@ int CReadSVFile2::Convert2UnicodeFile()
     if (!r.ok()) {
         RemoveWorkFile();
         ZWT_TRACE_ERROR();
-        const QString detail = CTextEncoding::ErrorText(r);
-        ZWT_LOG(1, QStringLiteral("%1 (%2): %3").arg(GetShownPath(), CTextEncoding::CodeName(m_nEncoding), detail));
-        CMessageAlert(nullptr, kMsgBadEncoding, kCapBadEncoding, MessageType::kError, GetShownPath(),
-                      CTextEncoding::CodeName(m_nEncoding), detail);
+        ZWT_LOG(1, QStringLiteral("%1 (%2): %3")
+                       .arg(GetShownPath(), CTextEncoding::CodeName(m_nEncoding), CTextEncoding::ErrorText(r)));
+        CMessageAlert::ShowBadText(GetShownPath(), m_nEncoding, r);
         return 1;
     }
     return 0;

@@ -5,9 +5,9 @@
 // in automatic mode the command line's), the input databases, conversion tables and layout
 // documents, so that no run writes over a file the job needs; and the installation's own: the
 // program, the settings file, every file under the system folders (the scripts and tables the
-// runs use), the trace log of every month and the status file, so that no run breaks the next. Every path is made absolute as the
-// run makes it (outputs from the program folder, the rest from the working folder) and taken
-// with its links followed: two paths are the same file when they reach the same file (hard links
+// runs use), the trace log of every month and the status file, so that no run breaks the next.
+// Every path is made absolute as the run makes it (outputs from the program folder, the rest from
+// the working folder) and taken with its links followed: two paths are the same file when they reach the same file (hard links
 // included) or, for files that do not exist yet, the same place.
 //   - An output that is an input, or another output, or a file in a system folder, fails the run
 //     with message 1005 naming both.

@@ -25,8 +25,7 @@ static_assert(sizeof(kSoftKeys) / sizeof(kSoftKeys[0]) == CZWTINI::SoftKeyCount)
 
 const QString kSoft = QStringLiteral("LAYOUT_SOFT");
 
-// The text-file messages of the readers: bytes the encoding does not allow, a NUL character.
-constexpr int kMsgBadEncoding = 4302, kCapBadEncoding = 4301;
+// The text-file readers' message for a NUL character.
 constexpr int kMsgNul = 4303, kCapNul = 246;
 
 bool IsSoftPath(int k) { return k == CZWTINI::kSoftFName || k == CZWTINI::kSoftExeFolder; }
@@ -268,8 +267,7 @@ void CZWTINI::ReportLoadFault(const CIniFile::LoadFault& fault) const
     if (!fault.readError.isEmpty())
         CMessageAlert::ShowFileError(m_iniPath, fault.readError);
     else if (!fault.decode.ok())
-        CMessageAlert(nullptr, kMsgBadEncoding, kCapBadEncoding, MessageType::kError, m_iniPath,
-                      CTextEncoding::CodeName(fault.decodedAs), CTextEncoding::ErrorText(fault.decode));
+        CMessageAlert::ShowBadText(m_iniPath, fault.decodedAs, fault.decode);
     else
         CMessageAlert(nullptr, kMsgNul, kCapNul, MessageType::kError, m_iniPath, QString::number(fault.nulLine));
 }

@@ -18,7 +18,6 @@
 
 namespace {
 const QString kRoot = QStringLiteral("kelvaran_style_sheet");
-constexpr int kMsgBadEncoding = 4302, kCapBadEncoding = 4301;
 
 // The escaping rules, stated at the head of every file.
 const char16_t* const kHeadComments[] = {
@@ -220,8 +219,7 @@ int CKSX::LoadFile2KSX()
     const CTextEncoding::Result decoded = CTextEncoding::DecodeUtf16(bytes, false, skip, text);
     if (!decoded.ok()) { // a lone surrogate: never passed on as "?" in the output
         ZWT_TRACE_ERROR();
-        CMessageAlert(nullptr, kMsgBadEncoding, kCapBadEncoding, MessageType::kError, m_strPathName,
-                      CTextEncoding::CodeName(CTextEncoding::kUtf16LE), CTextEncoding::ErrorText(decoded));
+        CMessageAlert::ShowBadText(m_strPathName, CTextEncoding::kUtf16LE, decoded);
         return 1;
     }
     bytes = QByteArray();

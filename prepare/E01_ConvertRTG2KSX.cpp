@@ -302,9 +302,9 @@ int CE01_ConvertRTG2KSX::CreateDB()
     fldFormat.m_aOrder.clear();
     for (auto& order : orgDB.m_aOrder)
         order->ClearStamp();
-    orgDB.LoadOrgDB(1);
-    const CM010101_OrgDBRecord names = orgDB.m_aOrder.empty() ? CM010101_OrgDBRecord() : orgDB.m_aOrder.front()->GetTitleRecord();
-    if (names.IsNull()) { // the first file was refused: it was reported and keeps its place
+    orgDB.LoadOrgDB(1); // a refused file keeps its place, so the list is as long as before
+    const CM010101_OrgDBRecord names = orgDB.m_aOrder.front()->GetTitleRecord();
+    if (names.IsNull()) { // the first file was refused: it was reported
         ReportFailure(QStringLiteral("オリジナルDBを読み込めません：") + orgDB.m_aOrder.front()->GetFName());
         ZWT_TRACE_ERROR();
         return 1;

@@ -7,6 +7,7 @@
 #include "model/KSX.h"
 #include "model/M01_FileProcess.h"
 #include "tests/core/PtkTestHome.h"
+#include "tests/ui/CancelAtLayoutQuestion.h"
 #include "tests/ui/SampleCreationPath.h"
 #include "tests/ui/WholeTexts.h"
 #include "views/QtServices.h"
@@ -15,28 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Answers the layout application's question 「PT-K7 起動確認」 with キャンセル while it lives.
-class CancelAtLayoutQuestion : public CPTK7DialogService {
-public:
-    static std::shared_ptr<int> Install()
-    {
-        auto asked = std::make_shared<int>(0);
-        auto service = std::make_unique<CancelAtLayoutQuestion>();
-        service->m_asked = asked;
-        CPTK7DialogService::Install(std::move(service));
-        return asked;
-    }
-    int AskOpenDocuments() override
-    {
-        ++*m_asked;
-        return kCancel;
-    }
-    bool CanAsk() const override { return true; }
-
-private:
-    std::shared_ptr<int> m_asked;
-};
 
 class V11_FormView : public ::testing::Test {
 protected:

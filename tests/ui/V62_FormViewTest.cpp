@@ -14,6 +14,7 @@
 #include "model/M01_FileProcess.h"
 #include "model/M08_Execution.h"
 #include "tests/core/PtkTestHome.h"
+#include "tests/ui/CancelAtLayoutQuestion.h"
 #include "tests/support/UiTestSupport.h"
 #include "views/GridCtrl.h"
 #include "views/MainFrm.h"
@@ -38,28 +39,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Answers the layout application's question 「PT-K7 起動確認」 with キャンセル while it lives.
-class CancelAtLayoutQuestion : public CPTK7DialogService {
-public:
-    static std::shared_ptr<int> Install()
-    {
-        auto asked = std::make_shared<int>(0);
-        auto service = std::make_unique<CancelAtLayoutQuestion>();
-        service->m_asked = asked;
-        CPTK7DialogService::Install(std::move(service));
-        return asked;
-    }
-    int AskOpenDocuments() override
-    {
-        ++*m_asked;
-        return kCancel;
-    }
-    bool CanAsk() const override { return true; }
-
-private:
-    std::shared_ptr<int> m_asked;
-};
 
 class V62_FormView : public ::testing::Test {
 protected:

@@ -1,0 +1,27 @@
+#pragma once
+// Answers the layout application's question 「PT-K7 起動確認」 with キャンセル while it is installed,
+// and counts how often it was asked.
+#include "core/PTK7DialogService.h"
+
+#include <memory>
+
+class CancelAtLayoutQuestion : public CPTK7DialogService {
+public:
+    static std::shared_ptr<int> Install()
+    {
+        auto asked = std::make_shared<int>(0);
+        auto service = std::make_unique<CancelAtLayoutQuestion>();
+        service->m_asked = asked;
+        CPTK7DialogService::Install(std::move(service));
+        return asked;
+    }
+    int AskOpenDocuments() override
+    {
+        ++*m_asked;
+        return kCancel;
+    }
+    bool CanAsk() const override { return true; }
+
+private:
+    std::shared_ptr<int> m_asked;
+};
