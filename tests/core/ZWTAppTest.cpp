@@ -355,6 +355,7 @@ namespace {
 struct SAccount {
     uid_t uid;
     QString folder;
+    QString program;
     std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
 
     QString Runtime() const { return folder + "/run"; }
@@ -377,7 +378,7 @@ struct SAccount {
             if (::setgroups(0, nullptr) != 0 || ::setgid(id) != 0 || ::setuid(id) != 0)
                 ::_exit(127);
         });
-        process->start(QStringLiteral(ZWT_BUILD_DIR "/zwt"), args);
+        process->start(program, args);
     }
 };
 } // namespace
@@ -392,11 +393,16 @@ TEST(ZWTApp, TwoAccountsRunOnOneInstallation)
         GTEST_SKIP() << "taking on two accounts needs root";
     CTestHome home;
     const QString job = exectest::WriteJob(home.Path(), exectest::ExecutionXml(home.Path(), true));
+    // The program is copied into the installation: the build tree may lie in a folder that only
+    // its owner can enter (a clone in a private temporary folder).
+    const QString program = home.FilePath("zwt");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZWT_BUILD_DIR "/zwt"), program));
+    QFile::copy(QStringLiteral(ZWT_BUILD_DIR "/zwt.version"), home.FilePath("zwt.version"));
     // One installation both accounts may use.
     QFile::setPermissions(home.Path(), QFileDevice::Permissions(0x7777));
     for (QDirIterator it(home.Path(), QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories); it.hasNext();)
         QFile::setPermissions(it.next(), QFileDevice::Permissions(0x7777));
-    SAccount accounts[] = {{64101, home.FilePath("first")}, {64102, home.FilePath("second")}};
+    SAccount accounts[] = {{64101, home.FilePath("first"), program}, {64102, home.FilePath("second"), program}};
 
     // One run after the other: both write the installation's intermediate files, which a run
     // holds locked while it writes.
