@@ -1,5 +1,6 @@
-// Any profile file: reading it, setting a key and saving it never fails, and the saved file reads
-// back with the key set.
+// Any profile file: reading it either refuses the file naming why (bytes that are no text, a NUL)
+// and leaves the profile empty, or succeeds; then setting a key and saving it never fails, and the
+// saved file reads back with the key set.
 #include "platform/IniFile.h"
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -15,8 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString path = FuzzSupport::WriteInput(QStringLiteral("fuzz.ini"), FuzzSupport::Bytes(data, size));
     CIniFile ini;
-    if (ini.Load(path) != 0)
-        std::abort();
+    CIniFile::LoadFault fault;
+    if (ini.Load(path, &fault) != 0) {
+        const bool named = !fault.readError.isEmpty() || !fault.decode.ok() || fault.nulLine > 0;
+        if (!named || !ini.Text().isEmpty())
+            std::abort();
+        return 0;
+    }
     ini.GetString(QStringLiteral("SECTION"), QStringLiteral("KEY"));
     ini.SetString(QStringLiteral("Section"), QStringLiteral("Key"), QStringLiteral("value"));
     if (ini.GetString(QStringLiteral("section"), QStringLiteral("key")) != QStringLiteral("value"))
