@@ -99,6 +99,16 @@ void CMessageAlert::ShowBadText(const QString& path, int encoding, const CTextEn
                         CTextEncoding::ErrorText(fault));
 }
 
+void CMessageAlert::ShowNulCharacter(const QString& path, qint64 line)
+{
+    CMessageAlert alert(nullptr, 4303, 246, MessageType::kError, path, QString::number(line));
+}
+
+void CMessageAlert::ShowNoProgramForFile(void* owner)
+{
+    CMessageAlert alert(owner, 229, 228, MessageType::kError);
+}
+
 void CMessageAlert::ShowCannotWrite(const QString& path, const QString& reason)
 {
     CMessageAlert alert(nullptr, 276, 275, MessageType::kError,

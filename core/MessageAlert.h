@@ -29,6 +29,11 @@ public:
     // Message 4302 for bytes that are no text in `encoding` (a CTextEncoding code), with where the
     // decoder found the fault.
     static void ShowBadText(const QString& path, int encoding, const CTextEncoding::Result& fault);
+    // Message 4303 for a NUL character, which would cut a text there, on the given line.
+    static void ShowNulCharacter(const QString& path, qint64 line);
+    // Message 229: no program of the desktop shows the file. Without an owner the box needs
+    // nothing that may have closed meanwhile (an opener that ends later).
+    static void ShowNoProgramForFile(void* owner = nullptr);
 
     // Messages, and error messages, shown so far. Read before an operation, they tell afterwards
     // whether the operation has said why it failed.

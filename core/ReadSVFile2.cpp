@@ -22,8 +22,6 @@ constexpr int kMsgNotCsv = 376, kCapNotCsv = 375;
 
 const char16_t* Units(const QString& s) { return reinterpret_cast<const char16_t*>(s.utf16()); }
 
-constexpr int kMsgNul = 4303;
-
 // A NUL character would cut the text there and drop what follows, so a file holding one is
 // refused, with the line it is on (line breaks: CR LF, CR or LF). 0, or 1 after the message.
 int RefuseNul(const QString& text, const QString& shownPath)
@@ -33,7 +31,7 @@ int RefuseNul(const QString& text, const QString& shownPath)
         return 0;
     const qsizetype line = CTextEncoding::LineOf(text, nul);
     ZWT_LOG(1, QStringLiteral("%1: a NUL character on line %2 (character %3)").arg(shownPath).arg(line).arg(nul));
-    CMessageAlert(nullptr, kMsgNul, kCapCannotRead, MessageType::kError, shownPath, QString::number(line));
+    CMessageAlert::ShowNulCharacter(shownPath, line);
     return 1;
 }
 

@@ -75,6 +75,6 @@ int CShowFilesLauncher::Show(const CZWTINI& ini, const QString& optionTemplate, 
 {
     if (Start(ini, optionTemplate, values) == 0)
         return 0;
-    CMessageAlert(owner, 229, 228, MessageType::kError);
+    CMessageAlert::ShowNoProgramForFile(owner);
     return 1;
 }

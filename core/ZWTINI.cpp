@@ -2,7 +2,6 @@
 
 #include "core/MessageAlert.h"
 #include "core/TraceLog.h"
-#include "core/UiServices.h"
 #include "platform/IniFile.h"
 
 #include <QCoreApplication>
@@ -24,9 +23,6 @@ const char* const kSoftKeys[] = {"NAME", "FNAME", "EXE_FOLDER", "IMPORT_EXE", "I
 static_assert(sizeof(kSoftKeys) / sizeof(kSoftKeys[0]) == CZWTINI::SoftKeyCount);
 
 const QString kSoft = QStringLiteral("LAYOUT_SOFT");
-
-// The text-file readers' message for a NUL character.
-constexpr int kMsgNul = 4303, kCapNul = 246;
 
 bool IsSoftPath(int k) { return k == CZWTINI::kSoftFName || k == CZWTINI::kSoftExeFolder; }
 
@@ -269,7 +265,7 @@ void CZWTINI::ReportLoadFault(const CIniFile::LoadFault& fault) const
     else if (!fault.decode.ok())
         CMessageAlert::ShowBadText(m_iniPath, fault.decodedAs, fault.decode);
     else
-        CMessageAlert(nullptr, kMsgNul, kCapNul, MessageType::kError, m_iniPath, QString::number(fault.nulLine));
+        CMessageAlert::ShowNulCharacter(m_iniPath, fault.nulLine);
 }
 
 QString CZWTINI::WrittenValue(Key key) const

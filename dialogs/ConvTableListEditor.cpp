@@ -46,7 +46,7 @@ CConvTableListEditor::CConvTableListEditor(const Controls& controls, Factory fac
                                            QWidget* dialogParent)
     : QObject(dialogParent), m_c(controls), m_factory(std::move(factory)), m_pDocument(document),
       m_pDialogParent(dialogParent), m_opener([](const QString& path) {
-          return OpenWithAssociatedProgram(path, [] { CMessageAlert(nullptr, 229, 228, MessageType::kError); });
+          return OpenWithAssociatedProgram(path, [] { CMessageAlert::ShowNoProgramForFile(); });
       })
 {
     connect(m_c.grid, &CGridCtrl::SelChange, this, &CConvTableListEditor::UpdateButtons);
@@ -259,7 +259,7 @@ void CConvTableListEditor::OnEdit()
         return;
     const QString path = m_aEntries[size_t(rows.first() - 1)]->GetFilePath();
     if (m_opener(path) != 0)
-        CMessageAlert(nullptr, 229, 228, MessageType::kError);
+        CMessageAlert::ShowNoProgramForFile();
 }
 
 void CConvTableListEditor::OnMove(int step)

@@ -17,8 +17,7 @@ CD114_Dialog::CD114_Dialog(QWidget* parent, qint64 inputRecords, qint64 inputByt
                            qint64 outputBytes, const QString& logPath)
     : QDialog(parent), m_ui(std::make_unique<Ui::D114_Dialog>()), m_strLogPath(logPath),
       m_opener([](const QString& path) {
-          // The opener may end after this dialog closed: the box needs nothing of it.
-          return OpenWithAssociatedProgram(path, [] { CMessageAlert(nullptr, 229, 228, MessageType::kError); });
+          return OpenWithAssociatedProgram(path, [] { CMessageAlert::ShowNoProgramForFile(); });
       })
 {
     m_ui->setupUi(this);
@@ -37,6 +36,6 @@ int CD114_Dialog::OnShowDetail()
 {
     if (m_opener && m_opener(m_strLogPath) == 0)
         return 0;
-    CMessageAlert(this, 229, 228, MessageType::kError);
+    CMessageAlert::ShowNoProgramForFile(this);
     return 1;
 }

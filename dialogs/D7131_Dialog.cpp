@@ -16,10 +16,9 @@ CD7131_Dialog::CD7131_Dialog(QWidget* parent, const CZWTINI* ini)
     TextRoom::ShowWholePath(*m_ui->c1205, LogPath());
     TextRoom::WidenWindowForTitle(*this);
     m_opener = [](const QString& path) {
-        // The opener may end after this dialog closed: the box needs nothing of it.
         if (!QFileInfo(path).isFile())
             return 1;
-        return OpenWithDesktop(path, [] { CMessageAlert(nullptr, 229, 228, MessageType::kError); });
+        return OpenWithDesktop(path, [] { CMessageAlert::ShowNoProgramForFile(); });
     };
     connect(m_ui->c1206, &QPushButton::clicked, this, &CD7131_Dialog::OnShowDetail);
     connect(m_ui->c2, &QPushButton::clicked, this, &CD7131_Dialog::reject);
@@ -33,6 +32,6 @@ int CD7131_Dialog::OnShowDetail()
 {
     if (m_opener && m_opener(LogPath()) == 0)
         return 0;
-    CMessageAlert(this, 229, 228, MessageType::kError);
+    CMessageAlert::ShowNoProgramForFile(this);
     return 1;
 }

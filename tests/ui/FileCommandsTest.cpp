@@ -29,6 +29,17 @@ protected:
     }
 };
 
+// After an open that did not happen: the window shows an empty, untitled document under the title
+// it had, and the recent-file list did not take the file.
+void ExpectTheWindowKeptEmpty(CUiTestApp& ui, const QString& title)
+{
+    ASSERT_NE(ui.App().GetDocument(), nullptr);
+    EXPECT_TRUE(ui.App().GetDocument()->GetPathName().isEmpty());
+    EXPECT_FALSE(ui.App().GetDocument()->m_bModified);
+    EXPECT_EQ(ui.Frame()->windowTitle(), title);
+    EXPECT_TRUE(ui.App().GetRecentFileList().Entries().isEmpty());
+}
+
 // Records the arguments of every new instance asked for instead of starting one.
 struct CFakeStarter {
     QList<QStringList> calls;
@@ -161,11 +172,7 @@ TEST_F(FileCommands, AnRTGFileWithoutRecordsIsRefusedAndTheWindowStays)
     ui.Frame()->OpenKSXFile(rtg);
     ProcessQueued();
     EXPECT_TRUE(shown.startsWith(Text(9743).replace("XXXX", rtg).section("YYYY", 0, 0))) << shown.toStdString();
-    EXPECT_EQ(ui.Frame()->windowTitle(), title);
-    ASSERT_NE(ui.App().GetDocument(), nullptr);
-    EXPECT_TRUE(ui.App().GetDocument()->GetPathName().isEmpty());
-    EXPECT_FALSE(ui.App().GetDocument()->m_bModified);
-    EXPECT_TRUE(ui.App().GetRecentFileList().Entries().isEmpty());
+    ExpectTheWindowKeptEmpty(ui, title);
 }
 
 TEST_F(FileCommands, AnRTGExtensionInCapitalsIsAStyleSheet)
@@ -191,11 +198,7 @@ TEST_F(FileCommands, AFailedOpenLeavesAnEmptyDocumentAndTheTitle)
     ui.Frame()->OpenKSXFile(broken);
     ProcessQueued();
     EXPECT_FALSE(shown.isEmpty());
-    ASSERT_NE(ui.App().GetDocument(), nullptr);
-    EXPECT_TRUE(ui.App().GetDocument()->GetPathName().isEmpty());
-    EXPECT_FALSE(ui.App().GetDocument()->m_bModified);
-    EXPECT_EQ(ui.Frame()->windowTitle(), title);
-    EXPECT_TRUE(ui.App().GetRecentFileList().Entries().isEmpty());
+    ExpectTheWindowKeptEmpty(ui, title);
     EXPECT_EQ(ui.App().GetProgress(), nullptr);
 }
 
@@ -208,13 +211,11 @@ TEST_F(FileCommands, ACancelledOpenLeavesALiveUntitledWindow)
     CancelOnceShown(ui.App());
     ui.Frame()->OpenKSXFile(job);
     ProcessQueued();
+    ASSERT_NO_FATAL_FAILURE(ExpectTheWindowKeptEmpty(ui, title));
     CKSX* doc = ui.App().GetDocument();
-    ASSERT_NE(doc, nullptr);
-    EXPECT_TRUE(doc->GetPathName().isEmpty());
     EXPECT_EQ(doc->m_pFileProcess->m_pOrgDB->m_aOrder.size(), 0u);
     EXPECT_EQ(ui.Tree()->Flow(), doc->m_pProcedureFlow.get()); // the tree shows the new, empty document
     EXPECT_TRUE(ui.Frame()->isVisible());
-    EXPECT_EQ(ui.Frame()->windowTitle(), title);
     EXPECT_EQ(ui.App().GetProgress(), nullptr);
 }
 
