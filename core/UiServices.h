@@ -58,6 +58,12 @@ public:
         (void)path;
         return false;
     }
+    // True when another running instance shows the file at `path`, under any spelling of it.
+    virtual bool IsShownByAnotherInstance(const QString& path)
+    {
+        (void)path;
+        return false;
+    }
     virtual void ShowAboutBox(const QString& version) { (void)version; }
 
     // A folder chooser titled `title`, opened at `startFolder`: the chosen folder, or an empty

@@ -1,6 +1,7 @@
 #include "core/ZWT.h"
 
 #include "core/HeadlessServices.h"
+#include "core/InterruptedStatus.h"
 #include "core/MessageAlert.h"
 #include "core/ProgressWindow.h"
 #include "core/RunFileCheck.h"
@@ -37,6 +38,26 @@ bool LooksLikeOption(const QString& arg)
 {
     static const QRegularExpression re(QStringLiteral("^/[A-Za-z]{1,5}(:.*)?$"));
     return re.match(arg).hasMatch() && !QFileInfo::exists(arg);
+}
+
+// Where the status file stands among the run's files: none of them, only files the run writes
+// (the user named it as the status too, so the run may write it), or a file the run reads or no
+// regular file.
+enum class StatusPlace { kNone, kOutputOnly, kRead };
+
+StatusPlace PlaceOfStatus(const CRunFileCheck& files, const QString& status)
+{
+    if (CRunFileCheck::IsOtherThanRegularFile(status))
+        return StatusPlace::kRead;
+    StatusPlace place = StatusPlace::kNone;
+    for (const CRunFileCheck::File& f : files.Files()) {
+        if (!CRunFileCheck::SameFile(status, f.path))
+            continue;
+        if (!f.write)
+            return StatusPlace::kRead;
+        place = StatusPlace::kOutputOnly;
+    }
+    return place;
 }
 
 QString StripQuotes(QString text)
@@ -272,6 +293,8 @@ int CZWTApp::ExecZWT_Execution()
         result = 1; // the open did not leave a document to run
     if (result == 0)
         result = CheckAutoParameter();
+    if (result != 0)
+        CInterruptedStatus::Disarm(); // the run ends on its own cause, which the status gets
     if (m_bStatusHeld) {
         const int status = ReleaseStatusFile();
         if (result == 0)
@@ -293,6 +316,7 @@ int CZWTApp::ExecZWT_Execution()
         if (m_bLeaveRunToExit)
             (void)execution.release(); // every file is written and closed; the exit frees the memory
     }
+    CInterruptedStatus::Disarm(); // the run's own result is the status from here on
     m_outputLocks.clear();
     if (result != 0) {
         ZWT_TRACE_ERROR();
@@ -333,8 +357,9 @@ int CZWTApp::ParseAutoArguments(const QStringList& args, QString* badArgument)
     return badArgument->isEmpty() ? 0 : 1;
 }
 
-// The status file named by "/s:" must be a file this run can write and none of the files it reads;
-// nothing in it changes here. 0, or 1 with the status file put aside and the message shown.
+// The status file named by "/s:" must be a file this run can write and none of the files it reads
+// or writes; nothing in it changes here but the refusal of one that is also an output. 0, or 1
+// with the status file put aside and the message shown.
 int CZWTApp::CheckStatusPath()
 {
     if (m_strStatusFile.isEmpty())
@@ -348,11 +373,31 @@ int CZWTApp::CheckStatusPath()
         ZWT_LOG(1, alert.m_strText);
         return 1;
     }
-    m_strStatusFile.clear(); // a collision's message must not reach the file it names
-    if (CRunFileCheck(*this).CheckStatusFile(path) != 0)
-        return 1;
+    // A collision's message must not reach a file the run reads; a status file that is only an
+    // output of the run receives its refusal, the first cause, which nothing replaces.
+    m_strStatusFile.clear();
+    const CRunFileCheck files(*this);
+    if (PlaceOfStatus(files, path) == StatusPlace::kOutputOnly) {
+        m_strStatusFile = path;
+        m_bStatusHeld = false;
+    }
+    const int refused = files.CheckStatusFile(path);
+    m_strStatusFile = refused != 0 ? QString() : path;
+    return refused;
+}
+
+// Once the style sheet's files are known (before its inputs are read, which may take long), a
+// signal that ends an automatic run leaves a status saying so, unless the status file is one of
+// those files: its check tells that once the run's files are complete.
+void CZWTApp::ArmStatusAtSignal()
+{
+    if (!m_bAutoMode || m_strStatusFile.isEmpty())
+        return;
+    const QString path = std::exchange(m_strStatusFile, QString());
+    const CRunFileCheck files(*this);
     m_strStatusFile = path;
-    return 0;
+    if (PlaceOfStatus(files, path) == StatusPlace::kNone)
+        CInterruptedStatus::Arm(path, m_strKSXFile);
 }
 
 int CZWTApp::EmptyStatusFile()
@@ -567,6 +612,7 @@ int CZWTApp::OpenKSX(const QString& path)
     }
     m_pDocument->m_pExecution->SetCommandLineParameter();
     // ---- end of the command line's part ----
+    ArmStatusAtSignal();
     if (StepProgress())
         return 0;
     CE13_CheckFileExisting check;

@@ -107,6 +107,7 @@ protected:
     int TakeStatusFile();
     int EmptyStatusFile();
     int CheckStatusPath();
+    void ArmStatusAtSignal();
     int LockOutputs();
     int LoadSortTables();
     int LoadTextProcessTables();

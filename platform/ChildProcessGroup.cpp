@@ -1,50 +1,23 @@
 #include "platform/ChildProcessGroup.h"
 
+#include "platform/TerminationSignals.h"
+
 #include <atomic>
 #include <csignal>
-#include <mutex>
 #include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
 constexpr int kSlots = 64;
 std::atomic<pid_t> g_groups[kSlots];
-struct sigaction g_previous[3];
-constexpr int kSignals[3] = {SIGTERM, SIGINT, SIGHUP};
 
-void OnEndSignal(int sig)
+void KillGroups(int)
 {
     for (auto& slot : g_groups) {
         const pid_t pid = slot.load();
         if (pid > 0)
             ::kill(-pid, SIGKILL);
     }
-    for (int i = 0; i < 3; ++i) {
-        if (kSignals[i] != sig)
-            continue;
-        const struct sigaction& old = g_previous[i];
-        if (!(old.sa_flags & SA_SIGINFO) && old.sa_handler != SIG_DFL && old.sa_handler != SIG_IGN) {
-            old.sa_handler(sig); // a handler the program had before keeps its say
-            return;
-        }
-        if (!(old.sa_flags & SA_SIGINFO) && old.sa_handler == SIG_IGN)
-            return;
-        ::sigaction(sig, &old, nullptr);
-        ::raise(sig);
-    }
-}
-
-void InstallOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        for (int i = 0; i < 3; ++i) {
-            struct sigaction action {};
-            action.sa_handler = OnEndSignal;
-            sigemptyset(&action.sa_mask);
-            ::sigaction(kSignals[i], &action, &g_previous[i]);
-        }
-    });
 }
 } // namespace
 
@@ -58,7 +31,7 @@ void CChildProcessGroup::PrepareChild(pid_t parent)
 
 void CChildProcessGroup::Add(qint64 pid)
 {
-    InstallOnce();
+    CTerminationSignals::Add(KillGroups);
     for (auto& slot : g_groups) {
         pid_t empty = 0;
         if (slot.compare_exchange_strong(empty, pid_t(pid)))

@@ -1,9 +1,9 @@
 #pragma once
 // Child processes that must not outlive the program (conversion scripts). Each child runs in a
 // process group of its own, so that it and whatever it starts can be ended together; it is ended
-// when the program is ended by SIGTERM, SIGINT or SIGHUP (the handlers kill every registered group
-// and then let the signal take its usual course), and the kernel ends it when the program dies
-// any other way, SIGKILL included (PR_SET_PDEATHSIG).
+// when the program is ended by SIGTERM, SIGINT or SIGHUP (a cleanup of CTerminationSignals kills
+// every registered group), and the kernel ends it when the program dies any other way, SIGKILL
+// included (PR_SET_PDEATHSIG).
 #include <QtGlobal>
 #include <sys/types.h>
 

@@ -1,5 +1,7 @@
 #include "platform/InstanceRegistry.h"
 
+#include "platform/TerminationSignals.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -8,7 +10,6 @@
 #include <QLocalSocket>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <csignal>
 #include <cstring>
 #include <unistd.h>
 
@@ -23,13 +24,12 @@ char g_signalSocket[4096];
 char g_signalTitle[4096];
 const CInstanceRegistry* g_signalOwner = nullptr;
 
-extern "C" void RemoveFilesAndEnd(int signal)
+void RemoveFiles(int)
 {
     if (g_signalSocket[0])
         ::unlink(g_signalSocket);
     if (g_signalTitle[0])
         ::unlink(g_signalTitle);
-    ::raise(signal); // the handler was reset: the default action follows once it returns
 }
 
 void CopyName(char (&target)[4096], const QString& path)
@@ -55,6 +55,7 @@ CInstanceRegistry::CInstanceRegistry(const QString& folder, QObject* parent) : Q
 CInstanceRegistry::~CInstanceRegistry()
 {
     if (g_signalOwner == this) {
+        CTerminationSignals::Remove(RemoveFiles);
         g_signalSocket[0] = g_signalTitle[0] = 0;
         g_signalOwner = nullptr;
     }
@@ -114,12 +115,7 @@ void CInstanceRegistry::RemoveFilesAtSignal()
     CopyName(g_signalSocket, m_socketPath);
     CopyName(g_signalTitle, m_titlePath);
     g_signalOwner = this;
-    struct sigaction action {};
-    action.sa_handler = RemoveFilesAndEnd;
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
-        ::sigaction(signal, &action, nullptr);
+    CTerminationSignals::Add(RemoveFiles);
 }
 
 QString CInstanceRegistry::CanonicalPath(const QString& path)

@@ -27,6 +27,7 @@
 namespace {
 const QString kKSXFilter = QStringLiteral("ケルバランスタイルシート (*.ksx)|*.ksx||");
 constexpr int kRecentFirst = 57616;
+constexpr int kMsgShownElsewhere = 1044, kCapSaveError = 271;
 
 // The milestone lines of one menu command, written when it starts and when it ends.
 class CMilestone {
@@ -153,13 +154,20 @@ void CMainFrame::OpenKSXFile(const QString& path)
 // is written. 0 when saved.
 int CMainFrame::SaveDocument(const QString& path, bool keepPath)
 {
+    // A file that another window shows stays that window's: two windows on one file would each
+    // replace the other's work at their next save.
+    CZWTApp* app = App();
+    if (!keepPath && app && app->Services().IsShownByAnotherInstance(path)) {
+        CMessageAlert(this, kMsgShownElsewhere, kCapSaveError, MessageType::kError, path);
+        return 1;
+    }
     if (ApplyFormView(false) != 0)
         return 1;
     CKSX* doc = Document(); // read again: the view may have run a dialog
     if (!doc || doc->Save(path, keepPath) != 0)
         return 1;
     if (!keepPath) {
-        if (CZWTApp* app = App())
+        if (app)
             app->AddToRecentFileList(path);
         SetFrameTitle(path);
         UpdateRecentFileMenu();

@@ -112,12 +112,19 @@ bool CQtServices::CreateMainFrame()
     return true;
 }
 
-bool CQtServices::BringInstanceForward(const QString& path)
+QString CQtServices::OtherInstanceShowing(const QString& path) const
 {
     CInstanceRegistry probe(m_registry ? QFileInfo(m_registry->SocketPath()).path() : CInstanceRegistry::DefaultFolder());
-    const QString socket = (m_registry ? *m_registry : probe).FindInstance(QStringLiteral("ZWT - ") + path, path);
+    return (m_registry ? *m_registry : probe).FindInstance(QStringLiteral("ZWT - ") + path, path);
+}
+
+bool CQtServices::BringInstanceForward(const QString& path)
+{
+    const QString socket = OtherInstanceShowing(path);
     return !socket.isEmpty() && CInstanceRegistry::AskToComeForward(socket) == 0;
 }
+
+bool CQtServices::IsShownByAnotherInstance(const QString& path) { return !OtherInstanceShowing(path).isEmpty(); }
 
 void CQtServices::DestroyMainFrame() { delete m_frame.data(); }
 

@@ -32,6 +32,7 @@ public:
                         bool after) override;
     int GetMaxUntitledNumber() const override;
     bool BringInstanceForward(const QString& path) override;
+    bool IsShownByAnotherInstance(const QString& path) override;
     CInstanceRegistry* Registry() const { return m_registry.get(); }
     void ShowAboutBox(const QString& version) override;
     void RefreshColumnPalette() override;
@@ -41,6 +42,9 @@ public:
     CMainFrame* MainFrame() const { return m_frame; }
 
 private:
+    // The socket of the other instance that shows the file at `path`; empty when none does.
+    QString OtherInstanceShowing(const QString& path) const;
+
     QPointer<CMainFrame> m_frame;
     std::unique_ptr<CInstanceRegistry> m_registry;
     QStringList m_startLines;

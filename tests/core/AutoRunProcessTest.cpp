@@ -10,10 +10,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QProcess>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QString StatusText(const QString& path)
@@ -208,7 +213,6 @@ TEST(AutoRun, OutputsOnTheInstallationsOwnFilesWriteNothing)
     ASSERT_TRUE(QDir().mkpath(f + "説明書"));
     ASSERT_TRUE(WriteAllBytes(f + "説明書/ZWTユーザーズガイド.html", "<html>guide</html>"));
     ASSERT_EQ(RunZwt(f, {"/auto", "job.ksx"}, 20000).exitCode, 100); // the trace log has lines
-    ASSERT_TRUE(WriteAllBytes(f + "old.txt", "an earlier status"));
     const QString log = QString::asprintf("usr/log/monthlog_%02d.txt", QDate::currentDate().month());
     auto message = [](const QString& x, const QString& y) {
         return CStringTable::Load(1005).replace("XXXX", x).replace("YYYY", y);
@@ -228,7 +232,6 @@ TEST(AutoRun, OutputsOnTheInstallationsOwnFilesWriteNothing)
          message("タグ付きテキスト：" + f + "説明書/ZWTユーザーズガイド.html",
                  "ユーザーズガイド：" + f + "説明書/ZWTユーザーズガイド.html"), {}},
         {{"/t:" + log, "/s:st.txt"}, message("出力テーブル：" + f + log, "ログファイル：" + f + log), {}},
-        {{"/o:old.txt", "/s:old.txt"}, {}, message("ステータスファイル：old.txt", "タグ付きテキスト：" + f + "old.txt")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -244,4 +247,90 @@ TEST(AutoRun, OutputsOnTheInstallationsOwnFilesWriteNothing)
         EXPECT_TRUE(ReadAllBytes(f + log).startsWith(logBefore));
         EXPECT_FALSE(LogText(home).contains("r1-1")); // no record reached the log
     }
+}
+
+// A status file that is also an output of the run (named so by "/o:", "/t:" or the style sheet)
+// is the user's to write: it gets the refusal, replacing an older run's text, and nothing else is
+// written.
+TEST(AutoRun, AStatusFileThatIsAlsoAnOutputGetsTheRefusal)
+{
+    ZWT_SKIP_WITHOUT_EXECUTABLE();
+    CTestHome home;
+    const QString f = home.Path();
+    exectest::WriteJob(f, exectest::ExecutionXml(f, true));
+    const struct {
+        QStringList args;
+        QString status;
+        QString output; // as the refusal names it
+    } cases[] = {
+        {{"/o:st.txt", "/s:st.txt"}, "st.txt", "タグ付きテキスト：" + f + "st.txt"},
+        {{"/t:" + f + "st.txt", "/s:st.txt"}, "st.txt", "出力テーブル：" + f + "st.txt"},
+        {{"/s:out.txt"}, "out.txt", "タグ付きテキスト：" + f + "out.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        ASSERT_TRUE(WriteAllBytes(f + c.status, CUtf16TextFile::Bom() + CUtf16TextFile::Encode(u"old\r\n")));
+        const QMap<QString, QByteArray> before = Snapshot(f, c.status);
+        const SRunResult run = RunZwt(f, QStringList{"/auto", "job.ksx"} + c.args, 20000);
+        EXPECT_EQ(run.exitCode, 101);
+        const QString refusal = CStringTable::Load(1005).replace("XXXX", "ステータスファイル：" + c.status).replace("YYYY", c.output);
+        EXPECT_EQ(StatusText(f + c.status), refusal + "\r\n");
+        EXPECT_TRUE(QString::fromUtf8(run.err).contains(refusal.left(20))) << run.err.toStdString();
+        EXPECT_TRUE(Snapshot(f, c.status) == before);
+    }
+}
+
+// A run ended by SIGTERM or SIGINT while it reads its inputs (a large one here) ends by that
+// signal, its status saying so in place of an older run's text, and the outputs as they were.
+TEST(AutoRun, ARunEndedByASignalWhileItReadsItsInputsSaysSoInTheStatus)
+{
+    ZWT_SKIP_WITHOUT_EXECUTABLE();
+    CTestHome home;
+    const QString f = home.Path();
+    exectest::WriteJob(f, exectest::ExecutionXml(f, true));
+    const QString large = f + "large.csv";
+    ASSERT_TRUE(WriteAllBytes(large, exectest::CsvBytes(3, 1000000)));
+    // The run is reading its inputs once it has opened this one: its records take a while.
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(large).constData(), IN_OPEN), 0);
+    ASSERT_TRUE(WriteAllBytes(f + "out.txt", "the last run's output"));
+    const struct {
+        int signal;
+        const char* name;
+    } cases[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteAllBytes(f + "st.txt", CUtf16TextFile::Bom() + CUtf16TextFile::Encode(u"old\r\n")));
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        run.setProcessEnvironment(env);
+        run.setChildProcessModifier([] { // as from a terminal, whatever this test's starter ignores
+            for (int s : {SIGTERM, SIGINT, SIGHUP})
+                ::signal(s, SIG_DFL);
+        });
+        run.setWorkingDirectory(f);
+        run.start(QStringLiteral(ZWT_BUILD_DIR "/zwt"), {"/auto", "job.ksx", "/i:" + large, "/s:st.txt"});
+        ASSERT_TRUE(run.waitForStarted());
+        pollfd opened{watch, POLLIN, 0};
+        ASSERT_EQ(::poll(&opened, 1, 20000), 1) << "the run never read its input";
+        char events[4096];
+        (void)!::read(watch, events, sizeof events);
+        ::kill(pid_t(run.processId()), c.signal);
+        const bool ended = run.waitForFinished(5000);
+        if (!ended) {
+            run.kill();
+            run.waitForFinished();
+        }
+        EXPECT_TRUE(ended) << "still running 5 s after the signal";
+        EXPECT_EQ(run.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(run.exitCode(), c.signal);
+        EXPECT_EQ(StatusText(f + "st.txt"),
+                  CStringTable::Load(1009).replace("XXXX", "job.ksx").replace("YYYY", c.name) + "\r\n");
+        EXPECT_EQ(ReadAllBytes(f + "out.txt"), "the last run's output");
+        EXPECT_FALSE(LogText(home).contains(QStringLiteral("★★★ 一括実行開始 ★★★"))); // it was still reading
+    }
+    ::close(watch);
 }

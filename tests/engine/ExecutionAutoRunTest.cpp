@@ -140,6 +140,10 @@ struct SRunawayRun {
         env.remove("DISPLAY");
         env.remove("WAYLAND_DISPLAY");
         run.setProcessEnvironment(env);
+        run.setChildProcessModifier([] { // as from a terminal, whatever this test's starter ignores
+            for (int s : {SIGTERM, SIGINT, SIGHUP})
+                ::signal(s, SIG_DFL);
+        });
         run.setWorkingDirectory(f);
         run.start(QStringLiteral(ZWT_BUILD_DIR "/zwt"), {"/auto", "job.ksx", "/s:st.txt"});
         if (!run.waitForStarted())
@@ -160,7 +164,9 @@ struct SRunawayRun {
 } // namespace
 
 // A "pl形式" table whose script never ends is ended with the run, whether the run is ended by
-// SIGTERM, SIGINT, SIGHUP or SIGKILL; the working copies of killed runs go at the next start.
+// SIGTERM, SIGINT, SIGHUP or SIGKILL; the run ends by that signal at once, a status saying so
+// (where a handler can write one) and the last run's output whole; the working copies of killed
+// runs go at the next start.
 TEST(ExecutionAutoRun, ARunawayTableScriptDiesWithTheRun)
 {
     if (!ZWT_WITH_UI && !QFile::exists(QStringLiteral(ZWT_BUILD_DIR "/zwt")))
@@ -168,14 +174,25 @@ TEST(ExecutionAutoRun, ARunawayTableScriptDiesWithTheRun)
     CTestHome home;
     const QString f = home.Path();
     const SRunawayRun job(f);
-    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
+    ASSERT_TRUE(WriteAllBytes(f + "out.txt", "the last run's output"));
+    const struct {
+        int signal;
+        const char* name;
+    } cases[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}, {SIGKILL, nullptr}};
+    for (const auto& c : cases) {
+        const int sig = c.signal;
         SCOPED_TRACE(sig);
         QProcess run;
         const qint64 perl = job.Start(run);
         ASSERT_NE(perl, 0) << "the script never started: " << run.readAllStandardError().toStdString();
         ::kill(pid_t(run.processId()), sig);
-        ASSERT_TRUE(run.waitForFinished(10000));
-        EXPECT_NE(run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1, 100);
+        ASSERT_TRUE(run.waitForFinished(5000));
+        EXPECT_EQ(run.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(run.exitCode(), sig);
+        if (c.name) {
+            EXPECT_EQ(Utf16Text(f + "st.txt"), CStringTable::Load(1009).replace("XXXX", "job.ksx").replace("YYYY", c.name) + "\r\n");
+        }
+        EXPECT_EQ(ReadAllBytes(f + "out.txt"), "the last run's output");
         QElapsedTimer clock;
         clock.start();
         while (!IsGone(perl) && clock.elapsed() < 5000)

@@ -13,9 +13,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -141,6 +143,58 @@ TEST_F(FileCommands, AnotherInstanceShowingThePathIsOnlyBroughtForward)
     EXPECT_TRUE(starter.calls.isEmpty());
     EXPECT_TRUE(ui.App().GetDocument()->GetPathName().isEmpty());
     EXPECT_EQ(ui.Frame()->windowTitle(), title);
+}
+
+// Window A, another instance, shows catalogue.ksx. Save As from window B on copy1.ksx, and the
+// first Save of an untitled window, onto that file (under any spelling) are refused naming it:
+// nothing is written, and each window keeps its file.
+TEST_F(FileCommands, SavingOntoTheFileAnotherWindowShowsIsRefused)
+{
+    const struct {
+        bool named;       // window B shows copy1.ksx; else it is untitled
+        int command;      // 57604 Save As, 57603 Save
+        QString target;   // relative to usr
+    } cases[] = {{true, 57604, "work/catalogue.ksx"}, {false, 57603, "work/alias.ksx"}, {false, 57604, "shelf/catalogue.ksx"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        CUiTestApp ui;
+        const QString catalogue = ui.WriteExampleJob();
+        const QString copy = ui.WriteExampleJob("usr/work/copy1.ksx");
+        const QString work = ui.Home().FilePath("usr/work");
+        ASSERT_TRUE(QFile::link(catalogue, work + "/alias.ksx"));
+        ASSERT_TRUE(QFile::link(work, ui.Home().FilePath("usr/shelf")));
+        CInstanceRegistry windowA;
+        ASSERT_EQ(windowA.Listen(), 0);
+        ASSERT_EQ(windowA.PublishTitle("ZWT - " + catalogue, CInstanceRegistry::CanonicalPath(catalogue)), 0);
+        ASSERT_TRUE(c.named ? ui.Start({copy}) : ui.Start());
+        CMainFrame* frame = ui.Frame();
+        ui.App().GetDocument()->m_bModified = true;
+        const QString title = frame->windowTitle();
+        const QByteArray catalogueBytes = ReadAllBytes(catalogue), copyBytes = ReadAllBytes(copy);
+        const QStringList files = QDir(work).entryList(QDir::Files | QDir::Hidden);
+
+        const QString target = ui.Home().FilePath("usr/" + c.target);
+        QString shown;
+        Script::ChooseFile(target);
+        Script::Answer(MessageAnswer::kOk, &shown);
+        // The file dialog's own question whether to replace the existing file: はい, as the user.
+        QTimer replace;
+        QObject::connect(&replace, &QTimer::timeout, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->button(QMessageBox::Yes))
+                box->button(QMessageBox::Yes)->click();
+        });
+        replace.start(20);
+        Command(frame, c.command)->trigger();
+        replace.stop();
+        EXPECT_EQ(shown, Text(1044).replace("XXXX", target));
+        EXPECT_EQ(ReadAllBytes(catalogue), catalogueBytes);
+        EXPECT_EQ(ReadAllBytes(copy), copyBytes);
+        EXPECT_EQ(QDir(work).entryList(QDir::Files | QDir::Hidden), files);
+        EXPECT_EQ(ui.App().GetDocument()->GetPathName(), c.named ? copy : QString());
+        EXPECT_TRUE(ui.App().GetDocument()->m_bModified);
+        EXPECT_EQ(frame->windowTitle(), title);
+        EXPECT_FALSE(ui.App().GetRecentFileList().Entries().contains(target));
+    }
 }
 
 TEST_F(FileCommands, AnRTGFileOpensUntitledAndChanged)

@@ -1,0 +1,14 @@
+#pragma once
+// The status an automatic run leaves when SIGTERM, SIGINT or SIGHUP ends it: message 1009, naming
+// the signal and the style sheet, replaces the status file's text before the program ends (a
+// cleanup of CTerminationSignals). Its bytes, UTF-16LE with FF FE like every status, are composed
+// by Arm, so the signal handler only opens, writes and closes. Outputs are not touched: each is
+// replaced whole when done, so a killed run leaves each one old or new.
+#include <QString>
+
+class CInterruptedStatus {
+public:
+    // From now until Disarm, a terminating signal writes the status into `statusPath`.
+    static void Arm(const QString& statusPath, const QString& ksxPath);
+    static void Disarm();
+};

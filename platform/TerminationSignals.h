@@ -1,0 +1,19 @@
+#pragma once
+// The one owner of the handlers of the signals that end the program from outside: SIGTERM,
+// SIGINT and SIGHUP. Whoever must tidy up when one comes (child processes to end, files to
+// remove or write) registers a cleanup here instead of installing a handler of its own, so the
+// order in which they register does not matter. The first such signal runs every registered
+// cleanup once; then the signal's default action ends the program at once, so the parent sees
+// it killed by that signal. A signal that was ignored when the handlers were installed (a start
+// under nohup) stays ignored. A handler installed by someone else before is replaced.
+// A cleanup runs inside a signal handler: it may only make async-signal-safe calls (kill,
+// unlink, open, write, close) on data prepared before. A forked child that has not exec'd yet
+// runs none of its parent's cleanups; one that registers its own gets the handlers anew.
+class CTerminationSignals {
+public:
+    using Cleanup = void (*)(int signal);
+    // Installs the handlers on first use. 0, or 1 when every slot is taken; a cleanup added
+    // twice runs once.
+    static int Add(Cleanup cleanup);
+    static void Remove(Cleanup cleanup);
+};

@@ -1,0 +1,151 @@
+// The signals that end the program from outside, in a forked copy of this test that holds an
+// instance's files and a running child process, as a window does after a conversion table ran.
+#include "platform/ChildProcessGroup.h"
+#include "platform/InstanceRegistry.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+enum class First { kRegistry, kChildGroup };
+
+// Forks the copy: it publishes an instance in `folder`, starts a child process that would run for
+// a minute, registers both for the signals in the given order (with `ignored` ignored before, as
+// under nohup), sends the child's pid through a pipe and waits for signals. The copy's pid, and
+// the child's through *child; 0 when the copy did not get that far.
+pid_t StartCopy(const QString& folder, First first, int ignored, pid_t* child)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return 0;
+    const pid_t copy = ::fork();
+    if (copy == 0) {
+        ::close(pipeFds[0]);
+        for (int s : {SIGTERM, SIGINT, SIGHUP}) // as from a terminal, whatever this test's starter ignores
+            std::signal(s, s == ignored ? SIG_IGN : SIG_DFL);
+        CInstanceRegistry registry(folder);
+        if (registry.Listen() != 0 || registry.PublishTitle(QStringLiteral("ZWT - /a.ksx")) != 0)
+            ::_exit(2);
+        if (first == First::kRegistry)
+            registry.RemoveFilesAtSignal();
+        const pid_t self = ::getpid();
+        const pid_t sleeper = ::fork();
+        if (sleeper == 0) {
+            CChildProcessGroup::PrepareChild(self);
+            ::execlp("sleep", "sleep", "60", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        CChildProcessGroup::Add(sleeper);
+        if (first == First::kChildGroup)
+            registry.RemoveFilesAtSignal();
+        if (::write(pipeFds[1], &sleeper, sizeof sleeper) != sizeof sleeper)
+            ::_exit(3);
+        for (;;)
+            ::pause();
+    }
+    ::close(pipeFds[1]);
+    pollfd ready{pipeFds[0], POLLIN, 0};
+    const bool told = copy > 0 && ::poll(&ready, 1, 10000) == 1 && ::read(pipeFds[0], child, sizeof *child) == sizeof *child;
+    ::close(pipeFds[0]);
+    if (!told && copy > 0) {
+        ::kill(copy, SIGKILL);
+        ::waitpid(copy, nullptr, 0);
+    }
+    return told ? copy : 0;
+}
+
+// The copy's wait status once it ended within `ms`; -1 when it still runs.
+int WaitFor(pid_t copy, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    int status = 0;
+    while (::waitpid(copy, &status, WNOHANG) == 0) {
+        if (clock.elapsed() > ms)
+            return -1;
+        QThread::msleep(10);
+    }
+    return status;
+}
+
+// The copy's wait status after `signal`; -1, and the copy killed, when it still runs after 5 s.
+int StatusAfter(pid_t copy, int signal)
+{
+    ::kill(copy, signal);
+    const int status = WaitFor(copy, 5000);
+    if (status == -1) {
+        ::kill(copy, SIGKILL);
+        ::waitpid(copy, nullptr, 0);
+    }
+    return status;
+}
+
+// Gone, or a zombie nobody has reaped yet.
+bool IsGone(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2, 1) == "Z";
+}
+
+// Gone within 5 s; killed when not.
+bool BecomesGone(pid_t pid)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!IsGone(pid) && clock.elapsed() < 5000)
+        QThread::msleep(10);
+    const bool gone = IsGone(pid);
+    if (!gone)
+        ::kill(pid, SIGKILL);
+    return gone;
+}
+} // namespace
+
+// Whichever registered first, the signal removes the instance's files, ends the child and then
+// ends the program by that signal, as its parent's wait status shows, within a few seconds.
+TEST(TerminationSignals, AnySignalEndsTheProgramAfterEveryCleanupWhateverTheOrder)
+{
+    const struct {
+        int signal;
+        First first;
+    } cases[] = {
+        {SIGTERM, First::kRegistry}, {SIGTERM, First::kChildGroup}, {SIGINT, First::kRegistry}, {SIGHUP, First::kChildGroup},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "signal " << c.signal << (c.first == First::kRegistry ? ", registry first" : ", child group first"));
+        QTemporaryDir folder;
+        pid_t child = 0;
+        const pid_t copy = StartCopy(folder.path(), c.first, 0, &child);
+        ASSERT_GT(copy, 0);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::System).size(), 2); // socket and title
+        const int status = StatusAfter(copy, c.signal);
+        ASSERT_NE(status, -1) << "still running 5 s after the signal";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "wait status " << status;
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::System), QStringList());
+        EXPECT_TRUE(BecomesGone(child)) << "the child " << child << " still runs";
+    }
+}
+
+// Started under nohup, the program keeps ignoring SIGHUP; SIGTERM still ends it.
+TEST(TerminationSignals, ASignalIgnoredBeforeStaysIgnored)
+{
+    QTemporaryDir folder;
+    pid_t child = 0;
+    const pid_t copy = StartCopy(folder.path(), First::kRegistry, SIGHUP, &child);
+    ASSERT_GT(copy, 0);
+    ::kill(copy, SIGHUP);
+    EXPECT_EQ(WaitFor(copy, 300), -1);
+    const int status = StatusAfter(copy, SIGTERM);
+    EXPECT_TRUE(status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "wait status " << status;
+    EXPECT_TRUE(BecomesGone(child));
+}
