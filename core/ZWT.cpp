@@ -68,6 +68,12 @@ CZWTApp::CZWTApp(const QString& programFolder)
         p.strOutputDocFile = ex.m_pOutputDoc->m_strFName;
         p.strTemplateFile = ex.m_pTemplateDoc->GetFName();
         p.strTemplateSection = ex.m_pTemplateDoc->GetSection();
+        for (const auto& entry : ex.m_aIntermediate) {
+            if (entry->m_nKind >= 0 && entry->m_nKind < 3) {
+                p.bIntermediate[entry->m_nKind] = entry->m_nOutput == 1;
+                p.strIntermediateFile[entry->m_nKind] = entry->m_strFName;
+            }
+        }
         return 0;
     };
 }
@@ -500,6 +506,12 @@ int CZWTApp::CheckAutoParameter(const SAutoRunParameters& p)
             return fail(360, 359);
         if (p.strTemplateSection.isEmpty())
             return fail(362, 361);
+    }
+    for (short kind = 0; kind < 3; ++kind) {
+        if (p.bIntermediate[kind] && CE01_CheckExportFile::CheckIntermediateName(kind, p.strIntermediateFile[kind]) != 0) {
+            ZWT_TRACE_ERROR();
+            return 1;
+        }
     }
     return 0;
 }

@@ -110,6 +110,7 @@ TEST_F(AppFixture, RunParametersAreCheckedInOrder)
         SAutoRunParameters params;
         int result;
         int message; // 0: none shown; else also the status file's text
+        QString x = {}; // the message's XXXX
     } cases[] = {
         {ok, 0, 0},
         {with([](auto& p) { p.nInputFiles = 0; p.bOutputText = false; }), 1, 354},
@@ -121,14 +122,22 @@ TEST_F(AppFixture, RunParametersAreCheckedInOrder)
         {with([](auto& p) { p.bOutputDoc = true; p.strOutputDocFile = "d.ptk"; p.strTemplateFile = "t.ptk"; }), 1, 362},
         {with([](auto& p) { p.bOutputDoc = true; p.strOutputDocFile = "d.ptk"; p.strTemplateFile = "t.ptk";
                             p.strTemplateSection = "s"; }), 0, 0},
+        // An intermediate file on without a name, named by its step; with a name, or off, it passes.
+        {with([](auto& p) { p.bIntermediate[0] = true; }), 1, 1025, "行抽出後"},
+        {with([](auto& p) { p.bIntermediate[0] = true; p.strIntermediateFile[0] = "a.tsv"; p.bIntermediate[1] = true; }),
+         1, 1025, "ソート後"},
+        {with([](auto& p) { p.bIntermediate[2] = true; }), 1, 1025, "列加工後"},
+        {with([](auto& p) { p.bIntermediate[2] = true; p.bOutputText = false; }), 1, 384}, // the outputs first
+        {with([](auto& p) { p.bIntermediate[1] = true; p.strIntermediateFile[1] = "b.tsv"; }), 0, 0},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const qsizetype before = services->ShownTexts().size();
         EXPECT_EQ(app.CheckAutoParameter(cases[i].params), cases[i].result) << i;
         if (cases[i].message) {
+            const QString message = Message(cases[i].message, cases[i].x);
             ASSERT_EQ(services->ShownTexts().size(), before + 1) << i;
-            EXPECT_EQ(services->ShownTexts().last(), Message(cases[i].message)) << i;
-            EXPECT_EQ(ReadAllBytes(Path("st.txt")), StatusBytes(Message(cases[i].message))) << i;
+            EXPECT_EQ(services->ShownTexts().last(), message) << i;
+            EXPECT_EQ(ReadAllBytes(Path("st.txt")), StatusBytes(message)) << i;
         } else {
             EXPECT_EQ(services->ShownTexts().size(), before) << i;
         }
