@@ -6,6 +6,7 @@
 #include "core/RunFileCheck.h"
 #include "core/TraceLog.h"
 #include "engine/E60_Execution.h"
+#include "engine/E66_CreateDocFile.h"
 #include "model/KSX.h"
 #include "model/M08_Execution.h"
 #include "platform/FileCalls.h"
@@ -295,19 +296,27 @@ int CZWTApp::ExecZWT_Execution()
         ZWT_LOG(1, QStringLiteral("★★★ 一括実行開始 ★★★"));
         auto execution = std::make_unique<CE60_Execution>(0);
         result = execution->ExecProc();
-        ZWT_LOG(1, result == 0 ? QStringLiteral("★★★ 一括実行正常終了 ★★★") : QStringLiteral("★★★ 一括実行異常終了 ★★★"));
+        if (result == CE60_Execution::kCancelled) {
+            // The user's cancel at the layout application's question (a display is there): no end
+            // line, and the status says which file was not made and why.
+            const CE66_CreateDocFile* step = execution->m_pCreateDocFile;
+            CMessageAlert(nullptr, 9702, 9700, MessageType::kWarning, step ? step->m_strOutputDocPath : QString());
+        } else {
+            ZWT_LOG(1, result == 0 ? QStringLiteral("★★★ 一括実行正常終了 ★★★") : QStringLiteral("★★★ 一括実行異常終了 ★★★"));
+        }
         if (m_bLeaveRunToExit)
             (void)execution.release(); // every file is written and closed; the exit frees the memory
     }
     m_outputLocks.clear();
-    if (result != 0) {
+    if (result != 0 && result != CE60_Execution::kCancelled) {
         ZWT_TRACE_ERROR();
         // A failed run always says so, even when the step that failed had no message of its own.
         if (CMessageAlert::ShownCount() == shownBefore)
             CMessageAlert(nullptr, 1023, 277, MessageType::kError, m_strKSXFile);
     }
     m_nRunFailed = result;
-    return result == 0 ? 1 : 0;
+    // A cancelled run ends 101 without being logged as an error.
+    return result == 0 || result == CE60_Execution::kCancelled ? 1 : 0;
 }
 
 int CZWTApp::ParseAutoArguments(const QStringList& args, QString* badArgument)

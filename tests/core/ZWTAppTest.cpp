@@ -6,10 +6,15 @@
 #include "engine/E60_Execution.h"
 #include "model/KSX.h"
 #include "model/M010201_Order.h"
+#include "platform/TextEncoding.h"
 #include "platform/Utf16TextFile.h"
+#include "tests/core/CancelAtLayoutQuestion.h"
+#include "tests/core/PtkTestHome.h"
+#include "tests/engine/ExampleJob.h"
 #include "tests/engine/ExecutionFixture.h"
 #include "tests/support/TestEnv.h"
 
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -422,6 +427,48 @@ TEST(ZWTApp, TwoAccountsRunOnOneInstallation)
         EXPECT_EQ(a.process->exitCode(), 100) << a.process->readAllStandardError().toStdString();
         EXPECT_TRUE(QFile::exists(a.folder + "/out.txt"));
     }
+}
+
+// With a display an automatic run may ask the layout application's question; キャンセル there ends
+// the run with 101 as a cancel: the status says which document was not made and why, no end line
+// and no error are logged, the files written before stay whole and the earlier document stays.
+TEST(ZWTApp, ACancelAtTheLayoutQuestionEndsAnAutomaticRunWith101)
+{
+    CPtkTestHome home;
+    const QString job = examplejob::WriteStyleSheet(home);
+    ASSERT_FALSE(job.isEmpty());
+    const QString doc = home.FilePath("usr/work/カタログ.ptk"), st = home.FilePath("st.txt");
+    ASSERT_TRUE(WriteAllBytes(doc, "the earlier document"));
+    ASSERT_TRUE(home.StartHolder({home.MakeDocument("open.ptk", {"S"})}));
+    const std::shared_ptr<int> asked = CancelAtLayoutQuestion::Install();
+    int exitCode = 0;
+    {
+        CZWTApp app(home.Path());
+        auto services = std::make_unique<CHeadlessServices>();
+        services->SetQuiet(true);
+        app.SetServices(std::move(services));
+        app.SetCommandLine({"/auto", job, "/s:" + st});
+        app.InitInstance();
+        exitCode = app.ExitInstance();
+    }
+    CPTK7DialogService::Install(nullptr);
+    EXPECT_EQ(*asked, 1);
+    EXPECT_EQ(exitCode, 101);
+    EXPECT_EQ(ReadAllBytes(st), StatusBytes(CStringTable::Load(9702).replace("XXXX", doc)));
+    EXPECT_EQ(ReadAllBytes(doc), "the earlier document");
+    QFile expected(TestDataPath("example/catalogue_tagged.txt"));
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    QString tagged;
+    ASSERT_TRUE(CTextEncoding::Decode(ReadAllBytes(home.FilePath("usr/work/カタログ_タグ付き.txt")),
+                                      CTextEncoding::kShiftJIS, tagged).ok());
+    EXPECT_EQ(tagged, QString::fromUtf8(expected.readAll()));
+    const QString log = ReadUtf16Text(home.FilePath(QString::asprintf("usr/log/monthlog_%02d.txt", QDate::currentDate().month())));
+    const QString run = log.mid(log.lastIndexOf(QStringLiteral("★★★ 一括実行開始 ★★★")));
+    EXPECT_TRUE(run.startsWith(QStringLiteral("★★★ 一括実行開始 ★★★"))) << log.toStdString();
+    EXPECT_TRUE(run.contains(QStringLiteral("文書ファイルの出力は取り消されました")));
+    EXPECT_FALSE(run.contains(QStringLiteral("[ERROR]"))) << run.toStdString();
+    EXPECT_FALSE(run.contains(QStringLiteral("正常終了")));
+    EXPECT_FALSE(run.contains(QStringLiteral("異常終了")));
 }
 
 TEST(RecentFileList, KeepsFiveNewestFirstAndPersists)
