@@ -45,11 +45,16 @@ QString CK7CommandProc::ApplicationPath()
     const QString folder = app && const_cast<CZWTApp*>(app)->GetINI()
                                ? const_cast<CZWTApp*>(app)->GetINI()->GetProgramFolder()
                                : CZWTINI::DefaultProgramFolder();
-    const QString inProgramFolder = QDir(folder).filePath(QStringLiteral("ptk7"));
+    const QString inProgramFolder = InstalledPath(folder);
     if (QFileInfo(inProgramFolder).isExecutable() || !QCoreApplication::instance())
         return inProgramFolder;
     const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/ptk7");
     return QFileInfo(beside).isExecutable() ? beside : inProgramFolder;
+}
+
+QString CK7CommandProc::InstalledPath(const QString& programFolder)
+{
+    return QDir(programFolder).filePath(QStringLiteral("ptk7"));
 }
 
 bool CK7CommandProc::StartInstance(CPtkAutomationClient& app)

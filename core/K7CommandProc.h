@@ -20,6 +20,9 @@ public:
     // Where the stand-in program is: ZWT_PTK7 when set, else "ptk7" in the program folder,
     // else beside the running executable.
     static QString ApplicationPath();
+    // "ptk7" in the program folder `programFolder`, where the control script finds it when it is
+    // run by hand.
+    static QString InstalledPath(const QString& programFolder);
     // Attaches `app` to a running instance, or starts one (up to 5 attempts); false when none answers.
     // For callers that make the automation calls themselves.
     static bool GetApplication(CPtkAutomationClient& app);

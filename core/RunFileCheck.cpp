@@ -1,5 +1,6 @@
 #include "core/RunFileCheck.h"
 
+#include "core/K7CommandProc.h"
 #include "core/MessageAlert.h"
 #include "core/TraceLog.h"
 #include "core/UiServices.h"
@@ -117,10 +118,11 @@ bool IsOn(short flag) { return flag == 1; }
 
 void CRunFileCheck::AddInstallationFiles(CZWTApp& app)
 {
+    const QString programFile = QStringLiteral("プログラムファイル");
     if (QCoreApplication::instance()) {
         const QString program = QCoreApplication::applicationFilePath();
-        Add(program, QStringLiteral("プログラムファイル"), false);
-        Add(QFileInfo(program).absolutePath() + QStringLiteral("/zwt.version"), QStringLiteral("プログラムファイル"), false);
+        Add(program, programFile, false);
+        Add(QFileInfo(program).absolutePath() + QStringLiteral("/zwt.version"), programFile, false);
     }
     const QString log = QStringLiteral("ログファイル");
     Add(CTraceLog::CurrentFile(), log, false);
@@ -133,10 +135,55 @@ void CRunFileCheck::AddInstallationFiles(CZWTApp& app)
     const QString logPattern = ini->MakeAbsolutePath(ini->GetLogFName());
     for (int month = 1; month <= 12; ++month)
         Add(TextTemplate::FillD(logPattern, month), log, false);
+    const QString systemFile = QStringLiteral("システムフォルダのファイル");
     for (const QString& folder : {ini->GetProgramFolder() + QStringLiteral("sys"), ini->GetSysFolder(),
                                   ini->GetSysTableFolder(), ini->GetLayoutSoftExeFolder(), ini->GetExeShowFilesExeFolder()})
         if (!folder.isEmpty())
-            m_systemFolders.append(Place(ini->MakeAbsolutePath(folder)));
+            m_protectedFolders.append({Place(ini->MakeAbsolutePath(folder)), systemFile});
+    AddLayoutApplications(*ini);
+    AddManuals(*ini);
+}
+
+// The layout application's programs: the control scripts each configured application runs, and
+// the application itself wherever it is started from.
+void CRunFileCheck::AddLayoutApplications(const CZWTINI& ini)
+{
+    const QString role = QStringLiteral("レイアウトソフトのプログラム");
+    auto scripts = [&](const QString& folder, const QStringList& names) {
+        for (const QString& name : names)
+            if (!folder.isEmpty() && !name.isEmpty())
+                Add(ini.MakeAbsolutePath(Slashes(folder)) + u'/' + Slashes(name), role, false);
+    };
+    scripts(ini.GetLayoutSoftExeFolder(), {ini.GetLayoutSoftImportExe(), ini.GetLayoutSoftIvImportExe(),
+                                           ini.GetLayoutSoftExportExe(), ini.GetLayoutSoftTemplateExe()});
+    const QStringList& folders = ini.GetSoftList(CZWTINI::kSoftExeFolder);
+    for (qsizetype j = 0; j < folders.size(); ++j) {
+        QStringList names;
+        for (CZWTINI::SoftKey key : {CZWTINI::kSoftImportExe, CZWTINI::kSoftIvImportExe, CZWTINI::kSoftExportExe,
+                                     CZWTINI::kSoftTemplateExe})
+            names.append(ini.GetSoftList(key).value(j));
+        scripts(folders[j], names);
+    }
+    Add(CK7CommandProc::ApplicationPath(), role, false);
+    Add(CK7CommandProc::InstalledPath(ini.GetProgramFolder()), role, false);
+}
+
+// The manuals the help menu opens, and the folder they came in (with its pictures) when it is a
+// folder of the installation's own: below the program folder, apart from the user's folder.
+void CRunFileCheck::AddManuals(const CZWTINI& ini)
+{
+    const QString program = Place(ini.GetProgramFolder()) + u'/';
+    const QString user = Place(ini.MakeAbsolutePath(ini.GetUsrFolder())) + u'/';
+    for (const auto& [path, role] : {std::pair{ini.GetHelpGuide(), QStringLiteral("ユーザーズガイド")},
+                                     std::pair{ini.GetHelpReference(), QStringLiteral("リファレンス")}}) {
+        if (path.isEmpty())
+            continue;
+        const QString manual = ini.MakeAbsolutePath(path);
+        Add(manual, role, false);
+        const QString folder = Place(QFileInfo(manual).absolutePath()) + u'/';
+        if (folder.startsWith(program) && folder != program && !folder.startsWith(user) && !user.startsWith(folder))
+            m_protectedFolders.append({folder.chopped(1), QStringLiteral("マニュアルのファイル")});
+    }
 }
 
 void CRunFileCheck::AddJobFiles(CZWTApp& app)
@@ -236,12 +283,12 @@ int CRunFileCheck::RefuseNotAFile(const File& f)
     return 1;
 }
 
-int CRunFileCheck::RefuseInSystemFolder(const File& f) const
+int CRunFileCheck::RefuseInProtectedFolder(const File& f) const
 {
     const QString place = Place(f.path);
-    for (const QString& folder : m_systemFolders)
-        if (place.startsWith(folder.endsWith(u'/') ? folder : folder + u'/'))
-            return Refuse(f, {place, QStringLiteral("システムフォルダのファイル"), false});
+    for (const Folder& folder : m_protectedFolders)
+        if (place.startsWith(folder.place.endsWith(u'/') ? folder.place : folder.place + u'/'))
+            return Refuse(f, {place, folder.role, false});
     return 0;
 }
 
@@ -259,7 +306,7 @@ int CRunFileCheck::CheckOutputs() const
         for (qsizetype j = 0; j < m_files.size(); ++j)
             if (j != i && (!m_files[j].write || j < i) && Same(ids[i], ids[j]))
                 return m_files[j].write ? Refuse(m_files[j], m_files[i]) : Refuse(m_files[i], m_files[j]);
-        if (RefuseInSystemFolder(m_files[i]) != 0)
+        if (RefuseInProtectedFolder(m_files[i]) != 0)
             return 1;
     }
     return 0;
@@ -274,5 +321,5 @@ int CRunFileCheck::CheckStatusFile(const QString& statusPath) const
     for (const File& f : m_files)
         if (Same(id, Identify(f.path)))
             return Refuse(status, f);
-    return RefuseInSystemFolder(status);
+    return RefuseInProtectedFolder(status);
 }

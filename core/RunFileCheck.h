@@ -5,12 +5,14 @@
 // in automatic mode the command line's), the input databases, conversion tables and layout
 // documents, so that no run writes over a file the job needs; and the installation's own: the
 // program, the settings file, every file under the system folders (the scripts and tables the
-// runs use), the trace log of every month and the status file, so that no run breaks the next.
+// runs use), the layout application (its control scripts and the program they start), the
+// manuals the help menu opens (with their folder when the installation ships it), the trace log
+// of every month and the status file, so that no run breaks the next.
 // Every path is made absolute as the run makes it (outputs from the program folder, the rest from
 // the working folder) and taken with its links followed: two paths are the same file when they reach the same file (hard links
 // included) or, for files that do not exist yet, the same place.
-//   - An output that is an input, or another output, or a file in a system folder, fails the run
-//     with message 1005 naming both.
+//   - An output that is an input, or another output, or a file in a system folder or the manuals'
+//     folder, fails the run with message 1005 naming both.
 //   - An existing output that is not a regular file (a folder, a FIFO, a device) is refused with
 //     message 1007 before anything opens it, so a run never blocks on it or writes into a device.
 //   - The status file is compared with every file of the run; when it collides it is not written
@@ -59,16 +61,23 @@ public:
 
 private:
     void AddInstallationFiles(CZWTApp& app);
+    void AddLayoutApplications(const CZWTINI& ini);
+    void AddManuals(const CZWTINI& ini);
     void AddJobFiles(CZWTApp& app);
     void AddOutputs(CZWTApp& app, Run run);
     using OutputAdder = std::function<void(const QString& path, const QString& role)>;
     void AddBatchOutputs(const CM08_Execution& ex, const CZWTINI& ini, const OutputAdder& output);
     void Add(const QString& path, const QString& role, bool write);
-    // 0, or 1 after the message: the file lies in one of the system folders.
-    int RefuseInSystemFolder(const File& f) const;
+    // 0, or 1 after the message: the file lies in one of the system folders or the manuals' folder.
+    int RefuseInProtectedFolder(const File& f) const;
     static int Refuse(const File& a, const File& b);
     static int RefuseNotAFile(const File& f);
 
+    struct Folder {
+        QString place; // see Place in the source
+        QString role;  // what a file in it is, for the message
+    };
+
     QList<File> m_files;
-    QStringList m_systemFolders; // as places (see Place in the source)
+    QList<Folder> m_protectedFolders;
 };

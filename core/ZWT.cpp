@@ -387,8 +387,8 @@ int CZWTApp::EmptyStatusFile()
 
 // Two runs writing the same file would leave a mix of both: a run holds a lock beside every file
 // it will write, all taken before it writes anything. A second run that would write any of them
-// fails at once, naming the first run's process, and gives back the locks it took; the lock of a
-// process that is gone is taken over.
+// fails at once, naming the first run's process where the system tells it, and gives back the
+// locks it took. The kernel ends a run's locks with its process, so a killed run blocks nobody.
 int CZWTApp::LockOutputs()
 {
     m_outputLocks.clear();
@@ -404,8 +404,10 @@ int CZWTApp::LockOutputs()
             continue;
         }
         m_outputLocks.clear();
-        if (locked == CLockFile::kHeld)
+        if (locked == CLockFile::kHeld && lock->HolderPid() > 0)
             CMessageAlert(nullptr, 1006, 1001, MessageType::kError, file.path, QString::number(lock->HolderPid()));
+        else if (locked == CLockFile::kHeld)
+            CMessageAlert(nullptr, 1008, 1001, MessageType::kError, file.path, lockPath);
         else if (CFileCalls::IsAccessError(lock->ErrorCode()))
             CMessageAlert::ShowCannotWrite(lockPath, lock->ErrorString());
         else

@@ -4,11 +4,20 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QList>
 #include <QSysInfo>
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+
+namespace {
+// Each turn either takes the lock or finds that the run holding it removed its file meanwhile.
+constexpr int kAttempts = 8;
+constexpr mode_t kMode = 0644;
+} // namespace
 
 CLockFile::CLockFile(const QString& path) : m_path(QFile::encodeName(path)) {}
 
@@ -23,71 +32,118 @@ CLockFile::Result CLockFile::Fail(int error)
 
 CLockFile::Result CLockFile::TryLock()
 {
-    if (m_locked)
+    if (m_fd >= 0)
         return kLocked;
     m_holder = 0;
     m_error.clear();
     m_errno = 0;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const int fd = CFileCalls::Open(m_path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        if (fd >= 0)
-            return Fill(fd);
-        if (errno != EEXIST)
-            return Fail(errno);
-        const qint64 pid = ReadHolder();
-        if (pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM)) {
-            m_holder = pid;
-            return kHeld;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        bool made = true;
+        int fd = CFileCalls::Open(m_path.constData(), O_RDWR | O_CREAT | O_EXCL, kMode);
+        if (fd < 0) {
+            if (errno != EEXIST)
+                return Fail(errno);
+            made = false;
+            fd = ::open(m_path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            if (fd < 0 && errno == ENOENT)
+                continue;
+            if (fd < 0)
+                return Fail(errno);
         }
-        // The process that made it is gone (or it holds no process): its lock is taken over.
-        if (::unlink(m_path.constData()) != 0 && errno != ENOENT)
-            return Fail(errno);
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            if (error == EWOULDBLOCK)
+                m_holder = Holder(fd);
+            else if (made)
+                CFileCalls::Unlink(m_path.constData()); // nobody holds it: this lock made it a moment ago
+            ::close(fd);
+            return error == EWOULDBLOCK ? kHeld : Fail(error);
+        }
+        if (!IsAtPath(fd)) {
+            ::close(fd);
+            continue;
+        }
+        if (made && WriteOwner(fd) != 0) {
+            const int error = errno;
+            CFileCalls::Unlink(m_path.constData());
+            ::close(fd);
+            return Fail(error);
+        }
+        m_fd = fd;
+        m_made = made;
+        return kLocked;
     }
-    return Fail(EEXIST);
+    return Fail(EAGAIN);
 }
 
-CLockFile::Result CLockFile::Fill(int fd)
+// The made file gets its mode whatever the umask, and its owner's process id, program and host.
+int CLockFile::WriteOwner(int fd)
 {
+    if (::fchmod(fd, kMode) != 0)
+        return 1;
     const QByteArray text = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
                             QCoreApplication::applicationName().toUtf8() + '\n' +
                             QSysInfo::machineHostName().toUtf8() + '\n';
     qsizetype done = 0;
-    int error = 0;
-    while (done < text.size() && error == 0) {
+    while (done < text.size()) {
         const ssize_t n = CFileCalls::Write(fd, text.constData() + done, size_t(text.size() - done));
-        if (n > 0)
+        if (n > 0) {
             done += n;
-        else if (n == 0 || errno != EINTR)
-            error = n < 0 ? errno : EIO;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0)
+            errno = EIO;
+        return 1;
     }
-    if (error == 0 && CFileCalls::Flush(fd) != 0)
-        error = errno;
-    if (error != 0)
-        CFileCalls::Drop(fd);
-    else if (CFileCalls::Close(fd) != 0)
-        error = errno;
-    if (error != 0) {
-        CFileCalls::Unlink(m_path.constData());
-        return Fail(error);
-    }
-    m_locked = true;
-    return kLocked;
+    return 0;
 }
 
-qint64 CLockFile::ReadHolder() const
+bool CLockFile::IsAtPath(int fd) const
 {
-    QFile file(QFile::decodeName(m_path));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
+    struct stat held {}, named {};
+    return ::fstat(fd, &held) == 0 && ::stat(m_path.constData(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+
+// The system's lock table ("/proc/locks") names the process of each flock with the file's device
+// and inode; a process id in the file alone proves nothing (it may be reused, or from another
+// namespace), so it counts only where the table names the same process.
+qint64 CLockFile::Holder(int fd)
+{
+    struct stat st {};
+    char first[32];
+    const ssize_t n = ::fstat(fd, &st) == 0 ? ::pread(fd, first, sizeof first, 0) : -1;
+    const QByteArray head(first, n > 0 ? n : 0);
+    const qsizetype end = head.indexOf('\n');
     bool ok = false;
-    const qint64 pid = file.readLine(32).trimmed().toLongLong(&ok);
-    return ok ? pid : 0;
+    const qint64 written = end > 0 ? head.left(end).toLongLong(&ok) : 0;
+    if (!ok || written <= 0)
+        return 0;
+    QFile table(QStringLiteral("/proc/locks"));
+    if (!table.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray id = QString::asprintf("%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
+                                            static_cast<unsigned long long>(st.st_ino))
+                              .toLatin1();
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        // "1: FLOCK  ADVISORY  WRITE 4711 fe:00:123456 0 EOF"; a waiter's line has "->" after "1:".
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() > 5 && f[1] == "FLOCK" && f[5] == id && f[4].toLongLong() == written)
+            return written;
+    }
+    return 0;
 }
 
 void CLockFile::Unlock()
 {
-    if (!m_locked)
+    if (m_fd < 0)
         return;
-    m_locked = false;
-    CFileCalls::Unlink(m_path.constData());
+    // Removed while still locked, so that no other run locks a file that is about to go.
+    if (m_made && IsAtPath(m_fd))
+        CFileCalls::Unlink(m_path.constData());
+    ::close(m_fd);
+    m_fd = -1;
+    m_made = false;
 }

@@ -1,9 +1,19 @@
 #pragma once
-// A lock file beside an output, held while this process writes that output. It is made anew
-// (never opened when it exists) and holds the process id, program and host, one a line, as
-// QLockFile writes them; Unlock and the destructor remove it. A lock whose process is gone is
-// taken over. Each write-side call goes through CFileCalls and is checked, so a lock that cannot
-// be made says why, with the system's reason.
+// A run's lock on one of its outputs: a kernel lock (flock) on the file "<output>.lock" beside it.
+// The kernel gives the lock back when its process ends, however it ends, so no lock is ever stale
+// and no process id is trusted to tell whether a lock is held.
+//   - Where no file has the lock's name, one is made (readable by every account whatever the
+//     umask, so that two accounts sharing an installation see each other's locks), locked, and
+//     given this process's id, program and host, one a line. Unlock removes it while still
+//     holding its lock, then lets go.
+//   - Where a file has that name already (one a killed run left, or a user's own file), it is
+//     opened read-only and locked, and never written, truncated or removed.
+//   - Once locked, the descriptor must still be the file at that name (a run that ended may have
+//     removed it in between); otherwise the lock is tried again on the file now there.
+//   - Descriptors are closed on exec: no child process (a layout application that stays running)
+//     keeps a run's lock after the run.
+// Write-side calls go through CFileCalls and are checked: a lock that cannot be taken says why,
+// with the system's reason, and leaves no file of its own behind.
 #include <QByteArray>
 #include <QString>
 
@@ -18,17 +28,22 @@ public:
 
     Result TryLock();
     void Unlock();
-    qint64 HolderPid() const { return m_holder; }     // after kHeld
+    // After kHeld: the process that holds the lock, when the system's lock table names it and the
+    // file is one that process made (its first line is that process id); 0 when the system does
+    // not tell (another process namespace, no /proc) or the holder is another program's lock.
+    qint64 HolderPid() const { return m_holder; }
     QString ErrorString() const { return m_error; }   // after kFailed
     int ErrorCode() const { return m_errno; }
 
 private:
     Result Fail(int error);
-    Result Fill(int fd);
-    qint64 ReadHolder() const;
+    int WriteOwner(int fd);
+    bool IsAtPath(int fd) const;
+    static qint64 Holder(int fd);
 
     QByteArray m_path;
-    bool m_locked = false;
+    int m_fd = -1;
+    bool m_made = false; // the file was made by this lock, which removes it
     qint64 m_holder = 0;
     QString m_error;
     int m_errno = 0;

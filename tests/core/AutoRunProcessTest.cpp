@@ -5,6 +5,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <QDate>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -225,8 +226,9 @@ TEST(AutoRun, OutputsThatCollideWithInputsOrEachOtherWriteNothing)
 }
 
 // The installation's own files are inputs of every run: an output on the settings file, a script
-// under sys/, the trace log or the status file fails the run with the message that names both, and
-// every file stays as it was (the trace log only grows by the refusal's lines).
+// under sys/, the layout application (also through a link), a manual, the trace log or the status
+// file fails the run with the message that names both, and every file stays as it was (the trace
+// log only grows by the refusal's lines).
 TEST(AutoRun, OutputsOnTheInstallationsOwnFilesWriteNothing)
 {
     ZWT_SKIP_WITHOUT_EXECUTABLE();
@@ -234,6 +236,12 @@ TEST(AutoRun, OutputsOnTheInstallationsOwnFilesWriteNothing)
     const QString f = home.Path();
     const QString real = QFileInfo(f).canonicalFilePath() + "/";
     exectest::WriteJob(f, exectest::ExecutionXml(f, true));
+    // The layout application in the program folder (a copy: a link would put the build's at stake
+    // if the check failed) and a link to it; a manual as the help menu opens it.
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZWT_BUILD_DIR "/ptk7"), f + "ptk7"));
+    ASSERT_TRUE(QFile::link(f + "ptk7", f + "k7.lnk"));
+    ASSERT_TRUE(QDir().mkpath(f + "説明書"));
+    ASSERT_TRUE(WriteAllBytes(f + "説明書/ZWTユーザーズガイド.html", "<html>guide</html>"));
     ASSERT_EQ(RunZwt(f, {"/auto", "job.ksx"}, 20000).exitCode, 100); // the trace log has lines
     ASSERT_TRUE(WriteAllBytes(f + "old.txt", "an earlier status"));
     const QString log = QString::asprintf("usr/log/monthlog_%02d.txt", QDate::currentDate().month());
@@ -248,7 +256,12 @@ TEST(AutoRun, OutputsOnTheInstallationsOwnFilesWriteNothing)
         {{"/o:zwt.ini", "/s:st.txt"}, message("タグ付きテキスト：" + f + "zwt.ini", "設定ファイル：" + f + "zwt.ini"), {}},
         {{"/o:sys/ext_exe/k7_cntrl.vbs", "/s:st.txt"},
          message("タグ付きテキスト：" + f + "sys/ext_exe/k7_cntrl.vbs",
-                 "システムフォルダのファイル：" + real + "sys/ext_exe/k7_cntrl.vbs"), {}},
+                 "レイアウトソフトのプログラム：" + f + "sys/ext_exe/k7_cntrl.vbs"), {}},
+        {{"/o:ptk7", "/s:st.txt"}, message("タグ付きテキスト：" + f + "ptk7", "レイアウトソフトのプログラム：" + f + "ptk7"), {}},
+        {{"/t:k7.lnk", "/s:st.txt"}, message("出力テーブル：" + f + "k7.lnk", "レイアウトソフトのプログラム：" + f + "ptk7"), {}},
+        {{"/o:説明書/ZWTユーザーズガイド.html", "/s:st.txt"},
+         message("タグ付きテキスト：" + f + "説明書/ZWTユーザーズガイド.html",
+                 "ユーザーズガイド：" + f + "説明書/ZWTユーザーズガイド.html"), {}},
         {{"/t:" + log, "/s:st.txt"}, message("出力テーブル：" + f + log, "ログファイル：" + f + log), {}},
         {{"/o:old.txt", "/s:old.txt"}, {}, message("ステータスファイル：old.txt", "タグ付きテキスト：" + f + "old.txt")},
     };

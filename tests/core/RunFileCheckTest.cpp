@@ -2,6 +2,7 @@
 #include "core/HeadlessServices.h"
 #include "core/StringTable.h"
 #include "core/ZWT.h"
+#include "core/ZWTINI.h"
 #include "model/KSX.h"
 #include "model/M08_Execution.h"
 #include "tests/support/TestEnv.h"
@@ -54,14 +55,23 @@ TEST(RunFileCheck, PathsAreTheSameFileWhereverTheyLead)
 
 // The installation's own files are inputs of every run: an output on the settings file, on a file
 // under the system folder (however the path reaches it, and also where its folder is still to be
-// made), on a month's trace log or on the status file is refused, naming both files.
+// made), on the layout application (its control script, or the program itself through any link),
+// on a manual or a file of the manuals' folder, on a month's trace log or on the status file is
+// refused, naming both files.
 TEST(RunFileCheck, TheInstallationsOwnFilesAreRefusedAsOutputs)
 {
     CTestHome home;
+    ScopedEnv env;
+    env.Unset("ZWT_PTK7");
     const QString h = home.Path();
     const QString real = QFileInfo(h).canonicalFilePath() + "/";
     ASSERT_TRUE(QFile::link(h + "sys", h + "syslink"));
     ASSERT_TRUE(QFile::link(h + "sys/ext_exe/k7_cntrl.vbs", h + "script.lnk"));
+    // The layout application as scripts/demo installs it: a link into the build.
+    ASSERT_TRUE(QFile::link(QStringLiteral(ZWT_BUILD_DIR "/ptk7"), h + "ptk7"));
+    ASSERT_TRUE(QFile::link(h + "ptk7", h + "usr/work/ptk7.lnk"));
+    ASSERT_TRUE(QDir().mkpath(h + "説明書/images"));
+    ASSERT_TRUE(WriteAllBytes(h + "説明書/ZWTユーザーズガイド.html", "<html>guide</html>"));
     CZWTApp app(h);
     auto services = std::make_unique<CHeadlessServices>();
     services->SetQuiet(true);
@@ -75,10 +85,16 @@ TEST(RunFileCheck, TheInstallationsOwnFilesAreRefusedAsOutputs)
         QString other;  // the file named beside the output; empty: not refused
     } cases[] = {
         {"zwt.ini", "設定ファイル：" + h + "zwt.ini"},
-        {"sys/ext_exe/k7_cntrl.vbs", "システムフォルダのファイル：" + real + "sys/ext_exe/k7_cntrl.vbs"},
+        {"sys/ext_exe/k7_cntrl.vbs", "レイアウトソフトのプログラム：" + h + "sys/ext_exe/k7_cntrl.vbs"},
         {"sys/ext_exe/new/folder/out.txt", "システムフォルダのファイル：" + real + "sys/ext_exe/new/folder/out.txt"},
         {h + "syslink/table/new/out.txt", "システムフォルダのファイル：" + real + "sys/table/new/out.txt"},
-        {"script.lnk", "システムフォルダのファイル：" + real + "sys/ext_exe/k7_cntrl.vbs"},
+        {"script.lnk", "レイアウトソフトのプログラム：" + h + "sys/ext_exe/k7_cntrl.vbs"},
+        {"ptk7", "レイアウトソフトのプログラム：" + h + "ptk7"},
+        {"usr/work/ptk7.lnk", "レイアウトソフトのプログラム：" + h + "ptk7"},
+        {ZWT_BUILD_DIR "/ptk7", "レイアウトソフトのプログラム：" + h + "ptk7"},
+        {"説明書/ZWTユーザーズガイド.html", "ユーザーズガイド：" + h + "説明書/ZWTユーザーズガイド.html"},
+        {"説明書/ZWTリファレンス.html", "リファレンス：" + h + "説明書/ZWTリファレンス.html"}, // missing, still the manual's place
+        {"説明書/images/new.png", "マニュアルのファイル：" + real + "説明書/images/new.png"},
         {month, "ログファイル：" + h + month},
         {"st.txt", "ステータスファイル：" + h + "st.txt"},
         {"sys.txt", {}},
@@ -103,4 +119,12 @@ TEST(RunFileCheck, TheInstallationsOwnFilesAreRefusedAsOutputs)
     // The status file is compared with them too.
     EXPECT_EQ(CRunFileCheck(app).CheckStatusFile(h + "zwt.ini"), 1);
     EXPECT_EQ(CRunFileCheck(app).CheckStatusFile(h + "syslink/ext_exe/st.txt"), 1);
+    EXPECT_EQ(CRunFileCheck(app).CheckStatusFile(h + "説明書/st.txt"), 1);
+
+    // A manual the settings put among the user's files is refused alone, never its folder.
+    app.GetINI()->SetText(CZWTINI::kHelpGuide, h + "usr/work/guide.html");
+    for (const auto& [output, refused] : {std::pair{"usr/work/guide.html", 1}, std::pair{"usr/work/out.txt", 0}}) {
+        app.GetDocument()->m_pExecution->m_pOutputText->m_strFName = output;
+        EXPECT_EQ(CRunFileCheck(app).CheckOutputs(), refused) << output;
+    }
 }

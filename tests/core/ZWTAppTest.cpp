@@ -17,9 +17,12 @@
 #include <QDate>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -370,6 +373,7 @@ struct SAccount {
     uid_t uid;
     QString folder;
     QString program;
+    mode_t umask = 0; // 0: files either account makes in the shared installation stay writable for the other
     std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
 
     QString Runtime() const { return folder + "/run"; }
@@ -386,9 +390,9 @@ struct SAccount {
         env.insert("HOME", folder);
         process->setProcessEnvironment(env);
         const uid_t id = uid;
-        process->setChildProcessModifier([id] {
-            // Files either account makes in the shared installation stay writable for the other.
-            ::umask(0);
+        const mode_t mask = umask;
+        process->setChildProcessModifier([id, mask] {
+            ::umask(mask);
             if (::setgroups(0, nullptr) != 0 || ::setgid(id) != 0 || ::setuid(id) != 0)
                 ::_exit(127);
         });
@@ -427,6 +431,34 @@ TEST(ZWTApp, TwoAccountsRunOnOneInstallation)
         EXPECT_EQ(a.process->exitCode(), 100) << a.process->readAllStandardError().toStdString();
         EXPECT_TRUE(QFile::exists(a.folder + "/out.txt"));
     }
+
+    // Side by side: while the first account's run holds its locks, made under a strict umask, the
+    // second account's run on the same installation fails at once, naming the first run's process.
+    // Once the first run is killed, the lock files it leaves block nobody and are kept.
+    SAccount& first = accounts[0];
+    first.umask = 077;
+    const QString runaway = exectest::WriteJob(first.folder + "/", exectest::RunawayProcessXml(first.folder + "/") +
+                                                                      exectest::ExecutionXml(first.folder + "/", true));
+    first.Start({"/auto", runaway, "/o:" + first.folder + "/out.txt"});
+    const QString held = home.FilePath("usr/work/行抽出後.tsv");
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFile::exists(first.folder + "/out.txt.lock") && clock.elapsed() < 30000)
+        QThread::msleep(50);
+    ASSERT_TRUE(QFile::exists(held + ".lock"));
+    const QByteArray left = ReadAllBytes(held + ".lock");
+    SAccount& second = accounts[1];
+    second.Start({"/auto", job, "/o:" + second.folder + "/out.txt", "/s:" + second.folder + "/st.txt"});
+    ASSERT_TRUE(second.process->waitForFinished(20000));
+    EXPECT_EQ(second.process->exitCode(), 101);
+    EXPECT_EQ(ReadAllBytes(second.folder + "/st.txt"),
+              StatusBytes(CStringTable::Load(1006).replace("XXXX", held).replace("YYYY", QString::number(first.process->processId()))));
+    ::kill(pid_t(first.process->processId()), SIGKILL);
+    ASSERT_TRUE(first.process->waitForFinished(10000));
+    second.Start({"/auto", job, "/o:" + second.folder + "/out.txt", "/s:" + second.folder + "/st.txt"});
+    ASSERT_TRUE(second.process->waitForFinished(60000));
+    EXPECT_EQ(second.process->exitCode(), 100) << second.process->readAllStandardError().toStdString();
+    EXPECT_EQ(ReadAllBytes(held + ".lock"), left);
 }
 
 // With a display an automatic run may ask the layout application's question; キャンセル there ends

@@ -1,6 +1,7 @@
 // Batch runs of the built executable in automatic mode, without a display.
 #include "core/StringTable.h"
 #include "platform/FileCalls.h"
+#include "platform/LockFile.h"
 #include "tests/engine/ExecutionFixture.h"
 
 #include <QDate>
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
-#include <QLockFile>
 #include <QMap>
 #include <QProcess>
 #include <QThread>
@@ -132,6 +132,38 @@ bool IsGone(qint64 pid)
     const QByteArray stat = ReadAllBytes(QStringLiteral("/proc/%1/stat").arg(pid));
     return stat.isEmpty() || stat.mid(stat.lastIndexOf(')') + 2, 1) == "Z";
 }
+
+// A job whose "pl形式" table never ends, and a run of it: once perl runs, the run holds its locks
+// and stays in its column processing.
+struct SRunawayRun {
+    explicit SRunawayRun(const QString& folder) : f(folder)
+    {
+        exectest::WriteJob(f, exectest::RunawayProcessXml(f) + exectest::ExecutionXml(f, true));
+    }
+    // Starts `run` and waits for its perl; its pid, or 0 when it never started.
+    qint64 Start(QProcess& run) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        run.setProcessEnvironment(env);
+        run.setWorkingDirectory(f);
+        run.start(QStringLiteral(ZWT_BUILD_DIR "/zwt"), {"/auto", "job.ksx", "/s:st.txt"});
+        if (!run.waitForStarted())
+            return 0;
+        qint64 perl = 0;
+        QElapsedTimer clock;
+        clock.start();
+        while (!perl && clock.elapsed() < 30000 && run.state() == QProcess::Running) {
+            QThread::msleep(50);
+            perl = ChildNamed(run.processId(), "perl");
+        }
+        return perl;
+    }
+    // The table ends at once from now on.
+    void Tame() const { exectest::RunawayProcessXml(f, true); }
+    QString f;
+};
 } // namespace
 
 // A "pl形式" table whose script never ends is ended with the run, whether the run is ended by
@@ -142,34 +174,17 @@ TEST(ExecutionAutoRun, ARunawayTableScriptDiesWithTheRun)
         GTEST_SKIP() << "built without the executable";
     CTestHome home;
     const QString f = home.Path();
-    ASSERT_TRUE(WriteAllBytes(f + "loop.txt", QStringLiteral("#タイトル：止まらない\n#logic=\"pl\"\n1 while 1;\n").toUtf8()));
-    const QString processed =
-        "<text_process><new_name suffix=\"~\"/><new_field name=\"p\" num=\"1\" delimiter2join=\"\" w_delimiter=\"no\">"
-        "<in_field num=\"1\" name=\"name\"/><conversion_table><file num=\"1\" fname=\"" + exectest::Escape(f + "loop.txt") +
-        "\" sheet=\"\" encoding=\"自動選択\"/></conversion_table></new_field></text_process>\r\n";
+    const SRunawayRun job(f);
     for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
         SCOPED_TRACE(sig);
-        exectest::WriteJob(f, processed + exectest::ExecutionXml(f, true));
         QProcess run;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("DISPLAY");
-        env.remove("WAYLAND_DISPLAY");
-        run.setProcessEnvironment(env);
-        run.setWorkingDirectory(f);
-        run.start(QStringLiteral(ZWT_BUILD_DIR "/zwt"), {"/auto", "job.ksx", "/s:st.txt"});
-        ASSERT_TRUE(run.waitForStarted());
-        qint64 perl = 0;
-        QElapsedTimer clock;
-        clock.start();
-        while (!perl && clock.elapsed() < 30000 && run.state() == QProcess::Running) {
-            QThread::msleep(50);
-            perl = ChildNamed(run.processId(), "perl");
-        }
+        const qint64 perl = job.Start(run);
         ASSERT_NE(perl, 0) << "the script never started: " << run.readAllStandardError().toStdString();
         ::kill(pid_t(run.processId()), sig);
         ASSERT_TRUE(run.waitForFinished(10000));
         EXPECT_NE(run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1, 100);
-        clock.restart();
+        QElapsedTimer clock;
+        clock.start();
         while (!IsGone(perl) && clock.elapsed() < 5000)
             QThread::msleep(20);
         EXPECT_TRUE(IsGone(perl)) << "perl " << perl << " still runs";
@@ -182,12 +197,40 @@ TEST(ExecutionAutoRun, ARunawayTableScriptDiesWithTheRun)
     EXPECT_FALSE(QDir(f + "usr").entryList(pattern, QDir::Dirs).isEmpty());
     EXPECT_EQ(RunZwt(f, {"/auto"}).exitCode, 101);
     EXPECT_EQ(QDir(f + "usr").entryList(pattern, QDir::Dirs), QStringList());
-    // The last killed run left its output lock: its process is gone, so the next run takes it over.
-    EXPECT_TRUE(QFile::exists(f + "out.txt.lock"));
-    ASSERT_TRUE(WriteAllBytes(f + "loop.txt", QStringLiteral("#タイトル：止まる\n#logic=\"pl\"\ns/r/R/;\n").toUtf8()));
+    // The last killed run left its lock file; the kernel's lock went with the run, so the next run
+    // is not blocked, and keeps the file it did not make.
+    const QByteArray left = ReadAllBytes(f + "out.txt.lock");
+    EXPECT_FALSE(left.isEmpty());
+    job.Tame();
     EXPECT_EQ(RunZwt(f, {"/auto", "job.ksx"}).exitCode, 100);
-    EXPECT_FALSE(QFile::exists(f + "out.txt.lock"));
+    EXPECT_EQ(ReadAllBytes(f + "out.txt.lock"), left);
     EXPECT_EQ(QDir(f + "usr").entryList(pattern, QDir::Dirs), QStringList());
+}
+
+// A second run while a first run, in a process of its own, writes the same outputs fails at once,
+// naming the first run's process as the system's lock table shows it, and leaves the outputs alone.
+TEST(ExecutionAutoRun, ASecondRunWhileTheFirstRunsFailsAtOnceNamingIt)
+{
+    if (!ZWT_WITH_UI && !QFile::exists(QStringLiteral(ZWT_BUILD_DIR "/zwt")))
+        GTEST_SKIP() << "built without the executable";
+    CTestHome home;
+    const QString f = home.Path();
+    const SRunawayRun job(f);
+    ASSERT_TRUE(WriteAllBytes(f + "out.txt", "an earlier run's"));
+    QProcess first;
+    const qint64 perl = job.Start(first);
+    ASSERT_NE(perl, 0) << "the script never started: " << first.readAllStandardError().toStdString();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(RunZwt(f, {"/auto", "job.ksx", "/s:second.txt"}).exitCode, 101);
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_EQ(Utf16Text(f + "second.txt"), CStringTable::Load(1006)
+                                               .replace("XXXX", f + "usr/work/行抽出後.tsv")
+                                               .replace("YYYY", QString::number(first.processId())) +
+                                               "\r\n");
+    EXPECT_EQ(ReadAllBytes(f + "out.txt"), QByteArray("an earlier run's"));
+    ::kill(pid_t(first.processId()), SIGKILL);
+    first.waitForFinished(10000);
 }
 
 // A second run on the outputs another run is writing fails at once, naming that run's process,
@@ -200,15 +243,15 @@ TEST(ExecutionAutoRun, ASecondRunOnTheSameOutputsFailsAtOnce)
     const QString f = home.Path();
     exectest::WriteJob(f, exectest::ExecutionXml(f, true));
     ASSERT_TRUE(WriteAllBytes(f + "out.txt", "the first run's"));
-    QLockFile first(f + "out.txt.lock"); // held by this process, as a running first run holds it
-    ASSERT_TRUE(first.tryLock(0));
+    CLockFile first(f + "out.txt.lock"); // held by this process, as a running first run holds it
+    ASSERT_EQ(first.TryLock(), CLockFile::kLocked);
     EXPECT_EQ(RunZwt(f, {"/auto", "job.ksx", "/s:st.txt"}).exitCode, 101);
     EXPECT_EQ(Utf16Text(f + "st.txt"), CStringTable::Load(1006)
                                            .replace("XXXX", f + "out.txt")
                                            .replace("YYYY", QString::number(QCoreApplication::applicationPid())) +
                                            "\r\n");
     EXPECT_EQ(ReadAllBytes(f + "out.txt"), QByteArray("the first run's"));
-    first.unlock();
+    first.Unlock();
     EXPECT_EQ(RunZwt(f, {"/auto", "job.ksx", "/s:st.txt"}).exitCode, 100);
 }
 
@@ -230,8 +273,8 @@ TEST(ExecutionAutoRun, ASecondRunThatWouldWriteAnyOfTheFirstRunsFilesFailsAtOnce
     for (const QString& held : {f + "t.csv", checkSheet, f + "selected.tsv"}) {
         SCOPED_TRACE(held.toStdString());
         ASSERT_TRUE(QFile::exists(held));
-        QLockFile first(held + ".lock"); // held by this process, as the running first run holds it
-        ASSERT_TRUE(first.tryLock(0));
+        CLockFile first(held + ".lock"); // held by this process, as the running first run holds it
+        ASSERT_EQ(first.TryLock(), CLockFile::kLocked);
         auto files = [&] {
             QMap<QString, QByteArray> all;
             QDirIterator it(f, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -249,4 +292,56 @@ TEST(ExecutionAutoRun, ASecondRunThatWouldWriteAnyOfTheFirstRunsFilesFailsAtOnce
                       "\r\n");
         EXPECT_TRUE(files() == before);
     }
+}
+
+// A file that has a lock's name is kept byte for byte and blocks no run: a lock a killed run left
+// (naming a process that is gone, pid 1 reused, or a live process that holds no lock), a user's
+// notes, an input named like the table's lock. Only a lock that is really held stops a run: an
+// operator's own flock wrapper on the file ends the run at once, naming the output and the lock
+// file, and once the wrapper is gone the next run succeeds.
+TEST(ExecutionAutoRun, FilesAtALocksNameAreKeptAndOnlyAHeldLockStopsARun)
+{
+    if (!ZWT_WITH_UI && !QFile::exists(QStringLiteral(ZWT_BUILD_DIR "/zwt")))
+        GTEST_SKIP() << "built without the executable";
+    CTestHome home;
+    const QString f = home.Path();
+    exectest::WriteJob(f, exectest::ExecutionXml(f, true));
+    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
+    const struct {
+        const char* what;
+        QString name;
+        QByteArray bytes;
+        QStringList args;
+    } cases[] = {
+        {"a killed run's lock", "out.txt.lock", "2147483646\nzwt\nhost\n", {}},
+        {"a lock naming pid 1", "out.txt.lock", "1\nzwt\nvm\n", {}},
+        {"a lock naming a live unrelated process", "out.txt.lock", self + "\nzwt\nhost\n", {}},
+        {"a user's notes", "out.txt.lock", "notes\n", {}},
+        {"an input named like the table's lock", "in.csv.lock", exectest::CsvBytes(1, 4),
+         {"/i:" + f + "in.csv.lock", "/t:" + f + "in.csv"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteAllBytes(f + c.name, c.bytes));
+        EXPECT_EQ(RunZwt(f, QStringList{"/auto", "job.ksx", "/s:st.txt"} + c.args).exitCode, 100);
+        EXPECT_EQ(Utf16Text(f + "st.txt"), QString());
+        EXPECT_EQ(ReadAllBytes(f + c.name), c.bytes);
+        ASSERT_TRUE(QFile::remove(f + c.name));
+    }
+    EXPECT_TRUE(Utf16Text(f + "in.csv").contains("r1-4")); // the table of the input named like its lock
+
+    ASSERT_TRUE(WriteAllBytes(f + "out.txt", "an earlier run's"));
+    ASSERT_TRUE(WriteAllBytes(f + "out.txt.lock", "notes\n"));
+    QProcess wrapper;
+    wrapper.start("sh", {"-c", "exec 9<\"$0\" && flock -n 9 && echo locked && exec sleep 60", f + "out.txt.lock"});
+    wrapper.waitForReadyRead(10000);
+    ASSERT_EQ(wrapper.readAllStandardOutput(), QByteArray("locked\n"));
+    EXPECT_EQ(RunZwt(f, {"/auto", "job.ksx", "/s:st.txt"}).exitCode, 101);
+    EXPECT_EQ(Utf16Text(f + "st.txt"),
+              CStringTable::Load(1008).replace("XXXX", f + "out.txt").replace("YYYY", f + "out.txt.lock") + "\r\n");
+    EXPECT_EQ(ReadAllBytes(f + "out.txt"), QByteArray("an earlier run's"));
+    wrapper.kill();
+    ASSERT_TRUE(wrapper.waitForFinished(10000));
+    EXPECT_EQ(RunZwt(f, {"/auto", "job.ksx", "/s:st.txt"}).exitCode, 100);
+    EXPECT_EQ(ReadAllBytes(f + "out.txt.lock"), QByteArray("notes\n"));
 }

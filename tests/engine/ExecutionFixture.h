@@ -64,4 +64,17 @@ inline QString ExecutionXml(const QString& folder, bool text = false)
            "</execution>";
 }
 
+// Writes loop.txt into `folder`, a "pl形式" conversion table whose script never ends (or, tamed,
+// one that ends at once), and returns a processed column that runs it: a run of a job with it
+// holds its outputs' locks until it is ended.
+inline QString RunawayProcessXml(const QString& folder, bool tamed = false)
+{
+    WriteAllBytes(folder + "loop.txt", (tamed ? QStringLiteral("#タイトル：止まる\n#logic=\"pl\"\ns/r/R/;\n")
+                                              : QStringLiteral("#タイトル：止まらない\n#logic=\"pl\"\n1 while 1;\n"))
+                                           .toUtf8());
+    return "<text_process><new_name suffix=\"~\"/><new_field name=\"p\" num=\"1\" delimiter2join=\"\" w_delimiter=\"no\">"
+           "<in_field num=\"1\" name=\"name\"/><conversion_table><file num=\"1\" fname=\"" + Escape(folder + "loop.txt") +
+           "\" sheet=\"\" encoding=\"自動選択\"/></conversion_table></new_field></text_process>\r\n";
+}
+
 } // namespace exectest

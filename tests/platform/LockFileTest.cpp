@@ -7,40 +7,118 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
-// A lock is held while its process runs; a lock left by a process that is gone is taken over;
-// the lock goes with Unlock.
-TEST(LockFile, HeldWhileItsProcessRunsAndTakenOverAfter)
+namespace {
+mode_t ModeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// umask for the scope, as a strict account sets it.
+struct ScopedUmask {
+    explicit ScopedUmask(mode_t mask) : old(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(old); }
+    mode_t old;
+};
+} // namespace
+
+// Whatever file is found at the lock's name (one a killed run left, naming a process that is gone,
+// a reused or a live unrelated process; a user's own file, also a read-only one) is locked and
+// kept byte for byte; while it is locked a second lock is refused. A lock made where no file was
+// is readable by every account whatever the umask, names its process and goes with Unlock.
+TEST(LockFile, AFileFoundAtTheLocksNameIsLockedAndKept)
+{
+    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
+    const struct {
+        const char* what;
+        QByteArray bytes; // empty: no file at the lock's name
+        mode_t mode;
+        bool namesUs;     // the second lock is told this process holds it
+    } cases[] = {
+        {"none", {}, 0, true},
+        {"a killed run's", "2147483646\nzwt\nhost\n", 0644, false},
+        {"a reused pid's", "1\nzwt\nvm\n", 0644, false},
+        {"this process's, without a lock", self + "\nzwt\nhost\n", 0644, true},
+        {"a user's notes", "notes\n", 0644, false},
+        {"a user's read-only notes", "notes", 0444, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("out.txt.lock");
+        if (!c.bytes.isEmpty()) {
+            ASSERT_TRUE(WriteAllBytes(path, c.bytes));
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.mode), 0);
+        }
+        {
+            const ScopedUmask strict(077);
+            CLockFile lock(path);
+            ASSERT_EQ(lock.TryLock(), CLockFile::kLocked);
+            if (c.bytes.isEmpty()) {
+                EXPECT_EQ(ModeOf(path), mode_t(0644));
+                EXPECT_TRUE(ReadAllBytes(path).startsWith(self + '\n'));
+            }
+            CLockFile second(path);
+            EXPECT_EQ(second.TryLock(), CLockFile::kHeld);
+            EXPECT_EQ(second.HolderPid(), c.namesUs ? QCoreApplication::applicationPid() : 0);
+        }
+        if (c.bytes.isEmpty()) {
+            EXPECT_FALSE(QFile::exists(path));
+        } else {
+            EXPECT_EQ(ReadAllBytes(path), c.bytes);
+            EXPECT_EQ(ModeOf(path), c.mode);
+        }
+    }
+}
+
+// The kernel gives a lock back when its process ends, however it ends: a lock an operator's
+// wrapper holds (no process id in the file) is refused while it runs and free once it is killed.
+// No child process started while a lock is held keeps it.
+TEST(LockFile, ALockGoesWithItsProcessAndStaysOutOfChildProcesses)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath("out.txt.lock");
+    const QString path = dir.filePath("list.tsv.lock");
+    ASSERT_TRUE(WriteAllBytes(path, "")); // the wrapper's file
+    QProcess wrapper;
+    wrapper.start("sh", {"-c", "exec 9<\"$0\" && flock -n 9 && echo locked && exec sleep 60", path});
+    wrapper.waitForReadyRead(10000);
+    ASSERT_EQ(wrapper.readAllStandardOutput(), QByteArray("locked\n"));
     {
-        CLockFile first(path);
-        ASSERT_EQ(first.TryLock(), CLockFile::kLocked);
-        EXPECT_TRUE(ReadAllBytes(path).startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
-        CLockFile second(path);
-        EXPECT_EQ(second.TryLock(), CLockFile::kHeld);
-        EXPECT_EQ(second.HolderPid(), QCoreApplication::applicationPid());
+        CLockFile lock(path);
+        EXPECT_EQ(lock.TryLock(), CLockFile::kHeld);
+        EXPECT_EQ(lock.HolderPid(), 0);
     }
-    EXPECT_FALSE(QFile::exists(path));
+    ::kill(pid_t(wrapper.processId()), SIGKILL);
+    ASSERT_TRUE(wrapper.waitForFinished(10000));
+    EXPECT_TRUE(QFile::exists(path));
 
-    QProcess done;
-    done.start("true", {});
-    ASSERT_TRUE(done.waitForStarted());
-    const qint64 gone = done.processId();
-    ASSERT_TRUE(done.waitForFinished());
-    ASSERT_TRUE(WriteAllBytes(path, QByteArray::number(gone) + "\nzwt\nhost\n"));
-    CLockFile taker(path);
-    EXPECT_EQ(taker.TryLock(), CLockFile::kLocked);
-    taker.Unlock();
-    EXPECT_FALSE(QFile::exists(path));
+    CLockFile taken(path);
+    EXPECT_EQ(taken.TryLock(), CLockFile::kLocked);
+    const QString made = dir.filePath("out.txt.lock");
+    CLockFile own(made);
+    ASSERT_EQ(own.TryLock(), CLockFile::kLocked);
+    QProcess child;
+    child.start("sleep", {"60"});
+    ASSERT_TRUE(child.waitForStarted());
+    taken.Unlock();
+    own.Unlock();
+    for (const QString& p : {path, made}) {
+        SCOPED_TRACE(p.toStdString());
+        CLockFile next(p);
+        EXPECT_EQ(next.TryLock(), CLockFile::kLocked);
+    }
+    child.kill();
+    child.waitForFinished();
 }
 
 // A lock that cannot be made says why, and leaves no file that would block the next run.
 TEST(LockFile, EachFailingCallSaysWhyAndLeavesNoLock)
 {
-    for (CFileCalls::Kind kind : {CFileCalls::kOpen, CFileCalls::kWrite, CFileCalls::kFlush, CFileCalls::kClose}) {
+    for (CFileCalls::Kind kind : {CFileCalls::kOpen, CFileCalls::kWrite}) {
         SCOPED_TRACE(int(kind));
         QTemporaryDir dir;
         const QString path = dir.filePath("out.txt.lock");
@@ -49,7 +127,7 @@ TEST(LockFile, EachFailingCallSaysWhyAndLeavesNoLock)
         CLockFile lock(path);
         EXPECT_EQ(lock.TryLock(), CLockFile::kFailed);
         EXPECT_EQ(lock.ErrorCode(), ENOSPC);
-        EXPECT_EQ(lock.ErrorString(), QStringLiteral("No space left on device"));
+        EXPECT_EQ(lock.ErrorString(), CFileCalls::Reason(ENOSPC));
         EXPECT_FALSE(QFile::exists(path));
     }
     CFileCalls::Reset();
