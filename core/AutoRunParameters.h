@@ -1,6 +1,6 @@
 #pragma once
 // The run settings of an opened style sheet that an automatic run checks before it starts
-// (input files, the three batch outputs and the template).
+// (input files, the three batch outputs, the template and the intermediate files).
 #include <QString>
 
 struct SAutoRunParameters {
@@ -13,4 +13,7 @@ struct SAutoRunParameters {
     QString strOutputDocFile;
     QString strTemplateFile;
     QString strTemplateSection;
+    // The intermediate files after row extraction, sorting and column processing (by kind).
+    bool bIntermediate[3] = {};
+    QString strIntermediateFile[3];
 };

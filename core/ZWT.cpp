@@ -7,6 +7,7 @@
 #include "core/RunFileCheck.h"
 #include "core/TraceLog.h"
 #include "engine/E60_Execution.h"
+#include "engine/E66_CreateDocFile.h"
 #include "model/KSX.h"
 #include "model/M08_Execution.h"
 #include "platform/FileCalls.h"
@@ -89,6 +90,12 @@ CZWTApp::CZWTApp(const QString& programFolder)
         p.strOutputDocFile = ex.m_pOutputDoc->m_strFName;
         p.strTemplateFile = ex.m_pTemplateDoc->GetFName();
         p.strTemplateSection = ex.m_pTemplateDoc->GetSection();
+        for (const auto& entry : ex.m_aIntermediate) {
+            if (entry->m_nKind >= 0 && entry->m_nKind < 3) {
+                p.bIntermediate[entry->m_nKind] = entry->m_nOutput == 1;
+                p.strIntermediateFile[entry->m_nKind] = entry->m_strFName;
+            }
+        }
         return 0;
     };
 }
@@ -312,20 +319,28 @@ int CZWTApp::ExecZWT_Execution()
         ZWT_LOG(1, QStringLiteral("★★★ 一括実行開始 ★★★"));
         auto execution = std::make_unique<CE60_Execution>(0);
         result = execution->ExecProc();
-        ZWT_LOG(1, result == 0 ? QStringLiteral("★★★ 一括実行正常終了 ★★★") : QStringLiteral("★★★ 一括実行異常終了 ★★★"));
+        if (result == CE60_Execution::kCancelled) {
+            // The user's cancel at the layout application's question (a display is there): no end
+            // line, and the status says which file was not made and why.
+            const CE66_CreateDocFile* step = execution->m_pCreateDocFile;
+            CMessageAlert(nullptr, 9702, 9700, MessageType::kWarning, step ? step->m_strOutputDocPath : QString());
+        } else {
+            ZWT_LOG(1, result == 0 ? QStringLiteral("★★★ 一括実行正常終了 ★★★") : QStringLiteral("★★★ 一括実行異常終了 ★★★"));
+        }
         if (m_bLeaveRunToExit)
             (void)execution.release(); // every file is written and closed; the exit frees the memory
     }
     CInterruptedStatus::Disarm(); // the run's own result is the status from here on
     m_outputLocks.clear();
-    if (result != 0) {
+    if (result != 0 && result != CE60_Execution::kCancelled) {
         ZWT_TRACE_ERROR();
         // A failed run always says so, even when the step that failed had no message of its own.
         if (CMessageAlert::ShownCount() == shownBefore)
             CMessageAlert(nullptr, 1023, 277, MessageType::kError, m_strKSXFile);
     }
     m_nRunFailed = result;
-    return result == 0 ? 1 : 0;
+    // A cancelled run ends 101 without being logged as an error.
+    return result == 0 || result == CE60_Execution::kCancelled ? 1 : 0;
 }
 
 int CZWTApp::ParseAutoArguments(const QStringList& args, QString* badArgument)
@@ -547,6 +562,12 @@ int CZWTApp::CheckAutoParameter(const SAutoRunParameters& p)
             return fail(360, 359);
         if (p.strTemplateSection.isEmpty())
             return fail(362, 361);
+    }
+    for (short kind = 0; kind < 3; ++kind) {
+        if (p.bIntermediate[kind] && CE01_CheckExportFile::CheckIntermediateName(kind, p.strIntermediateFile[kind]) != 0) {
+            ZWT_TRACE_ERROR();
+            return 1;
+        }
     }
     return 0;
 }

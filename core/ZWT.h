@@ -43,7 +43,8 @@ public:
     bool InitInstance();
     int ExitInstance();
     int ExecZWT_Setting();      // nonzero on success
-    int ExecZWT_Execution();    // nonzero on success
+    // Nonzero when the run succeeded or the user cancelled it (m_nRunFailed is set then: exit 101).
+    int ExecZWT_Execution();
     // For a process that ends right after ExitInstance: the automatic run's records and results
     // are left to the process's exit instead of being freed one by one.
     void SetLeaveRunToExit(bool on) { m_bLeaveRunToExit = on; }

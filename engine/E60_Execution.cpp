@@ -100,7 +100,8 @@ int CE60_Execution::ExecProc()
         return 1;
     }
     const bool test = m_cTestFlag != 0;
-    // Runs one step; a failure ends the run with the step's result, a cancel ends it with 0.
+    // Runs one step; a failure ends the run with the step's result, a cancel in the progress
+    // window ends it with 0, one at the document step's question with kCancelled.
     int result = 0;
     auto run = [&](auto step, bool stepBar) {
         result = step();
@@ -110,8 +111,8 @@ int CE60_Execution::ExecProc()
         return !(stepBar && Step());
     };
     auto failed = [&] {
-        if (result == 0)
-            return 0; // cancelled
+        if (result == 0 || result == kCancelled)
+            return result;
         ZWT_TRACE_ERROR();
         return result;
     };
@@ -351,7 +352,7 @@ int CE60_Execution::CreateDocFile()
     delete m_pCreateDocFile;
     m_pCreateDocFile = new CE66_CreateDocFile(this);
     const int result = m_pCreateDocFile->ExecProc();
-    if (result != 0)
+    if (result != 0 && result != kCancelled)
         ZWT_TRACE_ERROR();
     return result;
 }

@@ -33,7 +33,12 @@ public:
     CE60_Execution(const CE60_Execution&) = delete;
     CE60_Execution& operator=(const CE60_Execution&) = delete;
 
-    // 0 when the run finished or was cancelled, nonzero when a step failed.
+    // A run the user cancelled at a step's question (the layout application's, in the document
+    // step) or while the layout application worked: no document was made.
+    static constexpr int kCancelled = 2;
+
+    // 0 when the run finished or was cancelled in the progress window between steps; kCancelled;
+    // 1 when a step failed. Files finished before a cancel stay.
     int ExecProc();
 
     // The main-bar steps a complete run takes, for the progress window's range: a test run 4 (5

@@ -67,6 +67,13 @@ int CE66_CreateDocFile::Fail()
     return 1;
 }
 
+// The user's cancel: the run ends as a cancel, whatever it wrote before stays.
+int CE66_CreateDocFile::Cancelled() const
+{
+    ZWT_LOG(1, QStringLiteral("CE66_CreateDocFile::ExecProc() 文書ファイルの出力は取り消されました"));
+    return CE60_Execution::kCancelled;
+}
+
 // A run without its document must say so, also in automatic mode (the status file). The text
 // only points to the log, so a cause this step has shown already (PT-K7 running, say) keeps its
 // place in the status file.
@@ -91,19 +98,15 @@ int CE66_CreateDocFile::ExecProc()
         ZWT_TRACE_ERROR();
         return Fail();
     }
-    if (check.m_bCancel) {
-        ZWT_LOG(1, QStringLiteral("CE66_CreateDocFile::ExecProc() 文書ファイルの出力は取り消されました"));
-        return 0;
-    }
+    if (check.m_bCancel)
+        return Cancelled();
     // The script itself reports its failure, asks PT-K7 to quit and fails when no new document
     // was written.
     CK7ControlScript script;
     const int imported = script.Import(m_nOpenFlag == 1, true, m_strTaggedTextPath, m_strTemplatePath,
                                        m_strTemplateSection, m_strOutputDocPath);
-    if (imported == CK7ControlScript::kCancelled) {
-        ZWT_LOG(1, QStringLiteral("CE66_CreateDocFile::ExecProc() 文書ファイルの出力は取り消されました"));
-        return 0; // the run notices the cancel at its next step
-    }
+    if (imported == CK7ControlScript::kCancelled)
+        return Cancelled();
     if (imported != 0) {
         ZWT_TRACE_ERROR();
         ZWT_LOG(1, QStringLiteral("CE66_CreateDocFile::ExecProc() [ERROR] %1").arg(m_strOutputDocPath));

@@ -9,8 +9,9 @@ public:
     explicit CE66_CreateDocFile(CE60_Execution* execution);
     virtual ~CE66_CreateDocFile();
 
-    // 0 when the document was made, when document output is off, or when the user cancelled at
-    // the layout-application question; 1 on failure.
+    // 0 when the document was made or document output is off; CE60_Execution::kCancelled when the
+    // user cancelled at the layout-application question or while the layout application worked
+    // (no document is made, nothing is shown); 1 on failure.
     int ExecProc();
 
     CE60_Execution* m_pExecution;
@@ -23,6 +24,7 @@ public:
 
 private:
     int Fail();
+    int Cancelled() const;
     void ShowFailure() const;
     int m_nErrorsBefore = 0; // errors shown before this step: a cause shown since stays the status
 };

@@ -83,6 +83,15 @@ int CE01_CheckExportFile::CheckFile(const QString& path)
     return 0;
 }
 
+int CE01_CheckExportFile::CheckIntermediateName(short kind, const QString& fname)
+{
+    static const char16_t* const kSteps[] = {u"行抽出後", u"ソート後", u"列加工後"};
+    if (!fname.isEmpty() || kind < 0 || kind > 2)
+        return 0;
+    CMessageAlert(nullptr, 1025, 1020, MessageType::kError, QString::fromUtf16(kSteps[kind]));
+    return 1;
+}
+
 int CE01_CheckExportFile::CheckCreateSample()
 {
     ZWT_TRACE("CE01_CheckExportFile::CheckCreateSample");
@@ -117,7 +126,8 @@ int CE01_CheckExportFile::CheckTestExecution()
         return 0;
     const CM08_Execution& ex = *doc->m_pExecution;
     const CM0807_Intermediate* columns = FindIntermediate(ex, 2);
-    if ((columns && IsOn(columns->m_nOutput) && CheckFile(columns->m_strFName) != 0) ||
+    if ((columns && IsOn(columns->m_nOutput) &&
+         (CheckIntermediateName(2, columns->m_strFName) != 0 || CheckFile(columns->m_strFName) != 0)) ||
         CheckFile(ex.m_pTestOutputText->m_strFName) != 0) {
         ZWT_TRACE_ERROR();
         return 1;
@@ -139,7 +149,8 @@ int CE01_CheckExportFile::CheckExecution()
     };
     for (short kind = 0; kind < 3; ++kind) {
         const CM0807_Intermediate* entry = FindIntermediate(ex, kind);
-        if (entry && IsOn(entry->m_nOutput) && CheckFile(entry->m_strFName) != 0)
+        if (entry && IsOn(entry->m_nOutput) &&
+            (CheckIntermediateName(kind, entry->m_strFName) != 0 || CheckFile(entry->m_strFName) != 0))
             return fail();
     }
     if (IsOn(ex.m_pOutputTable->m_nOutput) && CheckFile(ex.m_pOutputTable->m_strFName) != 0)

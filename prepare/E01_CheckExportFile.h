@@ -17,9 +17,13 @@ public:
     // leaves the disk as it was. A file that fails shows message 276 with its path and the
     // system's reason, and gives 1.
     int CheckFile(const QString& path);
+    // An intermediate file that is on (kind 0 after row extraction, 1 after sorting, 2 after
+    // column processing) needs a name: without one, message 1025 naming the step, and 1.
+    static int CheckIntermediateName(short kind, const QString& fname);
 
     int CheckCreateSample();    // sample text, distribution table, sample log
     int CheckAutoCreateKSX();   // tagged text exported for the automatic style statements
+    // An intermediate file that is on is checked for its name, then for writing.
     int CheckTestExecution();   // column-processing intermediate file (if on), test tagged text
     int CheckExecution();       // every output of a batch run (the document only in automatic mode)
     int CheckConvertRTG2KSX();  // RTG result logs (open style sheet's, settings'), converted style sheet

@@ -181,7 +181,8 @@ void CV61_FormView::DoAction()
                       CE60_Execution::GetProgressStepCount(1, *execution), 1);
     CE60_Execution run(1, &useRecord);
     const int result = run.ExecProc();
-    if (app->CloseProgress())
+    // A cancel, in the progress window or at the layout application's question: no end line.
+    if (app->CloseProgress() || result == CE60_Execution::kCancelled)
         return;
     ZWT_LOG(1, result == 0 ? QStringLiteral("★★★ テスト実行正常終了 ★★★") : QStringLiteral("★★★ テスト実行異常終了 ★★★"));
 }

@@ -204,7 +204,9 @@ void CV62_FormView::DoAction()
                       CE60_Execution::GetProgressStepCount(0, *execution), 1);
     CE60_Execution run(0);
     const int result = run.ExecProc();
-    if (app->CloseProgress())
+    // A cancel, in the progress window or at the layout application's question: no end line and
+    // no report follow.
+    if (app->CloseProgress() || result == CE60_Execution::kCancelled)
         return;
     if (result != 0) {
         ZWT_LOG(1, QStringLiteral("★★★ 一括実行異常終了 ★★★"));

@@ -6,6 +6,7 @@
 #include "dialogs/PTK7DialogWidgetService.h"
 #include "engine/K7ControlScript.h"
 #include "platform/FreedMemory.h"
+#include "views/DisplayProbe.h"
 #include "views/Fonts.h"
 #include "views/MainFrm.h"
 #include "views/QtClipboardService.h"
@@ -21,14 +22,6 @@
 
 namespace {
 constexpr int kMsgNoDisplay = 1042, kCapNoDisplay = 1040;
-
-// A display a window could appear on; automatic mode never needs one.
-bool HasDisplay()
-{
-    if (qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen")))
-        return false;
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
 
 // While the control script runs, the main window takes no input but keeps painting.
 void InstallScriptWaitHooks(CQtServices* services)
@@ -62,8 +55,10 @@ int main(int argc, char** argv)
     if (std::getenv("MIMALLOC_DECOMMIT_DELAY") == nullptr && std::getenv("MIMALLOC_RESET_DELAY") == nullptr)
         mi_option_set(mi_option_decommit_delay, 1);
 #endif
-    // Without a display no window can appear: the toolkit would abort, or wait for ever offscreen.
-    if (!automatic && !HasDisplay()) {
+    // Without a display that answers no window can appear: the toolkit would abort, or wait for
+    // ever offscreen. Automatic mode then runs as without a display.
+    const bool display = CDisplayProbe::Settle();
+    if (!automatic && !display) {
         QCoreApplication core(argc, argv);
         CZWTApp app; // its message goes to standard error
         CMessageAlert(nullptr, kMsgNoDisplay, kCapNoDisplay, MessageType::kError);
@@ -71,7 +66,7 @@ int main(int argc, char** argv)
     }
     // Automatic mode builds no window; only the layout-application question may appear, and only
     // when a display is there.
-    const bool widgets = !automatic || HasDisplay();
+    const bool widgets = !automatic || display;
     std::unique_ptr<QCoreApplication> qapp(widgets ? new QApplication(argc, argv) : new QCoreApplication(argc, argv));
     QString translationError;
     if (widgets) {

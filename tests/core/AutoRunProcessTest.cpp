@@ -138,6 +138,41 @@ TEST(AutoRun, InteractiveStartWithoutADisplayExits101WithItsMessage)
     }
 }
 
+// DISPLAY or WAYLAND_DISPLAY naming a display nobody serves any more (kept by a scheduler or a
+// terminal multiplexer after the session ended): an automatic run goes on as without a display
+// and ends on its own result with its status, and an interactive start is refused as without one.
+TEST(AutoRun, ADisplayNobodyServesIsNoDisplay)
+{
+    ZWT_SKIP_WITHOUT_EXECUTABLE();
+    CTestHome home;
+    const QString f = home.Path();
+    const QString st = f + "st.txt";
+    const QString x11 = "DISPLAY=" + UnservedX11Display();
+    const QString wayland = "WAYLAND_DISPLAY=" + f + "wayland-gone";
+    const QStringList settings[] = {{x11}, {wayland}, {x11, wayland}, {x11, "QT_QPA_PLATFORM=xcb"}};
+    const QByteArray older = CUtf16TextFile::Bom() + CUtf16TextFile::Encode(u"older\r\n");
+    for (const QStringList& display : settings) {
+        SCOPED_TRACE(display.join(' ').toStdString());
+        ASSERT_TRUE(WriteAllBytes(st, older));
+        exectest::WriteJob(f, exectest::ExecutionXml(f, true));
+        QFile::remove(f + "out.txt");
+        const SRunResult done = RunZwtWithEnvironment(f, {"/auto", "job.ksx", "/s:st.txt"}, display);
+        EXPECT_EQ(done.exitCode, 100) << done.err.toStdString();
+        EXPECT_TRUE(ReadAllBytes(st).isEmpty()) << StatusText(st).toStdString();
+        EXPECT_TRUE(QFile::exists(f + "out.txt"));
+
+        ASSERT_TRUE(WriteAllBytes(st, older));
+        exectest::WriteJob(f, exectest::ExecutionXml(f, false)); // every output off
+        EXPECT_EQ(RunZwtWithEnvironment(f, {"/auto", "job.ksx", "/s:st.txt"}, display).exitCode, 101);
+        EXPECT_EQ(StatusText(st), CStringTable::Load(384) + "\r\n");
+
+        const SRunResult interactive = RunZwtWithEnvironment(f, {}, display, 20000);
+        EXPECT_EQ(interactive.exitCode, 101);
+        EXPECT_TRUE(QString::fromUtf8(interactive.err).contains(CStringTable::Load(1042).left(12)))
+            << interactive.err.toStdString();
+    }
+}
+
 // Outputs that are inputs, or each other, or no regular file: the run fails with the message that
 // names both files, and every file stays as it was. A colliding status file is not written at all.
 TEST(AutoRun, OutputsThatCollideWithInputsOrEachOtherWriteNothing)

@@ -6,10 +6,15 @@
 #include "engine/E60_Execution.h"
 #include "model/KSX.h"
 #include "model/M010201_Order.h"
+#include "platform/TextEncoding.h"
 #include "platform/Utf16TextFile.h"
+#include "tests/core/CancelAtLayoutQuestion.h"
+#include "tests/core/PtkTestHome.h"
+#include "tests/engine/ExampleJob.h"
 #include "tests/engine/ExecutionFixture.h"
 #include "tests/support/TestEnv.h"
 
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -113,6 +118,7 @@ TEST_F(AppFixture, RunParametersAreCheckedInOrder)
         SAutoRunParameters params;
         int result;
         int message; // 0: none shown; else also the status file's text
+        QString x = {}; // the message's XXXX
     } cases[] = {
         {ok, 0, 0},
         {with([](auto& p) { p.nInputFiles = 0; p.bOutputText = false; }), 1, 354},
@@ -124,14 +130,22 @@ TEST_F(AppFixture, RunParametersAreCheckedInOrder)
         {with([](auto& p) { p.bOutputDoc = true; p.strOutputDocFile = "d.ptk"; p.strTemplateFile = "t.ptk"; }), 1, 362},
         {with([](auto& p) { p.bOutputDoc = true; p.strOutputDocFile = "d.ptk"; p.strTemplateFile = "t.ptk";
                             p.strTemplateSection = "s"; }), 0, 0},
+        // An intermediate file on without a name, named by its step; with a name, or off, it passes.
+        {with([](auto& p) { p.bIntermediate[0] = true; }), 1, 1025, "行抽出後"},
+        {with([](auto& p) { p.bIntermediate[0] = true; p.strIntermediateFile[0] = "a.tsv"; p.bIntermediate[1] = true; }),
+         1, 1025, "ソート後"},
+        {with([](auto& p) { p.bIntermediate[2] = true; }), 1, 1025, "列加工後"},
+        {with([](auto& p) { p.bIntermediate[2] = true; p.bOutputText = false; }), 1, 384}, // the outputs first
+        {with([](auto& p) { p.bIntermediate[1] = true; p.strIntermediateFile[1] = "b.tsv"; }), 0, 0},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const qsizetype before = services->ShownTexts().size();
         EXPECT_EQ(app.CheckAutoParameter(cases[i].params), cases[i].result) << i;
         if (cases[i].message) {
+            const QString message = Message(cases[i].message, cases[i].x);
             ASSERT_EQ(services->ShownTexts().size(), before + 1) << i;
-            EXPECT_EQ(services->ShownTexts().last(), Message(cases[i].message)) << i;
-            EXPECT_EQ(ReadAllBytes(Path("st.txt")), StatusBytes(Message(cases[i].message))) << i;
+            EXPECT_EQ(services->ShownTexts().last(), message) << i;
+            EXPECT_EQ(ReadAllBytes(Path("st.txt")), StatusBytes(message)) << i;
         } else {
             EXPECT_EQ(services->ShownTexts().size(), before) << i;
         }
@@ -445,6 +459,48 @@ TEST(ZWTApp, TwoAccountsRunOnOneInstallation)
     ASSERT_TRUE(second.process->waitForFinished(60000));
     EXPECT_EQ(second.process->exitCode(), 100) << second.process->readAllStandardError().toStdString();
     EXPECT_EQ(ReadAllBytes(held + ".lock"), left);
+}
+
+// With a display an automatic run may ask the layout application's question; キャンセル there ends
+// the run with 101 as a cancel: the status says which document was not made and why, no end line
+// and no error are logged, the files written before stay whole and the earlier document stays.
+TEST(ZWTApp, ACancelAtTheLayoutQuestionEndsAnAutomaticRunWith101)
+{
+    CPtkTestHome home;
+    const QString job = examplejob::WriteStyleSheet(home);
+    ASSERT_FALSE(job.isEmpty());
+    const QString doc = home.FilePath("usr/work/カタログ.ptk"), st = home.FilePath("st.txt");
+    ASSERT_TRUE(WriteAllBytes(doc, "the earlier document"));
+    ASSERT_TRUE(home.StartHolder({home.MakeDocument("open.ptk", {"S"})}));
+    const std::shared_ptr<int> asked = CancelAtLayoutQuestion::Install();
+    int exitCode = 0;
+    {
+        CZWTApp app(home.Path());
+        auto services = std::make_unique<CHeadlessServices>();
+        services->SetQuiet(true);
+        app.SetServices(std::move(services));
+        app.SetCommandLine({"/auto", job, "/s:" + st});
+        app.InitInstance();
+        exitCode = app.ExitInstance();
+    }
+    CPTK7DialogService::Install(nullptr);
+    EXPECT_EQ(*asked, 1);
+    EXPECT_EQ(exitCode, 101);
+    EXPECT_EQ(ReadAllBytes(st), StatusBytes(CStringTable::Load(9702).replace("XXXX", doc)));
+    EXPECT_EQ(ReadAllBytes(doc), "the earlier document");
+    QFile expected(TestDataPath("example/catalogue_tagged.txt"));
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    QString tagged;
+    ASSERT_TRUE(CTextEncoding::Decode(ReadAllBytes(home.FilePath("usr/work/カタログ_タグ付き.txt")),
+                                      CTextEncoding::kShiftJIS, tagged).ok());
+    EXPECT_EQ(tagged, QString::fromUtf8(expected.readAll()));
+    const QString log = ReadUtf16Text(home.FilePath(QString::asprintf("usr/log/monthlog_%02d.txt", QDate::currentDate().month())));
+    const QString run = log.mid(log.lastIndexOf(QStringLiteral("★★★ 一括実行開始 ★★★")));
+    EXPECT_TRUE(run.startsWith(QStringLiteral("★★★ 一括実行開始 ★★★"))) << log.toStdString();
+    EXPECT_TRUE(run.contains(QStringLiteral("文書ファイルの出力は取り消されました")));
+    EXPECT_FALSE(run.contains(QStringLiteral("[ERROR]"))) << run.toStdString();
+    EXPECT_FALSE(run.contains(QStringLiteral("正常終了")));
+    EXPECT_FALSE(run.contains(QStringLiteral("異常終了")));
 }
 
 TEST(RecentFileList, KeepsFiveNewestFirstAndPersists)

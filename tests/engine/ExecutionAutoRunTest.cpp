@@ -93,6 +93,12 @@ TEST(ExecutionAutoRun, ARunWithUnusableSettingsExits101NamingThem)
          CStringTable::Load(1022).replace("XXXX", "表示").replace("YYYY", "文字指定抽出（0文字目から2文字抽出）")},
         {QString(text).replace("</execution>", "<output_table output=\"yes\" fname=\"\"/></execution>"),
          CStringTable::Load(1021)},
+        // The sorted records' file on without a name: the row extraction's file is not written either.
+        {QString(text).replace("</execution>", "<intermediate process=\"record_selection\" output=\"yes\" fname=\"" +
+                                                    exectest::Escape(folder + "selected.tsv") +
+                                                    "\"/><intermediate process=\"sort_file\" output=\"yes\" fname=\"\"/>"
+                                                    "</execution>"),
+         CStringTable::Load(1025).replace("XXXX", "ソート後")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status.toStdString());
@@ -100,6 +106,7 @@ TEST(ExecutionAutoRun, ARunWithUnusableSettingsExits101NamingThem)
         EXPECT_EQ(RunZwt(folder, {"/auto", "job.ksx", "/s:st.txt"}).exitCode, 101);
         EXPECT_EQ(Utf16Text(folder + "st.txt"), c.status + "\r\n");
         EXPECT_FALSE(QFile::exists(folder + "out.txt"));
+        EXPECT_FALSE(QFile::exists(folder + "selected.tsv"));
     }
 }
 

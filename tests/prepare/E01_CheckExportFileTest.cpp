@@ -1,5 +1,7 @@
 #include "core/StringTable.h"
 #include "model/KSX.h"
+#include "model/M0807_Intermediate.h"
+#include "model/M08_Execution.h"
 #include "platform/FileCalls.h"
 #include "prepare/E01_CheckExportFile.h"
 #include "tests/model/ModelTestApp.h"
@@ -164,6 +166,35 @@ TEST_F(CheckExportFixture, TestRunTestsOnlyTheColumnFileAndItsTaggedText)
     Ex().m_aIntermediate[2]->m_strFName = blocked + "c";
     EXPECT_EQ(check.CheckTestExecution(), 1);
     EXPECT_EQ(Shown().last(), Message276(blocked + "c"));
+}
+
+// An intermediate file that is on needs a name, in a batch run and (for the column-processing
+// file) in a test run; the message names its step and nothing after it is tested.
+TEST_F(CheckExportFixture, AnIntermediateFileOnWithoutANameIsRefusedNamingItsStep)
+{
+    AllWritable();
+    Ex().m_pOutputTable->m_nOutput = 1;
+    Ex().m_pOutputTable->m_strFName = blocked;
+    CE01_CheckExportFile check;
+    const char* steps[] = {"行抽出後", "ソート後", "列加工後"};
+    for (short kind = 0; kind < 3; ++kind) {
+        SCOPED_TRACE(kind);
+        CM0807_Intermediate& entry = *Ex().m_aIntermediate[kind];
+        entry.m_nOutput = 1;
+        entry.m_strFName.clear();
+        const qsizetype before = Shown().size();
+        EXPECT_EQ(check.CheckExecution(), 1);
+        ASSERT_EQ(Shown().size(), before + 1);
+        EXPECT_EQ(Shown().last(), CStringTable::Load(1025).replace("XXXX", QString::fromUtf8(steps[kind])));
+        if (kind == 2) {
+            EXPECT_EQ(check.CheckTestExecution(), 1);
+            EXPECT_EQ(Shown().last(), CStringTable::Load(1025).replace("XXXX", QString::fromUtf8(steps[kind])));
+        }
+        entry.m_nOutput = 0;
+    }
+    EXPECT_EQ(check.CheckTestExecution(), 0);
+    EXPECT_EQ(check.CheckExecution(), 1); // on to the table
+    EXPECT_EQ(Shown().last(), Message276(blocked));
 }
 
 TEST_F(CheckExportFixture, OtherCommandsTestTheirFiles)

@@ -131,7 +131,8 @@ int RunWithFileSizeLimit(qint64 bytes, const std::function<int()>& step)
 }
 
 namespace {
-SRunResult Run(const QString& workDir, const QStringList& args, int timeoutMs, qint64 maxFileBytes)
+SRunResult Run(const QString& workDir, const QStringList& args, int timeoutMs, qint64 maxFileBytes,
+               const QStringList& variables = {})
 {
     QProcess p;
     if (maxFileBytes >= 0) {
@@ -148,6 +149,8 @@ SRunResult Run(const QString& workDir, const QStringList& args, int timeoutMs, q
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(name);
+    for (const QString& variable : variables)
+        env.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(workDir);
     p.start(QStringLiteral(ZWT_BUILD_DIR "/zwt"), args);
@@ -168,4 +171,18 @@ SRunResult RunZwt(const QString& workDir, const QStringList& args, int timeoutMs
 SRunResult RunZwtWithFileLimit(const QString& workDir, const QStringList& args, qint64 maxFileBytes)
 {
     return Run(workDir, args, 60000, maxFileBytes);
+}
+
+SRunResult RunZwtWithEnvironment(const QString& workDir, const QStringList& args, const QStringList& variables,
+                                 int timeoutMs)
+{
+    return Run(workDir, args, timeoutMs, -1, variables);
+}
+
+QString UnservedX11Display()
+{
+    for (int n = 4000; n < 4100; ++n)
+        if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+            return QStringLiteral(":%1").arg(n);
+    return QStringLiteral(":4099");
 }

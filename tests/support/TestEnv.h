@@ -93,6 +93,12 @@ struct SRunResult {
 SRunResult RunZwt(const QString& workDir, const QStringList& args, int timeoutMs = 60000);
 // The same with files limited to `maxFileBytes` in the run: a write past it fails as on a full disk.
 SRunResult RunZwtWithFileLimit(const QString& workDir, const QStringList& args, qint64 maxFileBytes);
+// The same with the variables "NAME=value" set in its environment (DISPLAY, say).
+SRunResult RunZwtWithEnvironment(const QString& workDir, const QStringList& args, const QStringList& variables,
+                                 int timeoutMs = 60000);
+
+// An X11 display name (":n") that no server on this machine serves: no socket of that number.
+QString UnservedX11Display();
 
 // Readable gtest output for Qt strings.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -1,5 +1,6 @@
 #include "tests/support/UiTestSupport.h"
 
+#include "core/TraceLog.h"
 #include "core/UiServices.h"
 #include "core/ZWT.h"
 #include "dialogs/FieldRemapWidgetService.h"
@@ -144,3 +145,16 @@ void Cancel()
     CDialogRunner::Push([](QDialog& dlg) { dlg.reject(); });
 }
 } // namespace Script
+
+::testing::AssertionResult RunEndedAsACancel(const QString& startLine, const QString& cancelLine)
+{
+    const QString log = ReadUtf16Text(CTraceLog::CurrentFile());
+    const qsizetype start = log.lastIndexOf(startLine);
+    if (start < 0)
+        return ::testing::AssertionFailure() << "no run in the log: " << log.toStdString();
+    const QString run = log.mid(start);
+    if (!run.contains(cancelLine) || run.contains(QStringLiteral("[ERROR]")) ||
+        run.contains(QStringLiteral("正常終了")) || run.contains(QStringLiteral("異常終了")))
+        return ::testing::AssertionFailure() << "the run was not logged as a cancel: " << run.toStdString();
+    return ::testing::AssertionSuccess();
+}

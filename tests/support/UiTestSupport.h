@@ -9,6 +9,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <QStringList>
+#include <gtest/gtest.h>
 #include <memory>
 
 class CMainFrame;
@@ -57,3 +58,6 @@ void Cancel();
 void ProcessQueued();
 // Presses キャンセル on the application's next progress window as soon as it takes events.
 void CancelOnceShown(CZWTApp& app);
+// The last run in the trace log, from its `startLine` on, ended as a user's cancel: it logged
+// `cancelLine` and no "[ERROR]" and has no end line (正常終了, 異常終了).
+::testing::AssertionResult RunEndedAsACancel(const QString& startLine, const QString& cancelLine);

@@ -7,7 +7,7 @@
 #include "model/KSX.h"
 #include "model/M01_FileProcess.h"
 #include "tests/core/PtkTestHome.h"
-#include "tests/ui/CancelAtLayoutQuestion.h"
+#include "tests/core/CancelAtLayoutQuestion.h"
 #include "tests/ui/SampleCreationPath.h"
 #include "tests/ui/WholeTexts.h"
 #include "views/QtServices.h"

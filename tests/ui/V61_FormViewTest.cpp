@@ -7,7 +7,11 @@
 #include "model/KSX.h"
 #include "model/M0101_OrgDB.h"
 #include "model/M01_FileProcess.h"
+#include "model/M0804_TestTemplateDoc.h"
+#include "model/M0806_TestOutputDoc.h"
+#include "model/M0805_TestOutputText.h"
 #include "model/M08_Execution.h"
+#include "tests/core/CancelAtLayoutQuestion.h"
 #include "tests/core/PtkTestHome.h"
 #include "tests/support/UiTestSupport.h"
 #include "views/MainFrm.h"
@@ -134,6 +138,28 @@ TEST_F(V61_FormView, TestRunOnRecordsWritesTheTestTextWithRangeFourOrFive)
     ASSERT_TRUE(Run(view)->isEnabled());
     EXPECT_EQ(RunAndReadRange(view), 5);
     EXPECT_TRUE(QFile::exists(Ex().m_pTestOutputDoc->m_strFName));
+}
+
+// キャンセル at the layout application's question in the test document's step ends the test run
+// as a cancel: no end line; the test text stays, and no test document is made.
+TEST_F(V61_FormView, ACancelAtTheLayoutQuestionOfTheDocumentStepEndsTheRunAsACancel)
+{
+    Ex().m_pTestOutputDoc->m_nOutput = 1;
+    ASSERT_EQ(Ex().m_pTestTemplateDoc->RefreshSections(), 0); // read now: the run asks only at its document step
+    ASSERT_TRUE(m_ptk.StartHolder({m_ptk.MakeDocument("open.ptk", {"S"})}));
+    const QString doc = Ex().m_pTestOutputDoc->m_strFName, text = Ex().m_pTestOutputText->m_strFName;
+    QFile::remove(doc);
+    QFile::remove(text);
+    const std::shared_ptr<int> asked = CancelAtLayoutQuestion::Install();
+    CV61_FormView* view = Show();
+    ASSERT_TRUE(Run(view)->isEnabled());
+    Run(view)->click();
+    CPTK7DialogService::Install(nullptr);
+    EXPECT_EQ(*asked, 1);
+    EXPECT_EQ(m_ui.App().GetProgress(), nullptr);
+    EXPECT_TRUE(QFile::exists(text));
+    EXPECT_FALSE(QFile::exists(doc));
+    EXPECT_TRUE(RunEndedAsACancel(QStringLiteral("★★★ テスト実行開始 ★★★"), QStringLiteral("文書ファイルの出力は取り消されました")));
 }
 
 TEST_F(V61_FormView, MalformedRecordNumbersStopBeforeTheProgressWindow)

@@ -14,7 +14,7 @@
 #include "model/M01_FileProcess.h"
 #include "model/M08_Execution.h"
 #include "tests/core/PtkTestHome.h"
-#include "tests/ui/CancelAtLayoutQuestion.h"
+#include "tests/core/CancelAtLayoutQuestion.h"
 #include "tests/support/UiTestSupport.h"
 #include "views/GridCtrl.h"
 #include "views/MainFrm.h"
@@ -316,6 +316,33 @@ TEST_F(V62_FormView, ACancelAtTheLayoutApplicationsQuestionIsLoggedAsACancel)
     EXPECT_FALSE(run.contains(QStringLiteral("異常終了")));
     EXPECT_FALSE(run.contains(QStringLiteral("正常終了")));
     EXPECT_EQ(m_ui.App().GetProgress(), nullptr);
+}
+
+// PT-K7 shows a document by the time the run reaches its document step: キャンセル there ends the
+// run as a cancel, with no end line and no report; the tagged text written before stays whole and
+// the earlier document stays.
+TEST_F(V62_FormView, ACancelAtTheLayoutQuestionOfTheDocumentStepEndsTheRunAsACancel)
+{
+    ASSERT_EQ(Ex().m_pTemplateDoc->RefreshSections(), 0); // read now: the run asks only at its document step
+    ASSERT_TRUE(m_ptk.StartHolder({m_ptk.MakeDocument("open.ptk", {"S"})}));
+    const QString doc = Ex().m_pOutputDoc->m_strFName, text = Ex().m_pOutputText->m_strFName;
+    ASSERT_TRUE(WriteAllBytes(doc, "the earlier document"));
+    QFile::remove(text);
+    const std::shared_ptr<int> asked = CancelAtLayoutQuestion::Install();
+    SetOutputs(false, true, true);
+    CV62_FormView* view = Show();
+    Control(view, "c1196")->click();
+    CPTK7DialogService::Install(nullptr);
+    EXPECT_EQ(*asked, 1);
+    EXPECT_TRUE(m_totals.isEmpty());
+    EXPECT_EQ(m_ui.App().GetProgress(), nullptr);
+    EXPECT_EQ(ReadAllBytes(doc), "the earlier document");
+    QFile expected(TestDataPath("example/catalogue_tagged.txt"));
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    QString tagged;
+    ASSERT_TRUE(CTextEncoding::Decode(ReadAllBytes(text), CTextEncoding::kShiftJIS, tagged).ok());
+    EXPECT_EQ(tagged, QString::fromUtf8(expected.readAll()));
+    EXPECT_TRUE(RunEndedAsACancel(QStringLiteral("★★★ 一括実行開始 ★★★"), QStringLiteral("文書ファイルの出力は取り消されました")));
 }
 
 TEST_F(V62_FormView, UnwritableOutputFolderStopsBeforeTheProgressWindow)
