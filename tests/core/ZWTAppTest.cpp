@@ -6,6 +6,7 @@
 #include "engine/E60_Execution.h"
 #include "model/KSX.h"
 #include "model/M010201_Order.h"
+#include "platform/FileReason.h"
 #include "platform/Utf16TextFile.h"
 #include "tests/engine/ExecutionFixture.h"
 #include "tests/support/TestEnv.h"
@@ -277,7 +278,7 @@ TEST_F(AppFixture, OpenOfAMissingFileFailsNamingItAndTheSystemsReason)
 {
     EXPECT_EQ(app.OpenKSX(Path("missing.ksx")), 1);
     ASSERT_EQ(services->ShownTexts().size(), 1);
-    EXPECT_EQ(services->ShownTexts().first(), Path("missing.ksx") + "\r\n" + QString::fromLocal8Bit(strerror(ENOENT)));
+    EXPECT_EQ(services->ShownTexts().first(), Path("missing.ksx") + "\r\n" + CFileReason::Text(ENOENT));
     ASSERT_NE(app.GetDocument(), nullptr); // the failed document stays current
 }
 
