@@ -1,6 +1,8 @@
 #include "core/Decryption.h"
 
+#include "core/MessageAlert.h"
 #include "core/TraceLog.h"
+#include "core/UiServices.h"
 #include "platform/FileWriter.h"
 #include "platform/Rc4.h"
 #include "platform/TextEncoding.h"
@@ -8,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QFile>
 #include <QFileInfo>
 
 #include <utility>
@@ -52,6 +53,7 @@ int CDecryption::DecryptFile()
     ZWT_TRACE("CDecryption::DecryptFile");
     m_data.clear();
     m_bEncrypted = false;
+    m_strReadError.clear();
     m_strWriteError.clear();
 
     QByteArray marker;
@@ -60,17 +62,12 @@ int CDecryption::DecryptFile()
         ZWT_LOG(1, QStringLiteral("CDecryption::DecryptFile() [ERROR] marker without an ANSI form: ") + m_strMarker);
         return 1;
     }
-    QFile in(m_strInputPath);
-    if (!in.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    if (!CTextEncoding::ReadFileBytes(m_strInputPath, bytes, &m_strReadError)) {
         ZWT_TRACE_ERROR();
+        ZWT_LOG(1, QStringLiteral("CDecryption::DecryptFile() [ERROR] %1: %2").arg(m_strInputPath, m_strReadError));
         return 1;
     }
-    QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError) {
-        ZWT_TRACE_ERROR();
-        return 1;
-    }
-    in.close();
 
     m_bEncrypted = bytes.startsWith(marker); // an empty marker matches every file
     if (m_bEncrypted) {
@@ -105,4 +102,14 @@ int CDecryption::WriteOutput()
         return 1;
     }
     return 0;
+}
+
+void CDecryption::ShowFailure(const QString& shownPath) const
+{
+    if (!m_strReadError.isEmpty())
+        CMessageAlert::ShowCannotRead(shownPath, m_strReadError);
+    else if (!m_strWriteError.isEmpty())
+        CMessageAlert::ShowFileError(m_strOutputPath, m_strWriteError);
+    else
+        CMessageAlert(nullptr, 251, 250, MessageType::kError, shownPath);
 }

@@ -4,6 +4,7 @@
 #include "core/TraceLog.h"
 #include "core/UiServices.h"
 #include "core/ZWT.h"
+#include "platform/FileReason.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/TextEncoding.h"
 
@@ -74,15 +75,14 @@ bool FileExists(const QString& path)
     return !dir.entryList({fi.fileName()}, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty();
 }
 
-int CheckFileReadable(const QString& path)
+int CheckFileReadable(const QString& path, QString* why)
 {
-    const QString p = ToSlashes(path);
-    if (QFileInfo(p).isDir())
+    QFile f(ToSlashes(path));
+    if (!f.open(QIODevice::ReadOnly)) { // a folder included: Qt refuses it
+        if (why)
+            *why = CFileReason::Of(f);
         return 1;
-    QFile f(p);
-    if (!f.open(QIODevice::ReadOnly))
-        return 1;
-    f.close();
+    }
     return 0;
 }
 
@@ -98,9 +98,14 @@ int CheckFileEncoding(short expected, const QString& path)
 {
     if (expected == CTextEncoding::kAuto)
         return 0;
-    const int detected = CTextEncoding::DetectFile(ToSlashes(path));
+    QString why;
+    const int detected = CTextEncoding::DetectFile(ToSlashes(path), &why);
     if (detected == expected)
         return 0;
+    if (detected < 0) {
+        CMessageAlert::ShowCannotRead(path, why);
+        return 1;
+    }
     CMessageAlert(nullptr, 298, 189, MessageType::kError, path, CTextEncoding::CodeName(detected));
     return 1;
 }

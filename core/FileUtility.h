@@ -1,18 +1,20 @@
 #pragma once
 // File helpers shared by the whole program. They hold no state and show no message, except
-// CheckFileEncoding, which reports a mismatch itself.
+// CheckFileEncoding, which reports a mismatch or an unreadable file itself.
 #include <QString>
 
 #include <functional>
 
 // True when a file or folder of that name exists; a wildcard pattern counts when it matches.
 bool FileExists(const QString& path);
-// 1 when the file cannot be opened for reading (missing, a folder, no access), else 0.
-int CheckFileReadable(const QString& path);
+// 1 when the file cannot be opened for reading (missing, a folder, no access), else 0. The
+// system's reason (CFileReason) goes to *why when that is given.
+int CheckFileReadable(const QString& path, QString* why = nullptr);
 // The length in bytes; 0 when the file cannot be opened.
 qint64 GetFileLength(const QString& path);
 // 0 when the file's detected encoding is `expected` (always for 0, "detect"); otherwise shows
-// message 298 naming the detected encoding and returns 1.
+// message 298 naming the detected encoding and returns 1. A file that cannot be read gives 1
+// after message 247 with the system's reason.
 int CheckFileEncoding(short expected, const QString& path);
 // Opens the file with the desktop's opener (xdg-open) and returns at once; the path is one
 // argument, never seen by a shell. 1 and a log line when there is no opener or it cannot be

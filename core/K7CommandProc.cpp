@@ -1,8 +1,11 @@
 #include "core/K7CommandProc.h"
 
+#include "core/MessageAlert.h"
 #include "core/PTK7DialogService.h"
 #include "core/TraceLog.h"
+#include "core/UiServices.h"
 #include "core/ZWT.h"
+#include "platform/FileReason.h"
 #include "platform/PtkAutomationClient.h"
 
 #include <QCoreApplication>
@@ -67,7 +70,8 @@ bool CK7CommandProc::StartInstance(CPtkAutomationClient& app)
     process.setStandardOutputFile(QProcess::nullDevice());
     qint64 pid = 0;
     if (!process.startDetached(&pid)) {
-        ZWT_LOG(1, QStringLiteral("PT-K7 cannot be started: %1 (%2)").arg(program, process.errorString()));
+        ZWT_LOG(1, QStringLiteral("PT-K7 cannot be started: %1 (%2)")
+                       .arg(program, CFileReason::StartFailure(program, process.errorString())));
         return false;
     }
     QElapsedTimer timer;
@@ -84,6 +88,11 @@ bool CK7CommandProc::StartInstance(CPtkAutomationClient& app)
         QThread::msleep(20);
     }
     return false;
+}
+
+void CK7CommandProc::ShowCannotStart(const QString& program, const QString& why)
+{
+    CMessageAlert(nullptr, 9703, 9702, MessageType::kError, program, why);
 }
 
 bool CK7CommandProc::GetApplication(CPtkAutomationClient& app)
@@ -103,6 +112,9 @@ int CK7CommandProc::CheckOpenDocuments()
         CPtkAutomationClient app;
         if (!GetApplication(app)) {
             ZWT_TRACE_ERROR();
+            const QString program = ApplicationPath();
+            if (const int error = CFileReason::ExecError(program); error != 0)
+                ShowCannotStart(program, CFileReason::Text(error));
             return 1;
         }
         const int documents = app.GetObject(kApp, kDocuments);

@@ -2,7 +2,8 @@
 // Client of the layout application PT-K7 ("PTK7.Application") for one job: make sure no PT-K7
 // with open documents stands in the way, list the sections of a document, or end PT-K7.
 // Each operation attaches to a running instance or starts one (up to 5 attempts) and lets go
-// of it before returning. Results: 0 success, 1 failure; check m_bCancel after a 0.
+// of it before returning. Results: 0 success, 1 failure; check m_bCancel after a 0. A program
+// that cannot be started at all is named, with the system's reason, by CheckOpenDocuments.
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,9 @@ public:
     static bool GetApplication(CPtkAutomationClient& app);
     // Starts one new instance and attaches `app` to it; false when it does not answer in time.
     static bool StartInstance(CPtkAutomationClient& app);
+    // Message 9703: the layout application, its control script or the script's interpreter
+    // (`program`) cannot be started, for the system's reason `why`.
+    static void ShowCannotStart(const QString& program, const QString& why);
 
     QString m_strDocPath;
     QStringList m_aSectionNames;

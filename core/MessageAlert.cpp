@@ -109,8 +109,19 @@ void CMessageAlert::ShowNoProgramForFile(void* owner)
     CMessageAlert alert(owner, 229, 228, MessageType::kError);
 }
 
+namespace {
+QString PathAndReason(const QString& path, const QString& reason)
+{
+    return reason.isEmpty() ? path : path + QStringLiteral("\r\n") + reason;
+}
+} // namespace
+
 void CMessageAlert::ShowCannotWrite(const QString& path, const QString& reason)
 {
-    CMessageAlert alert(nullptr, 276, 275, MessageType::kError,
-                        reason.isEmpty() ? path : path + QStringLiteral("\r\n") + reason);
+    CMessageAlert alert(nullptr, 276, 275, MessageType::kError, PathAndReason(path, reason));
+}
+
+void CMessageAlert::ShowCannotRead(const QString& path, const QString& reason)
+{
+    CMessageAlert alert(nullptr, 247, 246, MessageType::kError, PathAndReason(path, reason));
 }

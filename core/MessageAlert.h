@@ -26,6 +26,8 @@ public:
     static void ShowFileError(const QString& path, const QString& reason);
     // Message 276 for a file that cannot be written, with the system's reason under its path.
     static void ShowCannotWrite(const QString& path, const QString& reason);
+    // Message 247 for a file that cannot be opened or read, with the system's reason under its path.
+    static void ShowCannotRead(const QString& path, const QString& reason);
     // Message 4302 for bytes that are no text in `encoding` (a CTextEncoding code), with where the
     // decoder found the fault.
     static void ShowBadText(const QString& path, int encoding, const CTextEncoding::Result& fault);

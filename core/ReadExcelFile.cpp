@@ -3,6 +3,7 @@
 #include "core/MessageAlert.h"
 #include "core/TraceLog.h"
 #include "core/UiServices.h"
+#include "platform/FileReason.h"
 #include "platform/SheetWorkbook.h"
 #include "platform/Utf16TextFile.h"
 
@@ -161,7 +162,7 @@ int CReadExcelFile::OpenFile()
     m_pFile = std::make_unique<QFile>(m_strWorkPath);
     if (!m_pFile->open(QIODevice::ReadOnly)) {
         ZWT_TRACE_ERROR();
-        ZWT_LOG(1, QStringLiteral("work file %1 cannot be opened: %2").arg(m_strWorkPath, m_pFile->errorString()));
+        ZWT_LOG(1, QStringLiteral("work file %1 cannot be opened: %2").arg(m_strWorkPath, CFileReason::Of(*m_pFile)));
         return 1;
     }
     if (m_pFile->read(2) != CUtf16TextFile::Bom()) {
@@ -191,7 +192,7 @@ int CReadExcelFile::ReadFile()
     const qint64 bytes = chars * 2;
     if (m_pFile->read(reinterpret_cast<char*>(m_strText.data()), bytes) != bytes) {
         ZWT_TRACE_ERROR();
-        ZWT_LOG(1, QStringLiteral("work file %1 cannot be read: %2").arg(m_strWorkPath, m_pFile->errorString()));
+        ZWT_LOG(1, QStringLiteral("work file %1 cannot be read: %2").arg(m_strWorkPath, CFileReason::Of(*m_pFile)));
         m_strText.clear();
         return 1;
     }

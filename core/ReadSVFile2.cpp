@@ -5,6 +5,7 @@
 #include "core/TraceLog.h"
 #include "core/UiServices.h"
 #include "core/ZWT.h"
+#include "platform/FileReason.h"
 #include "platform/TextEncoding.h"
 
 #include <QDir>
@@ -17,7 +18,6 @@ constexpr char16_t kQuote = u'"';
 constexpr char16_t kComma = u',';
 
 // Message ids of the reader.
-constexpr int kMsgCannotRead = 247, kCapCannotRead = 246;
 constexpr int kMsgNotCsv = 376, kCapNotCsv = 375;
 
 const char16_t* Units(const QString& s) { return reinterpret_cast<const char16_t*>(s.utf16()); }
@@ -85,10 +85,11 @@ int CReadSVFile2::Convert2UnicodeFile()
             bytes = QByteArrayView(reinterpret_cast<const char*>(map), input.size());
     }
     if (bytes.isEmpty()) {
-        if (!CTextEncoding::ReadFileBytes(m_strPath, copy)) {
+        QString why;
+        if (!CTextEncoding::ReadFileBytes(m_strPath, copy, &why)) {
             ZWT_TRACE_ERROR();
-            ZWT_LOG(1, QStringLiteral("input file cannot be read: %1").arg(m_strPath));
-            CMessageAlert(nullptr, kMsgCannotRead, kCapCannotRead, MessageType::kError, GetShownPath());
+            ZWT_LOG(1, QStringLiteral("input file cannot be read: %1 (%2)").arg(m_strPath, why));
+            CMessageAlert::ShowCannotRead(GetShownPath(), why);
             return 1;
         }
         bytes = copy;
@@ -106,7 +107,7 @@ int CReadSVFile2::Convert2UnicodeFile()
     QFile work(m_strWorkPath);
     if (!work.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         ZWT_TRACE_ERROR();
-        CMessageAlert::ShowCannotWrite(m_strWorkPath, work.errorString());
+        CMessageAlert::ShowCannotWrite(m_strWorkPath, CFileReason::Of(work));
         return 1;
     }
 

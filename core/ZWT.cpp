@@ -323,7 +323,7 @@ int CZWTApp::ExecZWT_Execution()
             // The user's cancel at the layout application's question (a display is there): no end
             // line, and the status says which file was not made and why.
             const CE66_CreateDocFile* step = execution->m_pCreateDocFile;
-            CMessageAlert(nullptr, 9702, 9700, MessageType::kWarning, step ? step->m_strOutputDocPath : QString());
+            CMessageAlert(nullptr, 9704, 9700, MessageType::kWarning, step ? step->m_strOutputDocPath : QString());
         } else {
             ZWT_LOG(1, result == 0 ? QStringLiteral("★★★ 一括実行正常終了 ★★★") : QStringLiteral("★★★ 一括実行異常終了 ★★★"));
         }

@@ -202,7 +202,7 @@ void CConvTableListEditor::OnAdd()
         } removeAtEnd{workCopy};
         CDecryption decryption(chosen, workCopy);
         if (decryption.DecryptFile() != 0) {
-            CMessageAlert(nullptr, 251, 250, MessageType::kError, chosen);
+            decryption.ShowFailure(chosen);
             return UpdateButtons();
         }
         short encoding = 0;

@@ -73,8 +73,8 @@ CD2131_Dialog::CD2131_Dialog(QWidget* parent, const CM030100_ConvTableFile* refe
     FillSheetList();
     if (reference != nullptr) {
         const QString path = reference->GetFilePath();
-        if (CheckFileReadable(path) != 0) {
-            CMessageAlert(nullptr, 247, 246, MessageType::kError, m_values.fname);
+        if (QString why; CheckFileReadable(path, &why) != 0) {
+            CMessageAlert::ShowCannotRead(m_values.fname, why);
             ClearFile();
         } else if (m_values.format == CM030100_ConvTableFile::kFormatExcel) {
             if (LoadSheetNames() != 0) {
@@ -162,8 +162,8 @@ void CD2131_Dialog::OnBrowse()
     m_values.sheet.clear();
     m_aSheetNames.clear();
     FillSheetList();
-    if (CheckFileReadable(path) != 0) {
-        CMessageAlert(nullptr, 247, 246, MessageType::kError, path);
+    if (QString why; CheckFileReadable(path, &why) != 0) {
+        CMessageAlert::ShowCannotRead(path, why);
         return; // the name stays; OK refuses it
     }
     if (m_values.format != CM030100_ConvTableFile::kFormatExcel) {

@@ -110,12 +110,10 @@ int CE66_CreateDocFile::ExecProc()
     if (imported != 0) {
         ZWT_TRACE_ERROR();
         ZWT_LOG(1, QStringLiteral("CE66_CreateDocFile::ExecProc() [ERROR] %1").arg(m_strOutputDocPath));
-        // A document the system would not store: the file-error message with its reason.
-        const QString why = script.WriteFailure(m_strOutputDocPath);
-        if (why.isEmpty())
+        // A document the system would not store, a template or tagged text it would not give:
+        // the message with the system's reason.
+        if (!script.ShowNamedCause({m_strTemplatePath, m_strTaggedTextPath}, m_strOutputDocPath))
             ShowFailure();
-        else
-            CMessageAlert::ShowFileError(m_strOutputDocPath, why);
         return 1;
     }
     if (app)

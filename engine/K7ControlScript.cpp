@@ -7,6 +7,7 @@
 #include "core/UiServices.h"
 #include "core/ZWT.h"
 #include "core/ZWTINI.h"
+#include "platform/FileReason.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/TextTemplate.h"
 
@@ -19,6 +20,9 @@
 
 namespace {
 constexpr int kCannotWriteExit = 2; // the layout application could not write a file it was to make
+constexpr int kCannotReadExit = 3;  // ... or read a file it was given
+// A shell's exit codes for a program it found but could not run, and for one it did not find.
+constexpr int kShellCannotRun = 126, kShellNotFound = 127;
 
 CK7ControlScript::WaitHooks& Hooks()
 {
@@ -59,6 +63,12 @@ int CK7ControlScript::Fail(const QString& what)
     return 1;
 }
 
+int CK7ControlScript::FailStart(const QString& program, const QString& why)
+{
+    CK7CommandProc::ShowCannotStart(program, why);
+    return Fail(QStringLiteral("%1: %2").arg(program, why));
+}
+
 int CK7ControlScript::Run(const QString& scriptName, const QString& optionTemplate, const QStringList& values)
 {
     const QString script = ScriptPath(scriptName);
@@ -84,28 +94,50 @@ int CK7ControlScript::Run(const QString& scriptName, const QString& optionTempla
     if (!progress && hooks.end)
         hooks.end();
     if (started != 0)
-        return Fail(launcher.ErrorString());
+        return FailStart(launcher.FailedProgram(), launcher.ErrorString());
     if (launcher.Stopped()) {
         ZWT_LOG(1, QStringLiteral("CK7ControlScript 取り消しにより制御スクリプトを中止しました"));
         return kCancelled;
     }
     m_lastExitCode = launcher.ExitCode();
     m_lastOutput = QString::fromLocal8Bit(launcher.Output());
-    if (launcher.Crashed() || m_lastExitCode != 0)
+    if (launcher.Crashed() || m_lastExitCode != 0) {
+        // The script found no layout application to hand its work to, or could not run it.
+        if (m_lastExitCode == kShellCannotRun || m_lastExitCode == kShellNotFound) {
+            const QString application = CK7CommandProc::ApplicationPath();
+            if (const int error = CFileReason::ExecError(application); error != 0)
+                return FailStart(application, CFileReason::Text(error));
+        }
         return Fail(QStringLiteral("the control script ended with %1: %2").arg(m_lastExitCode).arg(m_lastOutput.trimmed()));
+    }
     return 0;
 }
 
-QString CK7ControlScript::WriteFailure(const QString& path) const
+QString CK7ControlScript::ReportedReason(int exitCode, const QString& verb, const QString& path) const
 {
-    if (m_lastExitCode != kCannotWriteExit)
+    if (m_lastExitCode != exitCode || path.isEmpty())
         return QString();
-    const QString lead = QStringLiteral("ptk7: cannot write ") + path + QStringLiteral(": ");
+    const QString lead = QStringLiteral("ptk7: cannot %1 %2: ").arg(verb, path);
     const QStringList lines = m_lastOutput.split(u'\n', Qt::SkipEmptyParts);
     for (auto line = lines.crbegin(); line != lines.crend(); ++line)
         if (line->startsWith(lead))
             return line->mid(lead.size()).trimmed();
     return QString();
+}
+
+bool CK7ControlScript::ShowNamedCause(const QStringList& inputs, const QString& output) const
+{
+    if (const QString why = ReportedReason(kCannotWriteExit, QStringLiteral("write"), output); !why.isEmpty()) {
+        CMessageAlert::ShowFileError(output, why);
+        return true;
+    }
+    for (const QString& input : inputs) {
+        if (const QString why = ReportedReason(kCannotReadExit, QStringLiteral("read"), input); !why.isEmpty()) {
+            CMessageAlert::ShowCannotRead(input, why);
+            return true;
+        }
+    }
+    return false;
 }
 
 int CK7ControlScript::Import(bool visible, bool overwrite, const QString& taggedText, const QString& templateDoc,
@@ -195,7 +227,7 @@ int CK7ControlScript::Template(const QString& templatePath)
     launcher.SetEnvironmentValue(QStringLiteral("ZWT_PTK7"), CK7CommandProc::ApplicationPath());
     if (launcher.StartScriptDetached(script, m_lastArguments) != 0) {
         ZWT_TRACE_ERROR();
-        return Fail(launcher.ErrorString());
+        return FailStart(launcher.FailedProgram(), launcher.ErrorString());
     }
     return 0;
 }

@@ -4,7 +4,9 @@
 // export a section as tagged text, make a template. Values are quoted and filled in with the
 // "%s"-only substitutor; the line is split by the Windows rules and never reaches a shell.
 // On any failure the operation logs "[ERROR]", asks PT-K7 to quit and returns 1; a failed export
-// also shows message 259. While a progress window is shown, the wait keeps that window current
+// also shows message 259. A program that cannot be started (the script, the program of its "#!"
+// line, or the layout application the script runs, which a shell reports with exit code 126 or
+// 127) is named with the system's reason first (message 9703). While a progress window is shown, the wait keeps that window current
 // and answering; a Cancel there stops the script, and the operation returns kCancelled without a
 // message (the caller ends its work as a cancel).
 #include <QString>
@@ -50,9 +52,12 @@ public:
     QString LastArguments() const { return m_lastArguments; }
     int LastExitCode() const { return m_lastExitCode; }
     QString LastResultFile() const { return m_lastResultFile; }
-    // The system's reason when the layout application said in the last run that it could not
-    // write `path` (exit code 2, "cannot write <path>: <reason>"); else empty.
-    QString WriteFailure(const QString& path) const;
+    // After a failed operation, shows the message for a file the layout application named: the
+    // file-error box for `output` when it could not write it (exit code 2, "cannot write <path>:
+    // <reason>"), 247 for one of `inputs` it could not open or read (exit code 3, "cannot read
+    // <path>: <reason>"). False, showing nothing, when it named none: the caller shows its own
+    // failure message.
+    bool ShowNamedCause(const QStringList& inputs, const QString& output) const;
 
     // The export's result file in `exeFolder`: named after the local time, this process and the call.
     static QString ResultFilePath(const QString& exeFolder);
@@ -60,8 +65,13 @@ public:
     static bool ResultIsSuccess(const QString& resultPath);
 
 private:
+    // The reason the layout application gave in the last run for `path` after "cannot <verb> ",
+    // when it ended with `exitCode`; else empty.
+    QString ReportedReason(int exitCode, const QString& verb, const QString& path) const;
     int Run(const QString& scriptName, const QString& optionTemplate, const QStringList& values);
     int Fail(const QString& what);
+    // Fail after message 9703 for `program`, which could not be started for `why`.
+    int FailStart(const QString& program, const QString& why);
     const CZWTINI& Ini() const;
 
     const CZWTINI* m_pINI;

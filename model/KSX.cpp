@@ -5,6 +5,7 @@
 #include "core/UiServices.h"
 #include "core/ZWT.h"
 #include "model/M030100_ConvTableFile.h"
+#include "platform/FileReason.h"
 #include "platform/TextEncoding.h"
 #include "platform/Utf16TextFile.h"
 #include "platform/XmlElement.h"
@@ -200,13 +201,13 @@ int CKSX::LoadFile2KSX()
     QFile file(m_strPathName);
     if (!file.open(QIODevice::ReadOnly)) {
         ZWT_TRACE_ERROR();
-        CMessageAlert::ShowFileError(m_strPathName, file.errorString());
+        CMessageAlert::ShowFileError(m_strPathName, CFileReason::Of(file));
         return 1;
     }
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         ZWT_TRACE_ERROR();
-        CMessageAlert::ShowFileError(m_strPathName, file.errorString());
+        CMessageAlert::ShowFileError(m_strPathName, CFileReason::Of(file));
         return 1;
     }
     const qsizetype skip = bytes.startsWith("\xFF\xFE") ? 2 : 0;

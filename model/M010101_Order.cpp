@@ -10,6 +10,7 @@
 #include "core/ZWTINI.h"
 #include "model/M01_FileProcess.h"
 #include "model/M0101_OrgDB.h"
+#include "platform/FileReason.h"
 #include "platform/XmlElement.h"
 #include "prepare/E01_CheckExportFile.h"
 
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <cerrno>
 #include <type_traits>
 
 namespace {
@@ -160,6 +162,11 @@ int CM010101_Order::LoadFile(int mode)
 {
     ZWT_TRACE("CM010101_Order::LoadFile");
     const QString path = ToFsPath(m_strFName);
+    if (!m_strFName.isEmpty() && QFileInfo(path).isDir()) {
+        ZWT_TRACE_ERROR();
+        CMessageAlert::ShowCannotRead(m_strFName, CFileReason::Text(EISDIR));
+        return 1;
+    }
     if (m_strFName.isEmpty() || !FileExists(path) || !QFileInfo(path).isFile()) {
         ZWT_TRACE_ERROR();
         ReportMissing(mode);
@@ -207,8 +214,8 @@ int CM010101_Order::ReadDelimited()
 int CM010101_Order::ReadExcel(int mode)
 {
     const QString path = ToFsPath(m_strFName);
-    if (CheckFileReadable(path) != 0) {
-        CMessageAlert(nullptr, 247, 246, MessageType::kError, m_strFName);
+    if (QString why; CheckFileReadable(path, &why) != 0) {
+        CMessageAlert::ShowCannotRead(m_strFName, why);
         return 1;
     }
     ClearRecords();

@@ -12,6 +12,7 @@
 #include "model/KSX.h"
 #include "model/M00_KSXElement.h"
 #include "model/M030100_ConvTableFile.h"
+#include "platform/FileReason.h"
 #include "platform/TextEncoding.h"
 
 #include <QFile>
@@ -166,10 +167,7 @@ int CM030100_ConvTable::ReadTextTable(Rows& rows) const
     CWorkFileGuard guard(workCopy);
     CDecryption decryption(source, workCopy, CM00_KSXElement::Settings().GetCryptFileCode());
     if (decryption.DecryptFile() != 0) {
-        if (!decryption.WriteError().isEmpty())
-            CMessageAlert::ShowFileError(decryption.OutputPath(), decryption.WriteError());
-        else
-            CMessageAlert(nullptr, 251, 250, MessageType::kError, m_strPath);
+        decryption.ShowFailure(m_strPath);
         return 1;
     }
     if (CheckEncoding(workCopy) != 0)
@@ -214,15 +212,15 @@ int CM030100_ConvTable::ReadExcelTable(Rows& rows) const
 {
     const CZWTINI& ini = CM00_KSXElement::Settings();
     const QString book = QString(m_strPath).replace(u'\\', u'/');
-    if (CheckFileReadable(book) != 0) {
-        CMessageAlert(nullptr, 247, 246, MessageType::kError, m_strPath);
+    if (QString why; CheckFileReadable(book, &why) != 0) {
+        CMessageAlert::ShowCannotRead(m_strPath, why);
         return 1;
     }
     const QString workPath = CReadExcelFile::MakeWorkFilePath(ini.MakeAbsolutePath(ini.GetExcelFNameTsv()));
     {
         QFile probe(workPath);
         if (!probe.open(QIODevice::WriteOnly)) {
-            CMessageAlert::ShowCannotWrite(workPath, probe.errorString());
+            CMessageAlert::ShowCannotWrite(workPath, CFileReason::Of(probe));
             return 1;
         }
     }

@@ -10,12 +10,14 @@
 #include "model/ConvTableDialogValues.h"
 #include "model/KSX.h"
 #include "model/M030100_ConvTable.h"
+#include "platform/FileReason.h"
 #include "platform/TextEncoding.h"
 #include "platform/XmlElement.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <stdexcept>
 
@@ -143,7 +145,9 @@ bool CM030100_ConvTableFile::IsTableFileExisting() const
 
 void CM030100_ConvTableFile::ReportMissingFile() const
 {
-    if (IsRdbExcel())
+    if (!m_strFName.isEmpty() && QFileInfo(GetFilePath()).isDir())
+        CMessageAlert::ShowCannotRead(m_strFName, CFileReason::Text(EISDIR));
+    else if (IsRdbExcel())
         CMessageAlert(nullptr, 350, 349, MessageType::kError, m_strFName, m_strSheet);
     else
         CMessageAlert(nullptr, 352, 351, MessageType::kError, m_strFName);
@@ -233,10 +237,7 @@ int CM030100_ConvTableFile::ReadHeader()
     CRemoveOnExit remove(workCopy);
     CDecryption decryption(source, workCopy, Settings().GetCryptFileCode());
     if (decryption.DecryptFile() != 0) {
-        if (!decryption.WriteError().isEmpty())
-            CMessageAlert::ShowFileError(decryption.OutputPath(), decryption.WriteError());
-        else
-            CMessageAlert(nullptr, 251, 250, MessageType::kError, m_strFName);
+        decryption.ShowFailure(m_strFName);
         return 1;
     }
     CReadSVFile2 reader(workCopy, m_nEncoding, QString());

@@ -1,11 +1,12 @@
 #include "platform/FileCalls.h"
 
+#include "platform/FileReason.h"
+
 #include <QByteArray>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <iterator>
 #include <mutex>
@@ -106,7 +107,7 @@ void CFileCalls::Unlink(const char* path)
     errno = saved;
 }
 
-QString CFileCalls::Reason(int error) { return QString::fromLocal8Bit(std::strerror(error != 0 ? error : EIO)); }
+QString CFileCalls::Reason(int error) { return CFileReason::Text(error); }
 
 bool CFileCalls::IsAccessError(int error)
 {

@@ -29,7 +29,7 @@ public:
     static void Drop(int fd);
     static void Unlink(const char* path);
 
-    // The system's text for an error number ("No space left on device").
+    // The reason for an error number as the user reads it (CFileReason::Text).
     static QString Reason(int error);
     // True for the failures a user can see and mend at the file itself: no permission, a
     // read-only file or file system, a missing folder, a folder in the way, a file in use.

@@ -70,7 +70,7 @@ int CFileWriter::Open(const QString& path)
     m_written = 0;
     m_failAfter = g_failAfter;
     if (path.isEmpty())
-        return Fail(QStringLiteral("No file name"));
+        return Fail(QStringLiteral("ファイル名がありません。"));
     QFileInfo info(path);
     for (int depth = 0; info.isSymLink() && depth < 40; ++depth)
         info.setFile(info.symLinkTarget());
@@ -145,7 +145,7 @@ int CFileWriter::Write(QByteArrayView bytes)
 int CFileWriter::Commit()
 {
     if (m_fd < 0)
-        return Fail(m_error.isEmpty() ? QStringLiteral("The file is not open") : m_error);
+        return Fail(m_error.isEmpty() ? QStringLiteral("ファイルが開かれていません。") : m_error);
     auto abandon = [this](int error) {
         if (error != 0)
             Fail(error);

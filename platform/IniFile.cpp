@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include "platform/FileReason.h"
 #include "platform/FileWriter.h"
 
 #include <QFile>
@@ -39,12 +40,12 @@ int CIniFile::Load(const QString& path, LoadFault* fault)
     if (!f.exists())
         return 0;
     if (!f.open(QIODevice::ReadOnly)) {
-        why.readError = f.errorString();
+        why.readError = CFileReason::Of(f);
         return 1;
     }
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) {
-        why.readError = f.errorString();
+        why.readError = CFileReason::Of(f);
         return 1;
     }
     QString text;

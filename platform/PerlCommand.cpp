@@ -1,6 +1,7 @@
 #include "platform/PerlCommand.h"
 
 #include "platform/ChildProcessGroup.h"
+#include "platform/FileReason.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -75,7 +76,8 @@ int CPerlCommand::Exec(int entryPoint, const QString& text, QString& result, con
     perl.setChildProcessModifier([parent] { CChildProcessGroup::PrepareChild(parent); });
     perl.start(PerlProgram(), {QStringLiteral("-e"), QString::fromLatin1(kFrame)});
     if (!perl.waitForStarted()) {
-        m_strError = QStringLiteral("perl could not be started (%1): %2").arg(PerlProgram(), perl.errorString());
+        m_strError = QStringLiteral("perl could not be started (%1): %2")
+                         .arg(PerlProgram(), CFileReason::StartFailure(PerlProgram(), perl.errorString()));
         return 1;
     }
     const qint64 pid = perl.processId();

@@ -1,10 +1,13 @@
 #include "platform/ProcessLauncher.h"
 
+#include "platform/FileReason.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <cerrno>
 
 namespace {
 // How long a stopped script gets to end on its own before it is killed.
@@ -88,12 +91,11 @@ QString CProcessLauncher::QuoteArgument(const QString& arg)
     return out;
 }
 
-QStringList CProcessLauncher::FindInterpreter(const QString& scriptPath)
+namespace {
+// The "#!" line of an open script: the program, then the optional argument; empty without one.
+QStringList InterpreterLine(QFile& script)
 {
-    QFile f(scriptPath);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray first = f.readLine(4096);
+    const QByteArray first = script.readLine(4096);
     if (!first.startsWith("#!"))
         return {};
     const QString line = QString::fromUtf8(first.mid(2)).trimmed();
@@ -108,8 +110,26 @@ QStringList CProcessLauncher::FindInterpreter(const QString& scriptPath)
         if (!rest.isEmpty())
             out.append(rest);
     }
-    const QFileInfo program(out.first());
-    if (out.first().isEmpty() || !program.isAbsolute() || !program.isFile() || !program.isExecutable())
+    return out;
+}
+
+// Why a program of a "#!" line cannot run it; empty when it can.
+QString InterpreterFault(const QString& program)
+{
+    if (program.isEmpty() || !QFileInfo(program).isAbsolute())
+        return QStringLiteral("「#!」行のプログラムが絶対パスで書かれていません。");
+    const int error = CFileReason::ExecError(program);
+    return error == 0 ? QString() : CFileReason::Text(error);
+}
+} // namespace
+
+QStringList CProcessLauncher::FindInterpreter(const QString& scriptPath)
+{
+    QFile f(scriptPath);
+    if (!QFileInfo(scriptPath).isFile() || !f.open(QIODevice::ReadOnly))
+        return {};
+    const QStringList out = InterpreterLine(f);
+    if (out.isEmpty() || !InterpreterFault(out.first()).isEmpty())
         return {};
     return out;
 }
@@ -122,22 +142,33 @@ QProcessEnvironment CProcessLauncher::Environment() const
     return env;
 }
 
+bool CProcessLauncher::Refuse(const QString& program, const QString& why)
+{
+    m_failedProgram = program;
+    m_error = why;
+    return false;
+}
+
 bool CProcessLauncher::Prepare(const QString& scriptPath, const QStringList& arguments, QString& program,
                                QStringList& args)
 {
     m_exitCode = -1;
     m_crashed = false;
     m_error.clear();
+    m_failedProgram.clear();
     m_output.clear();
-    if (!QFileInfo(scriptPath).isFile()) {
-        m_error = QStringLiteral("the script does not exist: %1").arg(scriptPath);
-        return false;
-    }
-    QStringList interpreter = FindInterpreter(scriptPath);
-    if (interpreter.isEmpty()) {
-        m_error = QStringLiteral("no program runs the script (no usable \"#!\" line): %1").arg(scriptPath);
-        return false;
-    }
+    const QFileInfo info(scriptPath);
+    // A pipe or a device is never opened: the open could wait for good.
+    if (info.exists() && !info.isFile() && !info.isDir())
+        return Refuse(scriptPath, CFileReason::Text(ENXIO));
+    QFile script(scriptPath);
+    if (!script.open(QIODevice::ReadOnly))
+        return Refuse(scriptPath, CFileReason::Of(script));
+    QStringList interpreter = InterpreterLine(script);
+    if (interpreter.isEmpty())
+        return Refuse(scriptPath, QStringLiteral("スクリプトの1行目に、実行するプログラムを指定する「#!」行がありません。"));
+    if (const QString why = InterpreterFault(interpreter.first()); !why.isEmpty())
+        return Refuse(interpreter.first(), why);
     program = interpreter.takeFirst();
     args = interpreter;
     args.append(scriptPath);
@@ -158,7 +189,7 @@ int CProcessLauncher::RunScript(const QString& scriptPath, const QString& argume
     process.setProcessEnvironment(Environment());
     process.start(program, args);
     if (!process.waitForStarted(-1)) {
-        m_error = process.errorString();
+        Refuse(program, CFileReason::StartFailure(program, process.errorString()));
         return 1;
     }
     // The wait has no time limit, as the caller needs the script's work done.
@@ -201,7 +232,7 @@ int CProcessLauncher::StartScriptDetached(const QString& scriptPath, const QStri
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     if (!process.startDetached()) {
-        m_error = process.errorString();
+        Refuse(program, CFileReason::StartFailure(program, process.errorString()));
         return 1;
     }
     return 0;
@@ -221,6 +252,7 @@ int CProcessLauncher::StartProgram(const QString& program, const QStringList& ar
                                    std::function<void(int exitCode)> finished)
 {
     m_error.clear();
+    m_failedProgram.clear();
     auto* process = new QProcess(QCoreApplication::instance());
     process->setProgram(program);
     process->setArguments(args);
@@ -237,7 +269,7 @@ int CProcessLauncher::StartProgram(const QString& program, const QStringList& ar
                      });
     process->start();
     if (!process->waitForStarted()) {
-        m_error = process->errorString();
+        Refuse(program, CFileReason::StartFailure(program, process->errorString()));
         delete process;
         return 1;
     }

@@ -46,16 +46,22 @@ public:
     int ExitCode() const { return m_exitCode; }
     bool Crashed() const { return m_crashed; }
     bool Stopped() const { return m_stopped; }
+    // Why the last start failed, as the user reads it (the system's reason where it has one).
     QString ErrorString() const { return m_error; }
+    // The file that could not be started: the script, or the program of its "#!" line; empty
+    // when the last start did not fail.
+    QString FailedProgram() const { return m_failedProgram; }
     QByteArray Output() const { return m_output; } // standard output and error, merged
 
 private:
     QProcessEnvironment Environment() const;
     bool Prepare(const QString& scriptPath, const QStringList& arguments, QString& program, QStringList& args);
+    bool Refuse(const QString& program, const QString& why); // false
     int m_exitCode = -1;
     bool m_crashed = false;
     bool m_stopped = false;
     QString m_error;
+    QString m_failedProgram;
     QByteArray m_output;
     QList<QPair<QString, QString>> m_extraEnv;
 };

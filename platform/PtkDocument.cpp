@@ -1,8 +1,8 @@
 #include "platform/PtkDocument.h"
 
 #include "platform/FileWriter.h"
+#include "platform/TextEncoding.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 namespace {
@@ -58,14 +58,10 @@ int CPtkDocument::Fail(const QString& why) const
 
 int CPtkDocument::Load(const QString& path)
 {
-    QFile f(path);
-    if (!f.exists())
-        return Fail(QStringLiteral("the document does not exist: %1").arg(path));
-    if (!f.open(QIODevice::ReadOnly))
-        return Fail(QStringLiteral("the document cannot be read: %1 (%2)").arg(path, f.errorString()));
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return Fail(QStringLiteral("the document cannot be read: %1 (%2)").arg(path, f.errorString()));
+    m_readReason.clear();
+    QByteArray bytes;
+    if (!CTextEncoding::ReadFileBytes(path, bytes, &m_readReason))
+        return Fail(QStringLiteral("the document cannot be read: %1 (%2)").arg(path, m_readReason));
     if (Parse(bytes) != 0)
         return Fail(QStringLiteral("not a layout document: %1 (%2)").arg(path, m_error));
     return 0;

@@ -14,6 +14,9 @@ public:
 
     // 0 on success, 1 on failure (ErrorString says why).
     int Load(const QString& path);
+    // The system's reason after a Load that could not open or read the file (a missing file
+    // included); empty after one that read a file that is no document.
+    QString ReadReason() const { return m_readReason; }
     int Save(const QString& path) const; // atomic: the old file stays when the write fails
     QString WriteReason() const { return m_writeReason; } // the system's reason after a failed Save
     // Parses or makes the file's bytes.
@@ -39,5 +42,6 @@ private:
     bool m_bTemplate = false;
     QList<Section> m_sections;
     mutable QString m_error;
+    QString m_readReason;
     mutable QString m_writeReason;
 };

@@ -881,8 +881,24 @@ QString DenominatorText(qint64 denominator, const QString& placeholders)
     return zeros + digits + blanks;
 }
 
-// A number through a fraction section ("# ?/?", "# ??/??", "?/?", "# ?/8"): the whole part when
-// the section has one, then the nearest fraction whose denominator has at most as many digits as
+// A whole part as PadLeft lays it out, with a thousands separator after each digit whose place
+// from the right is a non-zero multiple of three, as digit sections group theirs (a blank of a ?
+// gets none).
+QString GroupThousands(const QString& padded)
+{
+    QString out;
+    for (qsizetype k = 0; k < padded.size(); ++k) {
+        out += padded[k];
+        const qsizetype place = padded.size() - 1 - k;
+        if (padded[k].isDigit() && place > 0 && place % 3 == 0)
+            out += u',';
+    }
+    return out;
+}
+
+// A number through a fraction section ("# ?/?", "# ??/??", "?/?", "# ?/8", "#,##0 ?/?"): the
+// whole part when the section has one, grouped in thousands where a comma stands between its
+// placeholders, then the nearest fraction whose denominator has at most as many digits as
 // placeholders (so it is reduced), or the fixed denominator. A whole number keeps the room of
 // its fraction as blanks. A number the fraction cannot show within the cell's 15 digits stays
 // General; a section of another shape clears *ok.
@@ -892,6 +908,7 @@ QString FormatFraction(double v, const QString& section, bool negativeSign, bool
     const QVector<Piece> pieces = Pieces(section);
     // Before "/": texts[0] runs[0] texts[1] runs[1] ... texts[n], the runs being placeholders.
     QStringList texts = {QString()}, runs;
+    bool grouped = false; // a comma between the first run's placeholders
     qsizetype k = 0;
     for (; k < pieces.size() && (pieces[k].literal || pieces[k].text != u"/"); ++k) {
         const Piece& p = pieces[k];
@@ -900,7 +917,9 @@ QString FormatFraction(double v, const QString& section, bool negativeSign, bool
             if (!inRun)
                 runs << QString();
             runs.back() += p.text;
-        } else if (!inRun || p.text != u",") { // no grouping in the whole part
+        } else if (inRun && p.text == u",") { // a separator, never shown as it stands
+            grouped = grouped || (runs.size() == 1 && k + 1 < pieces.size() && IsPlaceholder(pieces[k + 1]));
+        } else {
             if (inRun)
                 texts << QString();
             texts.back() += p.text;
@@ -965,6 +984,8 @@ QString FormatFraction(double v, const QString& section, bool negativeSign, bool
     if (num == 0 && wholeText.isEmpty())
         wholeText = QStringLiteral("0"); // zero still shows a digit
     wholeText = PadLeft(wholeText, runs[0]);
+    if (grouped)
+        wholeText = GroupThousands(wholeText);
     if (num == 0)
         return sign + texts[0] + wholeText + QString(texts[1].size() + fraction.size(), u' ') + suffix;
     return sign + texts[0] + wholeText + texts[1] + fraction + suffix;

@@ -1,5 +1,6 @@
 #include "platform/SheetWorkbook.h"
 
+#include "platform/FileReason.h"
 #include "platform/XlsWorkbook.h"
 #include "platform/XlsxWorkbook.h"
 
@@ -32,7 +33,7 @@ std::unique_ptr<CSheetWorkbook> CSheetWorkbook::Open(const QString& path, QStrin
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
+        *error = QStringLiteral("cannot open %1: %2").arg(path, CFileReason::Of(file));
         return nullptr;
     }
     const QByteArray head = file.read(8);

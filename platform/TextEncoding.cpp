@@ -1,5 +1,6 @@
 #include "platform/TextEncoding.h"
 
+#include "platform/FileReason.h"
 #include "platform/FileWriter.h"
 #include "platform/Parallel.h"
 
@@ -388,33 +389,40 @@ int CTextEncoding::DetectBuffer(QByteArrayView bytes)
     return kShiftJIS;
 }
 
-bool CTextEncoding::ReadFileBytes(const QString& path, QByteArray& bytes)
+bool CTextEncoding::ReadFileBytes(const QString& path, QByteArray& bytes, QString* why)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    const auto fail = [&f, why] {
+        if (why)
+            *why = CFileReason::Of(f);
         return false;
+    };
+    if (!f.open(QIODevice::ReadOnly))
+        return fail();
     const qint64 size = f.size();
     if (size < 0)
-        return false;
+        return fail();
     bytes.resize(size);
     qint64 done = 0;
     while (done < size) {
         const qint64 got = f.read(bytes.data() + done, size - done);
+        if (got == 0) // cut short while it was read
+            errno = EIO;
         if (got <= 0)
-            return false;
+            return fail();
         done += got;
     }
     // A file that grew meanwhile, or one that reports no size, is read to its end.
     if (!f.atEnd()) {
         const QByteArray rest = f.readAll();
         if (f.error() != QFileDevice::NoError)
-            return false;
+            return fail();
         bytes += rest;
     }
-    return f.error() == QFileDevice::NoError;
+    return f.error() == QFileDevice::NoError || fail();
 }
 
-int CTextEncoding::DetectFile(const QString& path)
+int CTextEncoding::DetectFile(const QString& path, QString* why)
 {
     // Detection reads the file where it lies, mapped, when the system allows it.
     QFile file(path);
@@ -423,7 +431,7 @@ int CTextEncoding::DetectFile(const QString& path)
             return DetectBuffer(QByteArrayView(reinterpret_cast<const char*>(map), file.size()));
     }
     QByteArray bytes;
-    if (!ReadFileBytes(path, bytes))
+    if (!ReadFileBytes(path, bytes, why))
         return -1;
     return DetectBuffer(bytes);
 }

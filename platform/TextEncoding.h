@@ -50,8 +50,9 @@ public:
     // UTF-8 with a non-ASCII character, 3 or 4 for UTF-16 whose zero bytes show it plainly,
     // 2 for everything else (pure ASCII and empty text included).
     static int DetectBuffer(QByteArrayView bytes);
-    // The detected code of a file; -1 when the file cannot be read.
-    static int DetectFile(const QString& path);
+    // The detected code of a file; -1 when the file cannot be read, with the system's reason
+    // (CFileReason) in *why when that is given.
+    static int DetectFile(const QString& path, QString* why = nullptr);
 
     // Strict UTF-8 validation (no overlong forms, surrogates or values above U+10FFFF).
     // Returns the offset of the first invalid byte, or -1 when the whole text is valid.
@@ -73,8 +74,9 @@ public:
     // The target may be the source itself; it is replaced only when the whole file was written.
     static Result ConvertFileToUtf16(const QString& source, int code, const QString& target);
 
-    // Reads a whole file; false when it cannot be read.
-    static bool ReadFileBytes(const QString& path, QByteArray& bytes);
+    // Reads a whole file; false when it cannot be read, with the system's reason in *why when
+    // that is given.
+    static bool ReadFileBytes(const QString& path, QByteArray& bytes, QString* why = nullptr);
 
     // UTF-16 to Shift-JIS. Every character without a Shift-JIS form (a lone surrogate included)
     // becomes "?" and its code point is appended to `unmappable` when that is given.

@@ -5,6 +5,7 @@
 #include "core/UiServices.h"
 #include "core/ZWT.h"
 #include "model/KSX.h"
+#include "platform/FileReason.h"
 #include "platform/WorkFolder.h"
 #include "prepare/E01_CheckExportFile.h"
 
@@ -617,7 +618,7 @@ QString CE01_Backup::LinkText(const QString& path, QString* error)
     std::error_code ec;
     const fs::path link = fs::read_symlink(Native(path), ec);
     if (ec && error)
-        *error = QString::fromStdString(ec.message());
+        *error = CFileReason::Text(ec.value());
     return ec ? QString() : QFile::decodeName(link.native().c_str());
 }
 
@@ -663,7 +664,7 @@ int CE01_Backup::CopyFile(const QString& source, const QString& target)
     QFile file(source);
     QString error;
     if (!file.copy(temp)) {
-        error = file.errorString().isEmpty() ? QStringLiteral("コピーできません") : file.errorString();
+        error = CFileReason::Of(file);
     } else {
         // Read-only copies included: the time is set without opening the file.
         std::error_code ec;
@@ -673,7 +674,7 @@ int CE01_Backup::CopyFile(const QString& source, const QString& target)
         if (!ec && std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0)
             ec = std::error_code(errno, std::generic_category());
         if (ec)
-            error = QString::fromStdString(ec.message());
+            error = CFileReason::Text(ec.value());
     }
     if (!error.isEmpty()) {
         QFile::remove(temp);

@@ -1,5 +1,6 @@
 #include "prepare/E01_CreateBackupFile.h"
 
+#include "core/FileUtility.h"
 #include "core/NumberFormat.h"
 #include "core/TraceLog.h"
 #include "core/ZWT.h"
@@ -85,7 +86,9 @@ QString CE01_CreateBackupFile::GetFileDateText(const QString& path)
 
 void CE01_CreateBackupFile::ShowReadError(const QString& path) const
 {
-    E65_ShowFileError(path, QStringLiteral("ファイルを読み込めません。"));
+    QString why;
+    CheckFileReadable(path, &why); // the system says why, where it can
+    E65_ShowFileError(path, why.isEmpty() ? QStringLiteral("ファイルを読み込めません。") : why);
 }
 
 int CE01_CreateBackupFile::WriteEntry(CUtf16TextFile& file, const QString& label, const QString& oldPath,

@@ -5,6 +5,7 @@
 #include "core/ZWT.h"
 #include "engine/K7ControlScript.h"
 #include "model/KSX.h"
+#include "platform/FileReason.h"
 #include "platform/FileWriter.h"
 #include "prepare/E01_CheckExportFile.h"
 
@@ -25,12 +26,12 @@ bool CopyOver(const QString& from, const QString& to, QString* why)
 {
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly)) {
-        *why = source.errorString();
+        *why = CFileReason::Of(source);
         return false;
     }
     const QByteArray bytes = source.readAll();
     if (source.error() != QFileDevice::NoError) {
-        *why = source.errorString();
+        *why = CFileReason::Of(source);
         return false;
     }
     return CFileWriter::WriteWhole(to, bytes, why) == 0;

@@ -255,8 +255,8 @@ std::unique_ptr<CM010101_Order> CV13_FormView::ChooseAndReadFile(const QString& 
         return nullptr;
     const QString path = files.GetPathName();
     const bool excel = format == CM010101_Order::kExcel;
-    if (excel && CheckFileReadable(path) != 0) {
-        CMessageAlert(this, 247, 246, MessageType::kError, path);
+    if (QString why; excel && CheckFileReadable(path, &why) != 0) {
+        CMessageAlert::ShowCannotRead(path, why);
         return nullptr;
     }
     ReadEdits();

@@ -62,10 +62,11 @@ int CV13_InputFiles::ChooseEncoding(const QString& path, short chosen, const QSt
         code = 0; // detected again at every read
         return 0;
     }
-    const int detected = CTextEncoding::DetectFile(path);
+    QString why;
+    const int detected = CTextEncoding::DetectFile(path, &why);
     if (!CTextEncoding::IsKnownCode(detected)) {
         // Detection only fails on a file it cannot read: say so rather than do nothing.
-        CMessageAlert(nullptr, 247, 246, MessageType::kError, path);
+        CMessageAlert::ShowCannotRead(path, why);
         return 1;
     }
     if (detected != chosen) {

@@ -1,5 +1,6 @@
 // Runs the built executable in automatic mode, without a display, against a temporary installation.
 #include "core/StringTable.h"
+#include "platform/FileReason.h"
 #include "platform/Utf16TextFile.h"
 #include "tests/engine/ExecutionFixture.h"
 #include "tests/support/TestEnv.h"
@@ -72,7 +73,7 @@ TEST(AutoRun, FailuresExit101WithTheirMessageInTheStatusFile)
     // A missing style sheet is named with the system's reason, not called malformed; the switches
     // match in any case, so this runs in automatic mode without a display.
     EXPECT_EQ(RunZwt(home.Path(), {"/AUTO", "missing.ksx", "/S:st.txt"}).exitCode, 101);
-    EXPECT_EQ(StatusText(st), "missing.ksx\r\n" + QString::fromLocal8Bit(strerror(ENOENT)) + "\r\n");
+    EXPECT_EQ(StatusText(st), "missing.ksx\r\n" + CFileReason::Text(ENOENT) + "\r\n");
 
     EXPECT_EQ(RunZwt(home.Path(), {"/auto", "a.ksx", "/s:no/folder/st.txt"}).exitCode, 101);
 

@@ -1,6 +1,8 @@
 #include "core/FileUtility.h"
 #include "core/HeadlessServices.h"
+#include "core/StringTable.h"
 #include "core/ZWT.h"
+#include "platform/FileReason.h"
 #include "platform/TextEncoding.h"
 #include "tests/support/TestEnv.h"
 
@@ -70,8 +72,10 @@ TEST(FileUtility, CheckFileEncodingReportsTheDetectedName)
     EXPECT_EQ(CheckFileEncoding(2, file), 1);
     ASSERT_EQ(shown->ShownTexts().size(), 1);
     EXPECT_EQ(shown->ShownTexts()[0], file + QStringLiteral("\r\n\r\nこのファイルは、別の文字コード「UTF-8N」で作成されています。"));
+    // A file that cannot be read is named with the system's reason, never given an encoding.
     EXPECT_EQ(CheckFileEncoding(2, dir.filePath("none")), 1);
-    EXPECT_TRUE(shown->ShownTexts().last().contains("「」"));
+    EXPECT_EQ(shown->ShownTexts().last(),
+              CStringTable::Load(247).replace("XXXX", dir.filePath("none") + "\r\n" + CFileReason::Text(ENOENT)));
 }
 
 TEST(FileUtility, DefaultDialogFolder)

@@ -7,6 +7,7 @@
 #include "model/KSX.h"
 #include "model/M010201_Order.h"
 #include "platform/TextEncoding.h"
+#include "platform/FileReason.h"
 #include "platform/Utf16TextFile.h"
 #include "tests/core/CancelAtLayoutQuestion.h"
 #include "tests/core/PtkTestHome.h"
@@ -294,7 +295,7 @@ TEST_F(AppFixture, OpenOfAMissingFileFailsNamingItAndTheSystemsReason)
 {
     EXPECT_EQ(app.OpenKSX(Path("missing.ksx")), 1);
     ASSERT_EQ(services->ShownTexts().size(), 1);
-    EXPECT_EQ(services->ShownTexts().first(), Path("missing.ksx") + "\r\n" + QString::fromLocal8Bit(strerror(ENOENT)));
+    EXPECT_EQ(services->ShownTexts().first(), Path("missing.ksx") + "\r\n" + CFileReason::Text(ENOENT));
     ASSERT_NE(app.GetDocument(), nullptr); // the failed document stays current
 }
 
@@ -486,7 +487,7 @@ TEST(ZWTApp, ACancelAtTheLayoutQuestionEndsAnAutomaticRunWith101)
     CPTK7DialogService::Install(nullptr);
     EXPECT_EQ(*asked, 1);
     EXPECT_EQ(exitCode, 101);
-    EXPECT_EQ(ReadAllBytes(st), StatusBytes(CStringTable::Load(9702).replace("XXXX", doc)));
+    EXPECT_EQ(ReadAllBytes(st), StatusBytes(CStringTable::Load(9704).replace("XXXX", doc)));
     EXPECT_EQ(ReadAllBytes(doc), "the earlier document");
     QFile expected(TestDataPath("example/catalogue_tagged.txt"));
     ASSERT_TRUE(expected.open(QIODevice::ReadOnly));

@@ -1,6 +1,7 @@
 #include "core/HeadlessServices.h"
 #include "core/StringTable.h"
 #include "core/ZWT.h"
+#include "core/ZWTINI.h"
 #include "engine/E60_Execution.h"
 #include "engine/E65_StyleProc.h"
 #include "engine/E66_CreateDocFile.h"
@@ -21,10 +22,13 @@
 #include "model/M0806_OutputDoc.h"
 #include "model/M0806_TestOutputDoc.h"
 #include "model/M08_Execution.h"
+#include "platform/FileReason.h"
 #include "platform/Utf16TextFile.h"
 #include "tests/core/PtkTestHome.h"
 #include "tests/model/ModelTestApp.h"
 
+#include <QDir>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -127,12 +131,70 @@ TEST_F(CreateDocFileTest, ATemplateWithoutTheChosenSectionFailsTheStep)
     EXPECT_TRUE(services->ShownTexts().back().contains("無い節"));
 }
 
-TEST_F(CreateDocFileTest, AMissingTemplateFailsTheStep)
+// A template the layout application cannot read is named with the system's reason, in the box and
+// in the status of an automatic run, instead of the step's general failure.
+TEST_F(CreateDocFileTest, ATemplateThatCannotBeReadIsNamedWithTheSystemsReason)
 {
-    doc->m_pExecution->m_pTemplateDoc->m_strFName = home.FilePath("none.ptk");
-    CE60_Execution exec(0);
-    EXPECT_EQ(RunBoth(exec), 1);
-    EXPECT_FALSE(QFile::exists(OutDoc()));
+    app.SetAutoMode(true);
+    app.m_strStatusFile = home.FilePath("status.txt");
+    const QString folder = home.FilePath("folder.ptk");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct {
+        QString path;
+        int error;
+    } cases[] = {{home.FilePath("none.ptk"), ENOENT}, {folder, EISDIR}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        doc->m_pExecution->m_pTemplateDoc->m_strFName = c.path;
+        const qsizetype shown = services->ShownTexts().size();
+        CE60_Execution exec(0);
+        EXPECT_EQ(RunBoth(exec), 1);
+        EXPECT_FALSE(QFile::exists(OutDoc()));
+        const QString expected = CStringTable::Load(247).replace("XXXX", c.path + "\r\n" + CFileReason::Text(c.error));
+        EXPECT_EQ(services->ShownTexts().mid(shown), QStringList{expected});
+        EXPECT_EQ(ReadAllBytes(app.m_strStatusFile), CUtf16TextFile::Bom() + CUtf16TextFile::Encode(expected + "\r\n"));
+    }
+}
+
+// The layout application, the control script or the program of its "#!" line cannot be started:
+// the message names that program and the system's reason, and stays the status of an automatic
+// run when the step's general failure follows it.
+TEST_F(CreateDocFileTest, ALayoutApplicationThatCannotBeStartedIsNamedWithTheSystemsReason)
+{
+    app.SetAutoMode(true);
+    app.m_strStatusFile = home.FilePath("status.txt");
+    const QString plain = home.FilePath("ptk7-not-executable");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZWT_BUILD_DIR "/ptk7"), plain));
+    ASSERT_TRUE(QFile::setPermissions(plain, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    ASSERT_TRUE(WriteAllBytes(home.FilePath("sys/ext_exe/nowhere.vbs"), "#!/nonexistent/sh\n"));
+    const struct {
+        const char* script;
+        QString application, program;
+        int error;
+    } cases[] = {
+        {"k7_cntrl.vbs", plain, plain, EACCES},
+        {"k7_cntrl.vbs", home.FilePath("no-ptk7"), home.FilePath("no-ptk7"), ENOENT},
+        {"missing.vbs", QString(), home.FilePath("sys/ext_exe/missing.vbs"), ENOENT},
+        {"nowhere.vbs", QString(), "/nonexistent/sh", ENOENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program.toStdString());
+        ScopedEnv env;
+        if (!c.application.isEmpty())
+            env.Set("ZWT_PTK7", c.application.toUtf8());
+        app.GetINI()->SetText(CZWTINI::kLayoutSoftIvImportExe, QString::fromLatin1(c.script));
+        const qsizetype shown = services->ShownTexts().size();
+        CE60_Execution exec(0);
+        EXPECT_EQ(RunBoth(exec), 1);
+        EXPECT_FALSE(QFile::exists(OutDoc()));
+        const QString expected =
+            CStringTable::Load(9703).replace("XXXX", c.program).replace("YYYY", CFileReason::Text(c.error));
+        const QStringList texts = services->ShownTexts().mid(shown);
+        ASSERT_EQ(texts.size(), 2);
+        EXPECT_EQ(texts[0], expected);
+        EXPECT_TRUE(texts[1].startsWith(u"文書ファイルの出力に失敗しました。"));
+        EXPECT_EQ(ReadAllBytes(app.m_strStatusFile), CUtf16TextFile::Bom() + CUtf16TextFile::Encode(expected + "\r\n"));
+    }
 }
 
 // PT-K7 already running with a document open: the batch run fails, and its status keeps the cause

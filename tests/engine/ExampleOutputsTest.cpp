@@ -10,6 +10,7 @@
 #include "model/KSX.h"
 #include "model/M08_Execution.h"
 #include "platform/FileCalls.h"
+#include "platform/FileReason.h"
 #include "platform/WorkFolder.h"
 #include "tests/core/PtkTestHome.h"
 #include "tests/engine/ExampleJob.h"
@@ -157,8 +158,8 @@ TEST_F(ExampleOutputsTest, AFailedFlushRenameOrMkdirFailsTheRunWithTheSystemsRea
         QString status;
     } cases[] = {
         // The last flush and the last rename of this process are those of the check sheet.
-        {CFileCalls::kFlush, flushes, EIO, sheet + "\r\nInput/output error\r\n"},
-        {CFileCalls::kRename, renames, ENOSPC, sheet + "\r\nNo space left on device\r\n"},
+        {CFileCalls::kFlush, flushes, EIO, sheet + "\r\n" + CFileReason::Text(EIO) + "\r\n"},
+        {CFileCalls::kRename, renames, ENOSPC, sheet + "\r\n" + CFileReason::Text(ENOSPC) + "\r\n"},
         {CFileCalls::kMkdir, 1, ENOSPC, QString()},
     };
     for (const auto& c : cases) {
@@ -176,7 +177,7 @@ TEST_F(ExampleOutputsTest, AFailedFlushRenameOrMkdirFailsTheRunWithTheSystemsRea
         } else {
             // Found when the first table is read: the folder and the reason, before any output.
             const QString folder = home.FilePath("usr/zwt_work.") + QString::number(QCoreApplication::applicationPid());
-            EXPECT_TRUE(text.contains(folder + ": No space left on device")) << text.toStdString();
+            EXPECT_TRUE(text.contains(folder + ": " + CFileReason::Text(ENOSPC))) << text.toStdString();
             for (const QString& path : outputs)
                 EXPECT_EQ(ReadAllBytes(path), Earlier(path)) << path.toStdString();
         }

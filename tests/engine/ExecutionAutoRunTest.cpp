@@ -1,6 +1,7 @@
 // Batch runs of the built executable in automatic mode, without a display.
 #include "core/StringTable.h"
 #include "platform/FileCalls.h"
+#include "platform/FileReason.h"
 #include "platform/LockFile.h"
 #include "tests/engine/ExecutionFixture.h"
 
@@ -64,6 +65,23 @@ TEST(ExecutionAutoRun, RunsThatCannotWriteOrHaveNoOutputExit101)
     EXPECT_EQ(Utf16Text(folder + "st.txt"), CStringTable::Load(276).replace("XXXX", folder + "missing/out.txt\r\n" + CFileCalls::Reason(ENOENT)) + "\r\n");
     EXPECT_FALSE(LogText(home).contains(QStringLiteral("★★★ 一括実行開始 ★★★")));
     EXPECT_FALSE(QFile::exists(folder + "missing"));
+}
+
+// An input the account may not read (mode 000): the run ends 101, its status naming the file and
+// the system's reason, never an encoding fault.
+TEST(ExecutionAutoRun, AnUnreadableInputIsNamedWithTheSystemsReasonInTheStatus)
+{
+    if (!ZWT_WITH_UI && !QFile::exists(QStringLiteral(ZWT_BUILD_DIR "/zwt")))
+        GTEST_SKIP() << "built without the executable";
+    CTestHome home;
+    const QString folder = home.Path();
+    exectest::WriteJob(folder, exectest::ExecutionXml(folder, true));
+    ASSERT_TRUE(MakeUnreadable(folder + "a.csv"));
+    const SRunResult run = RunZwtBoundByFileModes(folder, {"/auto", "job.ksx", "/s:st.txt"});
+    EXPECT_EQ(run.exitCode, 101) << run.err.toStdString();
+    EXPECT_EQ(Utf16Text(folder + "st.txt"),
+              CStringTable::Load(247).replace("XXXX", folder + "a.csv\r\n" + CFileReason::Text(EACCES)) + "\r\n");
+    EXPECT_FALSE(QFile::exists(folder + "out.txt"));
 }
 
 // Settings a run cannot carry out fail it before it writes its outputs, the status naming the

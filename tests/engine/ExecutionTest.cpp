@@ -8,6 +8,7 @@
 #include "model/M0804_TestTemplateDoc.h"
 #include "model/M0806_OutputDoc.h"
 #include "model/M0806_TestOutputDoc.h"
+#include "platform/FileReason.h"
 #include "prepare/E11_UseRecord.h"
 #include "tests/core/PtkTestHome.h"
 #include "tests/engine/ExecutionFixture.h"
@@ -16,6 +17,7 @@
 #include <QDate>
 #include <QDir>
 #include <QMap>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -395,6 +397,6 @@ TEST_F(ExecutionFixture, ADocumentThatCannotBeStoredFailsTheRunWithTheSystemsRea
     ASSERT_TRUE(WriteAllBytes(output, "earlier"));
     const int result = RunWithFileSizeLimit(200000, [] { return CE60_Execution(0).ExecProc(); });
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(app.Boxes().ShownTexts(), QStringList{output + "\r\nFile too large"});
+    EXPECT_EQ(app.Boxes().ShownTexts(), QStringList{output + "\r\n" + CFileReason::Text(EFBIG)});
     EXPECT_EQ(ReadAllBytes(output), QByteArray("earlier"));
 }

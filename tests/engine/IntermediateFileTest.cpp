@@ -13,6 +13,7 @@
 #include "model/M03_SortKeys.h"
 #include "model/M0807_Intermediate.h"
 #include "model/M0808_OutputTable.h"
+#include "platform/FileReason.h"
 #include "platform/FileWriter.h"
 #include "tests/engine/IntermediateTestDoc.h"
 
@@ -94,7 +95,7 @@ TEST_F(IntermediateFileTest, AFileThatCannotBeWrittenFailsWithTheOutputErrorAndL
     EXPECT_EQ(writer.ExecUnitTest(earlier), 1);
     CFileWriter::InjectFailureAfter(-1);
     EXPECT_EQ(ReadAllBytes(earlier), QByteArray("earlier"));
-    EXPECT_EQ(app.Boxes().ShownTexts().last(), earlier + "\r\nNo space left on device");
+    EXPECT_EQ(app.Boxes().ShownTexts().last(), earlier + "\r\n" + CFileReason::Text(ENOSPC));
 }
 
 TEST_F(IntermediateFileTest, ColumnOrderSortsOnTheOrdersAndSkipsUnusedColumns)

@@ -1,7 +1,9 @@
 #include "core/HeadlessServices.h"
 #include "core/K7CommandProc.h"
+#include "core/StringTable.h"
 #include "core/ZWT.h"
 #include "engine/K7ControlScript.h"
+#include "platform/FileReason.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/Utf16TextFile.h"
 #include "tests/core/PtkTestHome.h"
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -138,28 +141,39 @@ TEST_F(K7ControlScriptTest, FailuresAreReportedAndLeaveNoInstanceRunning)
     EXPECT_TRUE(CPtkTestHome::WaitGone());
 }
 
+// Each failure names the program that could not be started and the system's reason.
 TEST_F(K7ControlScriptTest, ScriptOrProgramThatCannotRunFails)
 {
     const QString tpl = home.MakeDocument("t.ptk", {"S"});
     const QString text = home.FilePath("t.txt");
     ASSERT_EQ(CUtf16TextFile::WriteWhole(text, kText), 0);
     WriteAllBytes(home.FilePath("sys/ext_exe/nobang.vbs"), "echo no interpreter line\n");
+    auto cannotStart = [](const QString& program, const QString& why) {
+        return CStringTable::Load(9703).replace("XXXX", program).replace("YYYY", why);
+    };
     CZWTINI* ini = app.GetINI();
     for (const char* name : {"missing.vbs", "nobang.vbs"}) {
+        const QString script = home.FilePath("sys/ext_exe/") + QString::fromLatin1(name);
+        CProcessLauncher refusal;
+        ASSERT_EQ(refusal.RunScript(script, QString()), 1);
+        const QString shown = cannotStart(script, refusal.ErrorString());
         ini->SetText(CZWTINI::kLayoutSoftIvImportExe, QString::fromLatin1(name));
         EXPECT_EQ(CK7ControlScript().Import(false, true, text, tpl, "S", home.FilePath("o.ptk")), 1) << name;
+        EXPECT_EQ(services->ShownTexts().last(), shown);
         EXPECT_EQ(CK7ControlScript().Export(tpl, "S", home.FilePath("x.txt")), 0) << name; // other keys unaffected
         ini->SetText(CZWTINI::kLayoutSoftTemplateExe, QString::fromLatin1(name));
         EXPECT_EQ(CK7ControlScript().Template(tpl), 1) << name;
+        EXPECT_EQ(services->ShownTexts().last(), shown);
         ini->SetText(CZWTINI::kLayoutSoftTemplateExe, "k7_cntrl.vbs");
     }
     ini->SetText(CZWTINI::kLayoutSoftIvImportExe, "k7_cntrl.vbs");
 
-    // The stand-in itself is missing: the script runs and fails.
+    // The stand-in itself is missing: the script runs and cannot hand its work on.
     qputenv("ZWT_PTK7", "/nonexistent/ptk7");
     CK7ControlScript script;
     EXPECT_EQ(script.Import(false, true, text, tpl, "S", home.FilePath("o.ptk")), 1);
     EXPECT_NE(script.LastExitCode(), 0);
+    EXPECT_EQ(services->ShownTexts().last(), cannotStart("/nonexistent/ptk7", CFileReason::Text(ENOENT)));
     qunsetenv("ZWT_PTK7");
 }
 

@@ -1,6 +1,8 @@
 // A batch run of the built executable writes the tagged text of a real style sheet.
+#include "platform/FileReason.h"
 #include "tests/engine/ExecutionFixture.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,7 +111,7 @@ TEST(StyleProcAutoRun, AFailedWriteKeepsTheEarlierTaggedTextAndTheStatusSaysWhy)
     const SRunResult run =
         RunZwtWithFileLimit(folder, {"/auto", "job.ksx", "/o:" + folder + "out.txt", "/s:st.txt"}, 100000);
     EXPECT_EQ(run.exitCode, 101);
-    EXPECT_EQ(Utf16(folder + "st.txt"), folder + "out.txt\r\nFile too large\r\n");
+    EXPECT_EQ(Utf16(folder + "st.txt"), folder + "out.txt\r\n" + CFileReason::Text(EFBIG) + "\r\n");
     EXPECT_EQ(ReadAllBytes(folder + "out.txt"), QByteArray("earlier run"));
     EXPECT_EQ(ReadAllBytes(folder + "a.csv"), input);
     EXPECT_FALSE(QFile::exists(home.FilePath("usr/log/出力データチェックシート.txt")));

@@ -1,5 +1,6 @@
 #include "engine/E65_StyleBunProc.h"
 #include "engine/E65_TaggedTextFile.h"
+#include "platform/FileReason.h"
 #include "platform/FileWriter.h"
 #include "tests/engine/StyleRunFixture.h"
 
@@ -160,7 +161,7 @@ TEST(StyleProc, AFullDiskKeepsTheEarlierTaggedTextAndNamesTheReason)
         CFileWriter::InjectFailureAfter(-1);
         EXPECT_EQ(result, 1);
         EXPECT_EQ(run.Bytes(), QByteArray("earlier run"));
-        EXPECT_EQ(run.app.Boxes().ShownTexts(), QStringList{run.OutPath() + "\r\nNo space left on device"});
+        EXPECT_EQ(run.app.Boxes().ShownTexts(), QStringList{run.OutPath() + "\r\n" + CFileReason::Text(ENOSPC)});
     }
 }
 

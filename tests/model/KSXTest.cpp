@@ -1,6 +1,7 @@
 #include "core/ProgressWindow.h"
 #include "core/TraceLog.h"
 #include "model/KSX.h"
+#include "platform/FileReason.h"
 #include "platform/Utf16TextFile.h"
 #include "tests/model/ModelTestApp.h"
 #include "tests/support/TestEnv.h"
@@ -199,7 +200,7 @@ TEST_F(KSXTest, UnreadableFilesShowTheFileErrorWithTheSystemsReasonOnly)
         EXPECT_TRUE(shown[0].startsWith(path + "\r\n")) << shown[0].toStdString();
         EXPECT_GT(shown[0].size(), path.size() + 2) << "no reason given";
     }
-    EXPECT_TRUE(m_app.Boxes().ShownTexts().first().endsWith(QString::fromLocal8Bit(strerror(ENOENT))));
+    EXPECT_TRUE(m_app.Boxes().ShownTexts().first().endsWith(CFileReason::Text(ENOENT)));
 }
 
 // A lone surrogate would reach the tagged text as "?": the file is refused, naming its line and byte.

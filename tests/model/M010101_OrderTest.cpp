@@ -2,10 +2,12 @@
 #include "model/M010101_Order.h"
 #include "model/M0103_SampleDBRecord.h"
 #include "model/M01_FileProcess.h"
+#include "platform/FileReason.h"
 #include "tests/model/M0101_OrgDBFixture.h"
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <cerrno>
 
 namespace {
 QString Filled(int id, const QString& x, const QString& y = QString())
@@ -148,6 +150,38 @@ TEST_F(OrderTest, MissingFileMessagesByKindAndMode)
         EXPECT_EQ(OrgDB().m_aOrder.front()->LoadFile(c.mode), 1);
         ASSERT_FALSE(Shown().isEmpty());
         EXPECT_EQ(Shown().last(), Filled(c.textId, path, c.format == "xls" ? "表" : ""));
+    }
+}
+
+// A file the user may not read, or a folder in its place, is named with the system's reason: never
+// taken for a file in another encoding, never for a missing one.
+TEST_F(OrderTest, AnInputThatCannotBeReadIsNamedWithTheSystemsReason)
+{
+    const QString folder = m_app.Folder() + "folder.csv";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString closed = WriteSjis("closed.csv", "a,b\r\n1,2\r\n");
+    const QString book = m_app.Folder() + "closed.xls";
+    ASSERT_TRUE(QFile::copy(TestDataPath("excel/sample.xls"), book));
+    ASSERT_TRUE(MakeUnreadable(closed) && MakeUnreadable(book));
+    const struct {
+        QString path, format, encoding;
+        int error;
+    } cases[] = {
+        {closed, "csv", "UTF-8", EACCES},    // the encoding check reads it first
+        {closed, "csv", "自動選択", EACCES}, // the reader reads it first
+        {book, "xls", "自動選択", EACCES},
+        {folder, "csv", "シフトJIS", EISDIR},
+        {folder, "xls", "自動選択", EISDIR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.path + " " + c.encoding).toStdString());
+        CM010101_Order& order = Order(c.path, 1, 2, c.format, c.encoding);
+        order.m_strSheet = "Data";
+        const int shown = int(Shown().size());
+        EXPECT_EQ(RunBoundByFileModes([&] { return order.LoadFile(CM010101_Order::kReloading); }), 1);
+        ASSERT_EQ(Shown().size(), shown + 1);
+        EXPECT_EQ(Shown().last(), Filled(247, c.path + "\r\n" + CFileReason::Text(c.error)));
+        EXPECT_EQ(order.GetRecordCount(), 0);
     }
 }
 

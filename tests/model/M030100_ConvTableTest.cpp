@@ -5,6 +5,7 @@
 #include "model/M030100_ConvTable.h"
 #include "model/M030101_ConversionTable.h"
 #include "model/M04020301_File.h"
+#include "platform/FileReason.h"
 #include "platform/FileWriter.h"
 #include "platform/Rc4.h"
 #include "platform/TextEncoding.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -211,6 +213,38 @@ TEST_F(ConvTableTest, WorkbookSheetKeepsEmptySearchStringsAndMarksLineBreaks)
     EXPECT_EQ(Doc().GetConvTables().size(), 1u);
 }
 
+// A table the user may not read is named with the system's reason, in every form: never taken for
+// a file that failed to decrypt.
+TEST_F(ConvTableTest, ATableThatCannotBeReadIsNamedWithTheSystemsReason)
+{
+    const QString book = TablePath("book.xlsx");
+    ASSERT_TRUE(XlsxFixture::WriteWorkbook(book, {{"順", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"}}, {"a"}));
+    const QString plain = Fixture("standard.txt"), encrypted = Fixture("rdb.tsv", true);
+    ASSERT_TRUE(MakeUnreadable(plain) && MakeUnreadable(encrypted) && MakeUnreadable(book));
+    const struct {
+        const char* what;
+        CM030101_ConversionTable ref;
+        bool header; // the header is read when the reference is set up
+    } cases[] = {
+        {"text", CM030101_ConversionTable(nullptr, plain, CTextEncoding::kUtf8), true},
+        {"encrypted RDB text", Rdb(encrypted, 3), false},
+        {"RDB workbook", Rdb(book, 1, CM030100_ConvTableFile::kFormatExcel, "順"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CM030101_ConversionTable ref = c.ref;
+        const QString expected = Message(247, ref.m_strFName + "\r\n" + CFileReason::Text(EACCES));
+        EXPECT_EQ(RunBoundByFileModes([&] { return ref.SetTableInfo(); }), c.header ? 1 : 0);
+        if (c.header) {
+            EXPECT_EQ(Shown().last(), expected);
+        }
+        EXPECT_EQ(RunBoundByFileModes([&] { return ref.LoadTable(); }), 1);
+        EXPECT_EQ(Shown().last(), expected);
+        EXPECT_EQ(ref.GetTable(), nullptr);
+    }
+    EXPECT_TRUE(Doc().GetConvTables().empty());
+}
+
 TEST_F(ConvTableTest, BadFilesFailWithTheirMessageAndLeaveNothingLoaded)
 {
     // Plain bytes behind a marker that is not ours: read as they are, and refused by the encoding check.
@@ -232,7 +266,7 @@ TEST_F(ConvTableTest, BadFilesFailWithTheirMessageAndLeaveNothingLoaded)
     ASSERT_TRUE(QDir().mkpath(copy));
     CM030101_ConversionTable blocked(nullptr, TablePath(name), 0);
     EXPECT_EQ(blocked.SetTableInfo(), 1);
-    EXPECT_EQ(Shown().last(), copy + "\r\nIs a directory");
+    EXPECT_EQ(Shown().last(), copy + "\r\n" + CFileReason::Text(EISDIR));
     EXPECT_EQ(blocked.LoadTable(), 1);
     EXPECT_EQ(blocked.GetTable(), nullptr);
     ASSERT_TRUE(QDir().rmdir(copy));
@@ -243,7 +277,7 @@ TEST_F(ConvTableTest, BadFilesFailWithTheirMessageAndLeaveNothingLoaded)
     EXPECT_EQ(full.LoadTable(), 1);
     CFileWriter::InjectFailureAfter(-1);
     EXPECT_EQ(full.GetTable(), nullptr);
-    EXPECT_TRUE(Shown().last().endsWith("\r\nNo space left on device")) << Shown().last().toStdString();
+    EXPECT_TRUE(Shown().last().endsWith("\r\n" + CFileReason::Text(ENOSPC))) << Shown().last().toStdString();
     EXPECT_EQ(ReadAllBytes(TablePath(name)), plain);
 
     // A missing file: no message here, no table.

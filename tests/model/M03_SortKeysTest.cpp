@@ -5,6 +5,7 @@
 #include "model/M04020301_File.h"
 #include "model/SortKeyDialogValues.h"
 #include "model/SortViewValues.h"
+#include "platform/FileReason.h"
 #include "platform/TextEncoding.h"
 #include "platform/XmlElement.h"
 #include "platform/XmlReader.h"
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -207,6 +209,14 @@ TEST_F(SortKeysTest, OpenKeepsATableThatFailsAndTheRunCheckRefusesIt)
     book.DetachTable();
     EXPECT_EQ(Doc().CheckConvTables(), 1);
     EXPECT_EQ(Shown().last(), CStringTable::Load(350).replace("XXXX", Path("book.xlsx")).replace("YYYY", "順"));
+
+    // A folder in the table's place is no missing file: the system's reason names it.
+    ASSERT_TRUE(QDir().mkpath(Path("c.txt")));
+    book.m_strFName = Path("c.txt");
+    book.m_nRdb = 0;
+    book.m_nFormat = CM030100_ConvTableFile::kFormatTsv;
+    EXPECT_EQ(Doc().CheckConvTables(), 1);
+    EXPECT_EQ(Shown().last(), Message(247, Path("c.txt") + "\r\n" + CFileReason::Text(EISDIR)));
 }
 
 TEST_F(SortKeysTest, ChangedTableIsReadAgainForEveryKeyThatSharesIt)

@@ -1,4 +1,5 @@
 #include "platform/FileCalls.h"
+#include "platform/FileReason.h"
 #include "platform/FileWriter.h"
 #include "platform/IniFile.h"
 #include "platform/PtkDocument.h"
@@ -68,7 +69,7 @@ TEST(FileWriter, AFullDiskKeepsTheEarlierFileAndSaysWhy)
             InjectedFullDisk full(4000);
             EXPECT_EQ(c.write(path, &why), 1);
         }
-        EXPECT_TRUE(why.contains(QStringLiteral("No space left on device"))) << why.toStdString();
+        EXPECT_TRUE(why.contains(CFileReason::Text(ENOSPC))) << why.toStdString();
         EXPECT_EQ(ReadAllBytes(path), kEarlier);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.txt"});
         // The same writer without the fault puts the whole file in place.
@@ -95,7 +96,7 @@ TEST(FileWriter, ARealShortWriteFailsWithTheSystemsReason)
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(why, QStringLiteral("File too large"));
+    EXPECT_EQ(why, CFileReason::Text(EFBIG));
     EXPECT_EQ(ReadAllBytes(path), kEarlier);
 }
 

@@ -1,8 +1,10 @@
 #include "platform/IniFile.h"
+#include "platform/FileReason.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 TEST(IniFile, ReadsCaseInsensitiveAndTrimsBlanks)
@@ -122,10 +124,18 @@ TEST(IniFile, DamagedFilesAreRefusedWithTheirCauseAndLine)
         EXPECT_TRUE(ini.Text().isEmpty()) << c.what;
         EXPECT_EQ(int(fault.decode.error), int(c.decode)) << c.what;
         if (c.bytes.isEmpty())
-            EXPECT_FALSE(fault.readError.isEmpty()) << c.what;
+            EXPECT_EQ(fault.readError, CFileReason::Text(EISDIR)) << c.what;
         else if (c.decode == E::None)
             EXPECT_EQ(fault.nulLine, c.line) << c.what;
         else
             EXPECT_EQ(fault.decode.line, c.line) << c.what;
     }
+
+    // A file this account may not read: the system's reason.
+    const QString closed = dir.filePath("closed.ini");
+    ASSERT_TRUE(WriteAllBytes(closed, "[LOG]\r\n") && MakeUnreadable(closed));
+    CIniFile ini;
+    CIniFile::LoadFault fault;
+    EXPECT_EQ(RunBoundByFileModes([&] { return ini.Load(closed, &fault); }), 1);
+    EXPECT_EQ(fault.readError, CFileReason::Text(EACCES));
 }

@@ -1,4 +1,5 @@
 #include "platform/FileCalls.h"
+#include "platform/FileReason.h"
 #include "platform/LockFile.h"
 #include "tests/support/TestEnv.h"
 
@@ -127,7 +128,7 @@ TEST(LockFile, EachFailingCallSaysWhyAndLeavesNoLock)
         CLockFile lock(path);
         EXPECT_EQ(lock.TryLock(), CLockFile::kFailed);
         EXPECT_EQ(lock.ErrorCode(), ENOSPC);
-        EXPECT_EQ(lock.ErrorString(), CFileCalls::Reason(ENOSPC));
+        EXPECT_EQ(lock.ErrorString(), CFileReason::Text(ENOSPC));
         EXPECT_FALSE(QFile::exists(path));
     }
     CFileCalls::Reset();

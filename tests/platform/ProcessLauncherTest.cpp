@@ -1,9 +1,11 @@
 #include "platform/ProcessLauncher.h"
+#include "platform/FileReason.h"
 #include "tests/support/TestEnv.h"
 
 #include <QFile>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 TEST(ProcessLauncher, SplitsByWindowsQuotingRules)
@@ -102,13 +104,29 @@ TEST(ProcessLauncher, AScriptIsStoppedWhenThePumpAsksAndKilledWhenItIgnoresTheRe
     }
 }
 
-TEST(ProcessLauncher, ScriptsThatCannotRunAreRefused)
+// Each refusal names the file that could not be run, the script or its interpreter, and why.
+TEST(ProcessLauncher, ScriptsThatCannotRunAreRefusedWithTheFileAndTheReason)
 {
     QTemporaryDir dir;
     WriteAllBytes(dir.filePath("nobang"), "echo hi\n");
-    CProcessLauncher launcher;
-    EXPECT_EQ(launcher.RunScript(dir.filePath("missing"), "a"), 1);
-    EXPECT_EQ(launcher.RunScript(dir.filePath("nobang"), "a"), 1);
-    EXPECT_FALSE(launcher.ErrorString().isEmpty());
-    EXPECT_EQ(launcher.StartScriptDetached(dir.filePath("nobang"), "a"), 1);
+    WriteAllBytes(dir.filePath("nowhere"), "#!/nonexistent/sh\necho hi\n");
+    WriteAllBytes(dir.filePath("relative"), "#!sh\necho hi\n");
+    const struct {
+        QString script, program, reason;
+    } cases[] = {
+        {dir.filePath("missing"), dir.filePath("missing"), CFileReason::Text(ENOENT)},
+        {dir.path(), dir.path(), CFileReason::Text(EISDIR)},
+        {dir.filePath("nobang"), dir.filePath("nobang"), "スクリプトの1行目に、実行するプログラムを指定する「#!」行がありません。"},
+        {dir.filePath("nowhere"), "/nonexistent/sh", CFileReason::Text(ENOENT)},
+        {dir.filePath("relative"), "sh", "「#!」行のプログラムが絶対パスで書かれていません。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script.toStdString());
+        CProcessLauncher launcher;
+        EXPECT_EQ(launcher.RunScript(c.script, "a"), 1);
+        EXPECT_EQ(launcher.FailedProgram(), c.program);
+        EXPECT_EQ(launcher.ErrorString(), c.reason);
+        EXPECT_EQ(launcher.StartScriptDetached(c.script, "a"), 1);
+        EXPECT_EQ(launcher.ErrorString(), c.reason);
+    }
 }

@@ -160,6 +160,10 @@ TEST(SheetCellText, FractionFormats)
         {1.5, "0 0/0\"kg\"", "1 1/2kg"},
         {1E+308, "# ?/?", "1E+308"},           // beyond the cell's 15 digits
         {-1.5, "# ?/?;(# ?/?)", "(1 1/2)"},
+        {1234.5, "#,##0 ?/?", "1,234 1/2"},   // the whole part grouped as the code asks
+        {-1234567.25, "#,##0 ?/?", "-1,234,567 1/4"},
+        {1234, "#,##0 ?/?", "1,234    "},
+        {0.5, "#,##0 ?/?", "0 1/2"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Format(c.value, c.code, false), QString::fromUtf8(c.text)) << c.value << " " << c.code.toStdString();

@@ -1,4 +1,5 @@
 #include "platform/FileCalls.h"
+#include "platform/FileReason.h"
 #include "platform/WorkFolder.h"
 #include "tests/support/TestEnv.h"
 
@@ -57,7 +58,7 @@ TEST(WorkFolder, AFolderThatCannotBeMadeSaysWhy)
     CFileCalls::FailCall(CFileCalls::kMkdir, 1, ENOSPC);
     const QString path = CWorkFolder::Path(dir.path());
     EXPECT_FALSE(QFileInfo::exists(path));
-    EXPECT_EQ(CWorkFolder::Failure(path), QStringLiteral("No space left on device"));
+    EXPECT_EQ(CWorkFolder::Failure(path), CFileReason::Text(ENOSPC));
     EXPECT_EQ(CWorkFolder::Path(dir.path()), path);
     EXPECT_TRUE(QFileInfo(path).isDir());
     EXPECT_TRUE(CWorkFolder::Failure(path).isEmpty());

@@ -7,8 +7,14 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <algorithm>
 #include <csignal>
+#include <iterator>
+#include <linux/capability.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 void CopyTree(const QString& from, const QString& to)
@@ -130,22 +136,48 @@ int RunWithFileSizeLimit(qint64 bytes, const std::function<int()>& step)
     return result;
 }
 
+int RunBoundByFileModes(const std::function<int()>& step)
+{
+    // The thread's own capability sets (pid 0): the effective set loses the two powers, the
+    // permitted set keeps them, so they can be taken up again.
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved[_LINUX_CAPABILITY_U32S_3] = {};
+    const bool held = ::syscall(SYS_capget, &header, saved) == 0;
+    if (held) {
+        __user_cap_data_struct bound[_LINUX_CAPABILITY_U32S_3];
+        std::copy(std::begin(saved), std::end(saved), std::begin(bound));
+        bound[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        ::syscall(SYS_capset, &header, bound);
+    }
+    const int result = step();
+    if (held)
+        ::syscall(SYS_capset, &header, saved);
+    return result;
+}
+
+bool MakeUnreadable(const QString& path) { return QFile::setPermissions(path, QFileDevice::Permissions()); }
+
 namespace {
 SRunResult Run(const QString& workDir, const QStringList& args, int timeoutMs, qint64 maxFileBytes,
-               const QStringList& variables = {})
+               const QStringList& variables = {}, bool boundByModes = false)
 {
     QProcess p;
-    if (maxFileBytes >= 0) {
-        // Ignored signals stay ignored across exec, so a write past the limit fails (EFBIG)
-        // instead of ending the process.
-        p.setChildProcessModifier([maxFileBytes] {
+    p.setChildProcessModifier([maxFileBytes, boundByModes] {
+        if (maxFileBytes >= 0) {
+            // Ignored signals stay ignored across exec, so a write past the limit fails (EFBIG)
+            // instead of ending the process.
             ::signal(SIGXFSZ, SIG_IGN);
             rlimit limit{};
             ::getrlimit(RLIMIT_FSIZE, &limit);
             limit.rlim_cur = rlim_t(maxFileBytes);
             ::setrlimit(RLIMIT_FSIZE, &limit);
-        });
-    }
+        }
+        // Out of the bounding set, the powers over file modes are not given back at exec, not
+        // even to root: the program and everything it starts meet the modes as a user does.
+        if (boundByModes)
+            for (int power : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+                ::prctl(PR_CAPBSET_DROP, power, 0, 0, 0);
+    });
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(name);
@@ -185,4 +217,9 @@ QString UnservedX11Display()
         if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
             return QStringLiteral(":%1").arg(n);
     return QStringLiteral(":4099");
+}
+
+SRunResult RunZwtBoundByFileModes(const QString& workDir, const QStringList& args)
+{
+    return Run(workDir, args, 60000, -1, {}, true);
 }

@@ -84,6 +84,14 @@ bool CopyTestData(const QString& relative, const QString& target);
 // SIGXFSZ), as on a full disk. Gives the step's result.
 int RunWithFileSizeLimit(qint64 bytes, const std::function<int()>& step);
 
+// Runs `step` in this thread as an account that file modes bind: a test run as root gives up its
+// power to pass over them (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH) in this thread meanwhile, so
+// that a file of mode 000 stops the step as it stops a user who may not read it. Gives the step's
+// result.
+int RunBoundByFileModes(const std::function<int()>& step);
+// Takes every right of the file away (mode 000); true when that worked.
+bool MakeUnreadable(const QString& path);
+
 // Runs the built `zwt` in `workDir` without a display. exitCode is -1 when it did not finish
 // within the time, -2 when it crashed.
 struct SRunResult {
@@ -99,6 +107,9 @@ SRunResult RunZwtWithEnvironment(const QString& workDir, const QStringList& args
 
 // An X11 display name (":n") that no server on this machine serves: no socket of that number.
 QString UnservedX11Display();
+
+// The same for a program that file modes bind, as they bind every user (RunBoundByFileModes).
+SRunResult RunZwtBoundByFileModes(const QString& workDir, const QStringList& args);
 
 // Readable gtest output for Qt strings.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

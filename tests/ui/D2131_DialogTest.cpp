@@ -5,6 +5,7 @@
 #include "dialogs/ComboBoxExt.h"
 #include "dialogs/EditFName.h"
 #include "model/M030100_ConvTableFile.h"
+#include "platform/FileReason.h"
 #include "tests/support/UiTestSupport.h"
 
 #include <QFileDialog>
@@ -136,7 +137,7 @@ TEST_F(D2131_Dialog, AnEditedTableWhoseFileIsGoneStartsWithoutAFile)
     QString shown;
     Script::Answer(MessageAnswer::kOk, &shown);
     CD2131_Dialog dlg(nullptr, &table);
-    EXPECT_EQ(shown, Box(247).replace("XXXX", table.m_strFName));
+    EXPECT_EQ(shown, Box(247).replace("XXXX", table.m_strFName + "\n" + CFileReason::Text(ENOENT)));
     EXPECT_TRUE(dlg.GetFName().isEmpty());
     EXPECT_TRUE(dlg.GetSheet().isEmpty());
     EXPECT_TRUE(dlg.findChild<CEditFName*>("c1298")->GetPathName().isEmpty());

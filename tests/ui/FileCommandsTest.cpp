@@ -415,7 +415,10 @@ TEST_F(FileCommands, TemplateNeedsASampleDocumentAndReportsAFailure)
     CMainFrame* frame = ui.Frame();
     EXPECT_FALSE(Command(frame, 32832)->isEnabled());
 
-    // A sample document that is not there: nothing to copy, message 245.
+    // A sample document that is not there: nothing to copy, message 245. The layout stand-in is
+    // there, so that the sample document is the cause.
+    ScopedEnv env;
+    env.Set("ZWT_PTK7", ZWT_BUILD_DIR "/ptk7");
     ui.App().GetDocument()->m_pFileProcess->m_pSampleDoc->m_strFName = ui.Home().FilePath("usr/work/none.ptk");
     frame->UpdateCommands();
     EXPECT_TRUE(Command(frame, 32832)->isEnabled());

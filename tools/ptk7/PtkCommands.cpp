@@ -16,6 +16,17 @@ int CPtkCommands::FailWrite(const QString& path, const QString& why) const
     return kCannotWrite;
 }
 
+int CPtkCommands::FailRead(const QString& path, const QString& why) const
+{
+    m_log.Error(QStringLiteral("cannot read %1: %2").arg(path, why));
+    return kCannotRead;
+}
+
+int CPtkCommands::FailLoad(const QString& path, const CPtkDocument& doc) const
+{
+    return doc.ReadReason().isEmpty() ? Fail(doc.ErrorString()) : FailRead(path, doc.ReadReason());
+}
+
 int CPtkCommands::Import(const QString& textPath, const QString& templatePath, const QString& section,
                          const QString& outputPath, bool overwrite)
 {
@@ -26,13 +37,13 @@ int CPtkCommands::Import(const QString& textPath, const QString& templatePath, c
         return Fail(QStringLiteral("import needs /m:, /i:, /s: and /o:"));
     CPtkDocument doc;
     if (doc.Load(templatePath) != 0)
-        return Fail(doc.ErrorString());
+        return FailLoad(templatePath, doc);
     const qsizetype index = doc.FindSection(section);
     if (index < 0)
         return Fail(QStringLiteral("the document %1 has no section \"%2\"").arg(templatePath, section));
-    QString text, error;
-    if (CTaggedTextFile::Read(textPath, text, error) != 0)
-        return Fail(error);
+    QString text, error, why;
+    if (CTaggedTextFile::Read(textPath, text, error, &why) != 0)
+        return why.isEmpty() ? Fail(error) : FailRead(textPath, why);
     if (overwrite)
         doc.SetSectionText(index, text);
     else
@@ -57,7 +68,7 @@ int CPtkCommands::Export(const QString& docPath, const QString& section, const Q
         return Fail(QStringLiteral("export needs /i:, /s: and /x:"));
     CPtkDocument doc;
     if (doc.Load(docPath) != 0)
-        return Fail(doc.ErrorString());
+        return FailLoad(docPath, doc);
     const qsizetype index = doc.FindSection(section);
     if (index < 0)
         return Fail(QStringLiteral("the document %1 has no section \"%2\"").arg(docPath, section));
@@ -76,7 +87,7 @@ int CPtkCommands::Template(const QString& docPath, const QString& outputPath)
         return Fail(QStringLiteral("template needs /i: and /o:"));
     CPtkDocument doc;
     if (doc.Load(docPath) != 0)
-        return Fail(doc.ErrorString());
+        return FailLoad(docPath, doc);
     doc.SetTemplate(true);
     if (doc.Save(outputPath) != 0)
         return FailWrite(outputPath, doc.WriteReason());

@@ -2,18 +2,15 @@
 
 #include "platform/TextEncoding.h"
 
-#include <QFile>
 
-int CTaggedTextFile::Read(const QString& path, QString& text, QString& error)
+int CTaggedTextFile::Read(const QString& path, QString& text, QString& error, QString* readReason)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("the tagged text cannot be read: %1 (%2)").arg(path, f.errorString());
-        return 1;
-    }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        error = QStringLiteral("the tagged text cannot be read: %1 (%2)").arg(path, f.errorString());
+    QByteArray bytes;
+    QString why;
+    if (!CTextEncoding::ReadFileBytes(path, bytes, &why)) {
+        error = QStringLiteral("the tagged text cannot be read: %1 (%2)").arg(path, why);
+        if (readReason)
+            *readReason = why;
         return 1;
     }
     if (Decode(bytes, text, error) != 0) {

@@ -8,7 +8,9 @@
 
 class CTaggedTextFile {
 public:
-    static int Read(const QString& path, QString& text, QString& error);
+    // 0 on success; 1 with the cause in `error`, and with the system's reason in *readReason
+    // when the file itself could not be opened or read.
+    static int Read(const QString& path, QString& text, QString& error, QString* readReason = nullptr);
     // The decoding alone; 0 on success.
     static int Decode(const QByteArray& bytes, QString& text, QString& error);
 };
