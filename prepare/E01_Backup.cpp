@@ -368,7 +368,9 @@ int CE01_Backup::CheckFolderNames()
 }
 
 // No copy may land on, in or around the folder it copies or the other installation folder, and
-// no job folder inside them.
+// no job folder inside them. An overlap with the installation names the chosen folder and the
+// installation folder; one between folders of the collection comes from the settings' folder
+// names and names both.
 int CE01_Backup::CheckFolders()
 {
     ZWT_TRACE("CE01_Backup::CheckFolders");
@@ -376,27 +378,31 @@ int CE01_Backup::CheckFolders()
         LogError("CheckFolders", QStringLiteral("収集先フォルダが選択されていません。"));
         return 1;
     }
-    const QString sources[] = {ResolvedPath(SysFolder()), ResolvedPath(UsrFolder())};
-    const QString copies[] = {ResolvedPath(SysCopyPath(m_strFolder)), ResolvedPath(UsrCopyPath(m_strFolder))};
-    auto refuse = [&](const QString& what) {
-        CMessageAlert(nullptr, 9842, 9840, MessageType::kError, what);
-        LogError("CheckFolders",
-                 QStringLiteral("収集先がシステムフォルダ・ユーザーフォルダと重なるため、収集できません：%1").arg(what));
+    const QString sources[] = {SysFolder(), UsrFolder()};
+    const QString copies[] = {SysCopyPath(m_strFolder), UsrCopyPath(m_strFolder)};
+    const QString resolvedSources[] = {ResolvedPath(sources[0]), ResolvedPath(sources[1])};
+    const QString resolvedCopies[] = {ResolvedPath(copies[0]), ResolvedPath(copies[1])};
+    auto refuse = [](int id, const QString& first, const QString& second) {
+        CMessageAlert(nullptr, id, 9840, MessageType::kError, first, second);
+        LogError("CheckFolders", QStringLiteral("収集先のフォルダが重なるため、収集できません：%1 %2").arg(first, second));
         return 1;
     };
-    for (const QString& copy : copies)
-        for (const QString& source : sources)
-            if (Overlap(copy, source))
-                return refuse(copy);
-    if (Overlap(copies[0], copies[1]))
-        return refuse(copies[1]);
-    for (int i = 0; i < JobFolderCount; ++i) {
-        if (i == kJobTest)
+    for (const QString& copy : resolvedCopies)
+        for (int i = 0; i < 2; ++i)
+            if (Overlap(copy, resolvedSources[i]))
+                return refuse(9842, m_strFolder, sources[i]);
+    if (Overlap(resolvedCopies[0], resolvedCopies[1]))
+        return refuse(9843, copies[0], copies[1]);
+    for (int j = 0; j < JobFolderCount; ++j) {
+        if (j == kJobTest)
             continue;
-        const QString job = ResolvedPath(m_aJobPath[size_t(i)]);
-        for (const QString& folder : {sources[0], sources[1], copies[0], copies[1]})
-            if (job == folder || IsBelow(job, folder))
-                return refuse(job);
+        const QString job = ResolvedPath(m_aJobPath[size_t(j)]);
+        for (int i = 0; i < 2; ++i) {
+            if (job == resolvedSources[i] || IsBelow(job, resolvedSources[i]))
+                return refuse(9842, m_strFolder, sources[i]);
+            if (job == resolvedCopies[i] || IsBelow(job, resolvedCopies[i]))
+                return refuse(9843, m_aJobPath[size_t(j)], copies[i]);
+        }
     }
     return 0;
 }

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 
-#include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QTableView>
@@ -26,6 +25,22 @@ void CCellSelectionListView::AttachGrid(CGridCtrl* grid)
     grid->SetSelectionMode(CGridCtrl::kSelectCells);
     grid->viewport()->installEventFilter(this);
     grid->FixedView()->viewport()->installEventFilter(this);
+    // The scrolling cells get the user's own events, so the toolkit tells a double click itself;
+    // the view acts once the grid has.
+    connect(grid, &CGridCtrl::MouseDown, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+        if (button == Qt::LeftButton)
+            OnPress(modifiers);
+    });
+    connect(grid, &CGridCtrl::MouseUp, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers) {
+        if (button == Qt::LeftButton)
+            OnRelease();
+    });
+    connect(grid, &CGridCtrl::DblClick, this, [this](int row, int) {
+        if (row < 1)
+            return;
+        OnRelease(); // the double-clicked cell is the view's selection, whatever came before
+        OnGridDblClick(row);
+    });
 }
 
 int CCellSelectionListView::FirstSelectableCol() const { return m_pGrid->GetFixedCols(); }
@@ -223,7 +238,7 @@ void CCellSelectionListView::OnRelease()
 
 bool CCellSelectionListView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_pGrid == nullptr || m_bForwarding)
+    if (m_pGrid == nullptr)
         return CFormViewBase::eventFilter(watched, event);
     QTableView* fixed = m_pGrid->FixedView();
     const bool onGrid = watched == m_pGrid->viewport();
@@ -235,41 +250,23 @@ bool CCellSelectionListView::eventFilter(QObject* watched, QEvent* event)
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton)
         return true;
-    const int y = mouse->position().toPoint().y();
-    const int row = (onGrid ? m_pGrid->rowAt(y) : fixed->rowAt(y)) + 1;
-    if (onFixed) {
-        // A row's fixed cells stand for the row: they pick its selectable cells.
-        if (row < 1)
-            return true;
-        if (type == QEvent::MouseButtonPress) {
-            m_pGrid->setFocus(Qt::MouseFocusReason);
-            m_pGrid->SetRow(row);
-            m_pGrid->SetCol(FirstSelectableCol());
-            m_pGrid->SetSelectionEnd(row, LastCol());
-            OnPress(mouse->modifiers());
-            PaintCells(row, FirstSelectableCol(), row, LastCol(), true);
-        } else if (type == QEvent::MouseButtonRelease) {
-            OnRelease();
-        } else {
-            OnRelease(); // the double click's own press emptied the view's cells
-            OnGridDblClick(row);
-        }
+    if (onGrid)
+        return false; // the grid's own; MouseDown, MouseUp and DblClick follow
+    // A row's fixed cells stand for the row: they pick its selectable cells.
+    const int row = fixed->rowAt(mouse->position().toPoint().y()) + 1;
+    if (row < 1)
         return true;
-    }
-    // The grid's own selection is one range: Ctrl only keeps the view's cells.
-    QMouseEvent plain(type, mouse->position(), mouse->scenePosition(), mouse->globalPosition(), mouse->button(),
-                      mouse->buttons(), mouse->modifiers() & ~Qt::ControlModifier);
-    m_bForwarding = true;
-    QCoreApplication::sendEvent(watched, &plain);
-    m_bForwarding = false;
-    if (type == QEvent::MouseButtonPress)
+    if (type == QEvent::MouseButtonPress) {
+        m_pGrid->setFocus(Qt::MouseFocusReason);
+        m_pGrid->SetRow(row);
+        m_pGrid->SetCol(FirstSelectableCol());
+        m_pGrid->SetSelectionEnd(row, LastCol());
         OnPress(mouse->modifiers());
-    else if (type == QEvent::MouseButtonRelease)
-        OnRelease();
-    else if (row >= 1) {
-        // The double click's own press emptied the view's cells; its cell is the grid's range.
-        OnRelease();
-        OnGridDblClick(row);
+        PaintCells(row, FirstSelectableCol(), row, LastCol(), true);
+    } else {
+        OnRelease(); // on a double click too: the row's cells are the view's selection
+        if (type == QEvent::MouseButtonDblClick)
+            OnGridDblClick(row);
     }
     return true;
 }

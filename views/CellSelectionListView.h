@@ -2,9 +2,10 @@
 // A list view whose grid rows are picked by cells: the processed columns view and the sort view.
 //
 // The view keeps its own cell selection beside the grid's and paints it, because its selection
-// grows across Ctrl clicks while the grid's is always one range (the latest click or drag):
-// - a left press with Ctrl keeps the view's cells; any other left press drops them; the press
-//   reaches the grid without Ctrl, so the grid's selection is the new range only;
+// grows across Ctrl clicks while the grid's is always one range (the latest click or drag).
+// Presses on the scrolling cells reach the grid as the user made them (the toolkit tells a
+// double click from them), and the view acts once the grid has:
+// - a left press with exactly Ctrl keeps the view's cells; any other left press drops them;
 // - a left release adds every cell of the grid's selected range (the selectable columns only);
 // - a press on a row's fixed cells selects that row's selectable cells, as a row header does;
 // - other buttons change nothing.
@@ -103,5 +104,4 @@ private:
     QList<int> m_aCellCols;
     QList<int> m_aSelectedRows;
     std::array<short, kParts> m_aPartFlags{};
-    bool m_bForwarding = false;
 };

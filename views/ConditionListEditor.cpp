@@ -18,9 +18,12 @@ CConditionListEditor::CConditionListEditor(QWidget* view, const Controls& contro
       m_knownColumns(std::move(knownColumns))
 {
     connect(Grid(), &CGridCtrl::SelChange, this, &CConditionListEditor::Updated);
+    // A double click on any cell of a condition's row, its No included, changes that condition.
     connect(Grid(), &CGridCtrl::DblClick, this, [this](int row, int) {
-        if (row > 0 && FirstSelected() > 0)
-            OnChange();
+        if (row < 1)
+            return;
+        Grid()->SelectOnlyRow(row);
+        OnChange();
     });
     connect(m_controls.deleteButton, &QPushButton::clicked, this, &CConditionListEditor::OnDelete);
     connect(m_controls.addButton, &QPushButton::clicked, this, &CConditionListEditor::OnAdd);

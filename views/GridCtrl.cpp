@@ -133,6 +133,7 @@ void CGridCtrl::SetSelectionMode(int mode)
         setSelectionBehavior(QAbstractItemView::SelectItems);
         break;
     }
+    m_bOneRange = mode != kSelectRow && mode != kSelectRows;
     m_pFixed->setSelectionMode(selectionMode());
     m_pFixed->setSelectionBehavior(selectionBehavior());
 }
@@ -370,6 +371,15 @@ void CGridCtrl::SetIsSelected(int row, bool selected)
     selectionModel()->select(range, selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
 }
 
+void CGridCtrl::SelectOnlyRow(int row)
+{
+    if (!HasRow(row))
+        return;
+    clearSelection();
+    SetIsSelected(row, true);
+    SetRow(row);
+}
+
 void CGridCtrl::SetColCheckBox(int col, bool on)
 {
     if (col < 0 || col >= columnCount())
@@ -421,6 +431,26 @@ void CGridCtrl::mousePressEvent(QMouseEvent* event)
     const int row = rowAt(event->position().toPoint().y());
     m_nMouseRow = row < 0 ? -1 : row + 1;
     QTableWidget::mousePressEvent(event);
+    emit MouseDown(event->button(), event->modifiers());
+}
+
+QItemSelectionModel::SelectionFlags CGridCtrl::selectionCommand(const QModelIndex& index, const QEvent* event) const
+{
+    // Cells are one range: a left press with Ctrl (without Shift) starts a new range, as one
+    // without it does, where the toolkit would add the cell to the selection.
+    if (m_bOneRange && event != nullptr && event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<const QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton &&
+            (mouse->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) == Qt::ControlModifier)
+            return index.isValid() ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Clear;
+    }
+    return QTableWidget::selectionCommand(index, event);
+}
+
+void CGridCtrl::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTableWidget::mouseReleaseEvent(event);
+    emit MouseUp(event->button(), event->modifiers());
 }
 
 void CGridCtrl::resizeEvent(QResizeEvent* event)

@@ -17,7 +17,8 @@ class CGridCtrl : public QTableWidget {
 public:
     // Cell alignments as the views pass them: 1 left, 4 centred, 7 right (all vertically centred).
     enum Alignment { kLeft = 1, kCenter = 4, kRight = 7 };
-    // 0 cells (extended), 1 one whole row, 3 whole rows, any number (Ctrl, Shift).
+    // 0 cells, always one range (a press with Ctrl starts a new one, Shift extends it); 1 one whole
+    // row; 3 whole rows, any number (Ctrl, Shift).
     enum SelectionMode { kSelectCells = 0, kSelectRow = 1, kSelectRows = 3 };
 
     explicit CGridCtrl(QWidget* parent = nullptr);
@@ -65,6 +66,8 @@ public:
     int GetSelectedRow(int index) const;
     bool GetIsSelected(int row) const;
     void SetIsSelected(int row, bool selected);
+    // Row `row` becomes the only selected row and the current one.
+    void SelectOnlyRow(int row);
     // The row under the mouse at its last press; below 1 off the data rows.
     int GetMouseRow() const { return m_nMouseRow; }
     // Check-box columns (boolean data type) and their values.
@@ -80,12 +83,19 @@ signals:
     void SelChange();
     void Click(int row, int col);
     void DblClick(int row, int col);
+    // A press or release on the scrolling cells, once the grid has handled it (its selection and
+    // current cell are the new ones). The fixed columns' view does not report them.
+    void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
     void updateGeometries() override;
 
 private:
@@ -104,6 +114,7 @@ private:
     int m_nFixedCols = 0;
     int m_nMouseRow = -1;
     bool m_bEditable = false;
+    bool m_bOneRange = false; // SetSelectionMode(kSelectCells) was called
     bool m_bLaidOut = false;
     bool m_bSharedPending = false;
     int m_nSharedFirst = 0;

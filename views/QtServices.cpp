@@ -188,7 +188,10 @@ QString CQtServices::SelectFolder(const QString& title, const QString& startFold
     dlg.setFileMode(QFileDialog::Directory);
     dlg.setOption(QFileDialog::ShowDirsOnly);
     CFileDialogEx::GiveRoom(dlg);
-    if (CDialogRunner::Exec(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+    // The folder the dialog accepts, taken as it accepts, not read back from the closed dialog.
+    QString chosen;
+    QObject::connect(&dlg, &QFileDialog::fileSelected, &dlg, [&chosen](const QString& folder) { chosen = folder; });
+    if (CDialogRunner::Exec(dlg) != QDialog::Accepted)
         return {};
-    return dlg.selectedFiles().constFirst();
+    return chosen;
 }

@@ -75,6 +75,13 @@ CV13_FormView::CV13_FormView(const SFormViewContext& context, QWidget* parent)
     connect(m_ui->c1019, &QPushButton::clicked, this, &CV13_FormView::OnApply);
     connect(m_ui->c1018, &QPushButton::clicked, this, &CV13_FormView::OnRevert);
     connect(Grid(), &CGridCtrl::SelChange, this, &CV13_FormView::UpdateButtons);
+    // A double click on any cell of a file's row, its No included, changes that file as 変更 does.
+    connect(Grid(), &CGridCtrl::DblClick, this, [this](int row, int) {
+        if (row < 1)
+            return;
+        Grid()->SelectOnlyRow(row);
+        OnChange();
+    });
     connect(this, &CFormViewBase::ModifiedChanged, this, &CV13_FormView::UpdateButtons);
 
     ShowSettings();

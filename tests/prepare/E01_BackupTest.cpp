@@ -192,18 +192,23 @@ TEST_F(E01_Backup, RefusesBeforeWritingAnything)
         QString folder;
         CZWTINI::Key key;
         QString name;
-        QString overlapping; // the folder the box names; none where a setting's name is refused
+        int message; // the box, naming two folders; none where a setting's name is refused
+        QString first, second;
     };
+    // An overlap with the installation names the chosen folder and the installation folder; one
+    // that the settings' names make inside the collection names both folders.
     const Case cases[] = {
-        {"the program folder", home, CZWTINI::KeyCount, {}, home + "/sys"},
-        {"a folder inside sys", home + "/sys/table", CZWTINI::KeyCount, {}, home + "/sys/table/sys"},
-        {"a folder inside usr", home + "/usr/log", CZWTINI::KeyCount, {}, home + "/usr/log/sys"},
-        {"both copies in one folder", chosen, CZWTINI::kBackUpUsrFolder, "sys", chosen + "/sys"},
-        {"an absolute copy name", chosen, CZWTINI::kBackUpSysFolder, "/tmp/sys", {}},
-        {"a drive name", chosen, CZWTINI::kJobFolder, "C:\\job", {}},
-        {"a name that climbs", chosen, CZWTINI::kJobDbFolder, "job\\..\\..\\db", {}},
-        {"an empty name", chosen, CZWTINI::kJobWorkFolder, "", {}},
-        {"a job folder in the user copy", chosen, CZWTINI::kJobTableFolder, "usr\\table", chosen + "/usr/table"},
+        {"the program folder", home, CZWTINI::KeyCount, {}, 9842, home, home + "/sys"},
+        {"a folder inside sys", home + "/sys/table", CZWTINI::KeyCount, {}, 9842, home + "/sys/table", home + "/sys"},
+        {"the user folder", home + "/usr", CZWTINI::KeyCount, {}, 9842, home + "/usr", home + "/usr"},
+        {"a folder inside usr", home + "/usr/log", CZWTINI::KeyCount, {}, 9842, home + "/usr/log", home + "/usr"},
+        {"both copies in one folder", chosen, CZWTINI::kBackUpUsrFolder, "sys", 9843, chosen + "/sys", chosen + "/sys"},
+        {"an absolute copy name", chosen, CZWTINI::kBackUpSysFolder, "/tmp/sys", 0, {}, {}},
+        {"a drive name", chosen, CZWTINI::kJobFolder, "C:\\job", 0, {}, {}},
+        {"a name that climbs", chosen, CZWTINI::kJobDbFolder, "job\\..\\..\\db", 0, {}, {}},
+        {"an empty name", chosen, CZWTINI::kJobWorkFolder, "", 0, {}, {}},
+        {"a job folder in the user copy", chosen, CZWTINI::kJobTableFolder, "usr\\table", 9843, chosen + "/usr/table",
+         chosen + "/usr"},
     };
     for (const Case& c : cases) {
         CZWTINI& ini = *app.GetINI();
@@ -214,9 +219,10 @@ TEST_F(E01_Backup, RefusesBeforeWritingAnything)
         EXPECT_EQ(Collect(c.folder, {MessageAnswer::kYes}), 1) << c.what;
         if (c.key != CZWTINI::KeyCount)
             ini.SetText(c.key, old);
-        // An overlap with the installation is named in the box, not only in the trace log.
+        // The overlap is named in the box, not only in the trace log.
         const QStringList expected =
-            c.overlapping.isEmpty() ? QStringList() : QStringList{CStringTable::Load(9842).replace("XXXX", c.overlapping)};
+            c.message == 0 ? QStringList()
+                           : QStringList{CStringTable::Load(c.message).replace("XXXX", c.first).replace("YYYY", c.second)};
         EXPECT_EQ(Shown().mid(before), expected) << c.what;
         EXPECT_TRUE(Snapshot(chosen).isEmpty()) << c.what;
         EXPECT_EQ(Snapshot(home), installation) << c.what;

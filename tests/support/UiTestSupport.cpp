@@ -5,6 +5,7 @@
 #include "core/ZWT.h"
 #include "dialogs/FieldRemapWidgetService.h"
 #include "dialogs/MissingFileWidgetService.h"
+#include "views/GridCtrl.h"
 #include "views/MainFrm.h"
 #include "views/QtServices.h"
 #include "views/ViewDialogLinks.h"
@@ -14,10 +15,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QTableView>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidgetItem>
+#include <QWindow>
 
 CUiTestApp::CUiTestApp() : m_app(std::make_unique<CZWTApp>(m_home.Path()))
 {
@@ -87,6 +91,34 @@ void ProcessQueued()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
     }
+}
+
+namespace {
+// The window that the window system would deliver to, and the point in it.
+std::pair<QWindow*, QPoint> InWindow(QWidget* widget, const QPoint& pos)
+{
+    QWidget* top = widget->window();
+    return {top->windowHandle(), widget->mapTo(top, pos)};
+}
+} // namespace
+
+void ClickThroughWindow(QWidget* widget, const QPoint& pos, Qt::KeyboardModifiers modifiers)
+{
+    const auto [window, at] = InWindow(widget, pos);
+    QTest::mouseClick(window, Qt::LeftButton, modifiers, at);
+}
+
+void DoubleClickThroughWindow(QWidget* widget, const QPoint& pos)
+{
+    const auto [window, at] = InWindow(widget, pos);
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+std::pair<QWidget*, QPoint> GridCell(CGridCtrl& grid, int row, int col)
+{
+    QAbstractItemView* view = col < grid.GetFixedCols() ? static_cast<QAbstractItemView*>(grid.FixedView()) : &grid;
+    grid.ShowCell(row, col);
+    return {view->viewport(), view->visualRect(grid.model()->index(row - 1, col)).center()};
 }
 
 void CancelOnceShown(CZWTApp& app)

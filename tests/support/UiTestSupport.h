@@ -8,15 +8,19 @@
 #include "dialogs/DialogRunner.h"
 #include "tests/support/TestEnv.h"
 
+#include <QPoint>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
+class CGridCtrl;
 class CMainFrame;
 class CQtServices;
 class CTreeProcessView;
 class CZWTApp;
 class QTreeWidgetItem;
+class QWidget;
 
 class CUiTestApp {
 public:
@@ -56,6 +60,14 @@ void Cancel();
 
 // Lets queued calls and deferred deletes run.
 void ProcessQueued();
+// Left-button mouse actions at `pos` of `widget` (its own coordinates), delivered through its
+// window as the window system delivers them: the toolkit itself turns the second of two quick
+// presses into a double click, where QTest's widget functions post a double click of their own.
+void ClickThroughWindow(QWidget* widget, const QPoint& pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void DoubleClickThroughWindow(QWidget* widget, const QPoint& pos);
+// The viewport that shows grid cell (row, col), scrolled into view (the fixed columns' own view
+// for a fixed cell), and the cell's centre in it.
+std::pair<QWidget*, QPoint> GridCell(CGridCtrl& grid, int row, int col);
 // Presses キャンセル on the application's next progress window as soon as it takes events.
 void CancelOnceShown(CZWTApp& app);
 // The last run in the trace log, from its `startLine` on, ended as a user's cancel: it logged

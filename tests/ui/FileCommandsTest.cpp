@@ -386,14 +386,15 @@ TEST_F(FileCommands, CollectionRunsItsEnginesAndReportsAFailure)
     const QString job = ui.WriteExampleJob();
     ASSERT_TRUE(ui.Start({job}));
     CMainFrame* frame = ui.Frame();
-    // Into the installation's own user folder: refused before anything is written, saying why.
+    // Into the installation's own user folder: refused before anything is written, naming the
+    // folder chosen and the installation folder it overlaps.
     QString reason, shown;
-    Script::ChooseFile(ui.Home().FilePath("usr"));
+    const QString usr = QDir::cleanPath(ui.Home().FilePath("usr"));
+    Script::ChooseFile(usr);
     Script::Answer(MessageAnswer::kOk, &reason);
     Script::Answer(MessageAnswer::kOk, &shown);
     Command(frame, 32831)->trigger();
-    EXPECT_TRUE(reason.startsWith(Text(9842).section("XXXX", 0, 0))) << reason.toStdString();
-    EXPECT_TRUE(reason.contains(QDir::cleanPath(ui.Home().FilePath("usr")) + "/")) << reason.toStdString();
+    EXPECT_EQ(reason, Text(9842).replace("XXXX", usr).replace("YYYY", usr));
     EXPECT_EQ(shown, Text(249));
 
     QTemporaryDir target;

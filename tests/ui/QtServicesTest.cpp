@@ -1,12 +1,19 @@
 // The message boxes of the interactive program: a short text under a long caption still gets a
-// title bar that shows the caption whole.
+// title bar that shows the caption whole. The folder chooser hands back the folder the user chose.
 #include "views/QtServices.h"
 
 #include "core/UiServices.h"
 #include "dialogs/TextRoom.h"
 #include "tests/support/UiTestSupport.h"
 
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -30,4 +37,50 @@ TEST(QtServices, ABoxIsAtLeastAsWideAsItsCaption)
         EXPECT_GE(box->width(), TextRoom::TitleWidth(*box)) << c.caption;
         box->hide();
     }
+}
+
+TEST(QtServices, TheFolderChooserReturnsTheFolderTheUserTypedOrPicked)
+{
+    CDialogRunner::Reset();
+    QTemporaryDir dir;
+    const QString out = QDir(dir.path()).filePath("out");
+    ASSERT_TRUE(QDir().mkpath(out + "/x") && QDir().mkpath(out + "/y"));
+    enum Accept { kChooseButton, kEnter };
+    const struct {
+        const char* what;
+        QString typed;
+        Accept accept;
+        QString chosen;
+    } cases[] = {
+        {"the full path of a sub-folder, 選択", out + "/x", kChooseButton, out + "/x"},
+        {"the full path of a sub-folder, Enter", out + "/x", kEnter, out + "/x"},
+        {"a sub-folder's name", "y", kChooseButton, out + "/y"},
+        {"nothing: the folder shown", "", kChooseButton, out},
+    };
+    CQtServices services;
+    for (const auto& c : cases) {
+        CDialogRunner::Push([&c](QDialog& dlg) {
+            auto* edit = dlg.findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(edit, nullptr);
+            // Typed as a user types, into the focused name box of the active dialog.
+            dlg.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+            edit->setFocus();
+            QTest::keyClicks(edit, c.typed);
+            if (c.accept == kEnter)
+                QTest::keyClick(edit, Qt::Key_Return);
+            else
+                dlg.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Open)->click();
+        });
+        EXPECT_EQ(services.SelectFolder(QStringLiteral("フォルダの選択"), out), c.chosen) << c.what;
+    }
+    // A folder picked in the list.
+    CDialogRunner::Push([&out](QDialog& dlg) {
+        static_cast<QFileDialog&>(dlg).selectFile(out + "/y");
+        dlg.accept();
+    });
+    EXPECT_EQ(services.SelectFolder(QStringLiteral("フォルダの選択"), out), out + "/y");
+    Script::Cancel();
+    EXPECT_EQ(services.SelectFolder(QStringLiteral("フォルダの選択"), out), QString());
+    EXPECT_TRUE(CDialogRunner::Unhandled().isEmpty()) << CDialogRunner::Unhandled().join(", ").toStdString();
 }

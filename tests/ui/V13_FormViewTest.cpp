@@ -13,6 +13,7 @@
 #include "views/TreeProcessView.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -203,6 +204,32 @@ TEST_F(V13_FormView, ChangingTheOnlyFileComparesWithTheStyleSheet)
     ASSERT_EQ(OrgDB().m_aOrder.size(), 1u);
     EXPECT_TRUE(OrgDB().m_aOrder[0]->GetFName().endsWith(QStringLiteral("products_utf16.csv")));
     EXPECT_EQ(OrgDB().m_aOrder[0]->m_nNum, 1);
+}
+
+TEST_F(V13_FormView, ADoubleClickOnAFileOpensItsChangeAndAClickOnlySelects)
+{
+    CV13_FormView* view = Show();
+    const auto cell = [view](int row, int col) { return GridCell(*view->Grid(), row, col); };
+    const qsizetype ran = CDialogRunner::Ran().size();
+    const auto [dataCell, dataAt] = cell(2, 1);
+    ClickThroughWindow(dataCell, dataAt);
+    EXPECT_EQ(view->Grid()->GetSelectedRows(), QList<int>{2});
+    EXPECT_EQ(CDialogRunner::Ran().size(), ran); // a click opens nothing
+
+    // Through the window system, as a user double-clicks: the file of that row is replaced.
+    const QString copy = m_ui.Home().FilePath(QStringLiteral("usr/work/copy.csv"));
+    ASSERT_TRUE(QFile::copy(kExamples + QStringLiteral("products_utf16.csv"), copy));
+    ChooseFile(copy);
+    DoubleClickThroughWindow(dataCell, dataAt);
+    EXPECT_EQ(Names(view), (QStringList{"1 products_sjis.csv", "2 copy.csv"}));
+    EXPECT_TRUE(view->IsModified());
+    // On the fixed No of a row too; a cancelled chooser changes nothing.
+    Script::Cancel();
+    const auto [fixedCell, fixedAt] = cell(1, 0);
+    DoubleClickThroughWindow(fixedCell, fixedAt);
+    EXPECT_EQ(CDialogRunner::PendingScripts(), 0);
+    EXPECT_EQ(view->Grid()->GetSelectedRows(), QList<int>{1});
+    EXPECT_EQ(Names(view), (QStringList{"1 products_sjis.csv", "2 copy.csv"}));
 }
 
 TEST_F(V13_FormView, UserPath)

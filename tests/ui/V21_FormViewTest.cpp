@@ -71,20 +71,17 @@ protected:
         return view;
     }
     CKSX* Doc() { return m_ui.App().GetDocument(); }
-    // A mouse click on a grid cell as the user makes it; fixed cells are clicked in the fixed view.
+    // Mouse clicks on a grid cell as the user makes them, through the window system; fixed cells
+    // are clicked in the fixed view.
     void ClickCell(int row, int col, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        const bool fixed = col < m_grid->GetFixedCols();
-        QAbstractItemView* view = fixed ? static_cast<QAbstractItemView*>(m_grid->FixedView()) : m_grid;
-        m_grid->ShowCell(row, col);
-        const QRect rect = view->visualRect(m_grid->model()->index(row - 1, col));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, rect.center());
+        const auto [viewport, at] = GridCell(*m_grid, row, col);
+        ClickThroughWindow(viewport, at, modifiers);
     }
     void DoubleClickCell(int row, int col)
     {
-        ClickCell(row, col);
-        const QRect rect = m_grid->visualRect(m_grid->model()->index(row - 1, col));
-        QTest::mouseDClick(m_grid->viewport(), Qt::LeftButton, {}, rect.center());
+        const auto [viewport, at] = GridCell(*m_grid, row, col);
+        DoubleClickThroughWindow(viewport, at);
     }
     void Press(CV21_FormView* view, const char* button) { view->findChild<QPushButton*>(button)->click(); }
     bool Enabled(CV21_FormView* view, const char* button) { return view->findChild<QPushButton*>(button)->isEnabled(); }
@@ -164,8 +161,8 @@ TEST_F(V21_FormView, ChangeOpensThePageOfASingleSelectedCell)
     EXPECT_FALSE(Enabled(view, "c1049"));
     EXPECT_FALSE(view->IsModified()); // a cancelled dialog changes nothing
 
-    // A double click on a data cell acts as 変更 on that cell's page, as on the fixed cells.
-    for (const Case& c : {Case{3, 1}, Case{5, 3}}) {
+    // A double click acts as 変更 on the cell: a data cell's page, the row's for a fixed cell.
+    for (const Case& c : {Case{0, 0}, Case{1, 0}, Case{2, 0}, Case{3, 1}, Case{5, 3}}) {
         const qsizetype before = m_pages.size();
         DoubleClickCell(4, c.col);
         ASSERT_EQ(m_pages.size(), before + 1) << c.col;

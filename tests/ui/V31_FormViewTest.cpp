@@ -225,6 +225,23 @@ TEST_F(V31_FormView, EditsReachTheModelOnApplyAndDeleteAsksAboutTheCondition)
     EXPECT_EQ(Selection().GetField(1)->GetName(), "#ＤＢレコード番号");
 }
 
+TEST_F(V31_FormView, ADoubleClickOnAnyCellOfAConditionOpensThatCondition)
+{
+    CV31_FormView* view = Show();
+    CGridCtrl* grid = Grid(view);
+    grid->SelectOnlyRow(2);
+    // Through the window system, on a data cell and on the fixed No, whatever was selected before.
+    for (const auto& [row, col] : {std::pair{1, 2}, std::pair{2, 0}}) {
+        const qsizetype ran = CDialogRunner::Ran().size();
+        Script::Cancel();
+        const auto [viewport, at] = GridCell(*grid, row, col);
+        DoubleClickThroughWindow(viewport, at);
+        EXPECT_EQ(CDialogRunner::Ran().size(), ran + 1) << row << col;
+        EXPECT_EQ(grid->GetSelectedRows(), QList<int>{row}) << row << col;
+    }
+    EXPECT_FALSE(view->IsModified());
+}
+
 TEST_F(V31_FormView, TheTestRunsOnlyOnAppliedSettings)
 {
     Doc()->m_pInitial->m_ShowDialog.SetConfirmation(1);

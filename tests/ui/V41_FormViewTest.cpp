@@ -113,14 +113,17 @@ protected:
         }
         Keys().SetFromView(values);
     }
-    // A mouse click on a grid cell as the user makes it; fixed cells are clicked in the fixed view.
+    // Mouse clicks on a grid cell as the user makes them, through the window system; fixed cells
+    // are clicked in the fixed view.
     void ClickCell(int row, int col, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        const bool fixed = col < m_grid->GetFixedCols();
-        QAbstractItemView* view = fixed ? static_cast<QAbstractItemView*>(m_grid->FixedView()) : m_grid;
-        m_grid->ShowCell(row, col);
-        const QRect rect = view->visualRect(m_grid->model()->index(row - 1, col));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, rect.center());
+        const auto [viewport, at] = GridCell(*m_grid, row, col);
+        ClickThroughWindow(viewport, at, modifiers);
+    }
+    void DoubleClickCell(int row, int col)
+    {
+        const auto [viewport, at] = GridCell(*m_grid, row, col);
+        DoubleClickThroughWindow(viewport, at);
     }
     static void Press(CV41_FormView* view, const char* button) { view->findChild<QPushButton*>(button)->click(); }
     static bool Enabled(CV41_FormView* view, const char* button) { return view->findChild<QPushButton*>(button)->isEnabled(); }
@@ -225,25 +228,45 @@ TEST_F(V41_FormView, ChangeOpensTheKeyOfOneCellOrOneRow)
     ClickCell(1, 3, Qt::ControlModifier); // two cells of one row
     EXPECT_FALSE(Enabled(view, "c1041"));
 
-    // A double click on a row's fixed cell picks the row and opens its key; a refusal changes nothing.
-    const QRect rect = m_grid->FixedView()->visualRect(m_grid->model()->index(0, 0));
-    QTest::mouseClick(m_grid->FixedView()->viewport(), Qt::LeftButton, {}, rect.center());
-    QTest::mouseDClick(m_grid->FixedView()->viewport(), Qt::LeftButton, {}, rect.center());
-    EXPECT_EQ(m_given.last(), "分類");
-    EXPECT_EQ(m_grid->GetTextMatrix(1, 2), "昇順");
-
-    // So does a double click on a data cell, of any column; an accepted change shows at once.
-    for (const int col : {2, 3}) {
+    // A double click on any cell of a row, the fixed No included, opens that row's key and leaves
+    // the cell picked; a refusal changes nothing, an accepted change shows at once.
+    const struct {
+        int row, col;
+        const char* key;
+    } cases[] = {{1, 0, "分類"}, {1, 1, "分類"}, {2, 1, "よみ"}, {1, 2, "分類"}, {2, 3, "よみ"}};
+    for (const auto& c : cases) {
         const qsizetype before = m_given.size();
-        ClickCell(1, col);
-        const QRect cell = m_grid->visualRect(m_grid->model()->index(0, col));
-        if (col == 3)
-            m_next.append({QStringLiteral("分類"), short(CM0301_Field::kDescending)});
-        QTest::mouseDClick(m_grid->viewport(), Qt::LeftButton, {}, cell.center());
-        ASSERT_EQ(m_given.size(), before + 1) << col;
-        EXPECT_EQ(m_given.last(), "分類") << col;
+        DoubleClickCell(c.row, c.col);
+        ASSERT_EQ(m_given.size(), before + 1) << c.row << c.col;
+        EXPECT_EQ(m_given.last(), QString::fromUtf8(c.key)) << c.row << c.col;
+        if (c.col > 0)
+            EXPECT_EQ(view->SelectedCellCols(), QList<int>{c.col});
+        else
+            EXPECT_EQ(view->SelectedRows(), QList<int>{c.row});
     }
+    EXPECT_EQ(m_grid->GetTextMatrix(1, 2), "昇順");
+    m_next.append({QStringLiteral("分類"), short(CM0301_Field::kDescending)});
+    DoubleClickCell(1, 3);
     EXPECT_EQ(m_grid->GetTextMatrix(1, 2), "降順");
+}
+
+TEST_F(V41_FormView, ClicksPickCellsAndOpenNothing)
+{
+    CV41_FormView* view = Show();
+    ClickCell(2, 2);
+    EXPECT_EQ(view->SelectedCellRows(), QList<int>{2});
+    EXPECT_EQ(view->SelectedCellCols(), QList<int>{2});
+    ClickCell(1, 3, Qt::ControlModifier); // Ctrl adds to the view's cells
+    EXPECT_EQ(view->SelectedCellRows(), (QList<int>{2, 1}));
+    EXPECT_EQ(view->SelectedCellCols(), (QList<int>{2, 3}));
+    ClickCell(1, 1); // a plain click starts again
+    EXPECT_EQ(view->SelectedCellRows(), QList<int>{1});
+    EXPECT_TRUE(view->SelectedRows().isEmpty());
+    ClickCell(2, 0); // the fixed cell picks the row
+    EXPECT_EQ(view->SelectedRows(), QList<int>{2});
+    ClickCell(1, 0, Qt::ControlModifier); // and Ctrl adds the next row
+    EXPECT_EQ(view->SelectedRows(), (QList<int>{1, 2}));
+    EXPECT_TRUE(m_given.isEmpty());
 }
 
 TEST_F(V41_FormView, PartsOfOneKeyPasteOntoSelectedRowsAndKeepTheirNames)
