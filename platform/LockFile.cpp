@@ -1,22 +1,78 @@
 #include "platform/LockFile.h"
 
 #include "platform/FileCalls.h"
+#include "platform/TerminationSignals.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QList>
 #include <QSysInfo>
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 // Each turn either takes the lock or finds that the run holding it removed its file meanwhile.
 constexpr int kAttempts = 8;
 constexpr mode_t kMode = 0644;
+
+// The lock files this process made, for a terminating signal to remove as Unlock would: plain
+// buffers, since a signal handler may only make async-signal-safe calls.
+struct SMadeLock {
+    std::atomic<bool> used{false};
+    std::atomic<int> fd{-1};
+    char path[PATH_MAX];
+};
+SMadeLock g_made[32];
+
+bool IsFileAt(int fd, const char* path)
+{
+    struct stat held {}, named {};
+    return ::fstat(fd, &held) == 0 && ::stat(path, &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+
+void RemoveMadeLocks(int)
+{
+    for (SMadeLock& made : g_made) {
+        const int fd = made.fd.load();
+        if (fd >= 0 && IsFileAt(fd, made.path))
+            ::unlink(made.path);
+    }
+}
+
+// The slot of a made lock, or -1 when none is free or the path does not fit (the file then stays
+// after a signal, as after a kill, and blocks nobody).
+int Publish(int fd, const QByteArray& path)
+{
+    if (path.size() >= PATH_MAX)
+        return -1;
+    for (int i = 0; i < int(std::size(g_made)); ++i) {
+        bool free = false;
+        if (!g_made[i].used.compare_exchange_strong(free, true))
+            continue;
+        std::memcpy(g_made[i].path, path.constData(), size_t(path.size()) + 1);
+        g_made[i].fd.store(fd);
+        CTerminationSignals::Add(RemoveMadeLocks);
+        return i;
+    }
+    return -1;
+}
+
+void Withdraw(int slot)
+{
+    if (slot < 0)
+        return;
+    g_made[slot].fd.store(-1);
+    g_made[slot].used.store(false);
+}
 } // namespace
 
 CLockFile::CLockFile(const QString& path) : m_path(QFile::encodeName(path)) {}
@@ -71,6 +127,7 @@ CLockFile::Result CLockFile::TryLock()
         }
         m_fd = fd;
         m_made = made;
+        m_slot = made ? Publish(fd, m_path) : -1;
         return kLocked;
     }
     return Fail(EAGAIN);
@@ -100,12 +157,7 @@ int CLockFile::WriteOwner(int fd)
     return 0;
 }
 
-bool CLockFile::IsAtPath(int fd) const
-{
-    struct stat held {}, named {};
-    return ::fstat(fd, &held) == 0 && ::stat(m_path.constData(), &named) == 0 && held.st_dev == named.st_dev &&
-           held.st_ino == named.st_ino;
-}
+bool CLockFile::IsAtPath(int fd) const { return IsFileAt(fd, m_path.constData()); }
 
 // The system's lock table ("/proc/locks") names the process of each flock with the file's device
 // and inode; a process id in the file alone proves nothing (it may be reused, or from another
@@ -140,6 +192,7 @@ void CLockFile::Unlock()
 {
     if (m_fd < 0)
         return;
+    Withdraw(std::exchange(m_slot, -1));
     // Removed while still locked, so that no other run locks a file that is about to go.
     if (m_made && IsAtPath(m_fd))
         CFileCalls::Unlink(m_path.constData());

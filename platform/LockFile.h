@@ -10,6 +10,8 @@
 //     opened read-only and locked, and never written, truncated or removed.
 //   - Once locked, the descriptor must still be the file at that name (a run that ended may have
 //     removed it in between); otherwise the lock is tried again on the file now there.
+//   - A terminating signal (CTerminationSignals) removes the files the process made, as Unlock
+//     does; only a kill leaves one behind, and that one blocks nobody.
 //   - Descriptors are closed on exec: no child process (a layout application that stays running)
 //     keeps a run's lock after the run.
 // Write-side calls go through CFileCalls and are checked: a lock that cannot be taken says why,
@@ -44,6 +46,7 @@ private:
     QByteArray m_path;
     int m_fd = -1;
     bool m_made = false; // the file was made by this lock, which removes it
+    int m_slot = -1;     // where a terminating signal finds the made file to remove it
     qint64 m_holder = 0;
     QString m_error;
     int m_errno = 0;

@@ -216,6 +216,7 @@ TEST(ExecutionAutoRun, ARunawayTableScriptDiesWithTheRun)
         EXPECT_EQ(run.exitCode(), sig);
         if (c.name) {
             EXPECT_EQ(Utf16Text(f + "st.txt"), CStringTable::Load(1009).replace("XXXX", "job.ksx").replace("YYYY", c.name) + "\r\n");
+            EXPECT_FALSE(QFile::exists(f + "out.txt.lock")) << "the handler removes the locks the run made";
         }
         EXPECT_EQ(ReadAllBytes(f + "out.txt"), "the last run's output");
         QElapsedTimer clock;
