@@ -339,16 +339,7 @@ TEST(AutoRun, ARunEndedByASignalWhileItReadsItsInputsSaysSoInTheStatus)
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(WriteAllBytes(f + "st.txt", CUtf16TextFile::Bom() + CUtf16TextFile::Encode(u"old\r\n")));
         QProcess run;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("DISPLAY");
-        env.remove("WAYLAND_DISPLAY");
-        run.setProcessEnvironment(env);
-        run.setChildProcessModifier([] { // as from a terminal, whatever this test's starter ignores
-            for (int s : {SIGTERM, SIGINT, SIGHUP})
-                ::signal(s, SIG_DFL);
-        });
-        run.setWorkingDirectory(f);
-        run.start(QStringLiteral(ZWT_BUILD_DIR "/zwt"), {"/auto", "job.ksx", "/i:" + large, "/s:st.txt"});
+        StartZwt(run, f, {"/auto", "job.ksx", "/i:" + large, "/s:st.txt"});
         ASSERT_TRUE(run.waitForStarted());
         pollfd opened{watch, POLLIN, 0};
         ASSERT_EQ(::poll(&opened, 1, 20000), 1) << "the run never read its input";

@@ -161,16 +161,7 @@ struct SRunawayRun {
     // Starts `run` and waits for its perl; its pid, or 0 when it never started.
     qint64 Start(QProcess& run) const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("DISPLAY");
-        env.remove("WAYLAND_DISPLAY");
-        run.setProcessEnvironment(env);
-        run.setChildProcessModifier([] { // as from a terminal, whatever this test's starter ignores
-            for (int s : {SIGTERM, SIGINT, SIGHUP})
-                ::signal(s, SIG_DFL);
-        });
-        run.setWorkingDirectory(f);
-        run.start(QStringLiteral(ZWT_BUILD_DIR "/zwt"), {"/auto", "job.ksx", "/s:st.txt"});
+        StartZwt(run, f, {"/auto", "job.ksx", "/s:st.txt"});
         if (!run.waitForStarted())
             return 0;
         qint64 perl = 0;

@@ -200,6 +200,20 @@ SRunResult RunZwt(const QString& workDir, const QStringList& args, int timeoutMs
     return Run(workDir, args, timeoutMs, -1);
 }
 
+void StartZwt(QProcess& run, const QString& workDir, const QStringList& args)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    run.setProcessEnvironment(env);
+    run.setChildProcessModifier([] {
+        for (int s : {SIGTERM, SIGINT, SIGHUP})
+            ::signal(s, SIG_DFL);
+    });
+    run.setWorkingDirectory(workDir);
+    run.start(QStringLiteral(ZWT_BUILD_DIR "/zwt"), args);
+}
+
 SRunResult RunZwtWithFileLimit(const QString& workDir, const QStringList& args, qint64 maxFileBytes)
 {
     return Run(workDir, args, 60000, maxFileBytes);

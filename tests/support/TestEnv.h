@@ -1,5 +1,6 @@
 #pragma once
 // A throw-away installation folder (zwt.ini, sys, usr) for tests that need one.
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -99,6 +100,10 @@ struct SRunResult {
     QByteArray err;
 };
 SRunResult RunZwt(const QString& workDir, const QStringList& args, int timeoutMs = 60000);
+
+// Starts the program in `run` without a display and with the terminating signals at their default
+// action, as from a terminal, whatever this test's starter ignores; for a test that signals it.
+void StartZwt(QProcess& run, const QString& workDir, const QStringList& args);
 // The same with files limited to `maxFileBytes` in the run: a write past it fails as on a full disk.
 SRunResult RunZwtWithFileLimit(const QString& workDir, const QStringList& args, qint64 maxFileBytes);
 // The same with the variables "NAME=value" set in its environment (DISPLAY, say).
