@@ -85,6 +85,8 @@ QString Named(const CRunFileCheck::File& f) { return f.role + QStringLiteral("ï¼
 
 bool CRunFileCheck::SameFile(const QString& a, const QString& b) { return Same(Identify(a), Identify(b)); }
 
+QString CRunFileCheck::RealPath(const QString& path) { return Place(path); }
+
 bool CRunFileCheck::IsOtherThanRegularFile(const QString& path)
 {
     struct stat st {};

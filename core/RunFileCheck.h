@@ -57,6 +57,10 @@ public:
     int CheckStatusFile(const QString& statusPath) const;
 
     static bool SameFile(const QString& a, const QString& b);
+    // Where a path leads: the cleaned absolute path with every link resolved, also for a file that
+    // does not exist yet (its deepest existing folder resolved; a link that leads nowhere stands
+    // for its target).
+    static QString RealPath(const QString& path);
     static bool IsOtherThanRegularFile(const QString& path);  // exists, and is no regular file
 
 private:

@@ -11,7 +11,6 @@
 #include "model/KSX.h"
 #include "model/M08_Execution.h"
 #include "platform/FileCalls.h"
-#include "platform/LockFile.h"
 #include "platform/TextTemplate.h"
 #include "platform/Utf16TextFile.h"
 #include "platform/WorkFolder.h"
@@ -331,7 +330,7 @@ int CZWTApp::ExecZWT_Execution()
             (void)execution.release(); // every file is written and closed; the exit frees the memory
     }
     CInterruptedStatus::Disarm(); // the run's own result is the status from here on
-    m_outputLocks.clear();
+    m_outputLocks.Unlock();
     if (result != 0 && result != CE60_Execution::kCancelled) {
         ZWT_TRACE_ERROR();
         // A failed run always says so, even when the step that failed had no message of its own.
@@ -430,39 +429,7 @@ int CZWTApp::EmptyStatusFile()
     return 1;
 }
 
-// Two runs writing the same file would leave a mix of both: a run holds a lock beside every file
-// it will write, all taken before it writes anything. A second run that would write any of them
-// fails at once, naming the first run's process where the system tells it, and gives back the
-// locks it took. The kernel ends a run's locks with its process, so a killed run blocks nobody.
-int CZWTApp::LockOutputs()
-{
-    m_outputLocks.clear();
-    const CRunFileCheck files(*this);
-    for (const CRunFileCheck::File& file : files.Files()) {
-        if (!file.write)
-            continue;
-        const QString lockPath = file.path + QStringLiteral(".lock");
-        auto lock = std::make_unique<CLockFile>(lockPath);
-        const CLockFile::Result locked = lock->TryLock();
-        if (locked == CLockFile::kLocked) {
-            m_outputLocks.push_back(std::move(lock));
-            continue;
-        }
-        m_outputLocks.clear();
-        if (locked == CLockFile::kHeld && lock->HolderPid() > 0)
-            CMessageAlert(nullptr, 1006, 1001, MessageType::kError, file.path, QString::number(lock->HolderPid()));
-        else if (locked == CLockFile::kHeld)
-            CMessageAlert(nullptr, 1008, 1001, MessageType::kError, file.path, lockPath);
-        else if (CFileCalls::IsAccessError(lock->ErrorCode()))
-            CMessageAlert::ShowCannotWrite(lockPath, lock->ErrorString());
-        else
-            CMessageAlert::ShowFileError(lockPath, lock->ErrorString());
-        ZWT_TRACE("CZWTApp::LockOutputs");
-        ZWT_TRACE_ERROR();
-        return 1;
-    }
-    return 0;
-}
+int CZWTApp::LockOutputs() { return m_outputLocks.Lock(CRunFileCheck(*this)); }
 
 // Once the run's files are known (or the run ended before), the status file is compared with all
 // of them again and then receives the held message, or is emptied, so a failure without a
@@ -539,6 +506,11 @@ int CZWTApp::CheckAutoParameter()
     return CheckAutoParameter(params);
 }
 
+namespace {
+// An output named by blanks only would be a file of blanks in the program folder: no name either.
+bool IsBlank(const QString& name) { return name.trimmed().isEmpty(); }
+} // namespace
+
 int CZWTApp::CheckAutoParameter(const SAutoRunParameters& p)
 {
     ZWT_TRACE("CZWTApp::CheckAutoParameter");
@@ -551,12 +523,12 @@ int CZWTApp::CheckAutoParameter(const SAutoRunParameters& p)
         return fail(354, 353);
     if (!p.bOutputTable && !p.bOutputText && !p.bOutputDoc)
         return fail(384, 383);
-    if (p.bOutputTable && p.strOutputTableFile.isEmpty())
+    if (p.bOutputTable && IsBlank(p.strOutputTableFile))
         return fail(1021, 1020);
-    if (p.bOutputText && p.strOutputTextFile.isEmpty())
+    if (p.bOutputText && IsBlank(p.strOutputTextFile))
         return fail(356, 355);
     if (p.bOutputDoc) {
-        if (p.strOutputDocFile.isEmpty())
+        if (IsBlank(p.strOutputDocFile))
             return fail(358, 357);
         if (p.strTemplateFile.isEmpty())
             return fail(360, 359);

@@ -4,6 +4,7 @@
 // installed at a time; tests construct their own with a program folder of their choice.
 #include "core/AutoRunParameters.h"
 #include "core/RecentFileList.h"
+#include "core/RunLocks.h"
 #include "core/UiServices.h"
 #include "core/ZWTINI.h"
 
@@ -17,7 +18,6 @@
 class CKSX;
 class CProgressWindow;
 
-class CLockFile;
 
 class CZWTApp {
 public:
@@ -125,7 +125,7 @@ protected:
     bool m_bAutoMode = false;
     bool m_bLeaveRunToExit = false;
     bool m_bStatusHeld = false;
-    std::vector<std::unique_ptr<CLockFile>> m_outputLocks; // one per output, while an automatic run writes
+    CRunLocks m_outputLocks; // while an automatic run writes
     QString m_strHeldStatus;
     QString m_strVersion;
 };

@@ -92,6 +92,7 @@ CLockFile::Result CLockFile::TryLock()
         return kLocked;
     m_holder = 0;
     m_error.clear();
+    m_inTheWay.clear();
     m_errno = 0;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         bool made = true;
@@ -100,9 +101,11 @@ CLockFile::Result CLockFile::TryLock()
             if (errno != EEXIST)
                 return Fail(errno);
             made = false;
-            fd = ::open(m_path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            fd = OpenFound();
+            if (fd < 0 && !m_inTheWay.isEmpty())
+                return kInTheWay;
             if (fd < 0 && errno == ENOENT)
-                continue;
+                continue; // the run that made it removed it meanwhile
             if (fd < 0)
                 return Fail(errno);
         }
@@ -159,20 +162,39 @@ int CLockFile::WriteOwner(int fd)
 
 bool CLockFile::IsAtPath(int fd) const { return IsFileAt(fd, m_path.constData()); }
 
-// The system's lock table ("/proc/locks") names the process of each flock with the file's device
-// and inode; a process id in the file alone proves nothing (it may be reused, or from another
-// namespace), so it counts only where the table names the same process.
-qint64 CLockFile::Holder(int fd)
+// What stands at the lock's name, opened read-only when it is a file (a link to one is followed:
+// its target is locked, never written). A link that leads nowhere, a folder or a device is in the
+// way: it is not opened, so that nothing blocks on it or acts on the open.
+int CLockFile::OpenFound()
 {
-    struct stat st {};
-    char first[32];
-    const ssize_t n = ::fstat(fd, &st) == 0 ? ::pread(fd, first, sizeof first, 0) : -1;
-    const QByteArray head(first, n > 0 ? n : 0);
-    const qsizetype end = head.indexOf('\n');
-    bool ok = false;
-    const qint64 written = end > 0 ? head.left(end).toLongLong(&ok) : 0;
-    if (!ok || written <= 0)
-        return 0;
+    struct stat named {};
+    if (::stat(m_path.constData(), &named) != 0) {
+        const int error = errno;
+        struct stat link {};
+        if ((error == ENOENT || error == ELOOP) && ::lstat(m_path.constData(), &link) == 0 && S_ISLNK(link.st_mode))
+            m_inTheWay = QStringLiteral("リンク先のないシンボリックリンク");
+        errno = error;
+        return -1;
+    }
+    if (!S_ISREG(named.st_mode)) {
+        m_inTheWay = S_ISDIR(named.st_mode) ? QStringLiteral("フォルダ") : QStringLiteral("通常のファイルではないもの");
+        return -1;
+    }
+    const int fd = ::open(m_path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat held {};
+    if (fd >= 0 && (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode))) {
+        ::close(fd);
+        m_inTheWay = QStringLiteral("通常のファイルではないもの"); // replaced since the look above
+        return -1;
+    }
+    return fd;
+}
+
+namespace {
+// The process of the flock on the file `st`, as the system's lock table ("/proc/locks") names it
+// by the file's device and inode; 0 when it names none.
+qint64 TableHolder(const struct stat& st)
+{
     QFile table(QStringLiteral("/proc/locks"));
     if (!table.open(QIODevice::ReadOnly))
         return 0;
@@ -182,10 +204,54 @@ qint64 CLockFile::Holder(int fd)
     for (const QByteArray& line : table.readAll().split('\n')) {
         // "1: FLOCK  ADVISORY  WRITE 4711 fe:00:123456 0 EOF"; a waiter's line has "->" after "1:".
         const QList<QByteArray> f = line.simplified().split(' ');
-        if (f.size() > 5 && f[1] == "FLOCK" && f[5] == id && f[4].toLongLong() == written)
-            return written;
+        if (f.size() > 5 && f[1] == "FLOCK" && f[5] == id)
+            return f[4].toLongLong();
     }
     return 0;
+}
+
+// Whether `pid` runs this program: the same executable, or one of the same name (a copy that
+// another account starts, whose executable this account may not look at).
+bool RunsThisProgram(qint64 pid)
+{
+    const QByteArray proc = "/proc/" + QByteArray::number(pid);
+    struct stat other {}, self {};
+    if (::stat(proc + "/exe", &other) == 0 && ::stat("/proc/self/exe", &self) == 0 && other.st_dev == self.st_dev &&
+        other.st_ino == self.st_ino)
+        return true;
+    auto comm = [](const QByteArray& path) {
+        QFile f(QString::fromLatin1(path));
+        return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
+    };
+    const QByteArray name = comm(proc + "/comm");
+    return !name.isEmpty() && name == comm("/proc/self/comm");
+}
+
+// The process id on the first line of a lock file, or 0.
+qint64 WrittenPid(int fd)
+{
+    char first[32];
+    const ssize_t n = ::pread(fd, first, sizeof first, 0);
+    const QByteArray head(first, n > 0 ? n : 0);
+    const qsizetype end = head.indexOf('\n');
+    bool ok = false;
+    const qint64 written = end > 0 ? head.left(end).toLongLong(&ok) : 0;
+    return ok && written > 0 ? written : 0;
+}
+} // namespace
+
+// Only the system's lock table tells who holds a lock: a process id in the file alone proves
+// nothing (it may be reused, or from another namespace, or a killed run's that another run took
+// over). The holder it names is a run of this program when it runs this program or made the file.
+qint64 CLockFile::Holder(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return 0;
+    const qint64 holder = TableHolder(st);
+    if (holder <= 0)
+        return 0;
+    return RunsThisProgram(holder) || WrittenPid(fd) == holder ? holder : 0;
 }
 
 void CLockFile::Unlock()

@@ -8,6 +8,9 @@
 //     holding its lock, then lets go.
 //   - Where a file has that name already (one a killed run left, or a user's own file), it is
 //     opened read-only and locked, and never written, truncated or removed.
+//   - Where something that is no file stands at that name (a link that leads nowhere, a folder,
+//     a device), the lock is not taken (kInTheWay): nothing is followed, changed or removed, and
+//     the caller names what is in the way, so that the operator can move it.
 //   - Once locked, the descriptor must still be the file at that name (a run that ended may have
 //     removed it in between); otherwise the lock is tried again on the file now there.
 //   - A terminating signal (CTerminationSignals) removes the files the process made, as Unlock
@@ -21,7 +24,7 @@
 
 class CLockFile {
 public:
-    enum Result { kLocked, kHeld, kFailed };
+    enum Result { kLocked, kHeld, kInTheWay, kFailed };
 
     explicit CLockFile(const QString& path);
     ~CLockFile();
@@ -30,10 +33,13 @@ public:
 
     Result TryLock();
     void Unlock();
-    // After kHeld: the process that holds the lock, when the system's lock table names it and the
-    // file is one that process made (its first line is that process id); 0 when the system does
-    // not tell (another process namespace, no /proc) or the holder is another program's lock.
+    // After kHeld: the process that holds the lock, when the system's lock table names it and it
+    // is a run of this program (the same program, or the file's first line is that process id);
+    // 0 when the system does not tell (another process namespace, no /proc) or the holder is
+    // another program (an operator's flock wrapper).
     qint64 HolderPid() const { return m_holder; }
+    // After kInTheWay: what stands at the lock's name, as the user reads it.
+    QString InTheWay() const { return m_inTheWay; }
     QString ErrorString() const { return m_error; }   // after kFailed
     int ErrorCode() const { return m_errno; }
 
@@ -41,6 +47,8 @@ private:
     Result Fail(int error);
     int WriteOwner(int fd);
     bool IsAtPath(int fd) const;
+    // Opens what stands at the lock's name (made == false); -1 with m_inTheWay set, or with errno.
+    int OpenFound();
     static qint64 Holder(int fd);
 
     QByteArray m_path;
@@ -49,5 +57,6 @@ private:
     int m_slot = -1;     // where a terminating signal finds the made file to remove it
     qint64 m_holder = 0;
     QString m_error;
+    QString m_inTheWay;
     int m_errno = 0;
 };

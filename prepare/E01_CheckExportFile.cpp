@@ -86,7 +86,8 @@ int CE01_CheckExportFile::CheckFile(const QString& path)
 int CE01_CheckExportFile::CheckIntermediateName(short kind, const QString& fname)
 {
     static const char16_t* const kSteps[] = {u"行抽出後", u"ソート後", u"列加工後"};
-    if (!fname.isEmpty() || kind < 0 || kind > 2)
+    // A name of blanks only would be a file named by blanks in the program folder: no name either.
+    if (!fname.trimmed().isEmpty() || kind < 0 || kind > 2)
         return 0;
     CMessageAlert(nullptr, 1025, 1020, MessageType::kError, QString::fromUtf16(kSteps[kind]));
     return 1;

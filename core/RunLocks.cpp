@@ -1,0 +1,84 @@
+#include "core/RunLocks.h"
+
+#include "core/MessageAlert.h"
+#include "core/RunFileCheck.h"
+#include "core/TraceLog.h"
+#include "core/UiServices.h"
+#include "platform/FileCalls.h"
+#include "platform/LockFile.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <climits>
+
+namespace {
+constexpr int kMsgHeldByRun = 1006, kMsgHeldByOther = 1008, kMsgInTheWay = 1011, kCaption = 1001;
+const QLatin1String kSuffix(".lock");
+constexpr int kDigestChars = 16;
+
+// `name` cut to at most `bytes` bytes of the file system's encoding, never inside a character.
+QString CutToBytes(QString name, qsizetype bytes)
+{
+    while (!name.isEmpty() && QFile::encodeName(name).size() > bytes) {
+        name.chop(1);
+        if (!name.isEmpty() && name.back().isHighSurrogate())
+            name.chop(1);
+    }
+    return name;
+}
+} // namespace
+
+CRunLocks::CRunLocks() = default;
+
+CRunLocks::~CRunLocks() = default;
+
+QString CRunLocks::LockPath(const QString& output)
+{
+    const QString real = CRunFileCheck::RealPath(output);
+    const qsizetype slash = real.lastIndexOf(u'/');
+    const QString folder = real.left(slash + 1);
+    const QString name = real.mid(slash + 1);
+    const QByteArray bytes = QFile::encodeName(name);
+    if (bytes.size() + kSuffix.size() <= NAME_MAX)
+        return real + kSuffix;
+    // The head of the name keeps the lock recognisable beside its file; the hash of the whole
+    // name keeps two long names that share a head apart.
+    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().left(kDigestChars);
+    const QString head = CutToBytes(name, NAME_MAX - kSuffix.size() - kDigestChars - 1);
+    return folder + head + u'~' + QString::fromLatin1(digest) + kSuffix;
+}
+
+int CRunLocks::Lock(const CRunFileCheck& files)
+{
+    Unlock();
+    for (const CRunFileCheck::File& file : files.Files()) {
+        if (!file.write)
+            continue;
+        const QString lockPath = LockPath(file.path);
+        auto lock = std::make_unique<CLockFile>(lockPath);
+        const CLockFile::Result locked = lock->TryLock();
+        if (locked == CLockFile::kLocked) {
+            m_locks.push_back(std::move(lock));
+            continue;
+        }
+        Unlock();
+        if (locked == CLockFile::kHeld && lock->HolderPid() > 0)
+            CMessageAlert(nullptr, kMsgHeldByRun, kCaption, MessageType::kError, file.path,
+                          QString::number(lock->HolderPid()));
+        else if (locked == CLockFile::kHeld)
+            CMessageAlert(nullptr, kMsgHeldByOther, kCaption, MessageType::kError, file.path, lockPath);
+        else if (locked == CLockFile::kInTheWay)
+            CMessageAlert(nullptr, kMsgInTheWay, kCaption, MessageType::kError, file.path, lock->InTheWay(), lockPath);
+        else if (CFileCalls::IsAccessError(lock->ErrorCode()))
+            CMessageAlert::ShowCannotWrite(lockPath, lock->ErrorString());
+        else
+            CMessageAlert::ShowFileError(lockPath, lock->ErrorString());
+        ZWT_TRACE("CRunLocks::Lock");
+        ZWT_LOG(1, QStringLiteral("CRunLocks::Lock() [ERROR] %1: %2").arg(file.path, lockPath));
+        ZWT_TRACE_ERROR();
+        return 1;
+    }
+    return 0;
+}
+
+void CRunLocks::Unlock() { m_locks.clear(); }

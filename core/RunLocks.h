@@ -1,0 +1,35 @@
+#pragma once
+// The locks of one run on every file it will write, all taken before it writes anything and held
+// to its end, however it ends: two runs writing the same file would leave a mix of both. Automatic
+// runs and the runs started from the window take the same locks, so each meets the other.
+//   - A lock lies beside the file the output really is (links and ".." resolved), so every
+//     spelling of one output meets one lock. A name too long for "<name>.lock" gets a shorter lock
+//     name made from the name and its hash, so every output the system accepts can be locked.
+//   - A run that meets a held lock fails at once: message 1006 names the other run's process
+//     where the system tells it, 1008 names the lock file where another program holds it; 1011
+//     names what stands at a lock's name when it is no file (a link that leads nowhere, a folder).
+//     It gives back the locks it took and writes nothing.
+#include <QString>
+#include <memory>
+#include <vector>
+
+class CLockFile;
+class CRunFileCheck;
+
+class CRunLocks {
+public:
+    CRunLocks();
+    ~CRunLocks();
+    CRunLocks(const CRunLocks&) = delete;
+    CRunLocks& operator=(const CRunLocks&) = delete;
+
+    // Locks every file that `files` writes: 0, or 1 after the message, with no lock held.
+    int Lock(const CRunFileCheck& files);
+    void Unlock();
+
+    // The lock file of an output.
+    static QString LockPath(const QString& output);
+
+private:
+    std::vector<std::unique_ptr<CLockFile>> m_locks;
+};
