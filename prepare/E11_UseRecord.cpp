@@ -5,6 +5,7 @@
 #include "model/KSX.h"
 #include "model/M0101_OrgDB.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -93,24 +94,47 @@ int CE11_UseRecord::DivisionRecordNo()
 int CE11_UseRecord::CheckRecordUnit(const QString& unit)
 {
     ZWT_TRACE("CE11_UseRecord::CheckRecordUnit");
+    Unit parsed;
+    if (!ParseUnit(unit, parsed)) {
+        ZWT_TRACE_ERROR();
+        return 1;
+    }
+    const int firstIndex = ToWorkingIndex(parsed.fileNo, parsed.first);
+    const int lastIndex = ToWorkingIndex(parsed.fileNo, parsed.last);
+    if (firstIndex < 0 || lastIndex < 0) {
+        ZWT_TRACE_ERROR();
+        return 1;
+    }
+    m_aFirstIndex.push_back(firstIndex);
+    m_aLastIndex.push_back(lastIndex);
+    return 0;
+}
+
+int CE11_UseRecord::CheckText() const
+{
+    if (!std::all_of(m_strText.begin(), m_strText.end(), IsAllowed))
+        return 1;
+    const QStringList units = m_strText.split(u',', Qt::SkipEmptyParts);
+    Unit parsed;
+    return std::all_of(units.begin(), units.end(), [&](const QString& unit) { return ParseUnit(unit, parsed); }) ? 0 : 1;
+}
+
+bool CE11_UseRecord::ParseUnit(const QString& unit, Unit& parsed)
+{
     QString start, end, file;
     const qsizetype dash = unit.indexOf(u'-');
     const qsizetype slash = unit.indexOf(u'/');
     if (dash >= 0) {
         start = unit.left(dash);
         const QString rest = unit.mid(dash + 1);
-        if (start.isEmpty() || start.contains(u'/') || rest.isEmpty()) {
-            ZWT_TRACE_ERROR();
-            return 1;
-        }
+        if (start.isEmpty() || start.contains(u'/') || rest.isEmpty())
+            return false;
         const qsizetype restSlash = rest.indexOf(u'/');
         if (restSlash >= 0) {
             end = rest.left(restSlash);
             file = rest.mid(restSlash + 1);
-            if (end.isEmpty() || file.isEmpty()) {
-                ZWT_TRACE_ERROR();
-                return 1;
-            }
+            if (end.isEmpty() || file.isEmpty())
+                return false;
         } else {
             end = rest;
             file = QStringLiteral("1");
@@ -122,22 +146,8 @@ int CE11_UseRecord::CheckRecordUnit(const QString& unit)
         start = end = unit;
         file = QStringLiteral("1");
     }
-    const int first = LeadingNumber(start);
-    const int last = LeadingNumber(end);
-    const int fileNo = LeadingNumber(file);
-    if (first <= 0 || last <= 0 || fileNo <= 0 || last < first) {
-        ZWT_TRACE_ERROR();
-        return 1;
-    }
-    const int firstIndex = ToWorkingIndex(fileNo, first);
-    const int lastIndex = ToWorkingIndex(fileNo, last);
-    if (firstIndex < 0 || lastIndex < 0) {
-        ZWT_TRACE_ERROR();
-        return 1;
-    }
-    m_aFirstIndex.push_back(firstIndex);
-    m_aLastIndex.push_back(lastIndex);
-    return 0;
+    parsed = {LeadingNumber(start), LeadingNumber(end), LeadingNumber(file)};
+    return parsed.first > 0 && parsed.last > 0 && parsed.fileNo > 0 && parsed.last >= parsed.first;
 }
 
 int CE11_UseRecord::ToWorkingIndex(int fileNo, int recordNo) const

@@ -19,6 +19,10 @@ public:
     // 0 when the whole text is valid (the ranges are then readable), 1 otherwise; no message
     // (callers show 219). Can be called again after the input files were read again.
     int CheckFormat();
+    // 0 when the text is well formed (every unit a record number or a range, with or without a
+    // file number), whatever the input files hold now: a run checks the numbers against the
+    // files once it has read them. No message.
+    int CheckText() const;
     int DivisionRecordNo();
     int CheckRecordUnit(const QString& unit);
 
@@ -39,6 +43,11 @@ public:
     std::vector<int> m_aLastIndex;
 
 private:
+    struct Unit {
+        int first = 0, last = 0, fileNo = 0;
+    };
+    // The numbers of one unit; false when it is malformed.
+    static bool ParseUnit(const QString& unit, Unit& parsed);
     // The working-list index of record `recordNo` (1-based, clamped to the file's last record)
     // of input file `fileNo` (1-based); -1 when there is no such file or it has no records.
     int ToWorkingIndex(int fileNo, int recordNo) const;

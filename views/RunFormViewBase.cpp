@@ -3,6 +3,7 @@
 #include "core/FileUtility.h"
 #include "core/K7CommandProc.h"
 #include "core/MessageAlert.h"
+#include "core/TraceLog.h"
 #include "core/UiServices.h"
 #include "dialogs/ComboBoxExt.h"
 #include "dialogs/EditFName.h"
@@ -58,6 +59,11 @@ int CRunFormViewBase::ReadTemplateSections(const QString& templatePath, QStringL
         return 1;
     names = proc.m_aSectionNames;
     return 0;
+}
+
+void CRunFormViewBase::LogCancel(const QString& run) const
+{
+    ZWT_LOG(1, QStringLiteral("%1::DoAction() %2は取り消されました").arg(ClassName(), run));
 }
 
 bool CRunFormViewBase::HasInputFiles() const

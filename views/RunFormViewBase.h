@@ -39,6 +39,10 @@ protected:
     // application's question: the run ends as a cancel does, with no error and no end line.
     static constexpr int kSectionsCancelled = 2;
 
+    // The user cancelled the run (at a question or in its progress window): the log says so, and
+    // no end line follows.
+    void LogCancel(const QString& run) const;
+
     bool AsksBeforeApply() const override { return false; }
     void RefreshFromModel() override { UpdateControlStates(); }
     // True when the style sheet has at least one input file.

@@ -4,6 +4,7 @@
 
 #include "core/MessageAlert.h"
 #include "core/RunFileCheck.h"
+#include "core/RunLocks.h"
 #include "core/TraceLog.h"
 #include "core/UiServices.h"
 #include "core/ZWT.h"
@@ -170,12 +171,16 @@ void CV11_FormView::DoAction()
     if (process->m_pSampleDoc->GetFName() == process->m_pKSXAutoDoc->GetFName()
         && process->m_pLayoutFile->GetOutput() == 0) {
         CMessageAlert question(DialogParent(), 304, 303, MessageType::kOkCancel);
-        if (question.m_nResult != MessageAnswer::kOk)
-            return; // a cancel: no end line
+        if (question.m_nResult != MessageAnswer::kOk) {
+            LogCancel(QStringLiteral("サンプル作成")); // no end line
+            return;
+        }
     }
     CZWTApp* app = CZWTApp::Instance();
     CE01_CheckExportFile check;
-    if (CRunFileCheck(*app, CRunFileCheck::Run::kSample).CheckOutputs() != 0 || check.CheckCreateSample() != 0) {
+    const CRunFileCheck files(*app, CRunFileCheck::Run::kSample);
+    CRunLocks locks; // held until the run ends, however it ends
+    if (files.CheckOutputs() != 0 || check.CheckCreateSample() != 0 || locks.Lock(files) != 0) {
         LogError();
         ZWT_LOG(1, QStringLiteral("★★★ サンプル作成異常終了 ★★★"));
         return;
@@ -185,14 +190,16 @@ void CV11_FormView::DoAction()
     if (process->m_pOrgDB->ReloadOrgDB() != 0)
         LogError();
     else
-        outcome = RunStages(*process);
+        outcome = RunStages(*process, locks);
     // A cancel writes no end line.
-    if (app->CloseProgress() || outcome == kCancelled)
+    if (app->CloseProgress() || outcome == kCancelled) {
+        LogCancel(QStringLiteral("サンプル作成"));
         return;
+    }
     ZWT_LOG(1, outcome == kFailed ? QStringLiteral("★★★ サンプル作成異常終了 ★★★") : QStringLiteral("★★★ サンプル作成正常終了 ★★★"));
 }
 
-int CV11_FormView::RunStages(CM01_FileProcess& process)
+int CV11_FormView::RunStages(CM01_FileProcess& process, CRunLocks& locks)
 {
     CKSX* doc = Document();
     CZWTApp* app = CZWTApp::Instance();
@@ -254,6 +261,7 @@ int CV11_FormView::RunStages(CM01_FileProcess& process)
     // The report comes once the window is closed, and not after a cancel.
     if (app->StepProgress() || app->CloseProgress())
         return kCancelled;
+    locks.Unlock(); // the report only reads
     CD114_Dialog report(this, *sampleLog);
     CDialogRunner::Exec(report);
     return kDone;

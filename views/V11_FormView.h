@@ -16,6 +16,7 @@ class V11_FormView;
 }
 class CM01_FileProcess;
 class CM010201_Order;
+class CRunLocks;
 
 class CV11_FormView : public CRunFormViewBase {
     Q_OBJECT
@@ -50,8 +51,9 @@ private:
     void OnLayoutMode(short mode);
     void OnColumnDialog();
     enum Outcome { kDone, kFailed, kCancelled };
-    // The stages of a run under its progress window, and the report after the last.
-    int RunStages(CM01_FileProcess& process);
+    // The stages of a run under its progress window, and the report after the last; the run's
+    // locks are given back before the report.
+    int RunStages(CM01_FileProcess& process, CRunLocks& locks);
 
     std::unique_ptr<Ui::V11_FormView> m_ui;
     LayoutDocViewValues m_doc;

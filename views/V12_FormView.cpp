@@ -3,6 +3,7 @@
 #include "ui_V12_FormView.h"
 
 #include "core/RunFileCheck.h"
+#include "core/RunLocks.h"
 #include "core/TraceLog.h"
 #include "core/ZWT.h"
 #include "dialogs/D121_Dialog.h"
@@ -72,13 +73,15 @@ void CV12_FormView::DoAction()
     ZWT_LOG(1, QStringLiteral("★★★ スタイル文自動生成開始 ★★★"));
     CM01_FileProcess* process = FileProcess();
     CE01_CheckExportFile check;
+    const CRunFileCheck files(*CZWTApp::Instance(), CRunFileCheck::Run::kAutoStatements);
+    CRunLocks locks; // held until the run ends, however it ends
     int refreshed = 0;
-    if (process == nullptr
-        || CRunFileCheck(*CZWTApp::Instance(), CRunFileCheck::Run::kAutoStatements).CheckOutputs() != 0
-        || check.CheckAutoCreateKSX() != 0 || process->m_pOrgDB->ReloadOrgDB() != 0
-        || (refreshed = process->m_pKSXAutoDoc->RefreshSections()) != 0) {
-        if (refreshed == kSectionsCancelled)
-            return; // a cancel at the layout application's question: no end line
+    if (process == nullptr || files.CheckOutputs() != 0 || check.CheckAutoCreateKSX() != 0 || locks.Lock(files) != 0
+        || process->m_pOrgDB->ReloadOrgDB() != 0 || (refreshed = process->m_pKSXAutoDoc->RefreshSections()) != 0) {
+        if (refreshed == kSectionsCancelled) {
+            LogCancel(QStringLiteral("スタイル文自動生成")); // a cancel at the layout application's question: no end line
+            return;
+        }
         ZWT_LOG(1, QStringLiteral("CV12_FormView::DoAction() [ERROR]"));
         ZWT_LOG(1, QStringLiteral("★★★ スタイル文自動生成異常終了 ★★★"));
         return;
@@ -91,6 +94,7 @@ void CV12_FormView::DoAction()
         ZWT_LOG(1, QStringLiteral("★★★ スタイル文自動生成異常終了 ★★★"));
         return;
     }
+    locks.Unlock(); // the report only reads
     CD121_Dialog report(this, run);
     CDialogRunner::Exec(report);
     GoToPick(report.Result());

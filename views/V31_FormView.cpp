@@ -3,6 +3,7 @@
 #include "ui_V31_FormView.h"
 
 #include "core/RunFileCheck.h"
+#include "core/RunLocks.h"
 #include "core/ShowFilesLauncher.h"
 #include "core/TraceLog.h"
 #include "core/ZWT.h"
@@ -166,7 +167,9 @@ int CV31_FormView::RunUnitTest(bool& cancelled)
     const CZWTINI& ini = *Ini();
     const QString logPath = CShowFilesLauncher::MonthLogPath(ini);
     CM0101_OrgDB& orgDB = *Document()->m_pFileProcess->m_pOrgDB;
-    if (CRunFileCheck(*app, CRunFileCheck::Run::kExtractionTest).CheckOutputs() != 0 || orgDB.ReloadOrgDB() != 0
+    const CRunFileCheck files(*app, CRunFileCheck::Run::kExtractionTest);
+    CRunLocks locks; // held until the test ends, however it ends
+    if (files.CheckOutputs() != 0 || locks.Lock(files) != 0 || orgDB.ReloadOrgDB() != 0
         || CE60_CheckFieldNames(*Document(), ini).ExecProc(CE60_CheckFieldNames::kRecordSelection) != 0) {
         ZWT_TRACE_ERROR();
         return 1;

@@ -4,6 +4,7 @@
 
 #include "core/MessageAlert.h"
 #include "core/RunFileCheck.h"
+#include "core/RunLocks.h"
 #include "core/ShowFilesLauncher.h"
 #include "core/TraceLog.h"
 #include "core/UiServices.h"
@@ -401,7 +402,9 @@ int CV41_FormView::RunUnitTest(bool& cancelled)
     const QString logPath = CShowFilesLauncher::MonthLogPath(ini);
     CKSX& doc = *Document();
     const auto run = extract ? CRunFileCheck::Run::kExtractAndSortTest : CRunFileCheck::Run::kSortTest;
-    if (CRunFileCheck(*app, run).CheckOutputs() != 0 || doc.CheckConvTables() != 0)
+    const CRunFileCheck files(*app, run);
+    CRunLocks locks; // held until the test ends, however it ends
+    if (files.CheckOutputs() != 0 || locks.Lock(files) != 0 || doc.CheckConvTables() != 0)
         return fail(__LINE__);
     app->ShowProgress(kTestName, QStringLiteral("ソートテストを実行しています..."), 0, extract ? 6 : 4, 1);
     CM0101_OrgDB& orgDB = *doc.m_pFileProcess->m_pOrgDB;

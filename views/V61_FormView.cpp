@@ -4,6 +4,7 @@
 
 #include "core/MessageAlert.h"
 #include "core/RunFileCheck.h"
+#include "core/RunLocks.h"
 #include "core/TraceLog.h"
 #include "core/ZWT.h"
 #include "engine/E60_Execution.h"
@@ -155,8 +156,9 @@ void CV61_FormView::DoAction()
     CM08_Execution* execution = Execution();
     CZWTApp* app = CZWTApp::Instance();
     CE01_CheckExportFile check;
-    if (execution == nullptr || CRunFileCheck(*app, CRunFileCheck::Run::kTest).CheckOutputs() != 0
-        || check.CheckTestExecution() != 0) {
+    const CRunFileCheck files(*app, CRunFileCheck::Run::kTest);
+    CRunLocks locks; // held until the run ends, however it ends
+    if (execution == nullptr || files.CheckOutputs() != 0 || check.CheckTestExecution() != 0 || locks.Lock(files) != 0) {
         ZWT_LOG(1, QStringLiteral("CV61_FormView::DoAction() [ERROR]"));
         return;
     }
@@ -164,15 +166,19 @@ void CV61_FormView::DoAction()
         CM0804_TestTemplateDoc& templ = *execution->m_pTestTemplateDoc;
         if (const int refreshed = templ.RefreshSections(); refreshed != 0) {
             // A cancel at the layout application's question ends the run as a cancel does: no end line.
-            if (refreshed != kSectionsCancelled)
+            if (refreshed == kSectionsCancelled)
+                LogCancel(QStringLiteral("テスト実行"));
+            else
                 ZWT_LOG(1, QStringLiteral("CV61_FormView::DoAction() [ERROR]"));
             return;
         }
         m_template.sections = templ.GetSectionNames();
         FillSectionList(*m_ui->c1177, m_template.sections, m_template.section);
     }
+    // Only the text's form is checked here: the numbers are checked against the input files as
+    // the run reads them, so an input that cannot be read is named with its own reason.
     CE11_UseRecord useRecord(execution->m_pSampleRecord->GetNum(), 0);
-    if (useRecord.CheckFormat() != 0) {
+    if (useRecord.CheckText() != 0) {
         CMessageAlert(DialogParent(), 219, 218, MessageType::kError);
         ZWT_LOG(1, QStringLiteral("★★★ テスト実行異常終了 ★★★"));
         return;
@@ -182,8 +188,10 @@ void CV61_FormView::DoAction()
     CE60_Execution run(1, &useRecord);
     const int result = run.ExecProc();
     // A cancel, in the progress window or at the layout application's question: no end line.
-    if (app->CloseProgress() || result == CE60_Execution::kCancelled)
+    if (app->CloseProgress() || result == CE60_Execution::kCancelled) {
+        LogCancel(QStringLiteral("テスト実行"));
         return;
+    }
     ZWT_LOG(1, result == 0 ? QStringLiteral("★★★ テスト実行正常終了 ★★★") : QStringLiteral("★★★ テスト実行異常終了 ★★★"));
 }
 

@@ -3,6 +3,7 @@
 #include "ui_V62_FormView.h"
 
 #include "core/RunFileCheck.h"
+#include "core/RunLocks.h"
 #include "core/TraceLog.h"
 #include "core/ZWT.h"
 #include "dialogs/D621_Dialog.h"
@@ -184,8 +185,9 @@ void CV62_FormView::DoAction()
     CM08_Execution* execution = Execution();
     CZWTApp* app = CZWTApp::Instance();
     CE01_CheckExportFile check;
-    if (execution == nullptr || CRunFileCheck(*app, CRunFileCheck::Run::kBatch).CheckOutputs() != 0
-        || check.CheckExecution() != 0) {
+    const CRunFileCheck files(*app, CRunFileCheck::Run::kBatch);
+    CRunLocks locks; // held until the run ends, however it ends
+    if (execution == nullptr || files.CheckOutputs() != 0 || check.CheckExecution() != 0 || locks.Lock(files) != 0) {
         ZWT_LOG(1, QStringLiteral("CV62_FormView::DoAction() [ERROR]"));
         return;
     }
@@ -193,7 +195,9 @@ void CV62_FormView::DoAction()
         CM0804_TemplateDoc& templ = *execution->m_pTemplateDoc;
         if (const int refreshed = templ.RefreshSections(); refreshed != 0) {
             // A cancel at the layout application's question ends the run as a cancel does: no end line.
-            if (refreshed != kSectionsCancelled)
+            if (refreshed == kSectionsCancelled)
+                LogCancel(QStringLiteral("一括実行"));
+            else
                 ZWT_LOG(1, QStringLiteral("CV62_FormView::DoAction() [ERROR]"));
             return;
         }
@@ -206,13 +210,16 @@ void CV62_FormView::DoAction()
     const int result = run.ExecProc();
     // A cancel, in the progress window or at the layout application's question: no end line and
     // no report follow.
-    if (app->CloseProgress() || result == CE60_Execution::kCancelled)
+    if (app->CloseProgress() || result == CE60_Execution::kCancelled) {
+        LogCancel(QStringLiteral("一括実行"));
         return;
+    }
     if (result != 0) {
         ZWT_LOG(1, QStringLiteral("★★★ 一括実行異常終了 ★★★"));
         return;
     }
     ZWT_LOG(1, QStringLiteral("★★★ 一括実行正常終了 ★★★"));
+    locks.Unlock(); // the run has ended; the report only reads
     if ((m_nTextOutput == 1 || m_nDocOutput == 1) && run.m_pOutDataCheckFile != nullptr) {
         if (Launcher()) {
             Launcher()(this, *run.m_pOutDataCheckFile);

@@ -60,13 +60,23 @@ TEST_F(UseRecordFixture, ChoicesParseIntoRangesOfTheWorkingList)
     }
 }
 
+// CheckText judges the text alone: a unit naming a file that is missing or holds no records
+// (input files not read yet, or unreadable) is well formed; the range check against the files
+// then fails it.
 TEST_F(UseRecordFixture, MalformedOrOutOfRangeChoicesFail)
 {
-    for (const char16_t* text : {u" 1", u"１", u"1.5", u"1\t", u"a", u"3-1", u"0", u"-3", u"3-", u"3-/2", u"3-5/",
-                                 u"5/", u"/5", u"2/1-3", u"1/0", u"1/4", u"1/3", u"1,2-1"}) {
+    const struct {
+        const char16_t* text;
+        bool wellFormed;
+    } cases[] = {{u" 1", false}, {u"１", false},   {u"1.5", false}, {u"1\t", false},  {u"a", false},    {u"3-1", false},
+                 {u"0", false},  {u"-3", false},   {u"3-", false},  {u"3-/2", false}, {u"3-5/", false}, {u"5/", false},
+                 {u"/5", false}, {u"2/1-3", false}, {u"1/0", false}, {u"1,2-1", false}, {u"1/4", true},  {u"1/3", true}};
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
         int result = -1;
-        Parse(QString::fromUtf16(text), &result);
-        EXPECT_EQ(result, 1) << QString::fromUtf16(text).toStdString();
+        Parse(text, &result);
+        EXPECT_EQ(result, 1) << text.toStdString();
+        EXPECT_EQ(CE11_UseRecord(&orgDB, text).CheckText(), c.wellFormed ? 0 : 1) << text.toStdString();
     }
 }
 

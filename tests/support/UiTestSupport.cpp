@@ -85,6 +85,16 @@ void CUiTestApp::Click(QTreeWidgetItem* item)
     ProcessQueued();
 }
 
+QString ExampleInputPath() { return QStringLiteral(ZWT_SOURCE_DIR "/examples/products_sjis.csv"); }
+
+bool RedirectExampleInput(const QString& job, const QString& path)
+{
+    const QByteArray bytes = ReadAllBytes(job);
+    QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    text.replace(ExampleInputPath(), path);
+    return WriteAllBytes(job, bytes.left(2) + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
+}
+
 void ProcessQueued()
 {
     for (int i = 0; i < 3; ++i) {

@@ -58,6 +58,11 @@ void ChooseFile(const QString& path);
 void Cancel();
 } // namespace Script
 
+// Points the example job's input database (as WriteExampleJob wrote it) at `path`.
+bool RedirectExampleInput(const QString& job, const QString& path);
+// The example's input database in the source tree.
+QString ExampleInputPath();
+
 // Lets queued calls and deferred deletes run.
 void ProcessQueued();
 // Left-button mouse actions at `pos` of `widget` (its own coordinates), delivered through its

@@ -1,5 +1,8 @@
 // What every run started from a view shares: before anything is written, the paths it will write
 // are compared with the job's files and with each other, as the automatic run compares them.
+#include "core/RunLocks.h"
+#include "core/StringTable.h"
+#include "core/TraceLog.h"
 #include "core/UiServices.h"
 #include "core/ZWT.h"
 #include "core/ZWTINI.h"
@@ -24,6 +27,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
+#include <QProcess>
 #include <QTreeWidgetItem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -47,12 +51,7 @@ QMap<QString, QByteArray> Snapshot(const QString& folder)
 // The job reads a copy of the example's database, so a check that fails harms no source file.
 bool ReadCopiedDatabase(const QString& job, const QString& copy)
 {
-    const QString original = QStringLiteral(ZWT_SOURCE_DIR "/examples/products_sjis.csv");
-    const QByteArray bytes = ReadAllBytes(job);
-    QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
-    text.replace(original, copy);
-    return QFile::copy(original, copy)
-           && WriteAllBytes(job, bytes.left(2) + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
+    return QFile::copy(ExampleInputPath(), copy) && RedirectExampleInput(job, copy);
 }
 
 struct SRun {
@@ -95,6 +94,61 @@ const SRun kRuns[] = {
      [](QWidget* v) { qobject_cast<CV41_FormView*>(v)->ExecUnitTest(); }},
 };
 
+// A sample document of its own, so the sample creation asks nothing before its checks and would
+// go on to write its files.
+void UseOwnSampleDocument(CUiTestApp& ui)
+{
+    const QString sample = ui.Home().FilePath("usr/work/サンプル.ptk");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZWT_SOURCE_DIR "/examples/catalogue_template.ptk"), sample));
+    QFile::setPermissions(sample, QFile::ReadOwner | QFile::WriteOwner);
+    ui.App().GetDocument()->m_pFileProcess->m_pSampleDoc->SetFromView({sample, QStringLiteral("本文"), {}});
+}
+
+// Starts the run from its view and answers its box: the box's text. The run must leave every file
+// of the installation and the job as it was.
+QString TextOfTheRefusal(CUiTestApp& ui, const SRun& run)
+{
+    const auto found = ui.Tree()->findItems(QString::fromUtf8(run.label), Qt::MatchExactly | Qt::MatchRecursive);
+    if (found.isEmpty())
+        return QStringLiteral("no view");
+    ui.Click(found.front());
+    QWidget* view = ui.Frame()->GetFormView();
+    const QMap<QString, QByteArray> before = Snapshot(ui.Home().Path());
+    QString shown;
+    Script::Answer(MessageAnswer::kOk, &shown);
+    run.start(view);
+    EXPECT_TRUE(Snapshot(ui.Home().Path()) == before);
+    EXPECT_TRUE(CDialogRunner::Unhandled().isEmpty()) << CDialogRunner::Unhandled().join(", ").toStdString();
+    return shown;
+}
+
+// Another process that holds the lock of an output as a run of this program holds it: its
+// process id is the lock file's first line.
+class CLockHolder {
+public:
+    explicit CLockHolder(const QString& lockPath)
+    {
+        m_process.start(QStringLiteral("perl"),
+                        {QStringLiteral("-MFcntl=:flock"), QStringLiteral("-e"),
+                         QStringLiteral("open(my $f, '>', $ARGV[0]) or die; print $f \"$$\\n\"; close $f;"
+                                        "open($f, '<', $ARGV[0]) or die; flock($f, LOCK_EX) or die;"
+                                        "$| = 1; print \"locked\\n\"; <STDIN>;"),
+                         lockPath});
+        m_held = m_process.waitForReadyRead(10000) && m_process.readLine() == "locked\n";
+    }
+    ~CLockHolder()
+    {
+        m_process.closeWriteChannel();
+        m_process.waitForFinished(5000);
+    }
+    bool IsHolding() const { return m_held; }
+    qint64 Pid() const { return m_process.processId(); }
+
+private:
+    QProcess m_process;
+    bool m_held = false;
+};
+
 } // namespace
 
 TEST(RunViews, AnOutputOnAnInputTheStyleSheetOrAnotherOutputIsRefusedBeforeAnythingIsWritten)
@@ -117,12 +171,7 @@ TEST(RunViews, AnOutputOnAnInputTheStyleSheetOrAnotherOutputIsRefusedBeforeAnyth
             ASSERT_TRUE(ReadCopiedDatabase(job, input));
             ASSERT_TRUE(ui.Start({job}));
             CZWTApp& app = ui.App();
-            // A sample document of its own, so the sample creation asks nothing before its checks
-            // and would go on to write its files.
-            const QString sample = ui.Home().FilePath("usr/work/サンプル.ptk");
-            ASSERT_TRUE(QFile::copy(QStringLiteral(ZWT_SOURCE_DIR "/examples/catalogue_template.ptk"), sample));
-            QFile::setPermissions(sample, QFile::ReadOwner | QFile::WriteOwner);
-            app.GetDocument()->m_pFileProcess->m_pSampleDoc->SetFromView({sample, QStringLiteral("本文"), {}});
+            UseOwnSampleDocument(ui);
 
             const QMap<QByteArray, QString> targets = {
                 {"input", input},
@@ -138,21 +187,34 @@ TEST(RunViews, AnOutputOnAnInputTheStyleSheetOrAnotherOutputIsRefusedBeforeAnyth
                 run.other(app, path);
             }
             run.output(app, path);
-            const auto found = ui.Tree()->findItems(QString::fromUtf8(run.label), Qt::MatchExactly | Qt::MatchRecursive);
-            ASSERT_FALSE(found.isEmpty());
-            ui.Click(found.front());
-            QWidget* view = ui.Frame()->GetFormView();
-            ASSERT_NE(view, nullptr);
-
-            const QMap<QString, QByteArray> before = Snapshot(ui.Home().Path());
-            QString shown;
-            Script::Answer(MessageAnswer::kOk, &shown);
-            run.start(view);
+            const QString shown = TextOfTheRefusal(ui, run);
             EXPECT_TRUE(shown.startsWith(QStringLiteral("下記の2つのファイルが同じファイルです。"))) << shown.toStdString();
             EXPECT_TRUE(shown.contains(path)) << shown.toStdString();
-            EXPECT_TRUE(Snapshot(ui.Home().Path()) == before);
-            EXPECT_TRUE(CDialogRunner::Unhandled().isEmpty()) << CDialogRunner::Unhandled().join(", ").toStdString();
         }
+    }
+    qunsetenv("ZWT_PTK7");
+}
+
+// Another process holds the lock of one output: every run from a view is refused at once with
+// 1006 naming that process, writes nothing (no lock file of its own is left) and logs why.
+TEST(RunViews, ARunIsRefusedWhileAnotherProcessHoldsTheLockOfAnOutput)
+{
+    CV41_FormView::SetSortTestOption(true); // the sort test locks its row-extraction file first
+    CPtkTestHome ptk;
+    qputenv("ZWT_PTK7", ZWT_BUILD_DIR "/ptk7");
+    for (const SRun& run : kRuns) {
+        SCOPED_TRACE(run.label);
+        CDialogRunner::Reset();
+        CUiTestApp ui;
+        ASSERT_TRUE(ui.Start({ui.WriteExampleJob()}));
+        UseOwnSampleDocument(ui);
+        const QString path = ui.Home().FilePath("usr/work/held.txt");
+        run.output(ui.App(), path);
+        CLockHolder holder(CRunLocks::LockPath(path));
+        ASSERT_TRUE(holder.IsHolding());
+        EXPECT_EQ(TextOfTheRefusal(ui, run),
+                  CStringTable::Load(1006).replace("\r\n", "\n").replace("XXXX", path).replace("YYYY", QString::number(holder.Pid())));
+        EXPECT_TRUE(ReadUtf16Text(CTraceLog::CurrentFile()).contains("CRunLocks::Lock() [ERROR] " + path));
     }
     qunsetenv("ZWT_PTK7");
 }

@@ -11,6 +11,7 @@
 #include "model/M0806_TestOutputDoc.h"
 #include "model/M0805_TestOutputText.h"
 #include "model/M08_Execution.h"
+#include "platform/FileReason.h"
 #include "tests/core/CancelAtLayoutQuestion.h"
 #include "tests/core/PtkTestHome.h"
 #include "tests/support/UiTestSupport.h"
@@ -18,11 +19,13 @@
 #include "views/TreeProcessView.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidgetItem>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -178,4 +181,44 @@ TEST_F(V61_FormView, MalformedRecordNumbersStopBeforeTheProgressWindow)
     CV61_FormView* view = Show();
     TypeRecords(view, QStringLiteral("1,,3")); // an empty unit is skipped
     EXPECT_EQ(RunAndReadRange(view), 4);
+}
+
+// Input 1 is a folder when the style sheet opens, and the open says so. テスト実行 names the input
+// and that reason again, never the record numbers; once the real file is in its place, 実行 reads
+// it and the test run succeeds, with nothing else done in between.
+TEST(V61_FormViewInputs, AnInputThatCannotBeReadIsNamedAndOnceMendedTheTestRuns)
+{
+    CDialogRunner::Reset();
+    CUiTestApp ui;
+    const QString job = ui.WriteExampleJob();
+    const QString input = ui.Home().FilePath("usr/work/products.csv");
+    ASSERT_TRUE(QDir().mkpath(input));
+    ASSERT_TRUE(RedirectExampleInput(job, input));
+    QString atOpen;
+    Script::Answer(MessageAnswer::kOk, &atOpen);
+    ASSERT_TRUE(ui.Start({job}));
+    EXPECT_TRUE(atOpen.contains(CFileReason::Text(EISDIR))) << atOpen.toStdString();
+    CM08_Execution& ex = *ui.App().GetDocument()->m_pExecution;
+    ex.m_pTestOutputDoc->m_nOutput = 0;
+    const QString text = ex.m_pTestOutputText->m_strFName;
+    QFile::remove(text);
+    const auto found = ui.Tree()->findItems(QStringLiteral("テスト実行"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(found.isEmpty());
+    ui.Click(found.front());
+    auto* run = ui.Frame()->GetFormView()->findChild<QPushButton*>("c1068");
+    ASSERT_TRUE(run->isEnabled()); // "1-5" of the example
+
+    QString shown;
+    Script::Answer(MessageAnswer::kOk, &shown);
+    run->click();
+    EXPECT_TRUE(shown.contains(input) && shown.contains(CFileReason::Text(EISDIR))) << shown.toStdString();
+    EXPECT_TRUE(ReadUtf16Text(CTraceLog::CurrentFile()).trimmed().endsWith(QStringLiteral("★★★ テスト実行異常終了 ★★★")));
+    EXPECT_FALSE(QFile::exists(text));
+
+    ASSERT_TRUE(QDir(input).removeRecursively());
+    ASSERT_TRUE(QFile::copy(ExampleInputPath(), input));
+    run->click();
+    EXPECT_TRUE(ReadUtf16Text(CTraceLog::CurrentFile()).trimmed().endsWith(QStringLiteral("★★★ テスト実行正常終了 ★★★")));
+    EXPECT_TRUE(QFile::exists(text));
+    EXPECT_TRUE(CDialogRunner::Unhandled().isEmpty()) << CDialogRunner::Unhandled().join(", ").toStdString();
 }

@@ -1,5 +1,8 @@
 #include "views/V62_FormView.h"
 
+#include "core/RunFileCheck.h"
+#include "core/RunLocks.h"
+#include "core/StringTable.h"
 #include "core/TraceLog.h"
 #include "core/PTK7DialogService.h"
 #include "core/UiServices.h"
@@ -24,6 +27,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QComboBox>
 #include <QDate>
@@ -309,13 +313,36 @@ TEST_F(V62_FormView, ACancelAtTheLayoutApplicationsQuestionIsLoggedAsACancel)
     EXPECT_EQ(*asked, 1);
     EXPECT_EQ(CDialogRunner::Ran().size(), ran) << "no box";
     EXPECT_TRUE(m_totals.isEmpty());
-    const QString log = LogText();
-    const QString run = log.mid(log.lastIndexOf(QStringLiteral("★★★ 一括実行開始 ★★★")));
-    EXPECT_TRUE(run.startsWith(QStringLiteral("★★★ 一括実行開始 ★★★")));
-    EXPECT_FALSE(run.contains(QStringLiteral("[ERROR]"))) << run.toStdString();
-    EXPECT_FALSE(run.contains(QStringLiteral("異常終了")));
-    EXPECT_FALSE(run.contains(QStringLiteral("正常終了")));
+    EXPECT_TRUE(RunEndedAsACancel(QStringLiteral("★★★ 一括実行開始 ★★★"), QStringLiteral("一括実行は取り消されました")));
     EXPECT_EQ(m_ui.App().GetProgress(), nullptr);
+}
+
+// The window's run holds every output from before its first question to its end: an automatic
+// run of the same style sheet meanwhile ends at once with exit 101, naming the window's process,
+// and once the window's run has ended (here by a cancel) no lock of it is left.
+TEST_F(V62_FormView, AnAutomaticRunWhileTheWindowsRunHoldsItsOutputsIsRefused)
+{
+    ASSERT_TRUE(m_ptk.StartHolder({m_ptk.MakeDocument("open.ptk", {"S"})})); // the run asks before it writes
+    QString first; // the output the automatic run tries first
+    for (const CRunFileCheck::File& file : CRunFileCheck(m_ui.App(), CRunFileCheck::Run::kBatch).Files())
+        if (file.write && first.isEmpty())
+            first = file.path;
+    ASSERT_FALSE(first.isEmpty());
+    const QString status = m_ui.Home().FilePath("usr/work/status.txt");
+    int exitCode = -1;
+    const std::shared_ptr<int> asked = CancelAtLayoutQuestion::Install([&] {
+        exitCode = RunZwt(m_ui.Home().Path(), {"/auto", m_job, "/s:" + status}).exitCode;
+    });
+    SetOutputs(true, true, true);
+    Control(Show(), "c1196")->click();
+    CPTK7DialogService::Install(nullptr);
+    ASSERT_EQ(*asked, 1);
+    EXPECT_EQ(exitCode, 101);
+    EXPECT_EQ(ReadUtf16Text(status), CStringTable::Load(1006)
+                                         .replace("XXXX", first)
+                                         .replace("YYYY", QString::number(QCoreApplication::applicationPid())) +
+                                         "\r\n");
+    EXPECT_FALSE(QFile::exists(CRunLocks::LockPath(first)));
 }
 
 // PT-K7 shows a document by the time the run reaches its document step: キャンセル there ends the
