@@ -2,6 +2,7 @@
 
 #include "core/HeadlessProgress.h"
 
+#include <QFileInfo>
 #include <cstdio>
 
 int CUiServices::AutomaticAnswer(unsigned type)
@@ -49,4 +50,18 @@ QString CHeadlessServices::SelectFolder(const QString& title, const QString& sta
     (void)title;
     m_lastStartFolder = startFolder;
     return m_folders.isEmpty() ? QString() : m_folders.takeFirst();
+}
+
+QStringList CHeadlessServices::FilesShownByOtherInstances()
+{
+    QStringList canonical;
+    for (const QString& path : m_shownElsewhere)
+        canonical.append(QFileInfo(path).canonicalFilePath());
+    return canonical;
+}
+
+bool CHeadlessServices::IsShownByAnotherInstance(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return !canonical.isEmpty() && FilesShownByOtherInstances().contains(canonical);
 }

@@ -26,10 +26,15 @@ public:
     void ScriptFolders(const QStringList& folders) { m_folders = folders; }
     QString SelectFolder(const QString& title, const QString& startFolder) override;
     QString LastStartFolder() const { return m_lastStartFolder; }
+    // Tests: the files that other instances are taken to show (any spelling; none by default).
+    void SetFilesShownElsewhere(const QStringList& paths) { m_shownElsewhere = paths; }
+    QStringList FilesShownByOtherInstances() override;
+    bool IsShownByAnotherInstance(const QString& path) override;
 
 private:
     QList<int> m_answers;
     QStringList m_folders;
+    QStringList m_shownElsewhere;
     QString m_lastStartFolder;
     QStringList m_texts;
     QStringList m_captions;

@@ -21,7 +21,7 @@
 #include <sys/stat.h>
 
 namespace {
-constexpr int kMsgSameFile = 1005, kMsgNotAFile = 1007, kCaption = 1001;
+constexpr int kMsgSameFile = 1005, kMsgNotAFile = 1007, kMsgShownElsewhere = 1044, kCaptionSave = 271;
 
 QString Slashes(QString path) { return path.replace(u'\\', u'/'); }
 
@@ -117,6 +117,21 @@ QString OutputPath(CZWTApp& app, const QString& value)
 
 bool IsOn(short flag) { return flag == 1; }
 } // namespace
+
+int CRunFileCheck::CheckSaveTarget(CZWTApp& app, const QString& path, bool shownHere)
+{
+    // Each window would replace the other's work at its next save.
+    if (!shownHere && app.Services().IsShownByAnotherInstance(path)) {
+        ZWT_LOG(1, QStringLiteral("CRunFileCheck [ERROR] shown by another window: %1").arg(path));
+        CMessageAlert(nullptr, kMsgShownElsewhere, kCaptionSave, MessageType::kError, path);
+        return 1;
+    }
+    CRunFileCheck files;
+    files.m_nCaption = kCaptionSave;
+    files.AddInstallationFiles(app);
+    files.Add(Slashes(path), QStringLiteral("スタイルシート"), true);
+    return files.CheckOutputs();
+}
 
 void CRunFileCheck::AddInstallationFiles(CZWTApp& app)
 {
@@ -271,17 +286,17 @@ void CRunFileCheck::AddBatchOutputs(const CM08_Execution& ex, const CZWTINI& ini
         output(ex.m_pOutputDoc->m_strFName, QStringLiteral("出力文書ファイル"));
 }
 
-int CRunFileCheck::Refuse(const File& a, const File& b)
+int CRunFileCheck::Refuse(const File& a, const File& b) const
 {
     ZWT_LOG(1, QStringLiteral("CRunFileCheck [ERROR] %1 / %2").arg(Named(a), Named(b)));
-    CMessageAlert(nullptr, kMsgSameFile, kCaption, MessageType::kError, Named(a), Named(b));
+    CMessageAlert(nullptr, kMsgSameFile, m_nCaption, MessageType::kError, Named(a), Named(b));
     return 1;
 }
 
-int CRunFileCheck::RefuseNotAFile(const File& f)
+int CRunFileCheck::RefuseNotAFile(const File& f) const
 {
     ZWT_LOG(1, QStringLiteral("CRunFileCheck [ERROR] not a regular file: %1").arg(Named(f)));
-    CMessageAlert(nullptr, kMsgNotAFile, kCaption, MessageType::kError, Named(f));
+    CMessageAlert(nullptr, kMsgNotAFile, m_nCaption, MessageType::kError, Named(f));
     return 1;
 }
 

@@ -56,6 +56,12 @@ public:
     // the message (shown without the status file, which the caller has put aside).
     int CheckStatusFile(const QString& statusPath) const;
 
+    // A style sheet about to be saved at `path`, outside any run: 0, or 1 after the message,
+    // with nothing written. A save never replaces a file that another window of the program
+    // shows (message 1044; `shownHere`: the file this window shows, which no other window can),
+    // nor one of the installation's own files above (message 1005, as for a run's output).
+    static int CheckSaveTarget(CZWTApp& app, const QString& path, bool shownHere);
+
     static bool SameFile(const QString& a, const QString& b);
     // Where a path leads: the cleaned absolute path with every link resolved, also for a file that
     // does not exist yet (its deepest existing folder resolved; a link that leads nowhere stands
@@ -64,6 +70,7 @@ public:
     static bool IsOtherThanRegularFile(const QString& path);  // exists, and is no regular file
 
 private:
+    CRunFileCheck() = default;
     void AddInstallationFiles(CZWTApp& app);
     void AddLayoutApplications(const CZWTINI& ini);
     void AddManuals(const CZWTINI& ini);
@@ -74,8 +81,8 @@ private:
     void Add(const QString& path, const QString& role, bool write);
     // 0, or 1 after the message: the file lies in one of the system folders or the manuals' folder.
     int RefuseInProtectedFolder(const File& f) const;
-    static int Refuse(const File& a, const File& b);
-    static int RefuseNotAFile(const File& f);
+    int Refuse(const File& a, const File& b) const;
+    int RefuseNotAFile(const File& f) const;
 
     struct Folder {
         QString place; // see Place in the source
@@ -84,4 +91,5 @@ private:
 
     QList<File> m_files;
     QList<Folder> m_protectedFolders;
+    int m_nCaption = 1001; // the refusals' caption: a run's, or a save's
 };

@@ -2,6 +2,7 @@
 // The seam between the headless program and whatever shows boxes, questions and progress.
 // The GUI installs a Qt implementation; automatic mode and tests install non-interactive ones.
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class CKSX;
@@ -64,6 +65,9 @@ public:
         (void)path;
         return false;
     }
+    // The files that other running instances show, as canonical paths (links and ".." resolved);
+    // empty when there are none (or no window system to ask through).
+    virtual QStringList FilesShownByOtherInstances() { return {}; }
     virtual void ShowAboutBox(const QString& version) { (void)version; }
 
     // A folder chooser titled `title`, opened at `startFolder`: the chosen folder, or an empty

@@ -301,7 +301,7 @@ int CE01_Backup::ExecProc()
         m_bCancelled = true;
         return 0;
     }
-    if (opened != CKSX::kOpened || MakePlan() != 0) {
+    if (opened != CKSX::kOpened || MakePlan() != 0 || CheckShownElsewhere() != 0) {
         ZWT_TRACE_ERROR();
         return 1;
     }
@@ -472,21 +472,44 @@ int CE01_Backup::MakePlan()
     return 0;
 }
 
-int CE01_Backup::CheckOverWrite()
+QStringList CE01_Backup::Targets() const
 {
-    ZWT_TRACE("CE01_Backup::CheckOverWrite");
-    if (IsThere(Join(m_strFolder, LastComponent(m_strKSXFName))))
-        return 1;
+    QStringList targets{Join(m_strFolder, LastComponent(m_strKSXFName))};
     for (const auto& [source, copy] : InstallationCopies(m_strFolder)) {
         QStringList files;
         SetFolderFile(source, files);
         for (const QString& file : files)
-            if (IsThere(copy + file.mid(source.size())))
-                return 1;
+            targets.append(copy + file.mid(source.size()));
     }
     for (const SCopy& copy : m_aCopy)
-        if (IsThere(copy.target))
-            return 1;
+        targets.append(copy.target);
+    return targets;
+}
+
+int CE01_Backup::CheckOverWrite()
+{
+    ZWT_TRACE("CE01_Backup::CheckOverWrite");
+    const QStringList targets = Targets();
+    return std::any_of(targets.begin(), targets.end(), IsThere) ? 1 : 0;
+}
+
+int CE01_Backup::CheckShownElsewhere() const
+{
+    ZWT_TRACE("CE01_Backup::CheckShownElsewhere");
+    CZWTApp* app = CZWTApp::Instance();
+    const QStringList shown = app ? app->Services().FilesShownByOtherInstances() : QStringList();
+    if (shown.isEmpty())
+        return 0;
+    for (const QString& target : Targets()) {
+        if (QFileInfo(target).isSymLink())
+            continue; // a link at a target is replaced, never written through
+        const QString canonical = QFileInfo(target).canonicalFilePath();
+        if (canonical.isEmpty() || !shown.contains(canonical))
+            continue;
+        CMessageAlert(nullptr, 1045, 248, MessageType::kError, target);
+        LogError("CheckShownElsewhere", QStringLiteral("別のウィンドウで開かれているファイルになるため、収集できません：%1").arg(target));
+        return 1;
+    }
     return 0;
 }
 

@@ -59,6 +59,9 @@ public:
     // The parts of ExecProc.
     int OpenKSX();
     int CheckOverWrite();   // 1 when a file that will be written exists
+    // 0, or 1 after message 1045 naming it: a file that will be written is a style sheet that
+    // another window of the program shows, which stays that window's.
+    int CheckShownElsewhere() const;
     int ExecBackup();
     int SaveKSX();
     // Copies the content of the folder `source` into `destination` (made when missing). Links are
@@ -109,6 +112,9 @@ private:
         QString target;
         int step;
     };
+    // Every file the collection writes: the style sheet, the copies of the installation
+    // folders' files, the copies of the referenced files.
+    QStringList Targets() const;
     int CheckFolderNames();
     int CheckFolders();
     int MakePlan();

@@ -3,6 +3,7 @@
 #include "core/MessageAlert.h"
 #include "core/NumberFormat.h"
 #include "core/ReadSVFile2.h"
+#include "core/RunFileCheck.h"
 #include "core/TextUtility.h"
 #include "core/TraceLog.h"
 #include "core/UiServices.h"
@@ -113,7 +114,7 @@ int CE01_ConvertRTG2KSX::ExecProc()
     if (app)
         app->SetProgress(kConvertText, 0, 1, 1);
     CE01_CheckExportFile check;
-    if (check.CheckConvertRTG2KSX() != 0) {
+    if (check.CheckConvertRTG2KSX() != 0 || (app && CRunFileCheck::CheckSaveTarget(*app, m_strKSXFName, false) != 0)) {
         ZWT_TRACE_ERROR();
         return 1;
     }

@@ -1,11 +1,9 @@
 #include "views/MainFrm.h"
 
-#include "core/FileUtility.h"
 #include "core/MessageAlert.h"
 #include "core/UiServices.h"
 #include "core/ZWT.h"
 #include "dialogs/D521_Dialog.h"
-#include "dialogs/FileDialogEx.h"
 #include "dialogs/ReplaceStyleBunDlg.h"
 #include "model/KSX.h"
 #include "platform/InstanceRegistry.h"
@@ -486,32 +484,6 @@ void CMainFrame::changeEvent(QEvent* event)
 
 // ---- close ----
 
-bool CMainFrame::SaveBeforeClose()
-{
-    CKSX* doc = Document();
-    if (!doc)
-        return true;
-    const QString path = doc->GetPathName();
-    if (!path.isEmpty()) {
-        if (ApplyFormView(false) != 0)
-            return false;
-        return doc->Save(path, true) == 0;
-    }
-    CFileDialogEx dlg(14, false, QStringLiteral("ksx"), QString(),
-                      QStringLiteral("ケルバランスタイルシート (*.ksx)|*.ksx||"), this);
-    QString firstInput;
-    if (doc->m_pFileProcess && doc->m_pFileProcess->m_pOrgDB && !doc->m_pFileProcess->m_pOrgDB->m_aOrder.empty())
-        firstInput = doc->m_pFileProcess->m_pOrgDB->m_aOrder.front()->GetFName();
-    dlg.SetInitialFolder(GetDefaultDialogFolder(path, firstInput));
-    if (dlg.DoModal() != 1)
-        return false;
-    if (ApplyFormView(false) != 0)
-        return false;
-    // The document may have been replaced by nothing while the dialog ran; read it again.
-    doc = Document();
-    return doc && doc->Save(dlg.GetPathName(), false) == 0;
-}
-
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     // Long work runs on this thread under its progress window; the window stays until it ends.
@@ -525,7 +497,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     if (changed) {
         CMessageAlert question(this, 231, 230, MessageType::kYesNoCancel | 0x20);
         if (question.m_nResult == MessageAnswer::kCancel
-            || (question.m_nResult == MessageAnswer::kYes && !SaveBeforeClose())) {
+            || (question.m_nResult == MessageAnswer::kYes && SaveToOwnFile() != 0)) {
             event->ignore();
             return;
         }

@@ -183,11 +183,15 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    bool SaveBeforeClose();
     // File commands.
     CZWTApp* App() const;
     int StartInstance(const QStringList& args);
     int SaveDocument(const QString& path, bool keepPath);
+    // Saves to the document's own file, or to the file the user names when it has none (the
+    // save at quit too): 0 when saved, 1 when refused or failed (after the message),
+    // kSaveCancelled when the user cancelled the file dialog.
+    static constexpr int kSaveCancelled = 2;
+    int SaveToOwnFile();
     void OpenManual(const QString& path, int missingText, int missingCaption, const QString& name);
     void SetupRecentFileMenu();
     void DiscardFormView();

@@ -5,6 +5,7 @@
 
 #include "core/FileUtility.h"
 #include "core/MessageAlert.h"
+#include "core/RunFileCheck.h"
 #include "core/TraceLog.h"
 #include "core/ZWT.h"
 #include "dialogs/D7131_Dialog.h"
@@ -27,7 +28,6 @@
 namespace {
 const QString kKSXFilter = QStringLiteral("ケルバランスタイルシート (*.ksx)|*.ksx||");
 constexpr int kRecentFirst = 57616;
-constexpr int kMsgShownElsewhere = 1044, kCapSaveError = 271;
 
 // The milestone lines of one menu command, written when it starts and when it ends.
 class CMilestone {
@@ -150,17 +150,13 @@ void CMainFrame::OpenKSXFile(const QString& path)
 
 // ---- Save ----
 
-// Applies the shown view's edits, then saves; a refusing view stops the save before anything
-// is written. 0 when saved.
+// Applies the shown view's edits, then saves; a refused target or a refusing view stops the save
+// before anything is written. 0 when saved.
 int CMainFrame::SaveDocument(const QString& path, bool keepPath)
 {
-    // A file that another window shows stays that window's: two windows on one file would each
-    // replace the other's work at their next save.
     CZWTApp* app = App();
-    if (!keepPath && app && app->Services().IsShownByAnotherInstance(path)) {
-        CMessageAlert(this, kMsgShownElsewhere, kCapSaveError, MessageType::kError, path);
+    if (app && CRunFileCheck::CheckSaveTarget(*app, path, keepPath) != 0)
         return 1;
-    }
     if (ApplyFormView(false) != 0)
         return 1;
     CKSX* doc = Document(); // read again: the view may have run a dialog
@@ -176,23 +172,25 @@ int CMainFrame::SaveDocument(const QString& path, bool keepPath)
     return 0;
 }
 
-void CMainFrame::OnFileSave()
+int CMainFrame::SaveToOwnFile()
 {
-    ZWT_MILESTONE(u"上書き保存");
     const CKSX* doc = Document();
     if (!doc)
-        return;
+        return 0; // nothing to save
     const QString path = doc->GetPathName();
-    if (!path.isEmpty()) {
-        if (SaveDocument(path, true) != 0)
-            ZWT_LOG(1, QStringLiteral("CMainFrame::OnFileSave() [ERROR]"));
-        return;
-    }
+    if (!path.isEmpty())
+        return SaveDocument(path, true);
     CFileDialogEx dlg(14, false, QStringLiteral("ksx"), QString(), kKSXFilter, this);
     dlg.SetInitialFolder(GetDefaultDialogFolder(path, FirstInputFile(doc)));
     if (dlg.DoModal() != 1)
-        return;
-    if (SaveDocument(dlg.GetPathName(), false) != 0)
+        return kSaveCancelled;
+    return SaveDocument(dlg.GetPathName(), false);
+}
+
+void CMainFrame::OnFileSave()
+{
+    ZWT_MILESTONE(u"上書き保存");
+    if (SaveToOwnFile() == 1)
         ZWT_LOG(1, QStringLiteral("CMainFrame::OnFileSave() [ERROR]"));
 }
 

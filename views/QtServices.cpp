@@ -118,6 +118,22 @@ QString CQtServices::OtherInstanceShowing(const QString& path) const
     return (m_registry ? *m_registry : probe).FindInstance(QStringLiteral("ZWT - ") + path, path);
 }
 
+QList<CInstanceRegistry::Instance> CQtServices::OtherInstances() const
+{
+    if (m_registry)
+        return m_registry->LiveInstances();
+    return CInstanceRegistry(CInstanceRegistry::DefaultFolder()).LiveInstances();
+}
+
+QStringList CQtServices::FilesShownByOtherInstances()
+{
+    QStringList files;
+    for (const CInstanceRegistry::Instance& other : OtherInstances())
+        if (!other.canonicalPath.isEmpty())
+            files.append(other.canonicalPath);
+    return files;
+}
+
 bool CQtServices::BringInstanceForward(const QString& path)
 {
     const QString socket = OtherInstanceShowing(path);

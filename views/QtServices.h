@@ -33,6 +33,7 @@ public:
     int GetMaxUntitledNumber() const override;
     bool BringInstanceForward(const QString& path) override;
     bool IsShownByAnotherInstance(const QString& path) override;
+    QStringList FilesShownByOtherInstances() override;
     CInstanceRegistry* Registry() const { return m_registry.get(); }
     void ShowAboutBox(const QString& version) override;
     void RefreshColumnPalette() override;
@@ -44,6 +45,8 @@ public:
 private:
     // The socket of the other instance that shows the file at `path`; empty when none does.
     QString OtherInstanceShowing(const QString& path) const;
+    // The other instances, through this instance's registry or, before it has one, its folder.
+    QList<CInstanceRegistry::Instance> OtherInstances() const;
 
     QPointer<CMainFrame> m_frame;
     std::unique_ptr<CInstanceRegistry> m_registry;

@@ -229,6 +229,38 @@ TEST_F(E01_Backup, RefusesBeforeWritingAnything)
     }
 }
 
+// Another window shows a style sheet that the collection would replace: the collected style sheet
+// (the job collected into that window's folder), or a file of the user folder's copy. The
+// collection is refused naming it, before its question and before it writes anything; a link at
+// that name, which the collection replaces, does not count.
+TEST_F(E01_Backup, AStyleSheetAnotherWindowShowsIsRefusedBeforeAnythingIsWritten)
+{
+    MakeJob();
+    Make(home + "/usr/work/other.ksx", "the installation's style sheet");
+    const struct {
+        QString shown;  // the file the other window shows, in the chosen folder
+        bool refused;
+    } cases[] = {{"/job.ksx", true}, {"/usr/work/other.ksx", true}, {"/shown.ksx", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        QTemporaryDir folder;
+        const QString target = folder.path() + c.shown;
+        Make(target, "window A's job");
+        if (!c.refused) // a link at the collected style sheet's name leads to the shown file
+            ASSERT_TRUE(QFile::link(target, folder.path() + "/job.ksx"));
+        app.Boxes().SetFilesShownElsewhere({target});
+        const QMap<QString, QByteArray> before = Snapshot(folder.path());
+        const qsizetype shownBefore = Shown().size();
+        EXPECT_EQ(Collect(folder.path(), {MessageAnswer::kYes}), c.refused ? 1 : 0);
+        EXPECT_EQ(ReadAllBytes(target), "window A's job");
+        if (c.refused) {
+            EXPECT_EQ(Shown().mid(shownBefore), QStringList{CStringTable::Load(1045).replace("XXXX", target)});
+            EXPECT_EQ(Snapshot(folder.path()), before);
+        }
+    }
+    app.Boxes().SetFilesShownElsewhere({});
+}
+
 TEST_F(E01_Backup, TwoFilesOfOneNameAreRefusedNamingBoth)
 {
     MakeJob();

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -59,6 +60,23 @@ QAction* Command(CMainFrame* frame, int id) { return frame->findChild<QAction*>(
 
 // A message as the box shows it.
 QString Text(int id) { return CStringTable::Load(id).replace("\r\n", "\n"); }
+
+// While it lives, the file dialog's own question whether to replace an existing file is answered
+// はい, as the user would.
+class CReplaceWithYes {
+public:
+    CReplaceWithYes()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->button(QMessageBox::Yes))
+                box->button(QMessageBox::Yes)->click();
+        });
+        m_timer.start(20);
+    }
+
+private:
+    QTimer m_timer;
+};
 } // namespace
 
 TEST_F(FileCommands, OpenKSXFileOpensHereOnlyInAnUntitledUnchangedWindow)
@@ -145,16 +163,21 @@ TEST_F(FileCommands, AnotherInstanceShowingThePathIsOnlyBroughtForward)
     EXPECT_EQ(ui.Frame()->windowTitle(), title);
 }
 
-// Window A, another instance, shows catalogue.ksx. Save As from window B on copy1.ksx, and the
-// first Save of an untitled window, onto that file (under any spelling) are refused naming it:
-// nothing is written, and each window keeps its file.
+// Window A, another instance, shows catalogue.ksx. Save As from window B on copy1.ksx, the first
+// Save of an untitled window and the save at quit, onto that file (under any spelling), are
+// refused naming it: nothing is written, each window keeps its file, and B stays open with its
+// changes.
 TEST_F(FileCommands, SavingOntoTheFileAnotherWindowShowsIsRefused)
 {
+    constexpr int kQuit = 0; // ファイル > 終了, はい to saving the changes
     const struct {
         bool named;       // window B shows copy1.ksx; else it is untitled
-        int command;      // 57604 Save As, 57603 Save
+        int command;      // 57604 Save As, 57603 Save, or kQuit
         QString target;   // relative to usr
-    } cases[] = {{true, 57604, "work/catalogue.ksx"}, {false, 57603, "work/alias.ksx"}, {false, 57604, "shelf/catalogue.ksx"}};
+    } cases[] = {{true, 57604, "work/catalogue.ksx"},
+                 {false, 57603, "work/alias.ksx"},
+                 {false, 57604, "shelf/catalogue.ksx"},
+                 {false, kQuit, "work/catalogue.ksx"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target.toStdString());
         CUiTestApp ui;
@@ -175,17 +198,17 @@ TEST_F(FileCommands, SavingOntoTheFileAnotherWindowShowsIsRefused)
 
         const QString target = ui.Home().FilePath("usr/" + c.target);
         QString shown;
+        if (c.command == kQuit)
+            Script::Answer(MessageAnswer::kYes); // 「閉じる前に現在のKSX の変更を保存しますか。」
         Script::ChooseFile(target);
         Script::Answer(MessageAnswer::kOk, &shown);
-        // The file dialog's own question whether to replace the existing file: はい, as the user.
-        QTimer replace;
-        QObject::connect(&replace, &QTimer::timeout, [] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->button(QMessageBox::Yes))
-                box->button(QMessageBox::Yes)->click();
-        });
-        replace.start(20);
-        Command(frame, c.command)->trigger();
-        replace.stop();
+        {
+            CReplaceWithYes replace;
+            if (c.command == kQuit)
+                EXPECT_FALSE(frame->close());
+            else
+                Command(frame, c.command)->trigger();
+        }
         EXPECT_EQ(shown, Text(1044).replace("XXXX", target));
         EXPECT_EQ(ReadAllBytes(catalogue), catalogueBytes);
         EXPECT_EQ(ReadAllBytes(copy), copyBytes);
@@ -193,7 +216,41 @@ TEST_F(FileCommands, SavingOntoTheFileAnotherWindowShowsIsRefused)
         EXPECT_EQ(ui.App().GetDocument()->GetPathName(), c.named ? copy : QString());
         EXPECT_TRUE(ui.App().GetDocument()->m_bModified);
         EXPECT_EQ(frame->windowTitle(), title);
+        EXPECT_TRUE(frame->isVisible());
         EXPECT_FALSE(ui.App().GetRecentFileList().Entries().contains(target));
+    }
+}
+
+// The installation's own files are no save target: Save As onto the settings, a script of the
+// system folder or a manual is refused with the message a run gets for such an output, and
+// nothing is written.
+TEST_F(FileCommands, SavingOntoTheInstallationsOwnFilesIsRefused)
+{
+    for (const QString relative : {"zwt.ini", "sys/ext_exe/k7_cntrl.vbs", "説明書/ZWTリファレンス.html"}) {
+        SCOPED_TRACE(relative.toStdString());
+        CUiTestApp ui;
+        const QString job = ui.WriteExampleJob();
+        ASSERT_TRUE(ui.Start({job}));
+        CMainFrame* frame = ui.Frame();
+        const QString target = ui.Home().FilePath(relative);
+        if (!QFile::exists(target)) { // the test installation has no manuals: one as an installation has it
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(target).absolutePath()));
+            ASSERT_TRUE(WriteAllBytes(target, "<html></html>"));
+        }
+        const QByteArray bytes = ReadAllBytes(target);
+        const QString title = frame->windowTitle();
+        QString shown;
+        Script::ChooseFile(target);
+        Script::Answer(MessageAnswer::kOk, &shown);
+        {
+            CReplaceWithYes replace;
+            Command(frame, 57604)->trigger();
+        }
+        EXPECT_TRUE(shown.startsWith(Text(1005).replace("XXXX", "スタイルシート：" + target).section("YYYY", 0, 0)))
+            << shown.toStdString();
+        EXPECT_EQ(ReadAllBytes(target), bytes);
+        EXPECT_EQ(ui.App().GetDocument()->GetPathName(), job);
+        EXPECT_EQ(frame->windowTitle(), title);
     }
 }
 
