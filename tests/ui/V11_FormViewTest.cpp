@@ -172,7 +172,7 @@ TEST_F(V11_FormView, OverwriteQuestionOnlyForTheAutoGenerationDocumentInOverwrit
     Control(view, "c1026")->click();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("スタイル文自動生成で使用されたサンプル文書ファイルに上書きします。")));
     EXPECT_TRUE(shown.endsWith(QStringLiteral("よろしいですか？")));
-    EXPECT_EQ(RunLog().trimmed(), QStringLiteral("★★★ サンプル作成開始 ★★★"));
+    EXPECT_TRUE(RunEndedAsACancel(QStringLiteral("★★★ サンプル作成開始 ★★★"), QStringLiteral("サンプル作成は取り消されました")));
     EXPECT_FALSE(QFile::exists(sampleText));
     EXPECT_TRUE(Control(view, "c1026")->isEnabled());
 
@@ -198,10 +198,7 @@ TEST_F(V11_FormView, ACancelAtTheLayoutApplicationsQuestionIsLoggedAsACancel)
     CPTK7DialogService::Install(nullptr);
     EXPECT_EQ(*asked, 1);
     EXPECT_EQ(CDialogRunner::Ran().size(), ran) << "no box, no report";
-    const QString log = RunLog();
-    EXPECT_FALSE(log.contains(QStringLiteral("[ERROR]"))) << log.toStdString();
-    EXPECT_FALSE(log.contains(QStringLiteral("異常終了")));
-    EXPECT_FALSE(log.contains(QStringLiteral("正常終了")));
+    EXPECT_TRUE(RunEndedAsACancel(QStringLiteral("★★★ サンプル作成開始 ★★★"), QStringLiteral("サンプル作成は取り消されました")));
     EXPECT_EQ(m_ui.App().GetProgress(), nullptr);
     EXPECT_EQ(ReadAllBytes(m_sample), before);
     EXPECT_TRUE(Control(view, "c1026")->isEnabled());
