@@ -143,6 +143,7 @@ TEST(GridCtrl, WidthsSurviveASwitchAndSelectionDoesNot)
         return new CFormViewStandIn(kind, context);
     });
     CFormViewBase::ColumnWidths(EFormView::V13).clear();
+    CFormViewBase::ColumnWidths(EFormView::V31).clear(); // an earlier test in this process may have shown it
     CTreeProcessView* tree = ui.Tree();
     ui.Click(tree->GetFixedItem(CTreeProcessView::kInputFile));
     auto* view = dynamic_cast<CGridView*>(frame->GetFormView());

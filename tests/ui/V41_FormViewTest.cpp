@@ -450,7 +450,10 @@ TEST_F(V41_FormView, WithoutTheOptionEveryRecordIsSortedAndTheScriptGetsAnEmptyF
     SetKeys({"商品コード"});
     Keys().GetField(0)->m_nOrder = CM0301_Field::kDescending;
     view = Show();
+    ASSERT_TRUE(QFile::remove(m_argsFile));
     RunTest(view);
+    // The script ends before the test does, so it never reports into the next test.
+    EXPECT_EQ(WaitForArguments(), (QStringList{"/i:", "/i:" + m_sortFile, "/l:" + log}));
     lines = FileLines(m_sortFile);
     ASSERT_EQ(lines.size(), inputOrder.size() + 1);
     QStringList sorted = inputOrder;
