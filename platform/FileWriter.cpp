@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,11 +16,21 @@ namespace {
 qint64 g_failAfter = -1;
 constexpr int kNameTries = 100;
 
-// A name beside the target that no other writer picks: "<target>.<six letters>".
+// A name beside the target that no other writer picks: "<target>.<six letters>", with the
+// target's name cut short (never inside a character) where the whole would pass the system's
+// limit, so that every name the system accepts can be written.
 QByteArray TempName(const QByteArray& target)
 {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray name = target + '.';
+    constexpr qsizetype kTail = 7;
+    const qsizetype slash = target.lastIndexOf('/');
+    qsizetype end = target.size();
+    while (end - (slash + 1) + kTail > NAME_MAX) {
+        --end;
+        while (end > slash + 1 && (uchar(target[end]) & 0xC0) == 0x80)
+            --end; // back to the first byte of the character
+    }
+    QByteArray name = target.left(end) + '.';
     for (int i = 0; i < 6; ++i)
         name += kLetters[QRandomGenerator::global()->bounded(36)];
     return name;
