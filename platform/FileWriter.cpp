@@ -82,9 +82,7 @@ int CFileWriter::Open(const QString& path)
     m_failAfter = g_failAfter;
     if (path.isEmpty())
         return Fail(QStringLiteral("ファイル名がありません。"));
-    QFileInfo info(path);
-    for (int depth = 0; info.isSymLink() && depth < 40; ++depth)
-        info.setFile(info.symLinkTarget());
+    const QFileInfo info(Target(path));
     if (info.isDir())
         return Fail(EISDIR);
     m_target = QFile::encodeName(info.filePath());
@@ -194,4 +192,33 @@ int CFileWriter::WriteWhole(const QString& path, QByteArrayView bytes, QString* 
     if (result != 0 && error)
         *error = f.ErrorString();
     return result;
+}
+
+QString CFileWriter::Target(const QString& path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; info.isSymLink() && depth < 40; ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.filePath();
+}
+
+int CFileWriter::PutInPlace(const QString& made, const QString& path, QString* error)
+{
+    auto fail = [error](int code) {
+        if (error)
+            *error = CFileCalls::Reason(code);
+        return 1;
+    };
+    const QByteArray target = QFile::encodeName(Target(path));
+    const QByteArray from = QFile::encodeName(made);
+    struct stat st {};
+    if (::stat(target.constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return fail(EISDIR);
+        if (::access(target.constData(), W_OK) != 0 || ::chmod(from.constData(), st.st_mode & 07777) != 0)
+            return fail(errno);
+    }
+    if (CFileCalls::Rename(from.constData(), target.constData()) != 0)
+        return fail(errno);
+    return 0;
 }
