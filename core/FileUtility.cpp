@@ -66,7 +66,7 @@ bool FileExists(const QString& path)
     const QString p = ToSlashes(path);
     if (p.isEmpty())
         return false;
-    if (QFileInfo::exists(p))
+    if (QFileInfo::exists(p) || CFileReason::ReachError(p) != 0)
         return true;
     if (!p.contains(QLatin1Char('*')) && !p.contains(QLatin1Char('?')))
         return false;
@@ -84,6 +84,15 @@ int CheckFileReadable(const QString& path, QString* why)
         return 1;
     }
     return 0;
+}
+
+int CheckFileReachable(const QString& path)
+{
+    const int error = CFileReason::ReachError(ToSlashes(path));
+    if (error == 0)
+        return 0;
+    CMessageAlert::ShowCannotRead(path, CFileReason::Text(error));
+    return 1;
 }
 
 qint64 GetFileLength(const QString& path)

@@ -5,8 +5,16 @@
 
 #include <functional>
 
-// True when a file or folder of that name exists; a wildcard pattern counts when it matches.
+// True when a file or folder of that name exists; a wildcard pattern counts when it matches. A
+// path the system will not look along (a folder on the way that may not be searched, a link loop)
+// counts too: it is not known to be missing, and whoever opens it names the system's reason
+// (CFileReason::ReachError).
 bool FileExists(const QString& path);
+// 1 after message 247 with the system's reason when `path` cannot be used as a file although it
+// may be there: a folder in its place, a folder on the way that may not be searched, a link loop
+// (CFileReason::ReachError). Else 0: the path is a file, or nothing is there, which the caller
+// reports as missing in its own words.
+int CheckFileReachable(const QString& path);
 // 1 when the file cannot be opened for reading (missing, a folder, no access), else 0. The
 // system's reason (CFileReason) goes to *why when that is given.
 int CheckFileReadable(const QString& path, QString* why = nullptr);

@@ -11,6 +11,7 @@
 #include "model/KSX.h"
 #include "model/M08_Execution.h"
 #include "platform/FileCalls.h"
+#include "platform/FileReason.h"
 #include "platform/TextTemplate.h"
 #include "platform/Utf16TextFile.h"
 #include "platform/WorkFolder.h"
@@ -169,7 +170,8 @@ int CZWTApp::ExitInstance()
 
 bool CZWTApp::InitIniFile()
 {
-    if (!QFileInfo::exists(m_pINI->GetIniPath())) {
+    // A settings file the system does not let us reach is there: ReadINI names the reason.
+    if (!QFileInfo::exists(m_pINI->GetIniPath()) && CFileReason::ReachError(m_pINI->GetIniPath()) == 0) {
         CMessageAlert alert(nullptr, 239, 238, MessageType::kError, m_pINI->GetIniPath());
         return true;
     }

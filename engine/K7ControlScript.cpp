@@ -8,7 +8,9 @@
 #include "core/ZWT.h"
 #include "core/ZWTINI.h"
 #include "platform/FileReason.h"
+#include "platform/FileWriter.h"
 #include "platform/ProcessLauncher.h"
+#include "platform/StagingFolder.h"
 #include "platform/TextTemplate.h"
 
 #include <QDate>
@@ -127,8 +129,8 @@ QString CK7ControlScript::ReportedReason(int exitCode, const QString& verb, cons
 
 bool CK7ControlScript::ShowNamedCause(const QStringList& inputs, const QString& output) const
 {
-    if (const QString why = ReportedReason(kCannotWriteExit, QStringLiteral("write"), output); !why.isEmpty()) {
-        CMessageAlert::ShowFileError(output, why);
+    if (!m_outputFailure.isEmpty()) {
+        CMessageAlert::ShowFileError(output, m_outputFailure);
         return true;
     }
     for (const QString& input : inputs) {
@@ -147,21 +149,38 @@ int CK7ControlScript::Import(bool visible, bool overwrite, const QString& tagged
     const CZWTINI& ini = Ini();
     const QString exe = visible ? ini.GetLayoutSoftImportExe() : ini.GetLayoutSoftIvImportExe();
     const QString option = visible ? ini.GetLayoutSoftImportOption() : ini.GetLayoutSoftIvImportOption();
-    // The output must be written anew: an old file left in place is no result.
-    const QFileInfo before(outputDoc);
-    const bool existed = before.exists();
-    const QDateTime oldTime = existed ? before.lastModified() : QDateTime();
+    m_outputFailure.clear();
+    // The layout application saves the document in a folder of this call's own beside the file
+    // the output really is (one file system, so the rename is atomic), under the output's name;
+    // it is put in place here, once the script succeeded. A script that outlives the run, however
+    // the run ended, so writes nowhere an output is replaced.
+    const QString folder = QFileInfo(CFileWriter::Target(outputDoc)).absolutePath();
+    CStagingFolder::RemoveStale(folder);
+    CStagingFolder staging;
+    if (staging.Make(folder) != 0) {
+        ZWT_TRACE_ERROR();
+        m_outputFailure = staging.ErrorString();
+        return Fail(QStringLiteral("no folder for the new document beside %1: %2").arg(outputDoc, m_outputFailure));
+    }
+    const QString made = staging.Path() + u'/' + QFileInfo(outputDoc).fileName();
     const QStringList values = {overwrite ? QStringLiteral("/overwrite") : QString(), Quote(taggedText),
-                                Quote(templateDoc), Quote(section), Quote(outputDoc), Quote(MonthlyLogFile())};
+                                Quote(templateDoc), Quote(section), Quote(made), Quote(MonthlyLogFile())};
     if (const int result = Run(exe, option, values); result != 0) {
-        if (result != kCancelled)
+        if (result != kCancelled) {
             ZWT_TRACE_ERROR();
+            m_outputFailure = ReportedReason(kCannotWriteExit, QStringLiteral("write"), made);
+        }
         return result;
     }
-    const QFileInfo after(outputDoc);
-    if (!after.exists() || (existed && after.lastModified() == oldTime)) {
+    // The output must be written anew: an old file left in place is no result.
+    const QFileInfo written(made);
+    if (!written.isFile() || written.isSymLink()) {
         ZWT_TRACE_ERROR();
         return Fail(QStringLiteral("the control script made no document: %1").arg(outputDoc));
+    }
+    if (CFileWriter::PutInPlace(made, outputDoc, &m_outputFailure) != 0) {
+        ZWT_TRACE_ERROR();
+        return Fail(QStringLiteral("the new document cannot be put in place: %1: %2").arg(outputDoc, m_outputFailure));
     }
     return 0;
 }

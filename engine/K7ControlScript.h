@@ -35,8 +35,13 @@ public:
     virtual ~CK7ControlScript() = default;
 
     // Import, waited for: "IMPORT_EXE"/"IMPORT_OPTION" when `visible`, else the "IV_" pair.
-    // `overwrite` passes "/overwrite" (else an empty value, so the text is appended).
-    // Succeeds when the script ended with 0 and wrote the output document anew; kCancelled.
+    // `overwrite` passes "/overwrite" (else an empty value, so the text is appended). The script
+    // is given, as its output, a file of the output's name in a private folder beside the file
+    // the output really is (CStagingFolder; links followed); only after it succeeded is that file
+    // put in place (CFileWriter::PutInPlace), so nothing the script leaves running replaces the
+    // output later. `templateDoc` may be the output itself. Succeeds when the script ended with 0
+    // and made the document anew, and it is in place; otherwise the output stays as it was and
+    // the private folder is gone; kCancelled.
     int Import(bool visible, bool overwrite, const QString& taggedText, const QString& templateDoc,
                const QString& section, const QString& outputDoc);
     // Export, waited for: section of `doc` to `exportText`; the result file must say "100";
@@ -52,11 +57,12 @@ public:
     QString LastArguments() const { return m_lastArguments; }
     int LastExitCode() const { return m_lastExitCode; }
     QString LastResultFile() const { return m_lastResultFile; }
-    // After a failed operation, shows the message for a file the layout application named: the
-    // file-error box for `output` when it could not write it (exit code 2, "cannot write <path>:
-    // <reason>"), 247 for one of `inputs` it could not open or read (exit code 3, "cannot read
-    // <path>: <reason>"). False, showing nothing, when it named none: the caller shows its own
-    // failure message.
+    // After a failed operation, shows the message for a file that failed it: the file-error box
+    // for `output` (the output of the failed Import) when the document could not be written there
+    // (the layout application's exit code 2, "cannot write <path>: <reason>", or a private folder
+    // or a rename the system refused), 247 for one of `inputs` the layout application could not
+    // open or read (exit code 3, "cannot read <path>: <reason>"). False, showing nothing, when it
+    // named none: the caller shows its own failure message.
     bool ShowNamedCause(const QStringList& inputs, const QString& output) const;
 
     // The export's result file in `exeFolder`: named after the local time, this process and the call.
@@ -78,5 +84,6 @@ private:
     QString m_lastArguments;
     QString m_lastResultFile;
     QString m_lastOutput;
+    QString m_outputFailure; // why the last Import's document could not be written, as the system says
     int m_lastExitCode = -1;
 };

@@ -10,7 +10,6 @@
 #include "core/ZWTINI.h"
 #include "model/M01_FileProcess.h"
 #include "model/M0101_OrgDB.h"
-#include "platform/FileReason.h"
 #include "platform/XmlElement.h"
 #include "prepare/E01_CheckExportFile.h"
 
@@ -18,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-#include <cerrno>
 #include <type_traits>
 
 namespace {
@@ -162,12 +160,12 @@ int CM010101_Order::LoadFile(int mode)
 {
     ZWT_TRACE("CM010101_Order::LoadFile");
     const QString path = ToFsPath(m_strFName);
-    if (!m_strFName.isEmpty() && QFileInfo(path).isDir()) {
+    // A folder in its place, or a file the system does not let us reach, is no missing file.
+    if (CheckFileReachable(m_strFName) != 0) {
         ZWT_TRACE_ERROR();
-        CMessageAlert::ShowCannotRead(m_strFName, CFileReason::Text(EISDIR));
         return 1;
     }
-    if (m_strFName.isEmpty() || !FileExists(path) || !QFileInfo(path).isFile()) {
+    if (m_strFName.isEmpty() || !QFileInfo(path).isFile()) {
         ZWT_TRACE_ERROR();
         ReportMissing(mode);
         return 1;

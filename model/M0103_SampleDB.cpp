@@ -1,5 +1,6 @@
 #include "model/M0103_SampleDB.h"
 
+#include "core/FileUtility.h"
 #include "core/MessageAlert.h"
 #include "core/ReadSVFile2.h"
 #include "core/TraceLog.h"
@@ -56,6 +57,10 @@ int CM0103_SampleDB::LoadSampleDB()
     ZWT_TRACE("CM0103_SampleDB::LoadSampleDB");
     RemoveAllRows();
     if (m_strFName.isEmpty()) {
+        ZWT_TRACE_ERROR();
+        return 1;
+    }
+    if (CheckFileReachable(m_strFName) != 0) {
         ZWT_TRACE_ERROR();
         return 1;
     }

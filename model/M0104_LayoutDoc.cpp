@@ -1,6 +1,7 @@
 #include "model/M0104_LayoutDoc.h"
 
 #include "core/K7CommandProc.h"
+#include "core/FileUtility.h"
 #include "core/MessageAlert.h"
 #include "core/TraceLog.h"
 #include "core/UiServices.h"
@@ -83,6 +84,8 @@ bool CM0104_LayoutDoc::HasFileChanged()
 int CM0104_LayoutDoc::RefreshSections()
 {
     const auto remembered = m_fileTime;
+    if (CheckFileReachable(m_strFName) != 0)
+        return 1;
     if (!QFileInfo(m_strFName).isFile()) {
         CMessageAlert(nullptr, m_messages.fileMissing, m_messages.fileMissing - 1, MessageType::kError, m_strFName);
         m_fileTime = remembered;

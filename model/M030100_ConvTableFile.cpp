@@ -1,6 +1,7 @@
 #include "model/M030100_ConvTableFile.h"
 
 #include "core/Decryption.h"
+#include "core/FileUtility.h"
 #include "core/MessageAlert.h"
 #include "core/ReadSVFile2.h"
 #include "core/TraceLog.h"
@@ -10,14 +11,12 @@
 #include "model/ConvTableDialogValues.h"
 #include "model/KSX.h"
 #include "model/M030100_ConvTable.h"
-#include "platform/FileReason.h"
 #include "platform/TextEncoding.h"
 #include "platform/XmlElement.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <cerrno>
 #include <limits>
 #include <stdexcept>
 
@@ -145,9 +144,9 @@ bool CM030100_ConvTableFile::IsTableFileExisting() const
 
 void CM030100_ConvTableFile::ReportMissingFile() const
 {
-    if (!m_strFName.isEmpty() && QFileInfo(GetFilePath()).isDir())
-        CMessageAlert::ShowCannotRead(m_strFName, CFileReason::Text(EISDIR));
-    else if (IsRdbExcel())
+    if (CheckFileReachable(m_strFName) != 0)
+        return;
+    if (IsRdbExcel())
         CMessageAlert(nullptr, 350, 349, MessageType::kError, m_strFName, m_strSheet);
     else
         CMessageAlert(nullptr, 352, 351, MessageType::kError, m_strFName);

@@ -64,7 +64,7 @@ public:
     bool IsTableFileExisting() const;
     bool IsRdbExcel() const { return m_nRdb == 1 && m_nFormat == kFormatExcel; }
     // Message 350 (with the sheet, for an RDB workbook) or 352: the table file is missing; 247
-    // with the system's reason when a folder has its name.
+    // with the system's reason when a folder has its name or the system does not let us reach it.
     void ReportMissingFile() const;
     // The document whose cache holds this reference's tables: the owner's, else the application's.
     virtual CKSX* GetDocument() const;

@@ -11,7 +11,10 @@ namespace {
 constexpr int kSlots = 64;
 std::atomic<pid_t> g_groups[kSlots];
 
-void KillGroups(int)
+void KillGroups(int) { CChildProcessGroup::KillAll(); }
+} // namespace
+
+void CChildProcessGroup::KillAll()
 {
     for (auto& slot : g_groups) {
         const pid_t pid = slot.load();
@@ -19,7 +22,6 @@ void KillGroups(int)
             ::kill(-pid, SIGKILL);
     }
 }
-} // namespace
 
 void CChildProcessGroup::PrepareChild(pid_t parent)
 {
@@ -46,6 +48,12 @@ void CChildProcessGroup::Remove(qint64 pid)
         if (slot.compare_exchange_strong(mine, 0))
             return;
     }
+}
+
+void CChildProcessGroup::Terminate(qint64 pid)
+{
+    if (pid > 0)
+        ::kill(-pid_t(pid), SIGTERM);
 }
 
 void CChildProcessGroup::Kill(qint64 pid)

@@ -15,6 +15,11 @@ public:
     // The group of a started child is ended with the program until Remove.
     static void Add(qint64 pid);
     static void Remove(qint64 pid);
+    // Asks the child's whole group to end (SIGTERM).
+    static void Terminate(qint64 pid);
     // Ends the child's whole group at once.
     static void Kill(qint64 pid);
+    // Ends every registered group at once. Async-signal-safe, for a cleanup that must know that
+    // no child writes any more (the folders the children write into).
+    static void KillAll();
 };

@@ -68,6 +68,17 @@ int CFileReason::Error(const QFileDevice& file)
 
 QString CFileReason::Of(const QFileDevice& file) { return Text(Error(file)); }
 
+int CFileReason::ReachError(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty())
+        return 0;
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? 0 : errno;
+    return S_ISDIR(st.st_mode) ? EISDIR : 0;
+}
+
 int CFileReason::ExecError(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);

@@ -20,6 +20,12 @@ public:
     static int Error(const QFileDevice& file);
     // Text(Error(file)).
     static QString Of(const QFileDevice& file);
+    // Why `path` cannot be used as a file although it may be there: 0 when stat(2) finds a file, or
+    // finds that nothing is there (ENOENT; ENOTDIR, where a part of the path is a file); EISDIR for
+    // a folder; otherwise stat's own number: EACCES for a folder on the way that may not be
+    // searched, ELOOP, ENAMETOOLONG, EIO... Only where this is 0 and no file is there may a file be
+    // called missing; anything else is named with Text of this number.
+    static int ReachError(const QString& path);
     // Why `path` cannot be started as a program: 0 when it is an executable file, else ENOENT,
     // EISDIR, EACCES and the like.
     static int ExecError(const QString& path);

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,11 +16,21 @@ namespace {
 qint64 g_failAfter = -1;
 constexpr int kNameTries = 100;
 
-// A name beside the target that no other writer picks: "<target>.<six letters>".
+// A name beside the target that no other writer picks: "<target>.<six letters>", with the
+// target's name cut short (never inside a character) where the whole would pass the system's
+// limit, so that every name the system accepts can be written.
 QByteArray TempName(const QByteArray& target)
 {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray name = target + '.';
+    constexpr qsizetype kTail = 7;
+    const qsizetype slash = target.lastIndexOf('/');
+    qsizetype end = target.size();
+    while (end - (slash + 1) + kTail > NAME_MAX) {
+        --end;
+        while (end > slash + 1 && (uchar(target[end]) & 0xC0) == 0x80)
+            --end; // back to the first byte of the character
+    }
+    QByteArray name = target.left(end) + '.';
     for (int i = 0; i < 6; ++i)
         name += kLetters[QRandomGenerator::global()->bounded(36)];
     return name;
@@ -71,9 +82,7 @@ int CFileWriter::Open(const QString& path)
     m_failAfter = g_failAfter;
     if (path.isEmpty())
         return Fail(QStringLiteral("ファイル名がありません。"));
-    QFileInfo info(path);
-    for (int depth = 0; info.isSymLink() && depth < 40; ++depth)
-        info.setFile(info.symLinkTarget());
+    const QFileInfo info(Target(path));
     if (info.isDir())
         return Fail(EISDIR);
     m_target = QFile::encodeName(info.filePath());
@@ -183,4 +192,33 @@ int CFileWriter::WriteWhole(const QString& path, QByteArrayView bytes, QString* 
     if (result != 0 && error)
         *error = f.ErrorString();
     return result;
+}
+
+QString CFileWriter::Target(const QString& path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; info.isSymLink() && depth < 40; ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.filePath();
+}
+
+int CFileWriter::PutInPlace(const QString& made, const QString& path, QString* error)
+{
+    auto fail = [error](int code) {
+        if (error)
+            *error = CFileCalls::Reason(code);
+        return 1;
+    };
+    const QByteArray target = QFile::encodeName(Target(path));
+    const QByteArray from = QFile::encodeName(made);
+    struct stat st {};
+    if (::stat(target.constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return fail(EISDIR);
+        if (::access(target.constData(), W_OK) != 0 || ::chmod(from.constData(), st.st_mode & 07777) != 0)
+            return fail(errno);
+    }
+    if (CFileCalls::Rename(from.constData(), target.constData()) != 0)
+        return fail(errno);
+    return 0;
 }

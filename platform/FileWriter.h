@@ -34,6 +34,14 @@ public:
     // Open, Write and Commit in one; the reason of a failure goes to *error when given.
     static int WriteWhole(const QString& path, QByteArrayView bytes, QString* error = nullptr);
 
+    // The file a write of `path` replaces: its symbolic links followed.
+    static QString Target(const QString& path);
+    // Puts a whole file that another writer made (a child process) in place of `path` under the
+    // rules of Commit: links followed, a target the user may not change refused, an existing
+    // target's mode kept, one rename over it. `made` must lie on the target's file system. 0, or
+    // 1 with the reason in *error; `made` is left where it was on failure.
+    static int PutInPlace(const QString& made, const QString& path, QString* error = nullptr);
+
     static void InjectFailureAfter(qint64 bytes);
 
 private:

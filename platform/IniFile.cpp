@@ -37,6 +37,11 @@ int CIniFile::Load(const QString& path, LoadFault* fault)
     why = LoadFault();
     LoadText(QString());
     QFile f(path);
+    // Only a file that is not there reads as empty; one the system does not let us reach is refused.
+    if (const int error = CFileReason::ReachError(path); error != 0) {
+        why.readError = CFileReason::Text(error);
+        return 1;
+    }
     if (!f.exists())
         return 0;
     if (!f.open(QIODevice::ReadOnly)) {

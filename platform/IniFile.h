@@ -21,9 +21,9 @@ public:
         qsizetype nulLine = 0;
     };
 
-    // Reads the file; a missing file gives an empty profile. Returns 0, or 1 when it exists but
-    // cannot be read or is no valid text, with the cause in `fault` when that is given; the
-    // profile is then empty.
+    // Reads the file; a missing file gives an empty profile. Returns 0, or 1 when it exists (or the
+    // system does not let us reach it: CFileReason::ReachError) but cannot be read or is no valid
+    // text, with the cause in `fault` when that is given; the profile is then empty.
     int Load(const QString& path, LoadFault* fault = nullptr);
     void LoadText(const QString& text);
 

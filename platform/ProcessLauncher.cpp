@@ -1,5 +1,6 @@
 #include "platform/ProcessLauncher.h"
 
+#include "platform/ChildProcessGroup.h"
 #include "platform/FileReason.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <cerrno>
+#include <unistd.h>
 
 namespace {
 // How long a stopped script gets to end on its own before it is killed.
@@ -187,11 +189,16 @@ int CProcessLauncher::RunScript(const QString& scriptPath, const QString& argume
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setProcessEnvironment(Environment());
+    // The script and whatever it starts must not outlive the run, however the run is ended.
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent] { CChildProcessGroup::PrepareChild(parent); });
     process.start(program, args);
     if (!process.waitForStarted(-1)) {
         Refuse(program, CFileReason::StartFailure(program, process.errorString()));
         return 1;
     }
+    const qint64 pid = process.processId();
+    CChildProcessGroup::Add(pid);
     // The wait has no time limit, as the caller needs the script's work done.
     while (!process.waitForFinished(pump ? 50 : -1)) {
         if (process.state() == QProcess::NotRunning)
@@ -199,14 +206,16 @@ int CProcessLauncher::RunScript(const QString& scriptPath, const QString& argume
         m_output += process.readAll();
         if (pump && pump()) {
             m_stopped = true;
-            process.terminate();
-            if (!process.waitForFinished(kStopWaitMs)) {
-                process.kill();
-                process.waitForFinished(-1);
-            }
+            CChildProcessGroup::Terminate(pid);
+            process.waitForFinished(kStopWaitMs);
             break;
         }
     }
+    // What the script leaves running ends with it; a program meant to outlive it (a viewer the
+    // user keeps open) starts in a session of its own.
+    CChildProcessGroup::Kill(pid);
+    process.waitForFinished(-1);
+    CChildProcessGroup::Remove(pid);
     m_output += process.readAll();
     m_crashed = !m_stopped && process.exitStatus() == QProcess::CrashExit;
     m_exitCode = m_crashed || m_stopped ? -1 : process.exitCode();

@@ -23,10 +23,12 @@ public:
     static QStringList FindInterpreter(const QString& scriptPath);
 
     // Runs the script with the arguments of the command-line text and waits for it to end.
-    // `pump` is called about every 50 ms while waiting (an interactive caller keeps its windows
-    // painted there); when it answers true the script is stopped (terminated, killed when it
-    // does not end within a few seconds) and Stopped() is true. 0 when the process was started
-    // and waited for, 1 when it could not be started.
+    // The script runs in a process group of its own that ends with the program, however the
+    // program ends (CChildProcessGroup), and what it leaves running in that group is ended when
+    // it ends. `pump` is called about every 50 ms while waiting (an interactive caller keeps its
+    // windows painted there); when it answers true the whole group is stopped (terminated, killed
+    // when it does not end within a few seconds) and Stopped() is true. 0 when the process was
+    // started and waited for, 1 when it could not be started.
     int RunScript(const QString& scriptPath, const QString& arguments, const std::function<bool()>& pump = {});
     // Starts the script and returns at once; 0 when started.
     int StartScriptDetached(const QString& scriptPath, const QString& arguments);

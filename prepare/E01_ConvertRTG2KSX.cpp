@@ -1,5 +1,6 @@
 #include "prepare/E01_ConvertRTG2KSX.h"
 
+#include "core/FileUtility.h"
 #include "core/MessageAlert.h"
 #include "core/NumberFormat.h"
 #include "core/ReadSVFile2.h"
@@ -98,6 +99,8 @@ void CE01_ConvertRTG2KSX::ReportFailure(const QString& cause) const
 
 int CE01_ConvertRTG2KSX::CheckExisting(const QString& path) const
 {
+    if (CheckFileReachable(path) != 0)
+        return 1;
     if (QFileInfo(FsPath(path)).isFile())
         return 0;
     CMessageAlert(nullptr, 368, 367, MessageType::kError, path);

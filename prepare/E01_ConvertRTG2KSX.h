@@ -77,7 +77,8 @@ private:
     int ReadTextFiles(const QStringList& files, const QString& what, QString* text) const;
     CM0503_If* NewIf(CM0500_StyleItem* parent);
     CM0501_StyleBun* NewStyleBun(CM0500_StyleItem* parent, const QString& name, const QString& text);
-    // Message 368 when the file named by an RTG record does not exist; 1 then.
+    // Message 368 when the file named by an RTG record does not exist, 247 with the system's reason
+    // when it cannot be reached; 1 then.
     int CheckExisting(const QString& path) const;
     // The new error message naming the RTG file and the cause.
     void ReportFailure(const QString& cause) const;

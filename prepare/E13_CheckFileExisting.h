@@ -5,6 +5,8 @@
 // same name elsewhere; that teaches a rule (old folder → new folder) which then moves every later
 // name under the old folder whose file exists under the new one. Re-set and moved names go straight
 // into the document, which is not marked modified. Automatic mode reports the first missing file.
+// A file behind a folder that may not be searched is not known to be missing (FileExists): it is
+// not asked about, and its reading names the system's reason.
 #include "prepare/E13_CheckFileData.h"
 
 #include <QString>

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <cerrno>
 #include <csignal>
+#include <functional>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -124,6 +125,53 @@ TEST(AutoRun, SettingsFileThatIsNoValidTextExits101NamingItsLine)
     const QString status = StatusText(home.FilePath("st.txt"));
     EXPECT_TRUE(status.contains(QStringLiteral("ファイル：") + ini)) << status.toStdString();
     EXPECT_TRUE(status.contains(QStringLiteral("%1 行目").arg(lines + 1))) << status.toStdString();
+}
+
+// A file behind a folder the account may not search is there, not missing: each kind is named with
+// the system's reason, in the message the program gives for a file it cannot read there, and the
+// run ends 101 without asking where the file went.
+TEST(AutoRun, AFileBehindAFolderThatMayNotBeSearchedIsNamedWithTheAccessReason)
+{
+    ZWT_SKIP_WITHOUT_EXECUTABLE();
+    const QString denied = CFileReason::Text(EACCES);
+    auto cannotRead = [&](const QString& path) {
+        return CStringTable::Load(247).replace("XXXX", path + "\r\n" + denied);
+    };
+    const struct {
+        const char* what;
+        QString name; // of the home's file moved into locked/
+        QString ksx;  // the style sheet named on the command line
+        std::function<QString(const QString& home)> status;
+    } cases[] = {
+        {"input", "a.csv", "job.ksx", [&](const QString& f) { return cannotRead(f + "locked/a.csv"); }},
+        {"conversion table", "loop.txt", "job.ksx",
+         [&](const QString& f) { return cannotRead(f + "locked/loop.txt"); }},
+        {"style sheet", "job.ksx", "locked/job.ksx", [&](const QString&) { return "locked/job.ksx\r\n" + denied; }},
+        {"settings", "zwt.ini", "job.ksx", [&](const QString& f) { return f + "zwt.ini\r\n" + denied; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTestHome home;
+        const QString f = home.Path();
+        CUnsearchableFolder locked(f + "locked");
+        exectest::WriteJob(f, exectest::RunawayProcessXml(f, true) + exectest::ExecutionXml(f, true));
+        ASSERT_TRUE(QFile::rename(f + c.name, locked.FilePath(c.name)));
+        if (c.name == "zwt.ini") { // the settings stay where the program looks for them, as a link
+            ASSERT_TRUE(QFile::link(locked.FilePath(c.name), f + c.name));
+        } else if (c.name != "job.ksx") {
+            QByteArray ksx = ReadAllBytes(f + "job.ksx");
+            ksx.replace(CUtf16TextFile::Encode(f + c.name), CUtf16TextFile::Encode(locked.FilePath(c.name)));
+            ASSERT_TRUE(WriteAllBytes(f + "job.ksx", ksx));
+        }
+        ASSERT_TRUE(locked.Lock());
+        const SRunResult run = RunZwtBoundByFileModes(f, {"/auto", c.ksx, "/s:st.txt"});
+        EXPECT_EQ(run.exitCode, 101) << run.err.toStdString();
+        EXPECT_EQ(StatusText(f + "st.txt"), c.status(f) + "\r\n");
+        EXPECT_FALSE(QFile::exists(f + "out.txt"));
+        EXPECT_TRUE(QString::fromUtf8(run.err).contains(denied)) << run.err.toStdString();
+        if (c.name != "zwt.ini") // the settings name the trace log
+            EXPECT_TRUE(LogText(home).contains(denied)) << LogText(home).toStdString();
+    }
 }
 
 // Without a display an interactive start ends at once with its message, and a path that merely

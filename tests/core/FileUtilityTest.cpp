@@ -47,6 +47,10 @@ TEST(FileUtility, ExistsReadableAndLength)
     EXPECT_FALSE(FileExists(dir.filePath("none.csv")));
     EXPECT_FALSE(FileExists(""));
     EXPECT_TRUE(FileExists(QString(file).replace('/', '\\')));
+    // Behind a folder that may not be searched a file is not known to be missing.
+    CUnsearchableFolder locked(dir.filePath("locked"));
+    ASSERT_TRUE(locked.Lock());
+    EXPECT_TRUE(RunBoundByFileModes([&] { return FileExists(locked.FilePath("data.csv")); }));
 
     EXPECT_EQ(CheckFileReadable(file), 0);
     EXPECT_EQ(CheckFileReadable(dir.filePath("none.csv")), 1);

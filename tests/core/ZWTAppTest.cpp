@@ -5,7 +5,10 @@
 #include "core/ZWT.h"
 #include "engine/E60_Execution.h"
 #include "model/KSX.h"
+#include "model/M010101_Order.h"
 #include "model/M010201_Order.h"
+#include "model/M0101_OrgDB.h"
+#include "model/M01_FileProcess.h"
 #include "platform/TextEncoding.h"
 #include "platform/FileReason.h"
 #include "platform/Utf16TextFile.h"
@@ -297,6 +300,23 @@ TEST_F(AppFixture, OpenOfAMissingFileFailsNamingItAndTheSystemsReason)
     ASSERT_EQ(services->ShownTexts().size(), 1);
     EXPECT_EQ(services->ShownTexts().first(), Path("missing.ksx") + "\r\n" + CFileReason::Text(ENOENT));
     ASSERT_NE(app.GetDocument(), nullptr); // the failed document stays current
+}
+
+// Inputs behind a folder the account may not search are there: the open names each with the
+// system's reason instead of asking where it went, and each keeps its place in the style sheet.
+TEST_F(AppFixture, InputsBehindAFolderThatMayNotBeSearchedAreNamedWithTheAccessReasonAtOpen)
+{
+    CUnsearchableFolder locked(Path("locked"));
+    exectest::WriteJob(locked.FilePath(""), exectest::ExecutionXml(dir.path() + "/"));
+    ASSERT_TRUE(QFile::rename(locked.FilePath("job.ksx"), Path("job.ksx")));
+    ASSERT_TRUE(locked.Lock());
+    EXPECT_EQ(RunBoundByFileModes([&] { return app.OpenKSX(Path("job.ksx")); }), 0);
+    const QString denied = "\r\n" + CFileReason::Text(EACCES);
+    EXPECT_EQ(services->ShownTexts(), QStringList({Message(247, locked.FilePath("a.csv") + denied),
+                                                   Message(247, locked.FilePath("b.csv") + denied)}));
+    const auto& orders = app.GetDocument()->m_pFileProcess->m_pOrgDB->m_aOrder;
+    ASSERT_EQ(orders.size(), 2u);
+    EXPECT_EQ(orders[0]->m_strFName, locked.FilePath("a.csv"));
 }
 
 // A settings file that is no valid text, or cannot be read, stops start-up with a message naming

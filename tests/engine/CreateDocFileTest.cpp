@@ -28,6 +28,7 @@
 #include "tests/model/ModelTestApp.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <cerrno>
 #include <gtest/gtest.h>
 
@@ -220,4 +221,40 @@ TEST_F(CreateDocFileTest, ARunningLayoutApplicationStaysTheCauseInTheStatus)
     EXPECT_EQ(RunBoth(exec), 1);
     const QString last = services->ShownTexts().back();
     EXPECT_EQ(ReadAllBytes(app.m_strStatusFile), CUtf16TextFile::Bom() + CUtf16TextFile::Encode(last + "\r\n"));
+}
+
+// A document that cannot be written where the output is, whichever step finds it (the private
+// folder beside it, the layout application saving there, the rename into place), is named with
+// the system's reason in one box; nothing is left at the output or beside it.
+TEST_F(CreateDocFileTest, ADocumentThatCannotBeWrittenIsNamedWithTheSystemsReason)
+{
+    // A layout application that may not write any file (it is told so by its file size limit).
+    const QString limited = home.FilePath("ptk7-limited");
+    ASSERT_TRUE(WriteAllBytes(limited, "#!/bin/sh\ntrap '' XFSZ\nulimit -f 0\nexec " ZWT_BUILD_DIR "/ptk7 \"$@\"\n"));
+    ASSERT_TRUE(QFile::setPermissions(limited, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    ASSERT_TRUE(QDir().mkpath(home.FilePath("usr/work/folder.ptk")));
+    const struct {
+        QString output;
+        QString application;
+        int error;
+    } cases[] = {
+        {home.FilePath("usr/none/out.ptk"), QString(), ENOENT},
+        {home.FilePath("usr/work/folder.ptk"), QString(), EISDIR},
+        {OutDoc(), limited, EFBIG},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output.toStdString());
+        ScopedEnv env;
+        if (!c.application.isEmpty())
+            env.Set("ZWT_PTK7", c.application.toUtf8());
+        doc->m_pExecution->m_pTestOutputDoc->m_strFName = c.output;
+        const qsizetype shown = services->ShownTexts().size();
+        CE60_Execution exec(1);
+        EXPECT_EQ(RunBoth(exec), 1);
+        EXPECT_EQ(services->ShownTexts().mid(shown), QStringList{c.output + "\r\n" + CFileReason::Text(c.error)});
+        EXPECT_FALSE(QFileInfo(c.output).isFile());
+        const QStringList staging = {".zwt_staging.*"};
+        EXPECT_EQ(QDir(home.FilePath("usr/work")).entryList(staging, QDir::Dirs | QDir::Hidden), QStringList());
+    }
+    EXPECT_FALSE(QFileInfo::exists(home.FilePath("usr/none")));
 }

@@ -114,8 +114,8 @@ protected:
         return pumps;
     }
 
-    // Each output is the earlier file or the whole new one, no other file appeared beside them, and
-    // the inputs are as they were.
+    // Each output is the earlier file or the whole new one, no other file or folder appeared beside
+    // them, and the inputs are as they were.
     void ExpectNothingTorn(const QStringList& listingBefore)
     {
         for (const QString& path : outputs) {
@@ -129,7 +129,8 @@ protected:
     {
         QStringList names;
         for (const char* folder : {"usr/work", "usr/log"})
-            for (const QString& name : QDir(home.FilePath(folder)).entryList(QDir::Files | QDir::Hidden))
+            for (const QString& name :
+                 QDir(home.FilePath(folder)).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
                 if (!name.startsWith("monthlog_") && name != "status.txt")
                     names << name;
         return names;
@@ -151,15 +152,18 @@ TEST_F(ExampleOutputsTest, AFailedFlushRenameOrMkdirFailsTheRunWithTheSystemsRea
     const int renames = CFileCalls::Calls(CFileCalls::kRename);
     ASSERT_EQ(CFileCalls::Calls(CFileCalls::kMkdir), 1); // the private work folder for the tables
     const QString sheet = home.FilePath("usr/log/出力データチェックシート.txt");
+    const QString document = home.FilePath("usr/work/カタログ.ptk");
     const struct {
         CFileCalls::Kind kind;
         int n;
         int error;
-        QString status;
+        QString failed; // the output whose write fails
     } cases[] = {
-        // The last flush and the last rename of this process are those of the check sheet.
-        {CFileCalls::kFlush, flushes, EIO, sheet + "\r\n" + CFileReason::Text(EIO) + "\r\n"},
-        {CFileCalls::kRename, renames, ENOSPC, sheet + "\r\n" + CFileReason::Text(ENOSPC) + "\r\n"},
+        // The last flush of this process is the check sheet's; its last rename puts the document
+        // that the layout application made in place, the one before it is the check sheet's.
+        {CFileCalls::kFlush, flushes, EIO, sheet},
+        {CFileCalls::kRename, renames - 1, ENOSPC, sheet},
+        {CFileCalls::kRename, renames, ENOSPC, document},
         {CFileCalls::kMkdir, 1, ENOSPC, QString()},
     };
     for (const auto& c : cases) {
@@ -170,9 +174,9 @@ TEST_F(ExampleOutputsTest, AFailedFlushRenameOrMkdirFailsTheRunWithTheSystemsRea
         CFileCalls::FailCall(c.kind, c.n, c.error);
         EXPECT_EQ(Run(), 101);
         const QString text = Utf16Text(status);
-        if (!c.status.isEmpty()) {
-            EXPECT_EQ(text, c.status);
-            EXPECT_EQ(ReadAllBytes(sheet), Earlier(sheet));
+        if (!c.failed.isEmpty()) {
+            EXPECT_EQ(text, c.failed + "\r\n" + CFileReason::Text(c.error) + "\r\n");
+            EXPECT_EQ(ReadAllBytes(c.failed), Earlier(c.failed));
             EXPECT_EQ(ReadAllBytes(outputs[4]), whole.value(outputs[4])); // the tagged text was finished
         } else {
             // Found when the first table is read: the folder and the reason, before any output.

@@ -117,6 +117,11 @@ TEST(ExecutionAutoRun, ARunWithUnusableSettingsExits101NamingThem)
                                                     "\"/><intermediate process=\"sort_file\" output=\"yes\" fname=\"\"/>"
                                                     "</execution>"),
          CStringTable::Load(1025).replace("XXXX", "ソート後")},
+        // A name of blanks only is no name: no file of blanks in the program folder.
+        {QString(text).replace("</execution>", "<intermediate process=\"record_selection\" output=\"yes\" fname=\" \"/></execution>"),
+         CStringTable::Load(1025).replace("XXXX", "行抽出後")},
+        {QString(text).replace("</execution>", "<output_table output=\"yes\" fname=\"  \"/></execution>"),
+         CStringTable::Load(1021)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status.toStdString());
@@ -125,6 +130,7 @@ TEST(ExecutionAutoRun, ARunWithUnusableSettingsExits101NamingThem)
         EXPECT_EQ(Utf16Text(folder + "st.txt"), c.status + "\r\n");
         EXPECT_FALSE(QFile::exists(folder + "out.txt"));
         EXPECT_FALSE(QFile::exists(folder + "selected.tsv"));
+        EXPECT_EQ(QDir(home.Path()).entryList({" *"}, QDir::Files), QStringList());
     }
 }
 
@@ -159,9 +165,9 @@ struct SRunawayRun {
         exectest::WriteJob(f, exectest::RunawayProcessXml(f) + exectest::ExecutionXml(f, true));
     }
     // Starts `run` and waits for its perl; its pid, or 0 when it never started.
-    qint64 Start(QProcess& run) const
+    qint64 Start(QProcess& run, const QStringList& extra = {}) const
     {
-        StartZwt(run, f, {"/auto", "job.ksx", "/s:st.txt"});
+        StartZwt(run, f, QStringList{"/auto", "job.ksx", "/s:st.txt"} + extra);
         if (!run.waitForStarted())
             return 0;
         qint64 perl = 0;
@@ -371,4 +377,72 @@ TEST(ExecutionAutoRun, FilesAtALocksNameAreKeptAndOnlyAHeldLockStopsARun)
     ASSERT_TRUE(wrapper.waitForFinished(10000));
     EXPECT_EQ(RunZwt(f, {"/auto", "job.ksx", "/s:st.txt"}).exitCode, 100);
     EXPECT_EQ(ReadAllBytes(f + "out.txt.lock"), QByteArray("notes\n"));
+}
+
+// A lock is the file's, not its spelling's, and names the run that holds it: while run A writes a
+// table through a link and holds the tagged text's lock that a killed run left (A took the file
+// over without writing into it), a run of another installation that would write the link's target,
+// or that tagged text, fails at once naming A's process, and writes nothing.
+TEST(ExecutionAutoRun, ARunMeetsTheLockOfItsFileWhateverItsSpellingAndIsToldWhoHoldsIt)
+{
+    if (!ZWT_WITH_UI && !QFile::exists(QStringLiteral(ZWT_BUILD_DIR "/zwt")))
+        GTEST_SKIP() << "built without the executable";
+    CTestHome homeA;
+    const QString f = homeA.Path();
+    const SRunawayRun job(f);
+    ASSERT_TRUE(QDir().mkpath(f + "shared"));
+    ASSERT_TRUE(WriteAllBytes(f + "shared/real.tsv", "an earlier run's"));
+    ASSERT_TRUE(QFile::link(f + "shared/real.tsv", f + "shared/link.tsv"));
+    const QByteArray killedRuns = "2147483646\nzwt\nhost\n";
+    ASSERT_TRUE(WriteAllBytes(f + "out.txt.lock", killedRuns));
+    QProcess a;
+    const qint64 perl = job.Start(a, {"/t:" + f + "shared/link.tsv"});
+    ASSERT_NE(perl, 0) << "the script never started: " << a.readAllStandardError().toStdString();
+    const QString heldByA = CStringTable::Load(1006).replace("YYYY", QString::number(a.processId()));
+
+    CTestHome homeB;
+    const QString g = homeB.Path();
+    exectest::WriteJob(g, exectest::ExecutionXml(g, true));
+    EXPECT_EQ(RunZwt(g, {"/auto", "job.ksx", "/t:" + f + "shared/real.tsv", "/s:st.txt"}).exitCode, 101);
+    EXPECT_EQ(Utf16Text(g + "st.txt"), QString(heldByA).replace("XXXX", f + "shared/real.tsv") + "\r\n");
+    exectest::WriteJob(g, exectest::ExecutionXml(f, true)); // the tagged text is A's
+    EXPECT_EQ(RunZwt(g, {"/auto", "job.ksx", "/s:st.txt"}).exitCode, 101);
+    EXPECT_EQ(Utf16Text(g + "st.txt"), QString(heldByA).replace("XXXX", f + "out.txt") + "\r\n");
+    EXPECT_EQ(ReadAllBytes(f + "shared/real.tsv"), "an earlier run's");
+    EXPECT_FALSE(QFile::exists(f + "out.txt"));
+    EXPECT_EQ(ReadAllBytes(f + "out.txt.lock"), killedRuns);
+    ::kill(pid_t(a.processId()), SIGKILL);
+    a.waitForFinished(10000);
+}
+
+// What stands at a lock's name and is no file (a link that leads nowhere) is named with the lock's
+// path, and left as it is, so the operator knows what to remove; once it is gone the run goes on.
+// An output whose name is as long as the system allows is locked under a shorter name.
+TEST(ExecutionAutoRun, ALockNameIsFoundForEveryOutputAndWhatIsInItsWayIsNamed)
+{
+    if (!ZWT_WITH_UI && !QFile::exists(QStringLiteral(ZWT_BUILD_DIR "/zwt")))
+        GTEST_SKIP() << "built without the executable";
+    CTestHome home;
+    const QString f = home.Path();
+    exectest::WriteJob(f, exectest::ExecutionXml(f, true));
+    ASSERT_TRUE(QFile::link(f + "nowhere/gone", f + "out.txt.lock"));
+    EXPECT_EQ(RunZwt(f, {"/auto", "job.ksx", "/s:st.txt"}).exitCode, 101);
+    EXPECT_EQ(Utf16Text(f + "st.txt"), CStringTable::Load(1011)
+                                           .replace("XXXX", f + "out.txt")
+                                           .replace("YYYY", "リンク先のないシンボリックリンク")
+                                           .replace("ZZZZ", f + "out.txt.lock") +
+                                           "\r\n");
+    EXPECT_EQ(QFileInfo(f + "out.txt.lock").symLinkTarget(), f + "nowhere/gone");
+    EXPECT_FALSE(QFile::exists(f + "out.txt"));
+    ASSERT_TRUE(QFile::remove(f + "out.txt.lock"));
+
+    const QString fits = f + QString(80, u'表') + "1.tsv";       // 245 bytes, and 250 with ".lock"
+    const QString longest = f + QString(83, u'表') + "12.tsv";   // 255 bytes, the most a name may have
+    for (const QString& table : {fits, longest}) {
+        SCOPED_TRACE(table.toStdString());
+        EXPECT_EQ(RunZwt(f, {"/auto", "job.ksx", "/t:" + table, "/s:st.txt"}).exitCode, 100);
+        EXPECT_EQ(Utf16Text(f + "st.txt"), QString());
+        EXPECT_TRUE(Utf16Text(table).contains("r1-3"));
+    }
+    EXPECT_EQ(QDir(f).entryList({"*.lock"}, QDir::Files | QDir::Hidden | QDir::System), QStringList());
 }

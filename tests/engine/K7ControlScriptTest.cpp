@@ -11,10 +11,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 // An installation with the stand-in and an application whose boxes are recorded.
@@ -35,6 +39,11 @@ protected:
     QStringList ExeFolderEntries() const
     {
         return QDir(home.FilePath("sys/ext_exe")).entryList(QDir::Files | QDir::NoDotAndDotDot);
+    }
+    // The private folders in which the layout application makes documents, in `folder`.
+    QStringList StagingFolders(const QString& folder = "usr/work") const
+    {
+        return QDir(home.FilePath(folder)).entryList({".zwt_staging.*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
     CPtkTestHome home;
@@ -68,6 +77,7 @@ TEST_F(K7ControlScriptTest, ImportReplacesOrAppendsAndTheDocumentListsItsSection
     ASSERT_EQ(script.Import(false, false, sjis, out, "本 文", out), 0);
     EXPECT_TRUE(script.LastArguments().trimmed().startsWith("/import /alert /keep_open  /m:\""));
     EXPECT_EQ(Section(out, "本 文"), kText + QStringLiteral("品名\r\n"));
+    EXPECT_EQ(StagingFolders(), QStringList());
 
     // The stand-in logged to the monthly log it was given.
     const QByteArray log = ReadAllBytes(script.MonthlyLogFile());
@@ -78,6 +88,59 @@ TEST_F(K7ControlScriptTest, ImportReplacesOrAppendsAndTheDocumentListsItsSection
     ASSERT_EQ(proc.GetSectionList(), 0);
     EXPECT_EQ(proc.m_aSectionNames, QStringList({"前", "本 文"}));
     EXPECT_TRUE(CPtkTestHome::WaitGone());
+}
+
+// An output that is a symbolic link is written at the file it leads to, which keeps its mode; the
+// link stays, and no private folder is left in either place.
+TEST_F(K7ControlScriptTest, AnOutputThatIsALinkIsWrittenAtItsTarget)
+{
+    const QString tpl = home.MakeDocument("t.ptk", {"S"}, {"old"});
+    const QString text = home.FilePath("t.txt");
+    ASSERT_EQ(CUtf16TextFile::WriteWhole(text, kText), 0);
+    ASSERT_TRUE(QDir().mkpath(home.FilePath("real")));
+    const QString target = home.MakeDocument("real/本物.ptk", {"S"}, {"earlier"});
+    ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    const QString link = home.FilePath("usr/work/リンク.ptk");
+    ASSERT_TRUE(QFile::link(target, link));
+    ASSERT_EQ(CK7ControlScript().Import(false, true, text, tpl, "S", link), 0);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(Section(target, "S"), kText);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(StagingFolders("real"), QStringList());
+    EXPECT_EQ(StagingFolders(), QStringList());
+}
+
+// With a display the document stays open in the layout application after the import, although
+// the document is put in place after the script and whatever the script left in its process group
+// is ended then.
+TEST_F(K7ControlScriptTest, AVisibleImportLeavesTheDocumentOpenInAViewer)
+{
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty())
+        GTEST_SKIP() << "no Xvfb";
+    const QString display = UnservedX11Display();
+    QProcess xvfb;
+    xvfb.start("Xvfb", {display, "-nolisten", "tcp"});
+    ASSERT_TRUE(xvfb.waitForStarted());
+    ASSERT_TRUE(CPtkTestHome::WaitUntil([&] { return QFileInfo::exists("/tmp/.X11-unix/X" + display.mid(1)); }));
+    ScopedEnv env;
+    env.Set("DISPLAY", display.toUtf8());
+    env.Unset("WAYLAND_DISPLAY");
+    env.Unset("QT_QPA_PLATFORM");
+
+    const QString tpl = home.MakeDocument("t.ptk", {"S"});
+    const QString text = home.FilePath("t.txt");
+    ASSERT_EQ(CUtf16TextFile::WriteWhole(text, kText), 0);
+    const QString out = home.FilePath("usr/work/見える 文書.ptk");
+    ASSERT_EQ(CK7ControlScript().Import(true, true, text, tpl, "S", out), 0);
+    EXPECT_EQ(Section(out, "S"), kText);
+    EXPECT_EQ(StagingFolders(), QStringList());
+    EXPECT_TRUE(CPtkTestHome::WaitUntil([] { return CPtkTestHome::OpenDocumentCount() == 1; }));
+    CPtkTestHome::QuitRunning();
+    EXPECT_TRUE(CPtkTestHome::WaitGone());
+    xvfb.terminate();
+    xvfb.waitForFinished();
 }
 
 TEST_F(K7ControlScriptTest, ExportHandsBackTheImportedTextAndRemovesTheResultFile)
@@ -124,12 +187,19 @@ TEST_F(K7ControlScriptTest, FailuresAreReportedAndLeaveNoInstanceRunning)
         {"unreadable tagged text", badSjis, tpl, "S"},
         {"missing tagged text", home.FilePath("none.txt"), tpl, "S"},
     };
-    for (const auto& c : imports) {
-        CK7ControlScript script;
-        EXPECT_EQ(script.Import(false, true, c.text, c.doc, c.section, out), 1) << c.what;
-        EXPECT_NE(script.LastExitCode(), 0) << c.what;
-        EXPECT_FALSE(QFile::exists(out)) << c.what;
+    for (const QByteArray& earlier : {QByteArray(), QByteArray("an earlier document")}) {
+        QFile::remove(out);
+        ASSERT_TRUE(earlier.isEmpty() || WriteAllBytes(out, earlier));
+        for (const auto& c : imports) {
+            CK7ControlScript script;
+            EXPECT_EQ(script.Import(false, true, c.text, c.doc, c.section, out), 1) << c.what;
+            EXPECT_NE(script.LastExitCode(), 0) << c.what;
+            EXPECT_EQ(QFile::exists(out), !earlier.isEmpty()) << c.what;
+            EXPECT_EQ(ReadAllBytes(out), earlier) << c.what;
+            EXPECT_EQ(StagingFolders("."), QStringList()) << c.what;
+        }
     }
+    QFile::remove(out);
 
     const QString exported = home.FilePath("x.txt");
     CK7ControlScript script;

@@ -153,8 +153,8 @@ TEST_F(OrderTest, MissingFileMessagesByKindAndMode)
     }
 }
 
-// A file the user may not read, or a folder in its place, is named with the system's reason: never
-// taken for a file in another encoding, never for a missing one.
+// A file the user may not read or reach, or a folder in its place, is named with the system's
+// reason: never taken for a file in another encoding, never for a missing one.
 TEST_F(OrderTest, AnInputThatCannotBeReadIsNamedWithTheSystemsReason)
 {
     const QString folder = m_app.Folder() + "folder.csv";
@@ -163,6 +163,9 @@ TEST_F(OrderTest, AnInputThatCannotBeReadIsNamedWithTheSystemsReason)
     const QString book = m_app.Folder() + "closed.xls";
     ASSERT_TRUE(QFile::copy(TestDataPath("excel/sample.xls"), book));
     ASSERT_TRUE(MakeUnreadable(closed) && MakeUnreadable(book));
+    CUnsearchableFolder locked(m_app.Folder() + "locked");
+    const QString behind = WriteSjis("locked/in.csv", "a,b\r\n1,2\r\n");
+    ASSERT_TRUE(locked.Lock());
     const struct {
         QString path, format, encoding;
         int error;
@@ -172,6 +175,7 @@ TEST_F(OrderTest, AnInputThatCannotBeReadIsNamedWithTheSystemsReason)
         {book, "xls", "自動選択", EACCES},
         {folder, "csv", "シフトJIS", EISDIR},
         {folder, "xls", "自動選択", EISDIR},
+        {behind, "csv", "自動選択", EACCES}, // a folder on the way may not be searched
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((c.path + " " + c.encoding).toStdString());

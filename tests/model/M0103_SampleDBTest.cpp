@@ -1,12 +1,15 @@
 #include "core/StringTable.h"
 #include "model/KSX.h"
 #include "model/M01_FileProcess.h"
+#include "platform/FileReason.h"
 #include "platform/Utf16TextFile.h"
 #include "platform/XmlElement.h"
 #include "platform/XmlReader.h"
 #include "tests/model/ModelTestApp.h"
+#include "tests/support/TestEnv.h"
 
 #include <QDir>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,6 +95,11 @@ TEST_F(SampleDBTest, BadFilesShowTheirMessageAndLeaveNothingLoaded)
     DB().m_strFName = m_app.Folder() + "missing.txt";
     EXPECT_EQ(DB().LoadSampleDB(), 1);
     EXPECT_EQ(Shown().last(), Filled(280, DB().m_strFName));
+    CUnsearchableFolder locked(m_app.Folder() + "locked");
+    ASSERT_TRUE(WriteAllBytes(locked.FilePath("db.txt"), "x") && locked.Lock());
+    DB().m_strFName = locked.FilePath("db.txt");
+    EXPECT_EQ(RunBoundByFileModes([&] { return DB().LoadSampleDB(); }), 1);
+    EXPECT_EQ(Shown().last(), Filled(247, DB().m_strFName + "\r\n" + CFileReason::Text(EACCES)));
     const qsizetype before = Shown().size();
     DB().m_strFName.clear();
     EXPECT_EQ(DB().LoadSampleDB(), 1);

@@ -3,11 +3,15 @@
 #include "model/M01_FileProcess.h"
 #include "model/M0804_TemplateDoc.h"
 #include "model/M0804_TestTemplateDoc.h"
+#include "platform/FileReason.h"
 #include "platform/XmlReader.h"
 #include "tests/core/PtkTestHome.h"
 #include "tests/model/ModelTestApp.h"
+#include "tests/support/TestEnv.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -129,6 +133,13 @@ TEST_F(LayoutDocTest, FailuresShowTheirMessageAndAskAgainNextTime)
     autoDoc.SetFromView({m_home.FilePath("none.ptk"), "", {}});
     EXPECT_EQ(autoDoc.RefreshSections(), 1);
     EXPECT_EQ(Shown().last(), Filled(328, m_home.FilePath("none.ptk")));
+
+    // Behind a folder that may not be searched: there, and named with the system's reason.
+    CUnsearchableFolder locked(m_home.FilePath("locked"));
+    ASSERT_TRUE(QFile::copy(path, locked.FilePath("doc.ptk")) && locked.Lock());
+    autoDoc.SetFromView({locked.FilePath("doc.ptk"), "本文", {"本文"}});
+    EXPECT_EQ(RunBoundByFileModes([&] { return autoDoc.RefreshSections(); }), 1);
+    EXPECT_EQ(Shown().last(), Filled(247, locked.FilePath("doc.ptk") + "\r\n" + CFileReason::Text(EACCES)));
 
     // Not installed: the section-read message, nothing hangs.
     QFile::remove(m_home.FilePath("ptk7"));

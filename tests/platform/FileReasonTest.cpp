@@ -112,3 +112,36 @@ TEST(FileReason, WhyAProgramCannotBeStarted)
     EXPECT_EQ(CFileReason::ExecError(dir.path()), EISDIR);
     EXPECT_EQ(CFileReason::ExecError(QString()), ENOENT);
 }
+
+// Only a path where nothing is counts as missing; one the system will not follow to its end, or a
+// folder, is named with its reason.
+TEST(FileReason, WhatKeepsAPathFromItsFile)
+{
+    QTemporaryDir dir;
+    CUnsearchableFolder locked(dir.filePath("locked"));
+    const QString file = dir.filePath("file.txt");
+    ASSERT_TRUE(WriteAllBytes(file, "x") && WriteAllBytes(locked.FilePath("in.csv"), "x") && locked.Lock());
+    ASSERT_EQ(::symlink("loop", QFile::encodeName(dir.filePath("loop")).constData()), 0);
+    ASSERT_EQ(::symlink("gone", QFile::encodeName(dir.filePath("dangling")).constData()), 0);
+    const struct {
+        QString path;
+        int error;
+    } cases[] = {
+        {file, 0},
+        {dir.filePath("missing.txt"), 0},
+        {dir.filePath("no folder/missing.txt"), 0},
+        {file + "/below", 0}, // ENOTDIR: a file where a folder should be, so nothing is there
+        {dir.filePath("dangling"), 0},
+        {QString(), 0},
+        {dir.path(), EISDIR},
+        {locked.FilePath("in.csv"), EACCES},
+        {locked.FilePath("missing.csv"), EACCES}, // the system does not say whether it is there
+        {dir.filePath("loop"), ELOOP},
+        {dir.filePath(QString(300, u'a')), ENAMETOOLONG},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const int error = RunBoundByFileModes([&] { return CFileReason::ReachError(c.path); });
+        EXPECT_EQ(error, c.error) << std::strerror(error);
+    }
+}

@@ -138,26 +138,51 @@ TEST(FileWriter, EachFailingCallKeepsTheEarlierFileAndSaysWhy)
 }
 
 // Replacing a file keeps what the user set on it: its mode, and a symbolic link stays a link to
-// the file that receives the bytes. A file the user may not change is refused, not replaced.
+// the file that receives the bytes. A file the user may not change is refused, not replaced. The
+// same holds for a file that another writer made beside it and that is put in its place.
 TEST(FileWriter, AReplacedFileKeepsItsModeAndItsLink)
 {
-    QTemporaryDir dir;
-    const QString target = dir.filePath("target.txt"), link = dir.filePath("link.txt");
-    ASSERT_TRUE(WriteAllBytes(target, kEarlier));
-    ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
-    ASSERT_TRUE(QFile::link(target, link));
-    ASSERT_EQ(CFileWriter::WriteWhole(link, "through the link"), 0);
-    EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(ReadAllBytes(target), QByteArray("through the link"));
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    using Put = std::function<int(const QString& path, const QByteArray& bytes, QString* why)>;
+    const struct {
+        const char* how;
+        Put put;
+    } writers[] = {
+        {"written", [](const QString& path, const QByteArray& bytes, QString* why) {
+             return CFileWriter::WriteWhole(path, bytes, why);
+         }},
+        {"made elsewhere", [](const QString& path, const QByteArray& bytes, QString* why) {
+             const QString made = QFileInfo(CFileWriter::Target(path)).absolutePath() + "/made elsewhere";
+             return WriteAllBytes(made, bytes) ? CFileWriter::PutInPlace(made, path, why) : -1;
+         }},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.how);
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir().mkpath(dir.filePath("real")));
+        const QString target = dir.filePath("real/target.txt"), link = dir.filePath("link.txt");
+        ASSERT_TRUE(WriteAllBytes(target, kEarlier));
+        ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+        ASSERT_TRUE(QFile::link("real/target.txt", link));
+        EXPECT_EQ(CFileWriter::Target(link), target);
+        ASSERT_EQ(w.put(link, "through the link", nullptr), 0);
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(ReadAllBytes(target), QByteArray("through the link"));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u);
 
-    if (::geteuid() == 0)
-        return; // root writes anyway
-    ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner));
-    QString why;
-    EXPECT_EQ(CFileWriter::WriteWhole(target, "not allowed", &why), 1);
-    EXPECT_EQ(why, CFileCalls::Reason(EACCES));
-    EXPECT_EQ(ReadAllBytes(target), QByteArray("through the link"));
+        QString why;
+        if (::geteuid() != 0) { // root writes anyway
+            ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner));
+            EXPECT_EQ(w.put(target, "not allowed", &why), 1);
+            EXPECT_EQ(why, CFileCalls::Reason(EACCES));
+            EXPECT_EQ(ReadAllBytes(target), QByteArray("through the link"));
+        }
+
+        // A folder where the file should be is no file to replace.
+        ASSERT_TRUE(QDir().mkpath(dir.filePath("folder")));
+        EXPECT_EQ(w.put(dir.filePath("folder"), "into a folder", &why), 1);
+        EXPECT_EQ(why, CFileCalls::Reason(EISDIR));
+        EXPECT_TRUE(QFileInfo(dir.filePath("folder")).isDir());
+    }
 }

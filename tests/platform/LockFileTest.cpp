@@ -4,13 +4,16 @@
 #include "tests/support/TestEnv.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 mode_t ModeOf(const QString& path)
@@ -29,8 +32,9 @@ struct ScopedUmask {
 
 // Whatever file is found at the lock's name (one a killed run left, naming a process that is gone,
 // a reused or a live unrelated process; a user's own file, also a read-only one) is locked and
-// kept byte for byte; while it is locked a second lock is refused. A lock made where no file was
-// is readable by every account whatever the umask, names its process and goes with Unlock.
+// kept byte for byte; while it is locked a second lock is refused and told which process of this
+// program holds it, whatever the file says. A lock made where no file was is readable by every
+// account whatever the umask, names its process and goes with Unlock.
 TEST(LockFile, AFileFoundAtTheLocksNameIsLockedAndKept)
 {
     const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
@@ -38,14 +42,13 @@ TEST(LockFile, AFileFoundAtTheLocksNameIsLockedAndKept)
         const char* what;
         QByteArray bytes; // empty: no file at the lock's name
         mode_t mode;
-        bool namesUs;     // the second lock is told this process holds it
     } cases[] = {
-        {"none", {}, 0, true},
-        {"a killed run's", "2147483646\nzwt\nhost\n", 0644, false},
-        {"a reused pid's", "1\nzwt\nvm\n", 0644, false},
-        {"this process's, without a lock", self + "\nzwt\nhost\n", 0644, true},
-        {"a user's notes", "notes\n", 0644, false},
-        {"a user's read-only notes", "notes", 0444, false},
+        {"none", {}, 0},
+        {"a killed run's", "2147483646\nzwt\nhost\n", 0644},
+        {"a reused pid's", "1\nzwt\nvm\n", 0644},
+        {"this process's, without a lock", self + "\nzwt\nhost\n", 0644},
+        {"a user's notes", "notes\n", 0644},
+        {"a user's read-only notes", "notes", 0444},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -65,7 +68,7 @@ TEST(LockFile, AFileFoundAtTheLocksNameIsLockedAndKept)
             }
             CLockFile second(path);
             EXPECT_EQ(second.TryLock(), CLockFile::kHeld);
-            EXPECT_EQ(second.HolderPid(), c.namesUs ? QCoreApplication::applicationPid() : 0);
+            EXPECT_EQ(second.HolderPid(), QCoreApplication::applicationPid());
         }
         if (c.bytes.isEmpty()) {
             EXPECT_FALSE(QFile::exists(path));
@@ -74,6 +77,43 @@ TEST(LockFile, AFileFoundAtTheLocksNameIsLockedAndKept)
             EXPECT_EQ(ModeOf(path), c.mode);
         }
     }
+}
+
+// Something that is no file at the lock's name (a link that leads nowhere or in a circle, a folder,
+// a pipe) is named and left as it is; no lock is taken, and nothing waits on the pipe.
+TEST(LockFile, WhatIsNoFileAtTheLocksNameIsNamedAndKept)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path() + "/";
+    const struct {
+        const char* what;
+        std::function<bool(const QString&)> make;
+        QString named;
+    } cases[] = {
+        {"a dangling link", [&](const QString& p) { return QFile::link(d + "gone/away", p); }, "リンク先のないシンボリックリンク"},
+        {"a link in a circle", [&](const QString& p) { return ::symlink(QFile::encodeName(p).constData(), QFile::encodeName(p).constData()) == 0; },
+         "リンク先のないシンボリックリンク"},
+        {"a folder", [&](const QString& p) { return QDir().mkdir(p); }, "フォルダ"},
+        {"a pipe", [&](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; },
+         "通常のファイルではないもの"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = d + QString::number(++n) + ".lock";
+        ASSERT_TRUE(c.make(path));
+        struct stat before {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &before), 0);
+        CLockFile lock(path);
+        EXPECT_EQ(lock.TryLock(), CLockFile::kInTheWay);
+        EXPECT_EQ(lock.InTheWay(), c.named);
+        lock.Unlock();
+        struct stat after {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+    }
+    EXPECT_FALSE(QFile::exists(d + "gone"));
 }
 
 // The kernel gives a lock back when its process ends, however it ends: a lock an operator's

@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cerrno>
+#include <csignal>
 #include <gtest/gtest.h>
 
 TEST(ProcessLauncher, SplitsByWindowsQuotingRules)
@@ -85,23 +87,63 @@ TEST(ProcessLauncher, RunsAScriptWithItsArgumentsIntactAndReportsTheExitCode)
     EXPECT_GT(pumped, 0);
 }
 
+namespace {
+// Gone within 5 s, or a zombie nobody has reaped yet; killed when not.
+bool BecomesGone(qint64 pid)
+{
+    auto gone = [pid] {
+        const QByteArray stat = ReadAllBytes(QStringLiteral("/proc/%1/stat").arg(pid));
+        return stat.isEmpty() || stat.mid(stat.lastIndexOf(')') + 2, 1) == "Z";
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (!gone() && clock.elapsed() < 5000)
+        QThread::msleep(10);
+    if (gone())
+        return true;
+    ::kill(pid_t(pid), SIGKILL);
+    return false;
+}
+} // namespace
+
+// A stop ends the script and what it started (here a program in the background that would write
+// later), also when they ignore the request.
 TEST(ProcessLauncher, AScriptIsStoppedWhenThePumpAsksAndKilledWhenItIgnoresTheRequest)
 {
     QTemporaryDir dir;
-    const QString script = dir.filePath("slow"), done = dir.filePath("done");
+    const QString script = dir.filePath("slow"), done = dir.filePath("done"), started = dir.filePath("started");
     for (const QByteArray& trap : {QByteArray(), QByteArray("trap '' TERM\n")}) {
-        WriteAllBytes(script, "#!/bin/sh\n" + trap + "sleep 20\ntouch \"$1\"\n");
+        WriteAllBytes(script, "#!/bin/sh\n" + trap + "(sleep 20; touch \"$1\") &\necho $! > \"$2\"\nsleep 20\ntouch \"$1\"\n");
+        QFile::remove(started);
         int pumped = 0;
         QElapsedTimer clock;
         clock.start();
         CProcessLauncher launcher;
-        ASSERT_EQ(launcher.RunScript(script, CProcessLauncher::QuoteArgument(done), [&] { return ++pumped == 3; }), 0);
+        const QString args = CProcessLauncher::QuoteArgument(done) + u' ' + CProcessLauncher::QuoteArgument(started);
+        ASSERT_EQ(launcher.RunScript(script, args, [&] { return ++pumped == 3; }), 0);
         EXPECT_TRUE(launcher.Stopped()) << trap.constData();
         EXPECT_FALSE(launcher.Crashed());
         EXPECT_EQ(pumped, 3);
         EXPECT_LT(clock.elapsed(), 10000);
+        const qint64 background = ReadAllBytes(started).trimmed().toLongLong();
+        ASSERT_GT(background, 0);
+        EXPECT_TRUE(BecomesGone(background)) << trap.constData();
         EXPECT_FALSE(QFile::exists(done));
     }
+}
+
+// A script that ends leaves nothing of its own running behind it.
+TEST(ProcessLauncher, WhatAScriptLeavesRunningEndsWithIt)
+{
+    QTemporaryDir dir;
+    const QString script = dir.filePath("leaves"), started = dir.filePath("started");
+    WriteAllBytes(script, "#!/bin/sh\nsleep 30 &\necho $! > \"$1\"\nexit 4\n");
+    CProcessLauncher launcher;
+    ASSERT_EQ(launcher.RunScript(script, CProcessLauncher::QuoteArgument(started)), 0);
+    EXPECT_EQ(launcher.ExitCode(), 4);
+    const qint64 background = ReadAllBytes(started).trimmed().toLongLong();
+    ASSERT_GT(background, 0);
+    EXPECT_TRUE(BecomesGone(background));
 }
 
 // Each refusal names the file that could not be run, the script or its interpreter, and why.

@@ -2,6 +2,7 @@
 #include "core/UiServices.h"
 #include "model/KSX.h"
 #include "platform/FileCalls.h"
+#include "platform/FileReason.h"
 #include "platform/Utf16TextFile.h"
 #include "prepare/E01_ConvertRTG2KSX.h"
 #include "tests/model/ModelTestApp.h"
@@ -346,8 +347,12 @@ TEST_F(E01_ConvertRTG2KSX, BadRecordsFailWithTheirMessageAndSaveNothing)
         QString message;
     };
     const QString rtgPath = data + "/t.rtg";
+    CUnsearchableFolder locked(data + "/locked");
+    ASSERT_TRUE(QFile::copy(data + "/db.txt", locked.FilePath("db.txt")) && locked.Lock());
     const QList<Case> cases = {
         {"missing database", {"K1\t@DIR@/none.txt"}, Message(368, data + "/none.txt")},
+        {"database behind a folder that may not be searched", {"K1\t@DIR@/locked/db.txt"},
+         Message(247, data + "/locked/db.txt\r\n" + CFileReason::Text(EACCES))},
         {"missing header", {"K2\t@DIR@/header.txt\t@DIR@/none2.txt"}, Message(368, data + "/none2.txt")},
         {"missing trailer", {"K3\t@DIR@/none3.txt"}, Message(368, data + "/none3.txt")},
         {"missing table", kDB + QStringList{"S1\t1_1\t\t\tA\t@DIR@/table.txt\t@DIR@/none4.txt"},
@@ -366,7 +371,8 @@ TEST_F(E01_ConvertRTG2KSX, BadRecordsFailWithTheirMessageAndSaveNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const qsizetype before = Shown().size();
-        EXPECT_EQ(Convert(WriteRtg(c.lines)), 1);
+        const QString rtg = WriteRtg(c.lines);
+        EXPECT_EQ(RunBoundByFileModes([&] { return Convert(rtg); }), 1);
         ASSERT_EQ(Shown().size(), before + 1) << Shown().join("\n").toStdString();
         EXPECT_EQ(Shown().last(), c.message);
         EXPECT_TRUE(NothingWritten());

@@ -157,6 +157,18 @@ int RunBoundByFileModes(const std::function<int()>& step)
 
 bool MakeUnreadable(const QString& path) { return QFile::setPermissions(path, QFileDevice::Permissions()); }
 
+CUnsearchableFolder::CUnsearchableFolder(const QString& path) : m_path(path) { QDir().mkpath(path); }
+
+CUnsearchableFolder::~CUnsearchableFolder()
+{
+    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+bool CUnsearchableFolder::Lock()
+{
+    return QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 namespace {
 SRunResult Run(const QString& workDir, const QStringList& args, int timeoutMs, qint64 maxFileBytes,
                const QStringList& variables = {}, bool boundByModes = false)

@@ -93,6 +93,22 @@ int RunBoundByFileModes(const std::function<int()>& step);
 // Takes every right of the file away (mode 000); true when that worked.
 bool MakeUnreadable(const QString& path);
 
+// A folder that nobody may search (mode 600) once Lock() has been called: the files made in it
+// before are there, but cannot be reached by an account that file modes bind. The folder may be
+// searched again when this ends, so that it can be removed.
+class CUnsearchableFolder {
+public:
+    explicit CUnsearchableFolder(const QString& path); // made with its parents
+    ~CUnsearchableFolder();
+    CUnsearchableFolder(const CUnsearchableFolder&) = delete;
+    CUnsearchableFolder& operator=(const CUnsearchableFolder&) = delete;
+    QString FilePath(const QString& name) const { return m_path + "/" + name; }
+    bool Lock();
+
+private:
+    QString m_path;
+};
+
 // Runs the built `zwt` in `workDir` without a display. exitCode is -1 when it did not finish
 // within the time, -2 when it crashed.
 struct SRunResult {

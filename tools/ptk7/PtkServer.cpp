@@ -69,7 +69,23 @@ qsizetype CPtkServer::Open(const QString& path, QString& error)
         error = open.doc.ErrorString();
         return -1;
     }
-    m_documents.append(open);
+    return Add(std::move(open));
+}
+
+qsizetype CPtkServer::Open(const QString& path, const QByteArray& bytes, QString& error)
+{
+    OpenDocument open;
+    open.path = path;
+    if (open.doc.Parse(bytes) != 0) {
+        error = QStringLiteral("not a layout document: %1 (%2)").arg(path, open.doc.ErrorString());
+        return -1;
+    }
+    return Add(std::move(open));
+}
+
+qsizetype CPtkServer::Add(OpenDocument open)
+{
+    m_documents.append(std::move(open));
     emit documentsChanged();
     return m_documents.size() - 1;
 }

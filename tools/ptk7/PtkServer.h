@@ -29,6 +29,8 @@ public:
     int Listen(QString& error);
     // Opens a document; -1 on failure.
     qsizetype Open(const QString& path, QString& error);
+    // Opens a document read elsewhere (`bytes`), known by `path`; -1 on failure.
+    qsizetype Open(const QString& path, const QByteArray& bytes, QString& error);
     const QList<OpenDocument>& Documents() const { return m_documents; }
 
 signals:
@@ -50,6 +52,7 @@ private:
     };
     void OnReadyRead(QLocalSocket* socket);
     void OnDisconnected(QLocalSocket* socket);
+    qsizetype Add(OpenDocument open);
     QByteArray Answer(Connection& c, const QByteArray& line);
     void Quit();
 

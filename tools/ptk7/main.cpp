@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <cstdio>
@@ -15,7 +16,7 @@
 namespace {
 struct Options {
     QString command;                      // import, export, template, new, open, automation
-    bool visible = false, alert = false, keepOpen = false, overwrite = false;
+    bool visible = false, alert = false, keepOpen = false, overwrite = false, fromStdin = false;
     QString m, i, s, o, l, x, r;
     QStringList sections;                 // every /s: (for /new)
     QStringList documents;                // plain arguments (for /open)
@@ -40,6 +41,8 @@ Options Parse(const QStringList& args)
             opt.keepOpen = true;
         } else if (lower == u"/overwrite") {
             opt.overwrite = true;
+        } else if (lower == u"/stdin") {
+            opt.fromStdin = true;
         } else if (valued) {
             const QString value = arg.mid(3);
             switch (lower[1].unicode()) {
@@ -60,6 +63,8 @@ Options Parse(const QStringList& args)
     }
     if (opt.command.isEmpty() && opt.error.isEmpty())
         opt.error = QStringLiteral("no command (/import, /export, /template, /new, /open or /automation)");
+    if (opt.fromStdin && opt.error.isEmpty() && (opt.command != u"open" || opt.documents.size() != 1))
+        opt.error = QStringLiteral("/stdin needs /open and one document");
     return opt;
 }
 
@@ -72,20 +77,30 @@ bool HasDisplay()
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-// Leaves the document open in a separate instance, so that the caller's wait ends here.
+// Leaves the document open in a separate instance, so that the caller's wait ends here. The
+// instance reads the document from its standard input, the file opened before this returns, so
+// the caller may move the file at once (it puts documents in place itself). It is detached: in a
+// session of its own, it is no part of the caller's process group and outlives it.
 void KeepOpen(const QString& path, const CPtkLog& log)
 {
     QProcess p;
     p.setProgram(QCoreApplication::applicationFilePath());
-    p.setArguments({QStringLiteral("/open"), path});
-    p.setStandardInputFile(QProcess::nullDevice());
+    p.setArguments({QStringLiteral("/open"), QStringLiteral("/stdin"), path});
+    p.setStandardInputFile(path);
     p.setStandardOutputFile(QProcess::nullDevice());
     p.setStandardErrorFile(QProcess::nullDevice());
     if (!p.startDetached())
         log.Error(QStringLiteral("the document cannot be kept open: %1").arg(p.errorString()));
 }
 
-int Serve(CPtkServer::Mode mode, const QStringList& documents, const CPtkLog& log, bool window)
+// Standard input, whole; what cannot be read is no document.
+QByteArray StandardInput()
+{
+    QFile in;
+    return in.open(stdin, QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+int Serve(CPtkServer::Mode mode, const QStringList& documents, bool fromStdin, const CPtkLog& log, bool window)
 {
     CPtkServer server(mode);
     QString error;
@@ -94,7 +109,7 @@ int Serve(CPtkServer::Mode mode, const QStringList& documents, const CPtkLog& lo
         return 1;
     }
     for (const QString& path : documents) {
-        if (server.Open(path, error) < 0) {
+        if ((fromStdin ? server.Open(path, StandardInput(), error) : server.Open(path, error)) < 0) {
             log.Error(error);
             return 1;
         }
@@ -128,9 +143,9 @@ int main(int argc, char** argv)
         return 1;
     }
     if (opt.command == u"automation")
-        return Serve(CPtkServer::Mode::Automation, {}, log, false);
+        return Serve(CPtkServer::Mode::Automation, {}, false, log, false);
     if (opt.command == u"open")
-        return Serve(CPtkServer::Mode::Holder, opt.documents, log, display);
+        return Serve(CPtkServer::Mode::Holder, opt.documents, opt.fromStdin, log, display);
 
     CPtkCommands commands(log);
     int result = 1;
