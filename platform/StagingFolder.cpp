@@ -165,3 +165,5 @@ void CStagingFolder::RemoveStale(const QString& folder)
         ::close(fd);
     }
 }
+
+bool CStagingFolder::IsStagingFolderName(const QString& name) { return name.startsWith(kPrefix); }

@@ -30,6 +30,8 @@ public:
     void Remove();
 
     static void RemoveStale(const QString& folder);
+    // Whether a folder's name is one of these folders' (which no copy of the user's files takes).
+    static bool IsStagingFolderName(const QString& name);
 
 private:
     QString m_path;

@@ -6,6 +6,7 @@
 #include "core/ZWT.h"
 #include "model/KSX.h"
 #include "platform/FileReason.h"
+#include "platform/StagingFolder.h"
 #include "platform/WorkFolder.h"
 #include "prepare/E01_CheckExportFile.h"
 
@@ -221,6 +222,10 @@ QString CE01_Backup::CollectedPath(const QString& path, const QString& folder)
 bool CE01_Backup::IsWorkFolder(const QString& path)
 {
     const QFileInfo info(path);
+    // A run's private folders: its work folder in usr/, and the folder beside an output in which
+    // the layout application makes the document (one that a killed run left behind).
+    if (CStagingFolder::IsStagingFolderName(info.fileName()) && info.isDir() && !info.isSymLink())
+        return true;
     return CWorkFolder::IsWorkFolderName(info.fileName()) && QDir::cleanPath(info.absolutePath()) == UsrFolder();
 }
 
@@ -447,7 +452,15 @@ int CE01_Backup::MakePlan()
         // A name in the installation follows it into the collection, whether its file exists or not
         // (an output not written yet included); only the leading folder changes.
         m_aNewName[i] = CollectedPath(path, m_strFolder);
-        if (ref.kind == SBackupReference::kOther || path.isEmpty() || !info.exists())
+        if (ref.kind == SBackupReference::kOther || path.isEmpty())
+            continue;
+        // A file the system does not let us reach is there: the collection would lack it.
+        if (const int error = CFileReason::ReachError(path); error != 0 && error != EISDIR) {
+            CMessageAlert::ShowCannotRead(path, CFileReason::Text(error));
+            LogError("MakePlan", QStringLiteral("収集できません：%1 （%2）").arg(path, CFileReason::Text(error)));
+            return 1;
+        }
+        if (!info.exists())
             continue; // a missing file outside the installation is neither copied nor changed
         if (name.isEmpty() || !info.isFile()) {
             ZWT_LOG(1, QStringLiteral("CE01_Backup::MakePlan() ファイルではないため収集しません：%1").arg(ref.path));

@@ -1,10 +1,12 @@
 #include "core/StringTable.h"
 #include "core/TraceLog.h"
+#include "platform/FileReason.h"
 #include "platform/Utf16TextFile.h"
 #include "tests/core/PtkTestHome.h"
 #include "tests/prepare/BackupFixture.h"
 
 #include <QSet>
+#include <cerrno>
 #include <filesystem>
 #include <unistd.h>
 
@@ -55,6 +57,8 @@ struct E01_Backup : CBackupFixture {
         ex.m_pTestOutputText->m_strFName = home + "/usr/work/test.txt"; // not written yet
         // The private working folder of a running program, holding a decrypted table.
         Make(home + "/usr/zwt_work.12345/table.txt", "plain text");
+        // The folder in which a killed run's layout application made its document.
+        Make(home + "/usr/work/.zwt_staging.12345.AbC123/out.ptk", "a killed run's document");
         Save();
     }
 
@@ -124,6 +128,7 @@ TEST_F(E01_Backup, CollectsTheSavedJobIntoTheChosenFolder)
     EXPECT_EQ(QDir(job + "/work").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"i0.tsv"});
     EXPECT_TRUE(QFileInfo(job + "/sample").isDir());
     EXPECT_FALSE(QFileInfo::exists(chosen + "/usr/zwt_work.12345"));
+    EXPECT_FALSE(QFileInfo::exists(chosen + "/usr/work/.zwt_staging.12345.AbC123"));
 }
 
 TEST_F(E01_Backup, CollectingAgainAsksAndKeepsEveryFile)
@@ -270,6 +275,23 @@ TEST_F(E01_Backup, TwoFilesOfOneNameAreRefusedNamingBoth)
     EXPECT_EQ(Collect(chosen, {MessageAnswer::kYes}), 1);
     ASSERT_EQ(Shown().size(), 1);
     EXPECT_EQ(Shown().first(), CStringTable::Load(9841).replace("XXXX", data + "/a.csv").replace("YYYY", data + "/other/a.csv"));
+    EXPECT_TRUE(Snapshot(chosen).isEmpty());
+}
+
+// A referenced file behind a folder that may not be searched is there, and the collection would
+// lack it: it is named with the system's reason before anything is written.
+TEST_F(E01_Backup, AFileThatCannotBeReachedIsNamedBeforeAnythingIsWritten)
+{
+    MakeJob();
+    CUnsearchableFolder locked(data + "/locked");
+    Make(locked.FilePath("sample.ptk"), "sample");
+    ASSERT_TRUE(locked.Lock());
+    Doc().m_pFileProcess->m_pSampleDoc->m_strFName = locked.FilePath("sample.ptk");
+    Save();
+    EXPECT_EQ(RunBoundByFileModes([&] { return Collect(chosen, {MessageAnswer::kYes}); }), 1);
+    ASSERT_FALSE(Shown().isEmpty());
+    EXPECT_EQ(Shown().first(),
+              CStringTable::Load(247).replace("XXXX", locked.FilePath("sample.ptk") + "\r\n" + CFileReason::Text(EACCES)));
     EXPECT_TRUE(Snapshot(chosen).isEmpty());
 }
 
