@@ -515,12 +515,12 @@ void CE64_ConvertField::PlanColumn(int column, CColumnWork& work, std::vector<CC
         (!work.oneByOne && IsJoinSafe(work.values[k]) ? work.joined : work.alone).push_back(qsizetype(k));
     work.aloneConverted.resize(work.alone.size());
     if (!work.alone.empty())
-        tasks.push_back({column, true, 0, 0});
+        tasks.push_back({column, true, 0, 0, 0, {}, {}});
     constexpr std::size_t kLeastGroup = 4096;
     const std::size_t count = work.joined.size();
     const std::size_t groups = std::clamp<std::size_t>(count / kLeastGroup, 1, std::size_t(UsableProcessors()));
     for (std::size_t g = 0; g < groups && count > 0; ++g)
-        tasks.push_back({column, false, count * g / groups, count * (g + 1) / groups});
+        tasks.push_back({column, false, count * g / groups, count * (g + 1) / groups, 0, {}, {}});
 }
 
 // Runs the tasks on every usable processor, each thread taking the next task left; failures are

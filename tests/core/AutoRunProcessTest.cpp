@@ -169,8 +169,9 @@ TEST(AutoRun, AFileBehindAFolderThatMayNotBeSearchedIsNamedWithTheAccessReason)
         EXPECT_EQ(StatusText(f + "st.txt"), c.status(f) + "\r\n");
         EXPECT_FALSE(QFile::exists(f + "out.txt"));
         EXPECT_TRUE(QString::fromUtf8(run.err).contains(denied)) << run.err.toStdString();
-        if (c.name != "zwt.ini") // the settings name the trace log
+        if (c.name != "zwt.ini") { // the settings name the trace log
             EXPECT_TRUE(LogText(home).contains(denied)) << LogText(home).toStdString();
+        }
     }
 }
 

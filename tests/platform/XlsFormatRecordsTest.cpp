@@ -54,8 +54,9 @@ TEST(XlsCompoundFile, StreamsByNameAndDamagedChains)
         CXlsCompoundFile broken;
         const int loaded = broken.Load(bytes);
         EXPECT_EQ(loaded == 0, d.loads) << d.what;
-        if (loaded == 0)
+        if (loaded == 0) {
             EXPECT_EQ(broken.ReadStream(QStringLiteral("Workbook"), &stream), 1) << d.what;
+        }
         EXPECT_FALSE(broken.ErrorText().isEmpty()) << d.what;
     }
 }

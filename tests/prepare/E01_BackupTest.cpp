@@ -251,8 +251,9 @@ TEST_F(E01_Backup, AStyleSheetAnotherWindowShowsIsRefusedBeforeAnythingIsWritten
         QTemporaryDir folder;
         const QString target = folder.path() + c.shown;
         Make(target, "window A's job");
-        if (!c.refused) // a link at the collected style sheet's name leads to the shown file
+        if (!c.refused) { // a link at the collected style sheet's name leads to the shown file
             ASSERT_TRUE(QFile::link(target, folder.path() + "/job.ksx"));
+        }
         app.Boxes().SetFilesShownElsewhere({target});
         const QMap<QString, QByteArray> before = Snapshot(folder.path());
         const qsizetype shownBefore = Shown().size();

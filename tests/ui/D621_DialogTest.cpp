@@ -136,13 +136,15 @@ TEST(D7131_Dialog, TheDetailWaitsForTheDesktopsOpenerAndSaysWhenItShowedNothing)
         ASSERT_TRUE(QTest::qWaitFor([&] { return !opener.Opened().isEmpty(); }, 10000)) << exitCode;
         EXPECT_EQ(opener.Opened(), log);
         const qsizetype expected = before + (exitCode != 0 ? 1 : 0);
-        if (exitCode != 0)
-            QTest::qWaitFor([&] { return app.Boxes().ShownTexts().size() == expected; }, 10000);
-        else
+        if (exitCode != 0) { // the count is asserted below
+            (void)QTest::qWaitFor([&] { return app.Boxes().ShownTexts().size() == expected; }, 10000);
+        } else {
             QTest::qWait(200); // the opener's end arrives; no box
+        }
         ASSERT_EQ(app.Boxes().ShownTexts().size(), expected) << exitCode;
-        if (exitCode != 0)
+        if (exitCode != 0) {
             EXPECT_EQ(app.Boxes().ShownTexts().last(), CStringTable::Load(229));
+        }
         EXPECT_TRUE(dlg.isVisible());
     }
 }

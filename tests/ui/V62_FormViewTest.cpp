@@ -324,7 +324,8 @@ TEST_F(V62_FormView, AnAutomaticRunWhileTheWindowsRunHoldsItsOutputsIsRefused)
 {
     ASSERT_TRUE(m_ptk.StartHolder({m_ptk.MakeDocument("open.ptk", {"S"})})); // the run asks before it writes
     QString first; // the output the automatic run tries first
-    for (const CRunFileCheck::File& file : CRunFileCheck(m_ui.App(), CRunFileCheck::Run::kBatch).Files())
+    const CRunFileCheck check(m_ui.App(), CRunFileCheck::Run::kBatch);
+    for (const CRunFileCheck::File& file : check.Files())
         if (file.write && first.isEmpty())
             first = file.path;
     ASSERT_FALSE(first.isEmpty());

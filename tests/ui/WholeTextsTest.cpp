@@ -62,10 +62,11 @@ TEST(WholeTexts, EveryFormViewAndDialogShowsItsTextsWholeAtItsDefaultSize)
             walked.insert(view->Kind());
             EXPECT_EQ(WholeTexts::Problems(*view), QStringList())
                 << view->ClassName().toStdString() << " of " << item->text(0).toStdString();
-            if (size == first)
+            if (size == first) {
                 EXPECT_EQ(pane->horizontalScrollBar()->maximum(), 0)
                     << view->ClassName().toStdString() << " of " << item->text(0).toStdString() << " needs "
                     << view->minimumSizeHint().width() << ", has " << pane->viewport()->width();
+            }
         }
         EXPECT_EQ(walked.size(), int(EFormView::Count)); // the example reaches every view the factory makes
     }
