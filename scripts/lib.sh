@@ -28,7 +28,8 @@ zwt_configure() {
   local launcher=()
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$ZWT_ROOT")}" CCACHE_NOHASHDIR=1
-  # Files compiled with a precompiled header are cached only with these.
+  # Files compiled with a precompiled header are cached only with these, and hit only within the
+  # build folder whose header they were compiled with.
   export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
   cmake -S "$ZWT_ROOT" -B "$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
 }
