@@ -20,6 +20,8 @@
 #include "model/M07010101_Field.h"
 #include "model/M070101_Group.h"
 #include "model/M0701_If.h"
+#include "model/M0808_OutputTable.h"
+#include "model/M08_Execution.h"
 
 namespace {
 constexpr int kMsgMissingColumn = 1010, kMsgMissingInput = 278, kCaption = 277;
@@ -74,6 +76,22 @@ bool CE60_CheckFieldNames::CheckConditions(const CM0500_StyleItem& node)
     return false;
 }
 
+bool CE60_CheckFieldNames::CheckOutputTable()
+{
+    const CM0808_OutputTable* table = m_doc.m_pExecution ? m_doc.m_pExecution->m_pOutputTable.get() : nullptr;
+    if (!table || table->m_nFieldMod == 0)
+        return false; // without "field_mod" the table writes what there is and names nothing
+    for (const auto& field : table->m_aField) {
+        if (field->m_nOutput == 0)
+            continue;
+        const QString& name = field->m_strName;
+        const QString place = QStringLiteral("出力用表形式テキスト（変更フィールド名：%1）").arg(field->m_strModName);
+        if (Missing(name, IsInput(name) || IsProcessed(name) || m_aNumberNames.contains(name), place))
+            return true;
+    }
+    return false;
+}
+
 int CE60_CheckFieldNames::ExecProc(int parts)
 {
     ZWT_TRACE("CE60_CheckFieldNames::ExecProc");
@@ -108,6 +126,8 @@ int CE60_CheckFieldNames::ExecProc(int parts)
             }
         }
     }
+    if ((parts & kOutputTable) && !missing)
+        missing = CheckOutputTable();
     if ((parts & kConditions) && !missing && m_doc.m_pProcedureFlow)
         missing = CheckConditions(*m_doc.m_pProcedureFlow);
     if (!missing)

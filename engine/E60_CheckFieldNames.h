@@ -1,13 +1,15 @@
 #pragma once
 // Before a run writes anything: every column that its row extraction, sort keys, processed
-// columns or conditions name must be one the run can read. A name no input file has (no field
+// columns, output table or conditions name must be one the run can read. A name no input file has (no field
 // definition) and no processed column makes would only make the engines test an empty value,
 // reject every record or sort on nothing, so the run fails at its start instead, naming the
 // column and where it is used. Each part accepts what its engine reads:
 //   - row extraction and conditions: a field definition, a processed column, or the reserved
 //     record-number names;
 //   - sort keys: a field definition;
-//   - processed columns' input columns: a field definition or an intermediate number name.
+//   - processed columns' input columns: a field definition or an intermediate number name;
+//   - the output table's columns to write (its column list, where "field_mod" makes the table
+//     follow it): a field definition, a processed column or an intermediate number name.
 // An empty name names no column and is left to the engines.
 #include <QString>
 #include <QStringList>
@@ -19,7 +21,7 @@ class CZWTINI;
 
 class CE60_CheckFieldNames {
 public:
-    enum Part { kRecordSelection = 1, kSortKeys = 2, kTextProcess = 4, kConditions = 8, kAll = 15 };
+    enum Part { kRecordSelection = 1, kSortKeys = 2, kTextProcess = 4, kConditions = 8, kOutputTable = 16, kAll = 31 };
 
     CE60_CheckFieldNames(const CKSX& doc, const CZWTINI& ini);
 
@@ -37,6 +39,7 @@ private:
     bool IsTestable(const QString& name) const; // what a condition can test
     bool Missing(const QString& name, bool known, const QString& place);
     bool CheckConditions(const CM0500_StyleItem& node);
+    bool CheckOutputTable();
 
     const CKSX& m_doc;
     QStringList m_aRecordNumberNames; // the reserved names conditions test as record numbers

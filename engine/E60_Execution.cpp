@@ -151,9 +151,10 @@ int CE60_Execution::CheckFieldNames(const CKSX& doc) const
     CZWTApp* app = CZWTApp::Instance();
     if (!app || !app->GetINI())
         return 0;
-    // A test run neither extracts nor sorts.
+    // A test run neither extracts nor sorts nor writes the output table.
     const int parts = m_cTestFlag != 0 ? CE60_CheckFieldNames::kTextProcess | CE60_CheckFieldNames::kConditions
-                                       : CE60_CheckFieldNames::kAll;
+                      : IsTableOn()    ? CE60_CheckFieldNames::kAll
+                                       : CE60_CheckFieldNames::kAll & ~CE60_CheckFieldNames::kOutputTable;
     return CE60_CheckFieldNames(doc, *app->GetINI()).ExecProc(parts);
 }
 

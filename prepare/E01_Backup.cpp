@@ -511,13 +511,23 @@ int CE01_Backup::CheckShownElsewhere() const
     ZWT_TRACE("CE01_Backup::CheckShownElsewhere");
     CZWTApp* app = CZWTApp::Instance();
     const QStringList shown = app ? app->Services().FilesShownByOtherInstances() : QStringList();
-    if (shown.isEmpty())
+    // The style sheet this window shows is its own as much as another window's is that window's:
+    // collected over, it would point at the copies while the window still shows the old names.
+    const QString own = QFileInfo(m_strKSXFName).canonicalFilePath();
+    if (shown.isEmpty() && own.isEmpty())
         return 0;
     for (const QString& target : Targets()) {
         if (QFileInfo(target).isSymLink())
             continue; // a link at a target is replaced, never written through
         const QString canonical = QFileInfo(target).canonicalFilePath();
-        if (canonical.isEmpty() || !shown.contains(canonical))
+        if (canonical.isEmpty())
+            continue;
+        if (canonical == own) {
+            CMessageAlert(nullptr, 9844, 248, MessageType::kError, target);
+            LogError("CheckShownElsewhere", QStringLiteral("このウィンドウで開かれているファイルになるため、収集できません：%1").arg(target));
+            return 1;
+        }
+        if (!shown.contains(canonical))
             continue;
         CMessageAlert(nullptr, 1045, 248, MessageType::kError, target);
         LogError("CheckShownElsewhere", QStringLiteral("別のウィンドウで開かれているファイルになるため、収集できません：%1").arg(target));

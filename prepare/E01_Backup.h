@@ -59,8 +59,9 @@ public:
     // The parts of ExecProc.
     int OpenKSX();
     int CheckOverWrite();   // 1 when a file that will be written exists
-    // 0, or 1 after message 1045 naming it: a file that will be written is a style sheet that
-    // another window of the program shows, which stays that window's.
+    // 0, or 1 after the message naming it: a file that will be written is the style sheet this
+    // window shows (9844) or one that another window of the program shows (1045); each stays its
+    // window's.
     int CheckShownElsewhere() const;
     int ExecBackup();
     int SaveKSX();

@@ -1,7 +1,10 @@
 #include "prepare/E22_TestAllField.h"
 
+#include "core/MessageAlert.h"
 #include "core/TraceLog.h"
+#include "core/UiServices.h"
 #include "engine/E62_IntermediateColumns.h"
+#include "engine/E6402_StringSelection.h"
 #include "model/KSX.h"
 #include "model/M010101_OrgDBRecord.h"
 #include "model/M0101_OrgDB.h"
@@ -35,8 +38,10 @@ int CE22_TestAllField::ReadInputs(const CM0402_NewField& field, const Numbers& n
             continue;
         }
         const std::optional<QString> value = readColumn(name);
-        if (!value)
+        if (!value) { // named as a run names it
+            CMessageAlert(nullptr, 278, 277, MessageType::kError, field.GetName(), name);
             return 1;
+        }
         values.append(*value);
     }
     return 0;
@@ -110,6 +115,14 @@ int CE22_TestAllField::ExecProc_OrgDB(int recordNo)
 
 int CE22_TestAllField::RunColumn(const CM0402_NewField& field, const QStringList& values)
 {
+    // Text extraction settings a run refuses (only a hand-edited style sheet has them) are named
+    // as the run names them.
+    const QString invalid = CE6402_StringSelection(QString(), field.m_pStringSelection.get()).GetInvalidSetting();
+    if (!invalid.isEmpty()) {
+        CMessageAlert(nullptr, 1022, 277, MessageType::kError, field.GetName(), invalid);
+        ZWT_LOG(1, QStringLiteral("CE22_TestAllField::RunColumn() [ERROR] %1 / %2").arg(field.GetName(), invalid));
+        return 1;
+    }
     QString result;
     if (CE21_TestOneField::RunChain(values, field, result) != 0)
         return 1;

@@ -215,11 +215,13 @@ void CCommandRouter::SetActivePane(int pane)
 
 void CCommandRouter::OnFocusChanged(QWidget* now)
 {
-    // Focus elsewhere (a menu, the palette, another window) keeps the active pane.
-    if (IsInside(now, m_pTree))
-        SetActivePane(1);
-    else if (IsInside(now, m_pViewPane))
-        SetActivePane(2);
+    // Focus elsewhere (a menu, the palette, another window) keeps the active pane. Within a pane
+    // the focused control may change what a command acts on (an edit box's cut and copy).
+    const int pane = IsInside(now, m_pTree) ? 1 : IsInside(now, m_pViewPane) ? 2 : 0;
+    if (pane == 0)
+        return;
+    m_nActive = pane;
+    UpdateActions();
 }
 
 CCommandTarget* CCommandRouter::TargetOf(int id) const

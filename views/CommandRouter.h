@@ -4,8 +4,9 @@
 // toolbar. A triggered command goes to the active pane (the tree or the form view, whichever
 // last held the keyboard focus), then to the frame, then to the application; the first target
 // that handles the id gets it. A command that no target on that route handles is disabled, and
-// so is one whose handler says so. UpdateActions() applies this to every action; the frame calls
-// it whenever the route or a state may have changed.
+// so is one whose handler says so. UpdateActions() applies this to every action; it runs whenever
+// the focus moves in the tree or the form view, and the frame calls it whenever the route or a
+// state may have changed (a view's selection among them).
 #include <QList>
 #include <QMap>
 #include <QObject>

@@ -29,7 +29,9 @@
 //   stores nothing), and the view's grid building calls RestoreGridWidths(grid) and, when that
 //   returns false, sets defaults that follow the grid's real width (CGridCtrl::SetSharedWidths).
 // - Commands (menus, toolbar, keys) reach the view while it is the active pane: override the
-//   CCommandTarget functions for the ids it handles (copy, paste, insert ...).
+//   CCommandTarget functions for the ids it handles (copy, paste, insert ...). A view whose
+//   commands' states follow a selection emits CommandsChanged() after every change of it, so the
+//   frame's keys and toolbar act on what is selected at once.
 // - Explanation views (no edits) keep the defaults: never modified, commit always 0.
 #include "views/CommandTarget.h"
 
@@ -88,6 +90,8 @@ public:
 
 signals:
     void ModifiedChanged(bool modified);
+    // What the view's commands would act on changed (a selection); the frame updates them.
+    void CommandsChanged();
 
 protected:
     virtual bool AsksBeforeApply() const { return true; }

@@ -47,6 +47,23 @@ private:
     CZWTApp* m_pApp;
 };
 
+// The view's first control in tab order that takes the focus, so that keys typed after F6 reach a
+// control: one Tab reaches, else one a click reaches (a read-only text); the view itself when it
+// has none.
+QWidget* FirstControl(QWidget* view)
+{
+    QWidget* clickable = nullptr;
+    for (QWidget* w = view->nextInFocusChain(); w && w != view; w = w->nextInFocusChain()) {
+        if (!view->isAncestorOf(w) || !w->isEnabled() || !w->isVisibleTo(view))
+            continue;
+        if (w->focusPolicy() & Qt::TabFocus)
+            return w;
+        if (!clickable && (w->focusPolicy() & Qt::ClickFocus))
+            clickable = w;
+    }
+    return clickable ? clickable : view;
+}
+
 // The widest minimum width of the form views, measured once on the views of a new document: the
 // forms' fonts and texts do not change while the program runs.
 int WidestFormWidth(CZWTINI* ini)
@@ -256,6 +273,7 @@ void CMainFrame::ShowFormView(EFormView kind)
     m_pView = view;
     view->show();
     connect(view, &CFormViewBase::ModifiedChanged, this, &CMainFrame::UpdateCommands);
+    connect(view, &CFormViewBase::CommandsChanged, this, &CMainFrame::UpdateCommands);
 }
 
 EFormView CMainFrame::ChooseFormView() const
@@ -433,7 +451,7 @@ void CMainFrame::OnCommand(int id)
     case 57680:
     case 57681:
         if (m_pRouter->ActivePane() == 1 && m_pView)
-            m_pView->setFocus(Qt::OtherFocusReason);
+            FirstControl(m_pView)->setFocus(Qt::TabFocusReason);
         else
             m_pTree->setFocus(Qt::OtherFocusReason);
         break;

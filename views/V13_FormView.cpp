@@ -149,6 +149,7 @@ void CV13_FormView::UpdateButtons()
     m_ui->c1017->setEnabled(m_files.ModelHasFields() || n > 1);
     m_ui->c1019->setEnabled(IsModified());
     m_ui->c1018->setEnabled(IsModified());
+    emit CommandsChanged(); // the frame's copy, paste and delete follow the selection
 }
 
 void CV13_FormView::BuildGrid()

@@ -145,6 +145,7 @@ void CV21_FormView::UpdateButtons()
     m_ui->c1049->setEnabled(rows.size() == 1 || SelectedCellRows().size() == 1);
     m_ui->c1050->setEnabled(IsModified());
     m_ui->c1051->setEnabled(IsModified());
+    emit CommandsChanged(); // the frame's copy, paste and delete follow the selection
 }
 
 // ---- names ----

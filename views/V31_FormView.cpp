@@ -101,6 +101,7 @@ void CV31_FormView::UpdateButtons()
     m_pList->UpdateButtons();
     m_ui->c1034->setEnabled(IsModified());
     m_ui->c1035->setEnabled(IsModified());
+    emit CommandsChanged(); // the frame's copy, paste and delete follow the selection
 }
 
 QStringList CV31_FormView::KnownColumns() const

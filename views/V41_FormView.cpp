@@ -141,6 +141,7 @@ void CV41_FormView::UpdateButtons()
     m_ui->c1041->setEnabled(rows.size() == 1 || SelectedCellRows().size() == 1);
     m_ui->c1042->setEnabled(IsModified());
     m_ui->c1043->setEnabled(IsModified());
+    emit CommandsChanged(); // the frame's copy, paste and delete follow the selection
 }
 
 // ---- columns ----

@@ -132,6 +132,7 @@ void CV53_FormView::UpdateButtons()
     m_pList->UpdateButtons();
     m_ui->c1065->setEnabled(IsModified());
     m_ui->c1066->setEnabled(IsModified());
+    emit CommandsChanged(); // the frame's copy, paste and delete follow the selection
 }
 
 QStringList CV53_FormView::KnownColumns() const

@@ -335,11 +335,17 @@ TEST_F(ExecutionFixture, ARunOnAColumnNoInputHasFailsBeforeWritingAndNamesIt)
     const QString condition = "<procedure_flow><if name=\"高額\" contents=\"1\"/></procedure_flow><if_definitions>"
                               "<if contents=\"1\"><group logical_operator=\"and\"><field name=\"%1\"" + exists +
                               "<field name=\"#出力レコード番号\"" + exists + "</group></if></if_definitions>";
+    const QString table = "<output_table output=\"yes\" fname=\"" + exectest::Escape(app.Folder() + "table.tsv") +
+                          "\" format=\"tsv\" field_mod=\"%1\"><field name=\"name\" output=\"yes\" mod_name=\"名前\"/>"
+                          "<field name=\"表示\" output=\"yes\" mod_name=\"表示\"/>"
+                          "<field name=\"!#出力レコード番号\" output=\"yes\" mod_name=\"No\"/>"
+                          "<field name=\"●在庫\" output=\"%2\" mod_name=\"在庫数\"/></output_table>";
     const struct {
         QString sections;
         const char* name; // of the missing column, or "" when the run goes ahead
         const char* place;
         QString message = QString(); // when not message 1010 with the name and the place
+        QString table = QString();   // the output table's settings, written by the run
     } cases[] = {
         {"<record_selection logical_operator=\"and\"><field name=\"価格\"" + exists + "</record_selection>", "価格", "行抽出"},
         {"<sort_keys><field num=\"1\" name=\"表示\" order=\"ascending\"/></sort_keys>" + processed.arg("name"), "表示",
@@ -351,6 +357,12 @@ TEST_F(ExecutionFixture, ARunOnAColumnNoInputHasFailsBeforeWritingAndNamesIt)
         {"<record_selection logical_operator=\"or\"><field name=\"表示\"" + exists + "<field name=\"#ＤＢレコード番号\"" +
              exists + "</record_selection>" + processed.arg("name") + condition.arg("表示"),
          "", ""},
+        // The output table's columns to write: a column no input has fails the run; one it does not
+        // write, and the whole list without "field_mod", names nothing.
+        {processed.arg("name"), "●在庫", "出力用表形式テキスト（変更フィールド名：在庫数）", QString(),
+         table.arg("yes", "yes")},
+        {processed.arg("name"), "", "", QString(), table.arg("yes", "no")},
+        {processed.arg("name"), "", "", QString(), table.arg("no", "yes")},
     };
     const QString selected = app.Folder() + "selected.tsv";
     QString execution = exectest::ExecutionXml(app.Folder(), true);
@@ -360,18 +372,23 @@ TEST_F(ExecutionFixture, ARunOnAColumnNoInputHasFailsBeforeWritingAndNamesIt)
         SCOPED_TRACE(c.name);
         QFile::remove(selected);
         QFile::remove(app.Folder() + "out.txt");
-        ASSERT_EQ(app.OpenKSX(exectest::WriteJob(app.Folder(), c.sections + execution)), 0);
+        QFile::remove(app.Folder() + "table.tsv");
+        QString withTable = execution;
+        withTable.insert(withTable.indexOf("</execution>"), c.table);
+        ASSERT_EQ(app.OpenKSX(exectest::WriteJob(app.Folder(), c.sections + withTable)), 0);
         app.Boxes().ScriptAnswers({});
         const qsizetype shown = app.Boxes().ShownTexts().size();
         CE60_Execution run(0);
         if (QByteArray(c.name).isEmpty()) {
             EXPECT_EQ(run.ExecProc(), 0);
             EXPECT_TRUE(QFile::exists(app.Folder() + "out.txt"));
+            EXPECT_EQ(QFile::exists(app.Folder() + "table.tsv"), !c.table.isEmpty());
             EXPECT_EQ(app.Boxes().ShownTexts().size(), shown);
             continue;
         }
         EXPECT_NE(run.ExecProc(), 0);
         EXPECT_FALSE(QFile::exists(selected));
+        EXPECT_FALSE(QFile::exists(app.Folder() + "table.tsv"));
         EXPECT_FALSE(QFile::exists(app.Folder() + "out.txt"));
         ASSERT_EQ(app.Boxes().ShownTexts().size(), shown + 1);
         EXPECT_EQ(app.Boxes().ShownTexts().last(), !c.message.isEmpty() ? c.message

@@ -267,6 +267,40 @@ TEST_F(E01_Backup, AStyleSheetAnotherWindowShowsIsRefusedBeforeAnythingIsWritten
     app.Boxes().SetFilesShownElsewhere({});
 }
 
+// The job collected into the folder of the style sheet this window shows would point that file at
+// the copies while the window still shows the old names: refused naming it, before the question
+// and before anything is written, also through a link to the folder. A link at the style sheet's
+// name, which the collection replaces, does not count.
+TEST_F(E01_Backup, TheStyleSheetThisWindowShowsIsRefusedBeforeAnythingIsWritten)
+{
+    MakeJob();
+    const QByteArray saved = ReadAllBytes(ksx);
+    ASSERT_TRUE(QFile::link(home + "/jobs", chosen + "/jobs"));
+    const QString linkAtName = chosen + "/byname";
+    ASSERT_TRUE(QDir().mkpath(linkAtName));
+    ASSERT_TRUE(QFile::link(ksx, linkAtName + "/job.ksx"));
+    const struct {
+        QString folder;
+        bool refused;
+    } cases[] = {{home + "/jobs", true}, {chosen + "/jobs", true}, {linkAtName, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        const QMap<QString, QByteArray> before = Snapshot(home);
+        const qsizetype shownBefore = Shown().size();
+        bool cancelled = false;
+        EXPECT_EQ(Collect(c.folder, {MessageAnswer::kYes}, &cancelled), c.refused ? 1 : 0);
+        EXPECT_FALSE(cancelled);
+        EXPECT_EQ(ReadAllBytes(ksx), saved);
+        if (c.refused) {
+            const QString target = c.folder + "/job.ksx";
+            EXPECT_EQ(Shown().mid(shownBefore), QStringList{CStringTable::Load(9844).replace("XXXX", target)});
+            EXPECT_EQ(Snapshot(home), before);
+        } else {
+            EXPECT_FALSE(QFileInfo(linkAtName + "/job.ksx").isSymLink()); // replaced by the collected copy
+        }
+    }
+}
+
 TEST_F(E01_Backup, TwoFilesOfOneNameAreRefusedNamingBoth)
 {
     MakeJob();

@@ -1,9 +1,15 @@
 #include "prepare/E22_TestAllField.h"
 
+#include "core/StringTable.h"
 #include "model/M0101_OrgDB.h"
+#include "model/M040201_InField.h"
+#include "model/M04020201_From.h"
+#include "model/M04020203_Xtract.h"
+#include "model/M040202_StringSelection.h"
 #include "prepare/E21_TestOneField.h"
 #include "tests/engine/ConvertFieldJob.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -97,17 +103,42 @@ TEST(E22_TestAllField, OriginalRecordsCountOverEveryFileAndOutsideNumbersReadNot
     }
 }
 
-TEST(E22_TestAllField, AMissingInputColumnFailsThereKeepingEarlierResults)
+// A column the test cannot run stops it there, keeping the earlier results, with the message a
+// run gives for it: a missing input column, or text extraction settings only a hand-edited style
+// sheet has.
+TEST(E22_TestAllField, AColumnThatCannotRunFailsThereNamedAsARunNamesIt)
 {
-    CTestAllJob job;
-    job.AddColumn("gone", {"C"});
-    job.AddColumn("after", {"A"});
-    CE22_TestAllField orgDB(*job.m_pDoc);
-    EXPECT_EQ(orgDB.ExecProc_OrgDB(1), 1);
-    EXPECT_EQ(orgDB.GetCount(), 2);
-    CE22_TestAllField sample(*job.m_pDoc);
-    EXPECT_EQ(sample.ExecProc_SampleDB(1), 1);
-    EXPECT_EQ(sample.GetCount(), 2);
+    const struct {
+        const char* what;
+        std::function<void(CM0402_NewField&)> spoil;
+        QString message;
+    } cases[] = {
+        {"a missing input column", [](CM0402_NewField& f) { f.m_aInField[0]->m_strName = "C"; },
+         CStringTable::Load(278).replace("XXXX", "gone").replace("YYYY", "C")},
+        {"a start mark without a mark",
+         [](CM0402_NewField& f) { f.m_pStringSelection->m_pFrom->SetFromDialog({1, 2, QString()}); },
+         CStringTable::Load(1022).replace("XXXX", "gone").replace("YYYY", "開始マーク（先頭から2番目の「」）")},
+        {"an extraction from character 0",
+         [](CM0402_NewField& f) {
+             f.m_pStringSelection->m_pXtract->m_nFlag = 1;
+             f.m_pStringSelection->m_pXtract->m_nFrom = 0;
+             f.m_pStringSelection->m_pXtract->m_nTo = 3;
+         },
+         CStringTable::Load(1022).replace("XXXX", "gone").replace("YYYY", "文字指定抽出（0文字目から3文字抽出）")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTestAllJob job;
+        c.spoil(*job.AddColumn("gone", {"A"}));
+        job.AddColumn("after", {"A"});
+        for (const bool sampleDB : {false, true}) {
+            const qsizetype shown = job.m_app.Boxes().ShownTexts().size();
+            CE22_TestAllField test(*job.m_pDoc);
+            EXPECT_EQ(sampleDB ? test.ExecProc_SampleDB(1) : test.ExecProc_OrgDB(1), 1);
+            EXPECT_EQ(test.GetCount(), 2);
+            EXPECT_EQ(job.m_app.Boxes().ShownTexts().mid(shown), QStringList{c.message});
+        }
+    }
 }
 
 TEST(E22_TestAllField, EdgeColumnsAndDatabases)

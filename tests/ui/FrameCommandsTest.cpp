@@ -76,6 +76,32 @@ TEST_F(FrameCommands, ProcessMenuSelectsItsStepAndFocusesTheTree)
     EXPECT_FALSE(ui.Tree()->hasFocus());
 }
 
+// F6 from the tree gives the focus to the shown view's first control, never to the view itself,
+// where typed keys would be lost; F6 again goes back to the tree.
+TEST_F(FrameCommands, NextPaneFocusesTheViewsFirstControl)
+{
+    CUiTestApp ui;
+    ASSERT_TRUE(ui.Start({ui.WriteExampleJob()}));
+    CMainFrame* frame = ui.Frame();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    for (const int id : {32847, 32851, 32852, 32884, 32856}) {
+        SCOPED_TRACE(id);
+        Command(frame, id)->trigger(); // selects the step and focuses the tree
+        ProcessQueued();
+        ASSERT_TRUE(ui.Tree()->hasFocus());
+        Command(frame, 57680)->trigger();
+        QWidget* focused = QApplication::focusWidget();
+        CFormViewBase* view = frame->GetFormView();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_NE(focused, view);
+        EXPECT_TRUE(view->isAncestorOf(focused));
+        EXPECT_NE(focused->focusPolicy(), Qt::NoFocus);
+        Command(frame, 57680)->trigger();
+        EXPECT_TRUE(ui.Tree()->hasFocus());
+    }
+}
+
 TEST_F(FrameCommands, AProcessCommandWhileTheViewRefusesKeepsTheStep)
 {
     CUiTestApp ui;

@@ -8,10 +8,12 @@
 #include "model/M01_FileProcess.h"
 #include "model/M09_Initial.h"
 #include "tests/support/UiTestSupport.h"
+#include "views/CommandRouter.h"
 #include "views/GridCtrl.h"
 #include "views/MainFrm.h"
 #include "views/TreeProcessView.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -20,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidgetItem>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -279,4 +282,36 @@ TEST_F(V13_FormView, UserPath)
     const CM010201_Order* text = reopened->m_pFileProcess->m_pFldFormat->FindOrder(QStringLiteral("説明"));
     EXPECT_EQ(text->m_nKSX, 6);
     EXPECT_EQ(text->m_aLayout, QList<int>{6});
+}
+
+// A click on a file's row sets the frame's commands at once, with no menu opened between: Del asks
+// about that file. Cut and copy act on the record-number boxes: they follow the focus into one.
+TEST_F(V13_FormView, TheKeysActOnTheRowJustClickedAndCopyFollowsTheFocus)
+{
+    CV13_FormView* view = Show();
+    CMainFrame* frame = m_ui.Frame();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    auto enabled = [frame](int id) { return frame->GetCommandRouter()->Action(id)->isEnabled(); };
+    EXPECT_FALSE(enabled(32836));
+    const auto [viewport, at] = GridCell(*view->Grid(), 2, 1);
+    ClickThroughWindow(viewport, at);
+    EXPECT_TRUE(enabled(32836));
+    EXPECT_FALSE(enabled(57634));
+    EXPECT_FALSE(enabled(57635));
+    QString shown;
+    Script::Answer(MessageAnswer::kYes, &shown);
+    QTest::keyClick(view->Grid(), Qt::Key_Delete);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("下記ファイルをリストから削除しますか？"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("products_utf16.csv"))) << shown.toStdString();
+    EXPECT_EQ(Names(view), QStringList{"1 products_sjis.csv"});
+
+    SelectRows(view, {1});
+    Button(view, "c1015")->click(); // the last file: the record numbers open again
+    auto* first = view->findChild<QLineEdit*>("c1010");
+    ASSERT_TRUE(first->isEnabled());
+    QTest::mouseClick(first, Qt::LeftButton);
+    EXPECT_TRUE(first->hasFocus());
+    EXPECT_TRUE(enabled(57634));
+    EXPECT_TRUE(enabled(57635));
 }

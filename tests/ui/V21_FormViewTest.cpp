@@ -18,10 +18,12 @@
 #include "model/M04_TextProcess.h"
 #include "model/NewFieldDialogValues.h"
 #include "tests/support/UiTestSupport.h"
+#include "views/CommandRouter.h"
 #include "views/GridCtrl.h"
 #include "views/MainFrm.h"
 #include "views/TreeProcessView.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -299,6 +301,36 @@ TEST_F(V21_FormView, PastedWholeColumnsGetFreeNamesAndLandAfterTheLastSelectedRo
     EXPECT_EQ(m_grid->GetTextMatrix(6, 4), "価格.txt");
     EXPECT_EQ(Column(0).last(), "8");
     EXPECT_TRUE(view->IsModified());
+}
+
+// A click on a row sets the frame's commands at once, with no menu opened between: Del asks about
+// that row, Ctrl+C copies its column (not the text of a cell) and Ctrl+V pastes it after the row
+// clicked next. The list has no cut.
+TEST_F(V21_FormView, TheKeysActOnTheRowJustClicked)
+{
+    CV21_FormView* view = Show();
+    CMainFrame* frame = m_ui.Frame();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    auto enabled = [frame](int id) { return frame->GetCommandRouter()->Action(id)->isEnabled(); };
+    EXPECT_FALSE(enabled(57634));
+    EXPECT_FALSE(enabled(32836));
+    ClickCell(2, 0);
+    EXPECT_TRUE(enabled(57634));
+    EXPECT_TRUE(enabled(32836));
+    EXPECT_TRUE(enabled(57637));
+    EXPECT_FALSE(enabled(57635));
+    QString shown;
+    Script::Answer(MessageAnswer::kNo, &shown);
+    QTest::keyClick(m_grid, Qt::Key_Delete);
+    EXPECT_EQ(shown, "加工列名「分類英名」をリストから削除しますか？");
+    QTest::keyClick(m_grid, Qt::Key_C, Qt::ControlModifier);
+    ClickCell(5, 3); // a single cell: copy stays, delete goes
+    EXPECT_TRUE(enabled(57634));
+    EXPECT_FALSE(enabled(32836));
+    ClickCell(5, 0);
+    QTest::keyClick(m_grid, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Names(view).mid(4, 3), (QStringList{"管理番号", "分類英名~1", "説明文"}));
 }
 
 TEST_F(V21_FormView, PasteNamesFollowTheNamingSuffix)

@@ -23,11 +23,13 @@
 #include "model/SortKeyDialogValues.h"
 #include "model/SortViewValues.h"
 #include "tests/support/UiTestSupport.h"
+#include "views/CommandRouter.h"
 #include "views/GridCtrl.h"
 #include "views/MainFrm.h"
 #include "views/QtServices.h"
 #include "views/TreeProcessView.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -248,6 +250,29 @@ TEST_F(V41_FormView, ChangeOpensTheKeyOfOneCellOrOneRow)
     m_next.append({QStringLiteral("分類"), short(CM0301_Field::kDescending)});
     DoubleClickCell(1, 3);
     EXPECT_EQ(m_grid->GetTextMatrix(1, 2), "降順");
+}
+
+// A click on a row sets the frame's commands at once, with no menu opened between: Del asks about
+// that key, Ctrl+C copies it and Ctrl+V pastes it after the row clicked next.
+TEST_F(V41_FormView, TheKeysActOnTheRowJustClicked)
+{
+    CV41_FormView* view = Show();
+    CMainFrame* frame = m_ui.Frame();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    auto enabled = [frame](int id) { return frame->GetCommandRouter()->Action(id)->isEnabled(); };
+    EXPECT_FALSE(enabled(57634));
+    ClickCell(2, 0);
+    EXPECT_TRUE(enabled(57634));
+    EXPECT_TRUE(enabled(32836));
+    QString shown;
+    Script::Answer(MessageAnswer::kNo, &shown);
+    QTest::keyClick(m_grid, Qt::Key_Delete);
+    EXPECT_EQ(shown, "ソートキー「よみ」をリストから削除しますか？");
+    QTest::keyClick(m_grid, Qt::Key_C, Qt::ControlModifier);
+    ClickCell(1, 0);
+    QTest::keyClick(m_grid, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Names(view), (QStringList{"分類", "よみ", "よみ"}));
 }
 
 TEST_F(V41_FormView, ClicksPickCellsAndOpenNothing)

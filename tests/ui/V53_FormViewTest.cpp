@@ -10,15 +10,18 @@
 #include "model/M070101_Group.h"
 #include "model/M0701_If.h"
 #include "tests/support/UiTestSupport.h"
+#include "views/CommandRouter.h"
 #include "views/GridCtrl.h"
 #include "views/MainFrm.h"
 #include "views/TreeProcessView.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidgetItem>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -201,4 +204,38 @@ TEST_F(V53_FormView, UserPath)
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->findChild<QLineEdit*>("c1153")->text(), "高額品");
     EXPECT_TRUE(reopened->findChild<QRadioButton*>("c1023")->isChecked());
+}
+
+// A click on a condition's row sets the frame's commands at once, with no menu opened between:
+// Del asks about that condition, Ctrl+C copies it and Ctrl+V pastes it after the row clicked next.
+// Cut acts on the name box: it follows the focus into it.
+TEST_F(V53_FormView, TheKeysActOnTheRowJustClickedAndCutFollowsTheFocus)
+{
+    CV53_FormView* view = Show("高額商品");
+    CGridCtrl* grid = Grid(view);
+    const int rows = grid->GetRows();
+    ASSERT_GE(rows, 2);
+    CMainFrame* frame = m_ui.Frame();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    auto enabled = [frame](int id) { return frame->GetCommandRouter()->Action(id)->isEnabled(); };
+    EXPECT_FALSE(enabled(32836));
+    const auto [viewport, at] = GridCell(*grid, 1, 1);
+    ClickThroughWindow(viewport, at);
+    EXPECT_TRUE(enabled(57634));
+    EXPECT_TRUE(enabled(32836));
+    EXPECT_FALSE(enabled(57635));
+    QString shown;
+    Script::Answer(MessageAnswer::kNo, &shown);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("条件「") + grid->GetTextMatrix(1, 1))) << shown.toStdString();
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(grid->GetRows(), rows + 1);
+    EXPECT_EQ(grid->GetTextMatrix(2, 1), grid->GetTextMatrix(1, 1));
+
+    auto* name = view->findChild<QLineEdit*>("c1153");
+    QTest::mouseClick(name, Qt::LeftButton);
+    EXPECT_TRUE(name->hasFocus());
+    EXPECT_TRUE(enabled(57635));
 }
