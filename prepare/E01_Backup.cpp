@@ -65,6 +65,14 @@ QString ResolvedPath(const QString& path)
     }
 }
 
+// The directory entry a path names: its folder resolved through links, its own name kept (a link
+// there is the entry, not what it leads to).
+QString EntryPath(const QString& path)
+{
+    const QFileInfo info(QDir::cleanPath(path));
+    return QDir::cleanPath(ResolvedPath(info.absolutePath()) + u'/' + info.fileName());
+}
+
 bool Overlap(const QString& a, const QString& b) { return a == b || CE01_Backup::IsBelow(a, b) || CE01_Backup::IsBelow(b, a); }
 
 // True when the target is the source file itself (a link at the target is not: it is replaced).
@@ -513,21 +521,20 @@ int CE01_Backup::CheckShownElsewhere() const
     const QStringList shown = app ? app->Services().FilesShownByOtherInstances() : QStringList();
     // The style sheet this window shows is its own as much as another window's is that window's:
     // collected over, it would point at the copies while the window still shows the old names.
-    const QString own = QFileInfo(m_strKSXFName).canonicalFilePath();
-    if (shown.isEmpty() && own.isEmpty())
+    // Its name counts (a link there would be replaced) and so does the file it leads to.
+    const QString ownEntry = m_strKSXFName.isEmpty() ? QString() : EntryPath(m_strKSXFName);
+    const QString ownFile = QFileInfo(m_strKSXFName).canonicalFilePath();
+    if (shown.isEmpty() && ownEntry.isEmpty())
         return 0;
     for (const QString& target : Targets()) {
-        if (QFileInfo(target).isSymLink())
-            continue; // a link at a target is replaced, never written through
-        const QString canonical = QFileInfo(target).canonicalFilePath();
-        if (canonical.isEmpty())
-            continue;
-        if (canonical == own) {
+        // A link at a target is replaced, never written through.
+        const QString canonical = QFileInfo(target).isSymLink() ? QString() : QFileInfo(target).canonicalFilePath();
+        if ((!ownEntry.isEmpty() && EntryPath(target) == ownEntry) || (!canonical.isEmpty() && canonical == ownFile)) {
             CMessageAlert(nullptr, 9844, 248, MessageType::kError, target);
             LogError("CheckShownElsewhere", QStringLiteral("このウィンドウで開かれているファイルになるため、収集できません：%1").arg(target));
             return 1;
         }
-        if (!shown.contains(canonical))
+        if (canonical.isEmpty() || !shown.contains(canonical))
             continue;
         CMessageAlert(nullptr, 1045, 248, MessageType::kError, target);
         LogError("CheckShownElsewhere", QStringLiteral("別のウィンドウで開かれているファイルになるため、収集できません：%1").arg(target));

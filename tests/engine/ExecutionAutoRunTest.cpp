@@ -111,6 +111,11 @@ TEST(ExecutionAutoRun, ARunWithUnusableSettingsExits101NamingThem)
          CStringTable::Load(1022).replace("XXXX", "表示").replace("YYYY", "文字指定抽出（0文字目から2文字抽出）")},
         {QString(text).replace("</execution>", "<output_table output=\"yes\" fname=\"\"/></execution>"),
          CStringTable::Load(1021)},
+        // An output-table column that no input has (an input column renamed away) is named, not skipped.
+        {QString(text).replace("</execution>", "<output_table output=\"yes\" fname=\"" + exectest::Escape(folder + "t.tsv") +
+                                                    "\" format=\"tsv\" field_mod=\"yes\"><field name=\"●在庫\" "
+                                                    "output=\"yes\" mod_name=\"在庫数\"/></output_table></execution>"),
+         CStringTable::Load(1010).replace("XXXX", "●在庫").replace("YYYY", "出力用表形式テキスト（変更フィールド名：在庫数）")},
         // The sorted records' file on without a name: the row extraction's file is not written either.
         {QString(text).replace("</execution>", "<intermediate process=\"record_selection\" output=\"yes\" fname=\"" +
                                                     exectest::Escape(folder + "selected.tsv") +
@@ -130,6 +135,7 @@ TEST(ExecutionAutoRun, ARunWithUnusableSettingsExits101NamingThem)
         EXPECT_EQ(Utf16Text(folder + "st.txt"), c.status + "\r\n");
         EXPECT_FALSE(QFile::exists(folder + "out.txt"));
         EXPECT_FALSE(QFile::exists(folder + "selected.tsv"));
+        EXPECT_FALSE(QFile::exists(folder + "t.tsv"));
         EXPECT_EQ(QDir(home.Path()).entryList({" *"}, QDir::Files), QStringList());
     }
 }

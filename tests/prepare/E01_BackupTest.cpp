@@ -299,6 +299,16 @@ TEST_F(E01_Backup, TheStyleSheetThisWindowShowsIsRefusedBeforeAnythingIsWritten)
             EXPECT_FALSE(QFileInfo(linkAtName + "/job.ksx").isSymLink()); // replaced by the collected copy
         }
     }
+    // A window that shows its style sheet through a link: that name would be replaced by the copy.
+    const QString linked = home + "/linked/job.ksx";
+    ASSERT_TRUE(QDir().mkpath(home + "/linked"));
+    ASSERT_TRUE(QFile::link(ksx, linked));
+    Doc().m_strPathName = linked;
+    const qsizetype shownBefore = Shown().size();
+    EXPECT_EQ(Collect(home + "/linked", {MessageAnswer::kYes}), 1);
+    EXPECT_EQ(Shown().mid(shownBefore), QStringList{CStringTable::Load(9844).replace("XXXX", linked)});
+    EXPECT_TRUE(QFileInfo(linked).isSymLink());
+    EXPECT_EQ(ReadAllBytes(ksx), saved);
 }
 
 TEST_F(E01_Backup, TwoFilesOfOneNameAreRefusedNamingBoth)

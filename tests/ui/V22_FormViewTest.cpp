@@ -1,5 +1,7 @@
 #include "views/V22_FormView.h"
 
+#include "core/StringTable.h"
+#include "core/UiServices.h"
 #include "core/ZWT.h"
 #include "model/KSX.h"
 #include "model/M010101_Order.h"
@@ -8,6 +10,8 @@
 #include "model/M0103_SampleDB.h"
 #include "model/M01_FileProcess.h"
 #include "model/M040201_InField.h"
+#include "model/M04020201_From.h"
+#include "model/M040202_StringSelection.h"
 #include "model/M0402_NewField.h"
 #include "model/M0404_TestAllField.h"
 #include "model/M04_TextProcess.h"
@@ -85,6 +89,23 @@ TEST_F(V22_FormView, ASampleTestFillsEveryRowWithTheFirstInputAndTheProcessedVal
     EXPECT_EQ(Cell(view, 6, 3), "説明-max");
     EXPECT_FALSE(view->IsModified());
     EXPECT_FALSE(Doc()->m_bModified);
+}
+
+// Text extraction settings a run refuses (a hand-edited style sheet) are named in a box, as the
+// run names them, instead of leaving the grid empty without a word.
+TEST_F(V22_FormView, InvalidTextExtractionSettingsAreNamedAsTheRunNamesThem)
+{
+    SetSamples();
+    Doc()->m_pTextProcess->GetNewField(1)->m_pStringSelection->m_pFrom->SetFromDialog({1, 0, QStringLiteral("(")});
+    CV22_FormView* view = Show();
+    ASSERT_NE(view, nullptr);
+    QString shown;
+    Script::Answer(MessageAnswer::kOk, &shown);
+    Child<QPushButton>(view->findChild<CV221_Dialog*>(), "c1302")->click();
+    EXPECT_EQ(shown, CStringTable::Load(1022)
+                         .replace("XXXX", Doc()->m_pTextProcess->GetNewField(1)->GetName())
+                         .replace("YYYY", QStringLiteral("開始マーク（先頭から0番目の「(」）"))
+                         .replace("\r\n", "\n"));
 }
 
 TEST_F(V22_FormView, TheRadiosFollowTheDataAndChoosingMarksNothingModified)

@@ -19,11 +19,13 @@
 #include "model/M010101_OrgDBRecord.h"
 #include "model/M010101_Order.h"
 #include "tests/support/UiTestSupport.h"
+#include "views/CommandRouter.h"
 #include "views/GridCtrl.h"
 #include "views/MainFrm.h"
 #include "views/QtServices.h"
 #include "views/TreeProcessView.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -357,4 +359,31 @@ TEST_F(V31_FormView, UserPath)
     ASSERT_EQ(Selection().GetFieldCount(), 3);
     EXPECT_EQ(Selection().GetField(2)->GetTexts(), (Texts{"価格", "の数字が", "【特定数値】", "1000", "より大きい"}));
     EXPECT_EQ(Grid(view)->GetTextMatrix(3, 1) + Grid(view)->GetTextMatrix(3, 3), "価格1000【特定数値】");
+}
+
+// A click on a condition's row sets the frame's commands at once, with no menu opened between:
+// Del asks about that condition, Ctrl+C copies it and Ctrl+V pastes it after it.
+TEST_F(V31_FormView, TheKeysActOnTheRowJustClicked)
+{
+    CV31_FormView* view = Show();
+    CGridCtrl* grid = Grid(view);
+    const int rows = grid->GetRows();
+    ASSERT_GE(rows, 2);
+    CMainFrame* frame = m_ui.Frame();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    auto enabled = [frame](int id) { return frame->GetCommandRouter()->Action(id)->isEnabled(); };
+    EXPECT_FALSE(enabled(32836));
+    const auto [viewport, at] = GridCell(*grid, 1, 1);
+    ClickThroughWindow(viewport, at);
+    EXPECT_TRUE(enabled(57634));
+    EXPECT_TRUE(enabled(32836));
+    QString shown;
+    Script::Answer(MessageAnswer::kNo, &shown);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("行抽出条件「") + grid->GetTextMatrix(1, 1))) << shown.toStdString();
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(grid->GetRows(), rows + 1);
+    EXPECT_EQ(grid->GetTextMatrix(2, 1), grid->GetTextMatrix(1, 1));
 }
