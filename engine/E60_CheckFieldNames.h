@@ -1,9 +1,9 @@
 #pragma once
 // Before a run writes anything: every column that its row extraction, sort keys, processed
-// columns, output table or conditions name must be one the run can read. A name no input file has (no field
-// definition) and no processed column makes would only make the engines test an empty value,
-// reject every record or sort on nothing, so the run fails at its start instead, naming the
-// column and where it is used. Each part accepts what its engine reads:
+// columns, output table or conditions name must be one the run can read. A name no input file has
+// (no field definition) and no processed column makes would only make the engines test an empty
+// value, reject every record, sort on nothing or leave a table column out, so the run fails at its
+// start instead, naming the column and where it is used. Each part accepts what its engine reads:
 //   - row extraction and conditions: a field definition, a processed column, or the reserved
 //     record-number names;
 //   - sort keys: a field definition;

@@ -4,8 +4,9 @@
 // files (1-based over all records of all files, file after file). For each column it keeps the
 // value of its first input column ("" for a column without input columns) and the final text.
 // The first failing column ends the test with 1; the results before it stay. A missing input
-// column and text extraction settings a run refuses are named with the run's messages (278, 1022). The working list
-// holds pointers only: no record or value is copied, whatever the size of the input.
+// column and text extraction settings a run refuses are named with the run's messages (278,
+// 1022). The working list holds pointers only: no record or value is copied, whatever the size of
+// the input.
 // The record-number columns ("!#ＤＢファイル番号" and its kin) take the numbers a run would give
 // the record: a sample is record 1, 2 or 3 of file 1 and of the output; an input record keeps its
 // file, its number in the file and, as output number, its number over all files.

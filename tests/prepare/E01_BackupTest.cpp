@@ -145,16 +145,17 @@ TEST_F(E01_Backup, CollectingAgainAsksAndKeepsEveryFile)
     EXPECT_EQ(Shown().size(), 1);
     EXPECT_FALSE(QFile::exists(chosen + "/job/out.txt"));
 
-    // The same job again, and then the collected job collected into its own folder: no file is
-    // copied onto itself, every file keeps its bytes.
+    // The same job again: every file keeps its bytes. The collected job, shown in the window, is
+    // not collected into its own folder: that would rewrite the style sheet the window shows.
     EXPECT_EQ(Collect(chosen, {MessageAnswer::kYes}, &cancelled), 0);
     EXPECT_FALSE(cancelled);
     EXPECT_EQ(Snapshot(chosen), first);
-    Doc().m_strPathName = chosen + "/job.ksx";
-    EXPECT_EQ(Collect(chosen, {MessageAnswer::kYes}, &cancelled), 0);
-    EXPECT_FALSE(cancelled);
-    EXPECT_EQ(Shown().size(), 3);
+    EXPECT_EQ(Shown().size(), 2);
     EXPECT_EQ(Shown().last(), QStringLiteral("上書きになるファイルが存在します。\n実行してもよろしいですか？"));
+    Doc().m_strPathName = chosen + "/job.ksx";
+    EXPECT_EQ(Collect(chosen, {MessageAnswer::kYes}, &cancelled), 1);
+    EXPECT_FALSE(cancelled);
+    EXPECT_EQ(Shown().mid(2), QStringList{CStringTable::Load(9844).replace("XXXX", chosen + "/job.ksx")});
     EXPECT_EQ(Snapshot(chosen), first);
 }
 
