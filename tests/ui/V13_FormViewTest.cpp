@@ -307,6 +307,7 @@ TEST_F(V13_FormView, TheKeysActOnTheRowJustClickedAndCopyFollowsTheFocus)
     EXPECT_EQ(Names(view), QStringList{"1 products_sjis.csv"});
 
     SelectRows(view, {1});
+    Script::Answer(MessageAnswer::kYes);
     Button(view, "c1015")->click(); // the last file: the record numbers open again
     auto* first = view->findChild<QLineEdit*>("c1010");
     ASSERT_TRUE(first->isEnabled());

@@ -303,9 +303,9 @@ TEST_F(V21_FormView, PastedWholeColumnsGetFreeNamesAndLandAfterTheLastSelectedRo
     EXPECT_TRUE(view->IsModified());
 }
 
-// A click on a row sets the frame's commands at once, with no menu opened between: Del asks about
-// that row, Ctrl+C copies its column (not the text of a cell) and Ctrl+V pastes it after the row
-// clicked next. The list has no cut.
+// A click on a row sets the frame's commands at once, with no menu opened between: Ctrl+C copies
+// its column (not the text of a cell), Ctrl+V pastes it after the row clicked next, and Del asks
+// about the row clicked. The list has no cut.
 TEST_F(V21_FormView, TheKeysActOnTheRowJustClicked)
 {
     CV21_FormView* view = Show();
@@ -320,10 +320,6 @@ TEST_F(V21_FormView, TheKeysActOnTheRowJustClicked)
     EXPECT_TRUE(enabled(32836));
     EXPECT_TRUE(enabled(57637));
     EXPECT_FALSE(enabled(57635));
-    QString shown;
-    Script::Answer(MessageAnswer::kNo, &shown);
-    QTest::keyClick(m_grid, Qt::Key_Delete);
-    EXPECT_EQ(shown, "加工列名「分類英名」をリストから削除しますか？");
     QTest::keyClick(m_grid, Qt::Key_C, Qt::ControlModifier);
     ClickCell(5, 3); // a single cell: copy stays, delete goes
     EXPECT_TRUE(enabled(57634));
@@ -331,6 +327,11 @@ TEST_F(V21_FormView, TheKeysActOnTheRowJustClicked)
     ClickCell(5, 0);
     QTest::keyClick(m_grid, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Names(view).mid(4, 3), (QStringList{"管理番号", "分類英名~1", "説明文"}));
+    ClickCell(2, 0);
+    QString shown;
+    Script::Answer(MessageAnswer::kNo, &shown);
+    QTest::keyClick(m_grid, Qt::Key_Delete);
+    EXPECT_EQ(shown, "加工列名「分類英名」をリストから削除しますか？");
 }
 
 TEST_F(V21_FormView, PasteNamesFollowTheNamingSuffix)

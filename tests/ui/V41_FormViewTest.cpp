@@ -252,8 +252,8 @@ TEST_F(V41_FormView, ChangeOpensTheKeyOfOneCellOrOneRow)
     EXPECT_EQ(m_grid->GetTextMatrix(1, 2), "降順");
 }
 
-// A click on a row sets the frame's commands at once, with no menu opened between: Del asks about
-// that key, Ctrl+C copies it and Ctrl+V pastes it after the row clicked next.
+// A click on a row sets the frame's commands at once, with no menu opened between: Ctrl+C copies
+// that key, Ctrl+V pastes it after the row clicked next and Del asks about the row clicked then.
 TEST_F(V41_FormView, TheKeysActOnTheRowJustClicked)
 {
     CV41_FormView* view = Show();
@@ -265,14 +265,15 @@ TEST_F(V41_FormView, TheKeysActOnTheRowJustClicked)
     ClickCell(2, 0);
     EXPECT_TRUE(enabled(57634));
     EXPECT_TRUE(enabled(32836));
-    QString shown;
-    Script::Answer(MessageAnswer::kNo, &shown);
-    QTest::keyClick(m_grid, Qt::Key_Delete);
-    EXPECT_EQ(shown, "ソートキー「よみ」をリストから削除しますか？");
     QTest::keyClick(m_grid, Qt::Key_C, Qt::ControlModifier);
     ClickCell(1, 0);
     QTest::keyClick(m_grid, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Names(view), (QStringList{"分類", "よみ", "よみ"}));
+    ClickCell(3, 0);
+    QString shown;
+    Script::Answer(MessageAnswer::kNo, &shown);
+    QTest::keyClick(m_grid, Qt::Key_Delete);
+    EXPECT_EQ(shown, "ソートキー「よみ」をリストから削除しますか？");
 }
 
 TEST_F(V41_FormView, ClicksPickCellsAndOpenNothing)

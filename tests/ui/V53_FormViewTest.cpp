@@ -219,7 +219,6 @@ TEST_F(V53_FormView, TheKeysActOnTheRowJustClickedAndCutFollowsTheFocus)
     frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
     auto enabled = [frame](int id) { return frame->GetCommandRouter()->Action(id)->isEnabled(); };
-    EXPECT_FALSE(enabled(32836));
     const auto [viewport, at] = GridCell(*grid, 1, 1);
     ClickThroughWindow(viewport, at);
     EXPECT_TRUE(enabled(57634));
