@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QThread>
 #include <cerrno>
 #include <csignal>
 #include <functional>
@@ -407,6 +408,65 @@ TEST(AutoRun, ARunEndedByASignalWhileItReadsItsInputsSaysSoInTheStatus)
                   CStringTable::Load(1009).replace("XXXX", "job.ksx").replace("YYYY", c.name) + "\r\n");
         EXPECT_EQ(ReadAllBytes(f + "out.txt"), "the last run's output");
         EXPECT_FALSE(LogText(home).contains(QStringLiteral("★★★ 一括実行開始 ★★★"))); // it was still reading
+    }
+    ::close(watch);
+}
+
+// SIGTERM at a few early moments of a run on a large input (starting, opening the style sheet and
+// its conversion table, converting the input, at the moment the input is opened) leaves nothing
+// new anywhere in the installation or beside the job: no work file of the conversion, no private
+// folder, no lock. The run ends by the signal and the last run's output stays.
+TEST(AutoRun, ARunEndedByASignalAtAnEarlyMomentLeavesNoNewFile)
+{
+    ZWT_SKIP_WITHOUT_EXECUTABLE();
+    CTestHome home;
+    const QString f = home.Path();
+    exectest::WriteJob(f, exectest::RunawayProcessXml(f, true) + exectest::ExecutionXml(f, true));
+    const QString large = f + "large.csv";
+    ASSERT_TRUE(WriteAllBytes(large, exectest::CsvBytes(3, 1000000)));
+    ASSERT_TRUE(WriteAllBytes(f + "out.txt", "the last run's output"));
+    // Every file and folder below the installation, the trace log aside.
+    auto listing = [&] {
+        QStringList names;
+        QDirIterator it(f, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!it.fileName().startsWith(QLatin1String("monthlog")))
+                names << path;
+        }
+        names.sort();
+        return names;
+    };
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(large).constData(), IN_OPEN), 0);
+    const QStringList before = listing();
+    for (const int ms : {0, 5, 15, 25, 40, 60, 100, -1}) { // -1: once the input is opened
+        SCOPED_TRACE(ms);
+        QProcess run;
+        StartZwt(run, f, {"/auto", "job.ksx", "/i:" + large});
+        ASSERT_TRUE(run.waitForStarted());
+        if (ms < 0) {
+            pollfd opened{watch, POLLIN, 0};
+            ASSERT_EQ(::poll(&opened, 1, 20000), 1) << "the run never read its input";
+        } else {
+            QThread::msleep(ms);
+        }
+        ::kill(pid_t(run.processId()), SIGTERM);
+        const bool ended = run.waitForFinished(5000);
+        if (!ended) {
+            run.kill();
+            run.waitForFinished();
+        }
+        EXPECT_TRUE(ended) << "still running 5 s after the signal";
+        EXPECT_EQ(run.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(run.exitCode(), SIGTERM);
+        EXPECT_EQ(listing(), before);
+        EXPECT_EQ(ReadAllBytes(f + "out.txt"), "the last run's output");
+        char events[4096];
+        pollfd drain{watch, POLLIN, 0};
+        while (::poll(&drain, 1, 0) == 1 && ::read(watch, events, sizeof events) > 0) {
+        }
     }
     ::close(watch);
 }
