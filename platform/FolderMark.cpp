@@ -21,24 +21,6 @@ QString Cleaned(const QString& folder)
         f.chop(1);
     return f;
 }
-
-int WriteAll(int fd, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = CFileCalls::Write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n > 0) {
-            done += n;
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n == 0)
-            errno = EIO;
-        return 1;
-    }
-    return 0;
-}
 } // namespace
 
 QString CFolderMark::Name(const QString& folder)
@@ -57,7 +39,7 @@ int CFolderMark::Write(const QString& folder, const QStringList& names, bool eve
     const QByteArray path = QFile::encodeName(Cleaned(folder) + u'/' + Name(folder));
     const int fd = CFileCalls::Open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
     int failure = fd < 0 ? errno : 0;
-    if (fd >= 0 && WriteAll(fd, bytes) != 0) {
+    if (fd >= 0 && CFileCalls::WriteAll(fd, bytes.constData(), size_t(bytes.size())) != 0) {
         failure = errno;
         CFileCalls::Drop(fd);
     } else if (fd >= 0 && CFileCalls::Close(fd) != 0) {

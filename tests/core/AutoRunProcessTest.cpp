@@ -52,6 +52,20 @@ QMap<QString, QByteArray> Snapshot(const QString& folder, const QString& except)
     return files;
 }
 
+// Sends `signal` to the run, which must end by it within 5 s (it is killed when it does not).
+void ExpectEndedBy(QProcess& run, int signal)
+{
+    ::kill(pid_t(run.processId()), signal);
+    const bool ended = run.waitForFinished(5000);
+    if (!ended) {
+        run.kill();
+        run.waitForFinished();
+    }
+    EXPECT_TRUE(ended) << "still running 5 s after the signal";
+    EXPECT_EQ(run.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(run.exitCode(), signal);
+}
+
 QString LogText(const CTestHome& home)
 {
     const QString f = home.FilePath(QString::asprintf("usr/log/monthlog_%02d.txt", QDate::currentDate().month()));
@@ -395,15 +409,7 @@ TEST(AutoRun, ARunEndedByASignalWhileItReadsItsInputsSaysSoInTheStatus)
         ASSERT_EQ(::poll(&opened, 1, 20000), 1) << "the run never read its input";
         char events[4096];
         (void)!::read(watch, events, sizeof events);
-        ::kill(pid_t(run.processId()), c.signal);
-        const bool ended = run.waitForFinished(5000);
-        if (!ended) {
-            run.kill();
-            run.waitForFinished();
-        }
-        EXPECT_TRUE(ended) << "still running 5 s after the signal";
-        EXPECT_EQ(run.exitStatus(), QProcess::CrashExit);
-        EXPECT_EQ(run.exitCode(), c.signal);
+        ExpectEndedBy(run, c.signal);
         EXPECT_EQ(StatusText(f + "st.txt"),
                   CStringTable::Load(1009).replace("XXXX", "job.ksx").replace("YYYY", c.name) + "\r\n");
         EXPECT_EQ(ReadAllBytes(f + "out.txt"), "the last run's output");
@@ -452,15 +458,7 @@ TEST(AutoRun, ARunEndedByASignalAtAnEarlyMomentLeavesNoNewFile)
         } else {
             QThread::msleep(ms);
         }
-        ::kill(pid_t(run.processId()), SIGTERM);
-        const bool ended = run.waitForFinished(5000);
-        if (!ended) {
-            run.kill();
-            run.waitForFinished();
-        }
-        EXPECT_TRUE(ended) << "still running 5 s after the signal";
-        EXPECT_EQ(run.exitStatus(), QProcess::CrashExit);
-        EXPECT_EQ(run.exitCode(), SIGTERM);
+        ExpectEndedBy(run, SIGTERM);
         EXPECT_EQ(listing(), before);
         EXPECT_EQ(ReadAllBytes(f + "out.txt"), "the last run's output");
         char events[4096];
