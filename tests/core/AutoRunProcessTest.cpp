@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -418,10 +419,32 @@ TEST(AutoRun, ARunEndedByASignalWhileItReadsItsInputsSaysSoInTheStatus)
     ::close(watch);
 }
 
-// SIGTERM at a few early moments of a run on a large input (starting, opening the style sheet and
-// its conversion table, converting the input, at the moment the input is opened) leaves nothing
-// new anywhere in the installation or beside the job: no work file of the conversion, no private
-// folder, no lock. The run ends by the signal and the last run's output stays.
+// Waits until the watches `turns` have seen an event each, in that order; false after 20 s.
+bool WaitInTurn(int watch, const QList<int>& turns)
+{
+    qsizetype next = 0;
+    QElapsedTimer clock;
+    clock.start();
+    alignas(inotify_event) char buffer[4096];
+    while (next < turns.size() && clock.elapsed() < 20000) {
+        pollfd ready{watch, POLLIN, 0};
+        if (::poll(&ready, 1, 100) != 1)
+            continue;
+        const ssize_t n = ::read(watch, buffer, sizeof buffer);
+        for (ssize_t at = 0; at < n && next < turns.size();) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            at += ssize_t(sizeof(inotify_event) + event->len);
+            if (event->wd == turns[next])
+                ++next;
+        }
+    }
+    return next == turns.size();
+}
+
+// SIGTERM at a few early moments of a run on a large input (starting, once the style sheet's
+// conversion table made the private folder, once the input is opened, once its conversion's work
+// file is made) leaves nothing new anywhere in the installation or beside the job: no work file,
+// no private folder, no lock. The run ends by the signal and the last run's output stays.
 TEST(AutoRun, ARunEndedByASignalAtAnEarlyMomentLeavesNoNewFile)
 {
     ZWT_SKIP_WITHOUT_EXECUTABLE();
@@ -443,28 +466,40 @@ TEST(AutoRun, ARunEndedByASignalAtAnEarlyMomentLeavesNoNewFile)
         names.sort();
         return names;
     };
-    const int watch = ::inotify_init1(IN_CLOEXEC);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(large).constData(), IN_OPEN), 0);
     const QStringList before = listing();
-    for (const int ms : {0, 5, 15, 25, 40, 60, 100, -1}) { // -1: once the input is opened
-        SCOPED_TRACE(ms);
+    enum Watched { kUsr, kInput, kWork };
+    const struct {
+        const char* moment;
+        int ms;
+        QList<int> turns; // the events to wait for, in turn, instead of the time
+    } cases[] = {
+        {"at once", 0, {}},
+        {"after 20 ms", 20, {}},
+        {"after 40 ms", 40, {}},
+        {"the private folder is made", 0, {kUsr}},
+        {"the input is opened", 0, {kInput}},
+        {"the input's work file is made", 0, {kInput, kWork}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.moment);
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        const int watches[] = {::inotify_add_watch(watch, QFile::encodeName(f + "usr").constData(), IN_CREATE),
+                               ::inotify_add_watch(watch, QFile::encodeName(large).constData(), IN_OPEN),
+                               ::inotify_add_watch(watch, QFile::encodeName(f + "usr/work").constData(), IN_CREATE)};
+        QList<int> turns;
+        for (const int t : c.turns)
+            turns << watches[t];
         QProcess run;
         StartZwt(run, f, {"/auto", "job.ksx", "/i:" + large});
         ASSERT_TRUE(run.waitForStarted());
-        if (ms < 0) {
-            pollfd opened{watch, POLLIN, 0};
-            ASSERT_EQ(::poll(&opened, 1, 20000), 1) << "the run never read its input";
-        } else {
-            QThread::msleep(ms);
-        }
+        if (turns.isEmpty())
+            QThread::msleep(c.ms);
+        else
+            EXPECT_TRUE(WaitInTurn(watch, turns)) << "the moment never came";
         ExpectEndedBy(run, SIGTERM);
+        ::close(watch);
         EXPECT_EQ(listing(), before);
         EXPECT_EQ(ReadAllBytes(f + "out.txt"), "the last run's output");
-        char events[4096];
-        pollfd drain{watch, POLLIN, 0};
-        while (::poll(&drain, 1, 0) == 1 && ::read(watch, events, sizeof events) > 0) {
-        }
     }
-    ::close(watch);
 }

@@ -150,11 +150,13 @@ TEST(StagingFolder, OnlyWhatAKilledRunPutInItsMarkedFolderIsStale)
     EXPECT_EQ(Entries(foreignMark).size(), 2);
 }
 
+// The name form alone cannot tell a user's ".zwt_staging.12345.keepme" from the program's
+// folder (the mark does, above); it only rules other names out.
 TEST(StagingFolder, TheNameFormIsExact)
 {
-    for (const char* name : {".zwt_staging.1.abcdef", ".zwt_staging.12345.AbC123"})
+    for (const char* name : {".zwt_staging.1.abcdef", ".zwt_staging.12345.AbC123", ".zwt_staging.12345.keepme"})
         EXPECT_TRUE(CStagingFolder::IsStagingFolderName(name)) << name;
-    for (const char* name : {".zwt_staging.backup", ".zwt_staging.12345.keepme", ".zwt_staging.12345.AbC12",
+    for (const char* name : {".zwt_staging.backup", ".zwt_staging.12345.keepme2", ".zwt_staging.12345.AbC12",
                              ".zwt_staging.0.abcdef", ".zwt_staging..abcdef", ".zwt_staging.1.abc-ef", "zwt_staging.1.abcdef"})
         EXPECT_FALSE(CStagingFolder::IsStagingFolderName(name)) << name;
 }
