@@ -12,7 +12,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMutex>
+#include <QPair>
 #include <QProcess>
+#include <QSet>
 #include <QThread>
 #include <csignal>
 
@@ -27,6 +30,34 @@ enum : int { kPropVisible = 1, kPropAlerts = 2, kDocuments = 6, kQuit = 12, kDoc
              kDocSections = 4, kSecCount = 4, kSecFirst = 8, kSecNext = 9 };
 
 bool ProcessAlive(qint64 pid) { return pid > 0 && ::kill(pid_t(pid), 0) == 0; }
+
+// When the process started, in clock ticks since the system's start (field 22 of its stat line):
+// with its id, it tells one process from a later one that got the same id. 0 when unknown.
+qulonglong StartTime(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 19 ? fields[19].toULongLong() : 0; // field 22 is the 20th after the name
+}
+
+// The instances this program started, by process id and start time.
+QMutex g_startedMutex;
+QSet<QPair<qint64, qulonglong>> g_started;
+
+void RememberStarted(qint64 pid)
+{
+    QMutexLocker lock(&g_startedMutex);
+    g_started.insert({pid, StartTime(pid)});
+}
+
+bool WasStartedHere(qint64 pid)
+{
+    QMutexLocker lock(&g_startedMutex);
+    return pid > 0 && g_started.contains({pid, StartTime(pid)});
+}
 
 bool Quit(CPtkAutomationClient& app)
 {
@@ -74,6 +105,7 @@ bool CK7CommandProc::StartInstance(CPtkAutomationClient& app)
                        .arg(program, CFileReason::StartFailure(program, process.errorString())));
         return false;
     }
+    RememberStarted(pid);
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < kStartWaitMs) {
@@ -203,20 +235,21 @@ int CK7CommandProc::GetSectionList()
 int CK7CommandProc::QuitApplication()
 {
     ZWT_TRACE("CK7CommandProc::QuitApplication");
+    // Nothing is started only to be ended: where none runs, there is nothing to end.
     CPtkAutomationClient app;
-    if (!GetApplication(app)) {
-        ZWT_TRACE_ERROR();
-        return 1;
-    }
-    // With nobody to ask, documents a person has open are never thrown away.
-    if (!CPTK7DialogService::Current().CanAsk()) {
+    if (!app.Connect(1000))
+        return 0;
+    // One that the user runs (with documents open or not) is never ended behind their back.
+    const qint64 pid = app.ServerProcessId();
+    if (!WasStartedHere(pid)) {
         const int documents = app.GetObject(kApp, kDocuments);
-        int count = 0;
-        if (documents == 0 || !app.GetInt(documents, kDocCount, count) || count > 0) {
-            ZWT_LOG(1, QStringLiteral("PT-K7 has documents open and is left running"));
-            ZWT_TRACE_ERROR();
-            return 1;
-        }
+        int count = -1;
+        if (documents == 0 || !app.GetInt(documents, kDocCount, count))
+            count = -1;
+        ZWT_LOG(1, QStringLiteral("PT-K7 (process %1, open documents: %2) was not started by this program and is left running")
+                       .arg(pid)
+                       .arg(count < 0 ? QStringLiteral("?") : QString::number(count)));
+        return 1;
     }
     if (!Quit(app)) {
         ZWT_TRACE_ERROR();

@@ -1,9 +1,12 @@
 #pragma once
 // Client of the layout application PT-K7 ("PTK7.Application") for one job: make sure no PT-K7
 // with open documents stands in the way, list the sections of a document, or end PT-K7.
-// Each operation attaches to a running instance or starts one (up to 5 attempts) and lets go
-// of it before returning. Results: 0 success, 1 failure; check m_bCancel after a 0. A program
-// that cannot be started at all is named, with the system's reason, by CheckOpenDocuments.
+// CheckOpenDocuments and GetSectionList attach to a running instance or start one (up to 5
+// attempts) and let go of it before returning. Results: 0 success, 1 failure; check m_bCancel
+// after a 0. A program that cannot be started at all is named, with the system's reason, by
+// CheckOpenDocuments.
+// QuitApplication (after a failed step) ends only an instance that this program started; it
+// starts none, and one the user runs, with documents open or not, is left running and logged.
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +19,8 @@ public:
 
     int CheckOpenDocuments();
     int GetSectionList();
+    // 0 when no instance of this program's is left running (it was ended, or none runs); 1 when
+    // the running instance is not this program's (left running) or does not end.
     int QuitApplication();
 
     // Where the stand-in program is: ZWT_PTK7 when set, else "ptk7" in the program folder,

@@ -4,6 +4,7 @@
 #include "core/TraceLog.h"
 #include "core/UiServices.h"
 #include "platform/FileReason.h"
+#include "platform/OwnFiles.h"
 #include "platform/SheetWorkbook.h"
 #include "platform/Utf16TextFile.h"
 
@@ -84,7 +85,14 @@ CReadExcelFile::CReadExcelFile(const QString& bookPath, const QString& sheetName
 {
 }
 
-CReadExcelFile::~CReadExcelFile() = default;
+CReadExcelFile::~CReadExcelFile()
+{
+    if (!m_bWorkFile)
+        return;
+    m_pFile.reset();
+    QFile::remove(m_strWorkPath);
+    COwnFiles::Drop(m_workTicket);
+}
 
 QString CReadExcelFile::MakeWorkFilePath(const QString& configuredPath)
 {
@@ -99,6 +107,10 @@ int CReadExcelFile::ExportExcelSheet()
 {
     ZWT_TRACE("CReadExcelFile::ExportExcelSheet");
     m_bSheetMissing = false;
+    if (!m_bWorkFile) {
+        m_bWorkFile = true;
+        m_workTicket = COwnFiles::AddFile(m_strWorkPath, true);
+    }
     if (QFile::exists(m_strWorkPath) && !QFile::remove(m_strWorkPath)) {
         ZWT_TRACE_ERROR();
         ZWT_LOG(1, QStringLiteral("work file cannot be replaced: ") + m_strWorkPath);

@@ -2,7 +2,7 @@
 // One sheet of a workbook as records: ExportExcelSheet writes the sheet into a work file
 // (UTF-16LE with FF FE, TAB-separated, cells with a TAB, line break or double quote quoted),
 // then OpenFile, ReadFile and ReadRecord read it back like the delimited text reader.
-// The caller removes the work file when done.
+// The work file goes with the reader that wrote it, and with a terminating signal before.
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -38,6 +38,8 @@ private:
     QString m_strSheetName;
     QString m_strWorkPath;
     bool m_bSheetMissing = false;
+    bool m_bWorkFile = false; // ExportExcelSheet made the work file
+    int m_workTicket = -1;    // its entry for a terminating signal (COwnFiles)
     std::unique_ptr<QFile> m_pFile;
     QStringList m_aryFields;
     QString m_strText;

@@ -6,10 +6,12 @@
 #include "core/UiServices.h"
 #include "core/ZWT.h"
 #include "platform/FileReason.h"
+#include "platform/OwnFiles.h"
 #include "platform/TextEncoding.h"
 
 #include <QDir>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 constexpr char16_t kCR = u'\r';
@@ -60,6 +62,7 @@ void CReadSVFile2::RemoveWorkFile()
 {
     if (!m_strWorkPath.isEmpty())
         QFile::remove(m_strWorkPath);
+    COwnFiles::Drop(std::exchange(m_workTicket, -1));
 }
 
 int CReadSVFile2::OpenFile()
@@ -103,7 +106,9 @@ int CReadSVFile2::Convert2UnicodeFile()
     }
 
     // The work file is created (an old one truncated) before the conversion writes it.
+    RemoveWorkFile();
     m_strWorkPath = MakeProcessWorkFilePath(ConfiguredWorkPath());
+    m_workTicket = COwnFiles::AddFile(m_strWorkPath); // a signal removes it from the moment it is made
     QFile work(m_strWorkPath);
     if (!work.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         ZWT_TRACE_ERROR();

@@ -2,8 +2,9 @@
 // Reads a delimited text file record by record. The file, whatever its encoding, is decoded
 // into UTF-16 text held in memory; the work file ("CODE_CONVERT" "FNAME", made unique for this
 // reader) is created empty, as the check that the work folder takes it, and removed once the
-// text is read. Two grammars: the delimiter "," gives comma-separated values with double-quote
-// quoting; any other delimiter string splits lines at each of its characters without quoting.
+// text is read (or by a terminating signal meanwhile). Two grammars: the delimiter "," gives
+// comma-separated values with double-quote quoting; any other delimiter string splits lines at
+// each of its characters without quoting.
 //
 // Calling pattern: construct, OpenFile, ReadFile; then while !IsEndOfText(): ReadRecord (stop on
 // a nonzero result), skip a record with GetFieldCount() == 0, else use GetField(i).
@@ -65,6 +66,7 @@ private:
     QString m_strDelimiter;
     QString m_delimiterSet;        // distinct delimiter characters in order of first appearance
     QString m_strWorkPath;
+    int m_workTicket = -1;         // the work file's entry for a terminating signal (COwnFiles)
     bool m_bOpen = false;
     QString m_text;                // the text read
     qsizetype m_nPos = 0;

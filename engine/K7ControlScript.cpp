@@ -9,6 +9,7 @@
 #include "core/ZWTINI.h"
 #include "platform/FileReason.h"
 #include "platform/FileWriter.h"
+#include "platform/OwnFiles.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/StagingFolder.h"
 #include "platform/TextTemplate.h"
@@ -157,12 +158,12 @@ int CK7ControlScript::Import(bool visible, bool overwrite, const QString& tagged
     const QString folder = QFileInfo(CFileWriter::Target(outputDoc)).absolutePath();
     CStagingFolder::RemoveStale(folder);
     CStagingFolder staging;
-    if (staging.Make(folder) != 0) {
+    if (staging.Make(folder, QFileInfo(outputDoc).fileName()) != 0) {
         ZWT_TRACE_ERROR();
         m_outputFailure = staging.ErrorString();
         return Fail(QStringLiteral("no folder for the new document beside %1: %2").arg(outputDoc, m_outputFailure));
     }
-    const QString made = staging.Path() + u'/' + QFileInfo(outputDoc).fileName();
+    const QString made = staging.FilePath();
     const QStringList values = {overwrite ? QStringLiteral("/overwrite") : QString(), Quote(taggedText),
                                 Quote(templateDoc), Quote(section), Quote(made), Quote(MonthlyLogFile())};
     if (const int result = Run(exe, option, values); result != 0) {
@@ -217,6 +218,8 @@ int CK7ControlScript::Export(const QString& doc, const QString& section, const Q
     ZWT_TRACE("CK7ControlScript::Export");
     const CZWTINI& ini = Ini();
     m_lastResultFile = ResultFilePath(ini.GetLayoutSoftExeFolder());
+    // The script's writer makes the result file: a signal before it is read removes it.
+    const int resultTicket = COwnFiles::AddFile(m_lastResultFile, true);
     const QStringList values = {Quote(doc), Quote(section), Quote(exportText), Quote(MonthlyLogFile()),
                                 Quote(m_lastResultFile)};
     int result = Run(ini.GetLayoutSoftExportExe(), ini.GetLayoutSoftExportOption(), values);
@@ -228,6 +231,7 @@ int CK7ControlScript::Export(const QString& doc, const QString& section, const Q
         }
     }
     QFile::remove(m_lastResultFile);
+    COwnFiles::Drop(resultTicket);
     if (result != 0 && result != kCancelled) {
         ZWT_TRACE_ERROR();
         CMessageAlert(nullptr, 259, 258, MessageType::kError, doc, exportText);

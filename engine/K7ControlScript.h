@@ -3,8 +3,8 @@
 // the command lines of the "LAYOUT_SOFT" option templates: import tagged text into a document,
 // export a section as tagged text, make a template. Values are quoted and filled in with the
 // "%s"-only substitutor; the line is split by the Windows rules and never reaches a shell.
-// On any failure the operation logs "[ERROR]", asks PT-K7 to quit and returns 1; a failed export
-// also shows message 259. A program that cannot be started (the script, the program of its "#!"
+// On any failure the operation logs "[ERROR]", ends a PT-K7 that this program started (never one
+// the user runs: CK7CommandProc::QuitApplication) and returns 1; a failed export also shows 259. A program that cannot be started (the script, the program of its "#!"
 // line, or the layout application the script runs, which a shell reports with exit code 126 or
 // 127) is named with the system's reason first (message 9703). While a progress window is shown, the wait keeps that window current
 // and answering; a Cancel there stops the script, and the operation returns kCancelled without a
@@ -45,7 +45,7 @@ public:
     int Import(bool visible, bool overwrite, const QString& taggedText, const QString& templateDoc,
                const QString& section, const QString& outputDoc);
     // Export, waited for: section of `doc` to `exportText`; the result file must say "100";
-    // kCancelled.
+    // kCancelled. The result file is removed after it was read, or by a terminating signal before.
     int Export(const QString& doc, const QString& section, const QString& exportText);
     // Template: started and not waited for; 0 when the script was started.
     int Template(const QString& templatePath);

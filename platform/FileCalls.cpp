@@ -54,6 +54,25 @@ ssize_t CFileCalls::Write(int fd, const void* data, size_t size)
     return ::write(fd, data, size);
 }
 
+int CFileCalls::WriteAll(int fd, const void* data, size_t size)
+{
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = Write(fd, p, size);
+        if (n > 0) {
+            p += n;
+            size -= size_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0)
+            errno = EIO;
+        return -1;
+    }
+    return 0;
+}
+
 int CFileCalls::Flush(int fd)
 {
     if (Injected(kFlush))

@@ -19,6 +19,9 @@ public:
     // Opens for writing; the flags are open(2)'s, with O_CLOEXEC added.
     static int Open(const char* path, int flags, mode_t mode = 0666);
     static ssize_t Write(int fd, const void* data, size_t size);
+    // Write until every byte is written: 0, or -1 with errno saying why it stopped (EIO where the
+    // system wrote nothing and said nothing).
+    static int WriteAll(int fd, const void* data, size_t size);
     static int Flush(int fd);
     // Gives a file opened with O_TMPFILE the name `path` (which must not exist).
     static int Link(int fd, const char* path);

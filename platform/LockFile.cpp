@@ -144,20 +144,7 @@ int CLockFile::WriteOwner(int fd)
     const QByteArray text = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
                             QCoreApplication::applicationName().toUtf8() + '\n' +
                             QSysInfo::machineHostName().toUtf8() + '\n';
-    qsizetype done = 0;
-    while (done < text.size()) {
-        const ssize_t n = CFileCalls::Write(fd, text.constData() + done, size_t(text.size() - done));
-        if (n > 0) {
-            done += n;
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n == 0)
-            errno = EIO;
-        return 1;
-    }
-    return 0;
+    return CFileCalls::WriteAll(fd, text.constData(), size_t(text.size())) == 0 ? 0 : 1;
 }
 
 bool CLockFile::IsAtPath(int fd) const { return IsFileAt(fd, m_path.constData()); }

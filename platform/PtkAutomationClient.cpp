@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,6 +78,17 @@ void CPtkAutomationClient::Disconnect()
 }
 
 bool CPtkAutomationClient::IsConnected() const { return m_socket.state() == QLocalSocket::ConnectedState; }
+
+qint64 CPtkAutomationClient::ServerProcessId() const
+{
+    if (!IsConnected())
+        return 0;
+    ucred peer {};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(int(m_socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
+        return 0;
+    return peer.pid;
+}
 
 bool CPtkAutomationClient::Invoke(int object, int dispId, Kind kind, const QVariantList& args, QVariant& result,
                                   bool* isObject)

@@ -30,6 +30,9 @@ public:
     bool Connect(int timeoutMs = 1000);
     void Disconnect();
     bool IsConnected() const;
+    // The process of the instance connected to, as the system tells it of the socket's other
+    // end; 0 when not connected or the system does not tell.
+    qint64 ServerProcessId() const;
 
     // One synchronous call; false on a transport or server error (see ErrorString).
     // A returned object is its handle (an int) in `result` with `isObject` set.

@@ -1,20 +1,15 @@
 #include "platform/StagingFolder.h"
 
-#include "platform/ChildProcessGroup.h"
 #include "platform/FileCalls.h"
-#include "platform/TerminationSignals.h"
+#include "platform/FolderMark.h"
+#include "platform/OwnFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <atomic>
+#include <QRegularExpression>
 #include <cerrno>
-#include <climits>
-#include <cstring>
-#include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
-#include <iterator>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,73 +17,19 @@
 namespace {
 const QString kPrefix = QStringLiteral(".zwt_staging.");
 constexpr int kNameTries = 100;
-// Turns of emptying a folder: a child killed a moment ago may still finish the call that adds a file.
-constexpr int kRemoveTurns = 20;
 
-// The folders of this process, for a terminating signal: plain buffers, since a signal handler
-// may only make async-signal-safe calls.
-struct SFolder {
-    std::atomic<bool> used{false};
-    std::atomic<bool> live{false};
-    char path[PATH_MAX];
-};
-SFolder g_folders[16];
-
-bool IsDotName(const char* name) { return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)); }
-
-// Removes a folder that holds files only. Async-signal-safe.
-void RemoveFlat(const char* path)
+QString Cleaned(const QString& folder)
 {
-    for (int turn = 0; turn < kRemoveTurns; ++turn) {
-        const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
-            return;
-        alignas(dirent64) char buffer[4096];
-        ssize_t n = 0;
-        while ((n = ::getdents64(fd, buffer, sizeof buffer)) > 0) {
-            for (ssize_t at = 0; at < n;) {
-                const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
-                at += entry->d_reclen;
-                if (!IsDotName(entry->d_name))
-                    ::unlinkat(fd, entry->d_name, 0);
-            }
-        }
-        ::close(fd);
-        if (::rmdir(path) == 0 || errno != ENOTEMPTY)
-            return;
-        const timespec pause{0, 5'000'000};
-        ::nanosleep(&pause, nullptr);
-    }
+    QString f = folder;
+    while (f.size() > 1 && f.endsWith(u'/'))
+        f.chop(1);
+    return f;
 }
 
-void RemoveAtSignal(int)
-{
-    CChildProcessGroup::KillAll();
-    for (SFolder& folder : g_folders) {
-        if (folder.live.load())
-            RemoveFlat(folder.path);
-    }
-}
+// What the program may have let appear in the folder `path` for `fileName`: the mark and the file.
+QStringList OwnNames(const QString& path, const QString& fileName) { return {CFolderMark::Name(path), fileName}; }
 
-// The slot of a made folder, or -1 when none is free or the path does not fit (the folder then
-// stays after a signal, as after a kill, until RemoveStale).
-int Publish(const QByteArray& path)
-{
-    if (path.size() >= PATH_MAX || CTerminationSignals::Add(RemoveAtSignal) != 0)
-        return -1;
-    for (int i = 0; i < int(std::size(g_folders)); ++i) {
-        bool free = false;
-        if (!g_folders[i].used.compare_exchange_strong(free, true))
-            continue;
-        std::memcpy(g_folders[i].path, path.constData(), size_t(path.size()) + 1);
-        g_folders[i].live.store(true);
-        return i;
-    }
-    return -1;
-}
-
-// True while `fd` is still the folder at `path` (a stale-folder cleaner may have removed it
-// between its making and its lock).
+// True while `fd` is still the folder at `path`.
 bool IsFolderAt(int fd, const QByteArray& path)
 {
     struct stat held {}, named {};
@@ -99,35 +40,58 @@ bool IsFolderAt(int fd, const QByteArray& path)
 
 CStagingFolder::~CStagingFolder() { Remove(); }
 
-int CStagingFolder::Make(const QString& folder)
+QString CStagingFolder::FilePath() const { return m_path.isEmpty() ? QString() : m_path + u'/' + m_fileName; }
+
+int CStagingFolder::Make(const QString& folder, const QString& fileName)
 {
     Remove();
     m_error.clear();
-    QByteArray base = QFile::encodeName(folder);
-    while (base.size() > 1 && base.endsWith('/'))
-        base.chop(1);
-    base += '/' + QFile::encodeName(kPrefix) + QByteArray::number(QCoreApplication::applicationPid()) + ".XXXXXX";
+    if (fileName.isEmpty() || fileName.contains(u'/') || fileName == u"." || fileName == u"..") {
+        m_error = CFileCalls::Reason(EINVAL);
+        return 1;
+    }
+    const QByteArray base = QFile::encodeName(Cleaned(folder)) + '/' + QFile::encodeName(kPrefix) +
+                            QByteArray::number(QCoreApplication::applicationPid()) + ".XXXXXX";
     for (int i = 0; i < kNameTries; ++i) {
-        QByteArray path = base;
-        if (!::mkdtemp(path.data())) {
+        QByteArray bytes = base;
+        if (!::mkdtemp(bytes.data())) {
             m_error = CFileCalls::Reason(errno);
             return 1;
         }
-        const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) {
-            m_error = CFileCalls::Reason(errno);
-            ::rmdir(path.constData());
+        const QString path = QFile::decodeName(bytes);
+        // From here on a terminating signal removes what the folder holds of the program's, and it.
+        const int ticket = COwnFiles::AddFolder(path, OwnNames(path, fileName), true);
+        auto abandon = [&](int error) {
+            COwnFiles::RemoveFolder(path, OwnNames(path, fileName), true);
+            COwnFiles::Drop(ticket);
+            m_error = CFileCalls::Reason(error);
             return 1;
-        }
+        };
+        const int fd = ::open(bytes.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return abandon(errno);
         // A file system without these locks leaves the folder unlocked: nobody can take it then.
         const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
-        if (locked && IsFolderAt(fd, path)) {
-            m_fd = fd;
-            m_path = QFile::decodeName(path);
-            m_slot = Publish(path);
-            return 0;
+        if (!IsFolderAt(fd, bytes)) {
+            ::close(fd); // not the folder just made any more: another name
+            COwnFiles::Drop(ticket);
+            continue;
         }
-        ::close(fd); // a cleaner of stale folders took it: another name
+        if (!locked) {
+            ::close(fd);
+            return abandon(EWOULDBLOCK);
+        }
+        // Marked only once locked: a cleaner of stale folders looks only at marked ones, and takes
+        // none that is held.
+        if (const int error = CFolderMark::Write(path, {fileName}, false); error != 0) {
+            ::close(fd);
+            return abandon(error);
+        }
+        m_fd = fd;
+        m_path = path;
+        m_fileName = fileName;
+        m_ticket = ticket;
+        return 0;
     }
     m_error = CFileCalls::Reason(EEXIST);
     return 1;
@@ -137,33 +101,40 @@ void CStagingFolder::Remove()
 {
     if (m_path.isEmpty())
         return;
-    RemoveFlat(QFile::encodeName(m_path).constData());
-    if (m_slot >= 0) {
-        g_folders[m_slot].live.store(false);
-        g_folders[m_slot].used.store(false);
-    }
+    COwnFiles::RemoveFolder(m_path, OwnNames(m_path, m_fileName), true);
+    COwnFiles::Drop(m_ticket);
     ::close(m_fd);
     m_fd = -1;
-    m_slot = -1;
+    m_ticket = -1;
     m_path.clear();
+    m_fileName.clear();
 }
 
 void CStagingFolder::RemoveStale(const QString& folder)
 {
-    const QDir dir(folder);
+    const QString parent = Cleaned(folder);
     const auto filters = QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks;
-    for (const QString& name : dir.entryList({kPrefix + u'*'}, filters)) {
-        const QByteArray path = QFile::encodeName(dir.filePath(name));
-        const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    for (const QString& name : QDir(parent).entryList({kPrefix + u'*'}, filters)) {
+        if (!IsStagingFolderName(name))
+            continue;
+        const QString path = parent + u'/' + name;
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             continue;
         struct stat st {};
-        // Only a folder of this account's that nobody holds: its owner is gone.
+        QStringList names;
+        bool every = false;
+        // Only a private folder of this account's, marked as the program's, that nobody holds:
+        // its owner is gone. The mark first: a folder being made is locked before it is marked.
         if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0 &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            RemoveFlat(path.constData());
+            CFolderMark::Read(path, &names, &every) && !every && names.size() == 1 && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            COwnFiles::RemoveFolder(path, OwnNames(path, names.front()), true);
         ::close(fd);
     }
 }
 
-bool CStagingFolder::IsStagingFolderName(const QString& name) { return name.startsWith(kPrefix); }
+bool CStagingFolder::IsStagingFolderName(const QString& name)
+{
+    static const QRegularExpression form(QStringLiteral("^\\.zwt_staging\\.[1-9][0-9]*\\.[A-Za-z0-9]{6}$"));
+    return form.match(name).hasMatch();
+}

@@ -1,6 +1,8 @@
 #include "platform/WorkFolder.h"
 
 #include "platform/FileCalls.h"
+#include "platform/FolderMark.h"
+#include "platform/OwnFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,12 +14,13 @@
 #include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 const QString kPrefix = QStringLiteral("zwt_work.");
 
 QMutex g_mutex;
-QStringList g_made;
+QHash<QString, int> g_made;         // the folders this process made, with their entries for a signal
 QHash<QString, QString> g_failures; // folders that could not be made, with the system's reason
 
 QString Cleaned(const QString& parent)
@@ -28,11 +31,29 @@ QString Cleaned(const QString& parent)
     return p;
 }
 
+// A folder of this account's that nobody else may enter, marked as the program's.
 bool IsOurPrivateFolder(const QString& path)
 {
     struct stat st {};
+    QStringList names;
+    bool every = false;
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
-           && (st.st_mode & 077) == 0;
+           && (st.st_mode & 077) == 0 && CFolderMark::Read(path, &names, &every) && every;
+}
+
+// Makes and marks the folder: 0, or the system's error number (nothing left behind).
+int MakeFolder(const QString& path, int* ticket)
+{
+    const QByteArray bytes = QFile::encodeName(path);
+    if (CFileCalls::Mkdir(bytes.constData(), 0700) != 0)
+        return errno;
+    *ticket = COwnFiles::AddPrivateFolder(path); // a signal removes it from now on
+    const int error = CFolderMark::Write(path, {}, true);
+    if (error != 0) {
+        COwnFiles::RemovePrivateFolder(path);
+        COwnFiles::Drop(std::exchange(*ticket, -1));
+    }
+    return error;
 }
 } // namespace
 
@@ -42,10 +63,14 @@ QString CWorkFolder::Path(const QString& parent)
     QMutexLocker lock(&g_mutex);
     if (g_made.contains(path) && IsOurPrivateFolder(path))
         return path;
-    const int error = CFileCalls::Mkdir(QFile::encodeName(path).constData(), 0700) == 0 ? 0 : errno;
+    int ticket = -1;
+    const int error = MakeFolder(path, &ticket);
     if (error == 0 || (error == EEXIST && IsOurPrivateFolder(path))) {
-        if (!g_made.contains(path))
-            g_made.append(path);
+        // One that an earlier process of the same id left (killed) is taken over as this one's.
+        if (error == EEXIST)
+            ticket = COwnFiles::AddPrivateFolder(path);
+        COwnFiles::Drop(g_made.value(path, -1));
+        g_made.insert(path, ticket);
         g_failures.remove(path);
     } else {
         // A folder of that name that is not ours counts as one that could not be made.
@@ -63,9 +88,11 @@ QString CWorkFolder::Failure(const QString& path)
 void CWorkFolder::RemoveOwn()
 {
     QMutexLocker lock(&g_mutex);
-    for (const QString& path : std::as_const(g_made))
-        if (IsOurPrivateFolder(path))
-            QDir(path).removeRecursively();
+    for (auto made = g_made.cbegin(); made != g_made.cend(); ++made) {
+        if (IsOurPrivateFolder(made.key()))
+            COwnFiles::RemovePrivateFolder(made.key());
+        COwnFiles::Drop(made.value());
+    }
     g_made.clear();
     g_failures.clear();
 }
@@ -80,9 +107,9 @@ void CWorkFolder::RemoveStale(const QString& parent)
             continue;
         if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
             continue; // its process still runs (or is not ours to ask about)
-        const QString path = dir.filePath(name);
+        const QString path = Cleaned(parent) + u'/' + name;
         if (IsOurPrivateFolder(path))
-            QDir(path).removeRecursively();
+            COwnFiles::RemovePrivateFolder(path);
     }
 }
 

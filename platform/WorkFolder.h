@@ -1,8 +1,10 @@
 #pragma once
 // The private folder of this process for working copies (the plain text of a decrypted table,
-// among others): "zwt_work.<pid>" inside a given folder, mode 0700, made on first use. The
-// folders this process made are removed by RemoveOwn at the end of the run; RemoveStale removes
-// those of processes that are gone (a run that was killed), at the next start.
+// among others): "zwt_work.<pid>" inside a given folder, mode 0700, made on first use and marked
+// as the program's (CFolderMark: every file in it is the program's). The folders this process
+// made are removed by RemoveOwn at the end of the run, and by a terminating signal (COwnFiles);
+// RemoveStale removes those of processes that are gone (a run that was killed), at the next start.
+// A folder of that name without the mark is not the program's: it is never used or removed.
 #include <QString>
 
 class CWorkFolder {

@@ -6,6 +6,7 @@
 #include "core/ZWT.h"
 #include "model/KSX.h"
 #include "platform/FileCalls.h"
+#include "platform/OwnFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -33,8 +34,10 @@ int WriteError(const QString& path)
     fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0)
         return errno != 0 ? errno : EIO;
+    const int ticket = COwnFiles::AddFile(path); // a signal before the unlink takes it too
     ::close(fd);
     ::unlink(name.constData());
+    COwnFiles::Drop(ticket);
     return 0;
 }
 

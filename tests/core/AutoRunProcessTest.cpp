@@ -8,10 +8,12 @@
 #include <QDate>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QThread>
 #include <cerrno>
 #include <csignal>
 #include <functional>
@@ -49,6 +51,20 @@ QMap<QString, QByteArray> Snapshot(const QString& folder, const QString& except)
             files.insert(path, ReadAllBytes(path));
     }
     return files;
+}
+
+// Sends `signal` to the run, which must end by it within 5 s (it is killed when it does not).
+void ExpectEndedBy(QProcess& run, int signal)
+{
+    ::kill(pid_t(run.processId()), signal);
+    const bool ended = run.waitForFinished(5000);
+    if (!ended) {
+        run.kill();
+        run.waitForFinished();
+    }
+    EXPECT_TRUE(ended) << "still running 5 s after the signal";
+    EXPECT_EQ(run.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(run.exitCode(), signal);
 }
 
 QString LogText(const CTestHome& home)
@@ -394,19 +410,96 @@ TEST(AutoRun, ARunEndedByASignalWhileItReadsItsInputsSaysSoInTheStatus)
         ASSERT_EQ(::poll(&opened, 1, 20000), 1) << "the run never read its input";
         char events[4096];
         (void)!::read(watch, events, sizeof events);
-        ::kill(pid_t(run.processId()), c.signal);
-        const bool ended = run.waitForFinished(5000);
-        if (!ended) {
-            run.kill();
-            run.waitForFinished();
-        }
-        EXPECT_TRUE(ended) << "still running 5 s after the signal";
-        EXPECT_EQ(run.exitStatus(), QProcess::CrashExit);
-        EXPECT_EQ(run.exitCode(), c.signal);
+        ExpectEndedBy(run, c.signal);
         EXPECT_EQ(StatusText(f + "st.txt"),
                   CStringTable::Load(1009).replace("XXXX", "job.ksx").replace("YYYY", c.name) + "\r\n");
         EXPECT_EQ(ReadAllBytes(f + "out.txt"), "the last run's output");
         EXPECT_FALSE(LogText(home).contains(QStringLiteral("★★★ 一括実行開始 ★★★"))); // it was still reading
     }
     ::close(watch);
+}
+
+// Waits until the watches `turns` have seen an event each, in that order; false after 20 s.
+bool WaitInTurn(int watch, const QList<int>& turns)
+{
+    qsizetype next = 0;
+    QElapsedTimer clock;
+    clock.start();
+    alignas(inotify_event) char buffer[4096];
+    while (next < turns.size() && clock.elapsed() < 20000) {
+        pollfd ready{watch, POLLIN, 0};
+        if (::poll(&ready, 1, 100) != 1)
+            continue;
+        const ssize_t n = ::read(watch, buffer, sizeof buffer);
+        for (ssize_t at = 0; at < n && next < turns.size();) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            at += ssize_t(sizeof(inotify_event) + event->len);
+            if (event->wd == turns[next])
+                ++next;
+        }
+    }
+    return next == turns.size();
+}
+
+// SIGTERM at a few early moments of a run on a large input (starting, once the style sheet's
+// conversion table made the private folder, once the input is opened, once its conversion's work
+// file is made) leaves nothing new anywhere in the installation or beside the job: no work file,
+// no private folder, no lock. The run ends by the signal and the last run's output stays.
+TEST(AutoRun, ARunEndedByASignalAtAnEarlyMomentLeavesNoNewFile)
+{
+    ZWT_SKIP_WITHOUT_EXECUTABLE();
+    CTestHome home;
+    const QString f = home.Path();
+    exectest::WriteJob(f, exectest::RunawayProcessXml(f, true) + exectest::ExecutionXml(f, true));
+    const QString large = f + "large.csv";
+    ASSERT_TRUE(WriteAllBytes(large, exectest::CsvBytes(3, 1000000)));
+    ASSERT_TRUE(WriteAllBytes(f + "out.txt", "the last run's output"));
+    // Every file and folder below the installation, the trace log aside.
+    auto listing = [&] {
+        QStringList names;
+        QDirIterator it(f, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!it.fileName().startsWith(QLatin1String("monthlog")))
+                names << path;
+        }
+        names.sort();
+        return names;
+    };
+    const QStringList before = listing();
+    enum Watched { kUsr, kInput, kWork };
+    const struct {
+        const char* moment;
+        int ms;
+        QList<int> turns; // the events to wait for, in turn, instead of the time
+    } cases[] = {
+        {"at once", 0, {}},
+        {"after 20 ms", 20, {}},
+        {"after 40 ms", 40, {}},
+        {"the private folder is made", 0, {kUsr}},
+        {"the input is opened", 0, {kInput}},
+        {"the input's work file is made", 0, {kInput, kWork}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.moment);
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        const int watches[] = {::inotify_add_watch(watch, QFile::encodeName(f + "usr").constData(), IN_CREATE),
+                               ::inotify_add_watch(watch, QFile::encodeName(large).constData(), IN_OPEN),
+                               ::inotify_add_watch(watch, QFile::encodeName(f + "usr/work").constData(), IN_CREATE)};
+        QList<int> turns;
+        for (const int t : c.turns)
+            turns << watches[t];
+        QProcess run;
+        StartZwt(run, f, {"/auto", "job.ksx", "/i:" + large});
+        ASSERT_TRUE(run.waitForStarted());
+        if (turns.isEmpty())
+            QThread::msleep(c.ms);
+        else
+            EXPECT_TRUE(WaitInTurn(watch, turns)) << "the moment never came";
+        ExpectEndedBy(run, SIGTERM);
+        ::close(watch);
+        EXPECT_EQ(listing(), before);
+        EXPECT_EQ(ReadAllBytes(f + "out.txt"), "the last run's output");
+    }
 }

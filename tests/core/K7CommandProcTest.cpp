@@ -4,7 +4,9 @@
 #include "core/ZWT.h"
 #include "tests/core/PtkTestHome.h"
 
+#include <QFile>
 #include <QList>
+#include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -106,9 +108,49 @@ TEST(K7CommandProc, FailsWhenTheApplicationIsNotInstalled)
         qputenv("ZWT_PTK7", program);
         EXPECT_EQ(CK7CommandProc().CheckOpenDocuments(), 1);
         EXPECT_EQ(CK7CommandProc(home.FilePath("x.ptk")).GetSectionList(), 1);
-        EXPECT_EQ(CK7CommandProc().QuitApplication(), 1);
+        EXPECT_EQ(CK7CommandProc().QuitApplication(), 0); // nothing runs, so nothing is to be ended
     }
     qunsetenv("ZWT_PTK7");
+}
+
+// QuitApplication ends an instance this program started, and only that: it starts none to end
+// it, and one the user started stays running, with documents open or without, asked or not.
+TEST(K7CommandProc, QuitEndsOnlyAnInstanceThisProgramStarted)
+{
+    CPtkTestHome home;
+    DialogScope dialog(Steps{});
+    // Nothing runs: nothing is started (the program would note its start).
+    const QString noted = home.FilePath("started.txt");
+    const QString program = home.FilePath("noting-ptk7");
+    ASSERT_TRUE(WriteAllBytes(program, "#!/bin/sh\necho started > " + QFile::encodeName(noted) + "\n"));
+    ASSERT_TRUE(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    qputenv("ZWT_PTK7", QFile::encodeName(program));
+    EXPECT_EQ(CK7CommandProc().QuitApplication(), 0);
+    qunsetenv("ZWT_PTK7");
+    QThread::msleep(200);
+    EXPECT_FALSE(QFile::exists(noted));
+
+    // One this program started (to list a document's sections, say) is ended.
+    CPtkAutomationClient started;
+    ASSERT_TRUE(CK7CommandProc::GetApplication(started));
+    EXPECT_EQ(CK7CommandProc().QuitApplication(), 0);
+    started.Disconnect();
+    EXPECT_TRUE(CPtkTestHome::WaitGone());
+
+    // The user's, with a document and without one.
+    for (const QStringList& documents : {QStringList{home.MakeDocument("開いた.ptk", {"S"})}, QStringList{}}) {
+        SCOPED_TRACE(documents.size());
+        ASSERT_TRUE(home.StartHolder(documents));
+        for (const bool canAsk : {true, false}) {
+            DialogScope asking(Steps{}, canAsk);
+            EXPECT_EQ(CK7CommandProc().QuitApplication(), 1);
+            QThread::msleep(200);
+            EXPECT_EQ(CPtkTestHome::OpenDocumentCount(), documents.size());
+            EXPECT_EQ(asking.Asked(), 0);
+        }
+        CPtkTestHome::QuitRunning();
+        ASSERT_TRUE(CPtkTestHome::WaitGone());
+    }
 }
 
 TEST(K7CommandProc, OpenDocumentsAskHowToGoOn)

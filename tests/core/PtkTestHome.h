@@ -70,6 +70,9 @@ public:
         return WaitUntil([this] { return IsRunning(); });
     }
 
+    // The process of the first instance StartHolder started; 0 when none.
+    qint64 HolderPid() const { return m_holders.empty() ? 0 : m_holders.front()->processId(); }
+
     static bool IsRunning()
     {
         CPtkAutomationClient c;

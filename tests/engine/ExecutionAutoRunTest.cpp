@@ -220,6 +220,7 @@ TEST(ExecutionAutoRun, ARunawayTableScriptDiesWithTheRun)
         if (c.name) {
             EXPECT_EQ(Utf16Text(f + "st.txt"), CStringTable::Load(1009).replace("XXXX", "job.ksx").replace("YYYY", c.name) + "\r\n");
             EXPECT_FALSE(QFile::exists(f + "out.txt.lock")) << "the handler removes the locks the run made";
+            EXPECT_EQ(QDir(f + "usr").entryList({"zwt_work.*"}, QDir::Dirs), QStringList()) << "and the private folder";
         }
         EXPECT_EQ(ReadAllBytes(f + "out.txt"), "the last run's output");
         QElapsedTimer clock;
@@ -230,7 +231,7 @@ TEST(ExecutionAutoRun, ARunawayTableScriptDiesWithTheRun)
         if (!IsGone(perl))
             ::kill(pid_t(perl), SIGKILL);
     }
-    // The killed runs' private working folders are removed by the next start; a run that ends
+    // The killed run's private working folder is removed by the next start; a run that ends
     // removes its own.
     const QStringList pattern = {"zwt_work.*"};
     EXPECT_FALSE(QDir(f + "usr").entryList(pattern, QDir::Dirs).isEmpty());

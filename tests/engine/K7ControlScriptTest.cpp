@@ -1,24 +1,31 @@
 #include "core/HeadlessServices.h"
 #include "core/K7CommandProc.h"
 #include "core/StringTable.h"
+#include "core/TraceLog.h"
 #include "core/ZWT.h"
 #include "engine/K7ControlScript.h"
 #include "platform/FileReason.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/Utf16TextFile.h"
+#include "tests/core/CancelAtLayoutQuestion.h"
 #include "tests/core/PtkTestHome.h"
 #include "tests/model/ModelTestApp.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cerrno>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 // An installation with the stand-in and an application whose boxes are recorded.
@@ -209,6 +216,64 @@ TEST_F(K7ControlScriptTest, FailuresAreReportedAndLeaveNoInstanceRunning)
     EXPECT_TRUE(services->ShownTexts()[0].startsWith(
         QStringLiteral("サンプル文書からタグ付きテキストの書き出しに失敗しました。\r\nサンプル文書ファイル　：") + tpl));
     EXPECT_TRUE(CPtkTestHome::WaitGone());
+}
+
+// A failed import (as in サンプル作成 or a batch run's document step) ends no layout application
+// the user runs: with a document open it stays running with it, whether a person could be asked
+// or not; and none is started only to be ended.
+TEST_F(K7ControlScriptTest, AFailedImportLeavesTheUsersLayoutApplicationRunning)
+{
+    const QString tpl = home.MakeDocument("t.ptk", {"S"});
+    const QString missingText = home.FilePath("none.txt");
+    CancelAtLayoutQuestion::Install(); // a window: a person could be asked
+    EXPECT_EQ(CK7ControlScript().Import(true, true, missingText, tpl, "S", home.FilePath("out.ptk")), 1);
+    EXPECT_FALSE(CPtkTestHome::IsRunning());
+
+    const QString open = home.MakeDocument("開いている文書.ptk", {"S"}, {"the user's work"});
+    ASSERT_TRUE(home.StartHolder({open}));
+    CTraceLog::Configure(home.FilePath("trace_%02d.txt"), 1);
+    for (const bool window : {true, false}) {
+        SCOPED_TRACE(window);
+        if (!window)
+            CPTK7DialogService::Install(nullptr);
+        EXPECT_EQ(CK7ControlScript().Import(true, true, missingText, tpl, "S", home.FilePath("out.ptk")), 1);
+        QThread::msleep(200); // a quit would have ended it by now
+        EXPECT_EQ(CPtkTestHome::OpenDocumentCount(), 1);
+    }
+    CTraceLog::Configure(QString(), 1);
+    EXPECT_EQ(ReadUtf16Text(home.FilePath(QString::asprintf("trace_%02d.txt", QDate::currentDate().month())))
+                  .count(u"PT-K7 (process "_qs + QString::number(home.HolderPid()) +
+                         ", open documents: 1) was not started by this program and is left running"),
+              2);
+}
+
+// SIGTERM while the export runs removes the result file the script made for it, after ending the
+// script: nothing new is left in the script's folder.
+TEST_F(K7ControlScriptTest, ASignalDuringAnExportLeavesNoResultFile)
+{
+    const QString doc = home.MakeDocument("サンプル.ptk", {"S"}, {kText});
+    // A layout application that writes the result file and then keeps working.
+    const QString slow = home.FilePath("slow-ptk7");
+    ASSERT_TRUE(WriteAllBytes(slow, "#!/bin/sh\nfor a; do case \"$a\" in /r:*) r=\"${a#/r:}\";; esac; done\n"
+                                    "printf 100 > \"$r\"\nexec sleep 60\n"));
+    ASSERT_TRUE(QFile::setPermissions(slow, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    ScopedEnv env;
+    env.Set("ZWT_PTK7", QFile::encodeName(slow));
+    const QStringList before = ExeFolderEntries();
+    const pid_t copy = ::fork();
+    if (copy == 0) {
+        std::signal(SIGTERM, SIG_DFL);
+        CK7ControlScript().Export(doc, "S", home.FilePath("x.txt"));
+        ::_exit(0);
+    }
+    ASSERT_GT(copy, 0);
+    const bool written = CPtkTestHome::WaitUntil([&] { return ExeFolderEntries().size() > before.size(); });
+    ::kill(copy, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(copy, &status, 0), copy);
+    ASSERT_TRUE(written) << "the script never wrote its result file";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(ExeFolderEntries(), before);
 }
 
 // Each failure names the program that could not be started and the system's reason.
