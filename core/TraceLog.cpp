@@ -1,5 +1,6 @@
 #include "core/TraceLog.h"
 
+#include "platform/FileReason.h"
 #include "platform/TextTemplate.h"
 #include "platform/Utf16TextFile.h"
 
@@ -14,7 +15,7 @@ namespace {
 struct State {
     QString pattern;
     qint16 level = 1;
-    std::function<void(const QString&)> onFileError;
+    std::function<void(const QString&, const QString&)> onFileError;
     std::unique_ptr<QFile> openFile; // kept open at level 2 and above
     QSet<QString> reported;
 };
@@ -36,21 +37,24 @@ std::mutex& WriteMutex()
     return m;
 }
 
-void ReportFileError(const QString& path)
+void ReportFileError(const QString& path, const QString& reason)
 {
     State& s = S();
-    if (s.onFileError) {
-        s.onFileError(path);
-        return;
-    }
-    const std::lock_guard<std::mutex> lock(WriteMutex());
-    if (!s.reported.contains(path)) { // say it once per file, not once per line
+    std::function<void(const QString&, const QString&)> handler;
+    {
+        const std::lock_guard<std::mutex> lock(WriteMutex());
+        if (s.reported.contains(path)) // said once per file, not once per line
+            return;
         s.reported.insert(path);
-        std::fprintf(stderr, "ZWT: cannot write the log file %s\n", qPrintable(path));
+        handler = s.onFileError;
     }
+    std::fprintf(stderr, "ZWT: cannot write the log file %s (%s)\n", qPrintable(path), qPrintable(reason));
+    if (handler)
+        handler(path, reason);
 }
 
-bool WriteBytes(const QString& path, const QString& line)
+// Appends the line; on failure the system's reason, else an empty text.
+QString WriteBytes(const QString& path, const QString& line)
 {
     State& s = S();
     QFile* f = nullptr;
@@ -59,8 +63,9 @@ bool WriteBytes(const QString& path, const QString& line)
         if (!s.openFile || s.openFile->fileName() != path) {
             s.openFile = std::make_unique<QFile>(path);
             if (!s.openFile->open(QIODevice::ReadWrite | QIODevice::Append)) {
+                const QString reason = CFileReason::Of(*s.openFile);
                 s.openFile.reset();
-                return false;
+                return reason;
             }
         }
         f = s.openFile.get();
@@ -68,7 +73,7 @@ bool WriteBytes(const QString& path, const QString& line)
         s.openFile.reset();
         once = std::make_unique<QFile>(path);
         if (!once->open(QIODevice::ReadWrite | QIODevice::Append))
-            return false;
+            return CFileReason::Of(*once);
         f = once.get();
     }
     QByteArray bytes;
@@ -76,8 +81,9 @@ bool WriteBytes(const QString& path, const QString& line)
         bytes = CUtf16TextFile::Bom();
     bytes += CUtf16TextFile::Encode(line);
     bytes += CUtf16TextFile::Encode(u"\r\n");
-    const bool ok = f->write(bytes) == bytes.size() && f->flush();
-    return ok;
+    if (f->write(bytes) != bytes.size() || !f->flush())
+        return CFileReason::Of(*f);
+    return QString();
 }
 } // namespace
 
@@ -88,12 +94,17 @@ void CTraceLog::Configure(const QString& filePattern, int level)
     s.pattern = filePattern;
     s.level = static_cast<qint16>(level);
     s.openFile.reset();
+    s.reported.clear();
 }
 
 QString CTraceLog::FilePattern() { return S().pattern; }
 int CTraceLog::Level() { return S().level; }
 
-void CTraceLog::SetFileErrorHandler(std::function<void(const QString&)> handler) { S().onFileError = std::move(handler); }
+void CTraceLog::SetFileErrorHandler(std::function<void(const QString&, const QString&)> handler)
+{
+    const std::lock_guard<std::mutex> lock(WriteMutex());
+    S().onFileError = std::move(handler);
+}
 
 QString CTraceLog::CurrentFile()
 {
@@ -128,13 +139,13 @@ void WriteLog(int level, const QString& text)
                                            t.hour(), t.minute(), t.second())
         + t_sourceFile + u'(' + QString::number(t_sourceLine) + QStringLiteral(") ") + text;
     const QString path = TextTemplate::FillD(s.pattern, d.month());
-    bool written = false;
+    QString failure;
     {
         const std::lock_guard<std::mutex> lock(WriteMutex());
-        written = WriteBytes(path, line);
+        failure = WriteBytes(path, line);
     }
-    if (!written)
-        ReportFileError(path);
+    if (!failure.isEmpty())
+        ReportFileError(path, failure);
 }
 
 CTraceScope::CTraceScope(const char* name, const char* file, int line)

@@ -10,8 +10,11 @@ public:
     static void Configure(const QString& filePattern, int level);
     static QString FilePattern();
     static int Level();
-    // Where a log file that cannot be opened is reported (the file-error box); by default stderr.
-    static void SetFileErrorHandler(std::function<void(const QString& path)> handler);
+    // A log file that cannot be opened or written is reported once per file (until the next
+    // Configure): on standard error, and to the handler when one is installed (the window's
+    // file-error box), with the system's reason. The line is lost; the caller goes on. The handler
+    // may be called from any thread that logs.
+    static void SetFileErrorHandler(std::function<void(const QString& path, const QString& reason)> handler);
     // The file a line written now would go to.
     static QString CurrentFile();
     // Closes a file kept open at level 2 or more.

@@ -69,6 +69,16 @@ QString StripQuotes(QString text)
         text.chop(1);
     return text;
 }
+
+// The window's file-error box for a trace log that cannot be written (the log says it once per
+// file). It is shown from the event loop: never from a worker thread, nor inside the code that was
+// logging, where the box's own event loop could run into a half-done change.
+void ShowLogFileError(const QString& path, const QString& reason)
+{
+    if (QCoreApplication* qapp = QCoreApplication::instance())
+        QMetaObject::invokeMethod(qapp, [path, reason] { CMessageAlert::ShowFileError(path, reason); },
+                                  Qt::QueuedConnection);
+}
 } // namespace
 
 CZWTApp::CZWTApp(const QString& programFolder)
@@ -135,6 +145,10 @@ bool CZWTApp::InitInstance()
     };
     if (automatic && TakeStatusFile() != 0)
         return fail();
+    // A trace log that cannot be written: the window says so in a box; automatic mode keeps
+    // standard error.
+    if (!automatic)
+        CTraceLog::SetFileErrorHandler(ShowLogFileError);
     if (InitIniFile())
         return fail();
 
@@ -145,9 +159,12 @@ bool CZWTApp::InitInstance()
     ZWT_LOG(1, kStartLine);
     m_recentFiles.ReadList();
 
+    m_bOpenCancelled = false;
     const int ok = automatic ? ExecZWT_Execution() : ExecZWT_Setting();
     if (!ok) {
-        ZWT_LOG(1, QStringLiteral("CZWTApp::InitInstance() [ERROR]"));
+        // The user's cancel of the opening ends the program too, but is no error.
+        ZWT_LOG(1, m_bOpenCancelled ? QStringLiteral("CZWTApp::InitInstance() ファイルを開く処理は取り消されました")
+                                    : QStringLiteral("CZWTApp::InitInstance() [ERROR]"));
         ZWT_LOG(1, kEndLine);
         return fail();
     }
@@ -165,6 +182,7 @@ int CZWTApp::ExitInstance()
     m_pDocument.reset();
     CWorkFolder::RemoveOwn();
     CTraceLog::Close();
+    CTraceLog::SetFileErrorHandler(nullptr);
     return m_nRunFailed != 0 ? 101 : 100;
 }
 
@@ -237,6 +255,7 @@ int CZWTApp::ExecZWT_Setting()
         const int result = OpenRTGFile(path);
         if (result == 1)
             ZWT_TRACE_ERROR();
+        m_bOpenCancelled = result == 2;
         if (result != 0)
             return 0;
     } else {
@@ -245,8 +264,10 @@ int CZWTApp::ExecZWT_Setting()
             ZWT_TRACE_ERROR();
             return 0;
         }
-        if (IsProgressCancelled() || !m_pDocument)
+        if (IsProgressCancelled() || !m_pDocument) {
+            m_bOpenCancelled = true;
             return 0;
+        }
         AddToRecentFileList(path);
     }
     Services().SetFrameTitle(path);

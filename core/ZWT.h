@@ -125,6 +125,7 @@ protected:
     bool m_bAutoMode = false;
     bool m_bLeaveRunToExit = false;
     bool m_bStatusHeld = false;
+    bool m_bOpenCancelled = false; // the interactive start ended by the user's cancel of the opening
     CRunLocks m_outputLocks; // while an automatic run writes
     QString m_strHeldStatus;
     QString m_strVersion;

@@ -1,7 +1,9 @@
 #pragma once
 // Tests a text against a character set: single characters and inclusive ranges, written as in
 // "A-C山川海" with "\-" and "\\" for a literal minus and backslash. Not a regular expression.
-// Characters are UTF-16 code units throughout.
+// Characters are code points, in the set and in the text alike: a surrogate pair is one
+// character (𠮷 never matches 𠮟, which shares its first unit), and ranges go by code point. A
+// lone surrogate stands for itself and so never matches half of a pair.
 #include <QString>
 #include <vector>
 
@@ -16,7 +18,7 @@ public:
     // Parses the set text into the arrays: 0 well-formed, 1 malformed (what was parsed before the
     // error stays). Appends on every call, so an instance is parsed once.
     int CheckFormat();
-    bool IsInSet(char16_t c) const;
+    bool IsInSet(char32_t c) const;
     // Parses the set (a malformed one as far as it goes) and applies the operator to the text.
     bool CheckString();
 
@@ -30,12 +32,12 @@ public:
     QString m_strOperator;
     QString m_strText;
     QString m_strSeiki;
-    std::vector<char16_t> m_aRangeStart;
-    std::vector<char16_t> m_aRangeEnd;
-    std::vector<char16_t> m_aSingle;
+    std::vector<char32_t> m_aRangeStart;
+    std::vector<char32_t> m_aRangeEnd;
+    std::vector<char32_t> m_aSingle;
 
 private:
-    // Reads one set character at pos (an escape takes two units); false on a bare "-", a lone
-    // trailing "\" or an unknown escape.
-    bool ReadChar(qsizetype& pos, char16_t& c) const;
+    // Reads one set character at pos (an escape takes two units, a surrogate pair two); false on
+    // a bare "-", a lone trailing "\" or an unknown escape.
+    bool ReadChar(qsizetype& pos, char32_t& c) const;
 };

@@ -111,10 +111,8 @@ int CKSX::Open()
         ZWT_LOG(1, QStringLiteral("CKSX::Open() XML: %1").arg(error));
         return Refuse();
     }
-    if (StepOpenProgress()) {
-        ZWT_TRACE_ERROR();
-        return kCancelled;
-    }
+    if (StepOpenProgress())
+        return kCancelled; // the user's cancel, no error
     CZWTApp* app = CZWTApp::Instance();
     const bool autoMode = app && app->IsAutoMode();
     if (!autoMode && root->Attribute(QStringLiteral("edition")) == u"ZWV") {

@@ -1,10 +1,12 @@
 #include "core/TraceLog.h"
+#include "platform/FileReason.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDate>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -103,13 +105,20 @@ TEST_F(LogFixture, LevelZeroCreatesNoFileAndPatternWithoutMonthIsShared)
     EXPECT_EQ(CTraceLog::CurrentFile(), dir.filePath("all.txt"));
 }
 
-TEST_F(LogFixture, UnwritableLogIsReportedAndNeverFails)
+// Said once per file with the system's reason, not once per line; a log configured anew is
+// reported anew.
+TEST_F(LogFixture, UnwritableLogIsReportedOnceAndNeverFails)
 {
-    QString reported;
-    CTraceLog::SetFileErrorHandler([&](const QString& p) { reported = p; });
-    CTraceLog::Configure(dir.filePath("missing/m%02d.txt"), 1);
-    ZWT_LOG(1, "lost");
-    EXPECT_TRUE(reported.contains("missing/m"));
+    QStringList reported;
+    CTraceLog::SetFileErrorHandler([&](const QString& p, const QString& why) { reported << p + " | " + why; });
+    for (const int level : {1, 2}) {
+        reported.clear();
+        CTraceLog::Configure(dir.filePath("missing/m%02d.txt"), level);
+        ZWT_LOG(1, "lost");
+        Traced(true);
+        ASSERT_EQ(reported.size(), 1) << level;
+        EXPECT_EQ(reported[0], CTraceLog::CurrentFile() + " | " + CFileReason::Text(ENOENT));
+    }
     CTraceLog::SetFileErrorHandler(nullptr);
 }
 

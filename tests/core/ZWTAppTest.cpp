@@ -537,6 +537,31 @@ TEST(RecentFileList, KeepsFiveNewestFirstAndPersists)
     EXPECT_EQ(again.Entries(), list.Entries());
 }
 
+// Two windows (two instances) add to the list each read at its start: both entries stay, newest
+// first, and the list keeps its five.
+TEST(RecentFileList, TwoInstancesKeepEachOthersEntries)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("recent.ini");
+    CRecentFileList a(ini), b(ini);
+    a.ReadList();
+    b.ReadList();
+    a.Add("/f01");
+    b.Add("/f02");
+    CRecentFileList stored(ini);
+    stored.ReadList();
+    EXPECT_EQ(stored.Entries(), QStringList({"/f02", "/f01"}));
+    EXPECT_EQ(b.Entries(), stored.Entries());
+    CRecentFileList* const turns[] = {&a, &b};
+    int turn = 0;
+    for (const char* p : {"/f03", "/f04", "/f05", "/f06"})
+        turns[turn++ % 2]->Add(p);
+    a.Add("/f02");
+    stored.ReadList();
+    EXPECT_EQ(stored.Entries(), QStringList({"/f02", "/f06", "/f05", "/f04", "/f03"}));
+    EXPECT_FALSE(QFile::exists(ini + ".list.lock"));
+}
+
 TEST(StringTable, HoldsTheStartUpAndRunMessages)
 {
     for (int id : {238, 239, 275, 276, 277, 353, 354, 355, 356, 357, 358, 359, 360, 361, 362, 363, 364, 365, 366,

@@ -17,8 +17,8 @@ namespace {
 struct FormatCase {
     const char16_t* set;
     int result;
-    const char16_t* inSet;    // every unit of this text is in the parsed set
-    const char16_t* notInSet; // no unit of this text is
+    const char16_t* inSet;    // every character of this text is in the parsed set
+    const char16_t* notInSet; // no character of this text is
 };
 
 TEST(CheckSeikiTest, GrammarAndMembership)
@@ -37,15 +37,21 @@ TEST(CheckSeikiTest, GrammarAndMembership)
         {u"abc\\", 1, u"abc", u"\\"},
         {u"a\\n", 1, u"a", u"n\\"},
         {u"0-9", 0, u"0123456789", u"０a"},
+        // Outside the basic plane a character is one code point, also as the end of a range.
+        {u"😀-😂𠮷", 0, u"😀😁😂𠮷", u"🀄𠮟😃"},
+        {u"あ-😀", 0, u"あ山🀄😀", u"😁𠮷ぁ"},
+        {u"\\\\-😀", 0, u"\\]😀", u"[😁"}, // an escaped start
+        {u"𠮷-", 1, u"", u"𠮷"},
+        {u"\\𠮷", 1, u"", u"𠮷"},
     };
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.set));
         CE65_CheckSeiki seiki(QString::fromUtf16(c.set));
         EXPECT_EQ(seiki.CheckFormat(), c.result);
-        for (const char16_t* p = c.inSet; *p; ++p)
-            EXPECT_TRUE(seiki.IsInSet(*p)) << int(*p);
-        for (const char16_t* p = c.notInSet; *p; ++p)
-            EXPECT_FALSE(seiki.IsInSet(*p)) << int(*p);
+        for (const char32_t ch : QString::fromUtf16(c.inSet).toUcs4())
+            EXPECT_TRUE(seiki.IsInSet(ch)) << int(ch);
+        for (const char32_t ch : QString::fromUtf16(c.notInSet).toUcs4())
+            EXPECT_FALSE(seiki.IsInSet(ch)) << int(ch);
     }
 }
 
@@ -84,13 +90,60 @@ TEST(CheckSeikiTest, MalformedSetIsUsedAsFarAsParsed)
     EXPECT_FALSE(b.CheckString());
 }
 
-TEST(CheckSeikiTest, CharactersOutsideTheBasicPlaneAreTwoUnits)
+struct SetCase {
+    const char16_t* set;
+    const char16_t* op;
+    const char16_t* text;
+    bool expected;
+};
+
+// 𠮷 (U+20BB7) and 𠮟 (U+20B9F) share their first UTF-16 unit; 😀-😂 (U+1F600-1F602) written as
+// units would also hold that unit, and 🀄's (U+1F004). Characters of the basic plane (①, ㈱,
+// half-width kana) go as before.
+TEST(CheckSeikiTest, ASurrogatePairIsOneCharacterAndRangesGoByCodePoint)
 {
-    const QString kanji = QString::fromUtf16(u"𠮷");
-    CE65_CheckSeiki only(QStringLiteral("のみで構成される"), kanji + kanji, kanji);
-    EXPECT_TRUE(only.CheckString());
-    CE65_CheckSeiki equal(QStringLiteral("と等しい"), kanji, kanji);
-    EXPECT_FALSE(equal.CheckString());
+    const SetCase cases[] = {
+        {u"𠮷", u"を含む", u"𠮟責", false},
+        {u"𠮷", u"を含む", u"𠮷野家", true},
+        {u"𠮷", u"を含まない", u"𠮟責", true},
+        {u"𠮷", u"と等しい", u"𠮷", true},
+        {u"𠮷", u"と等しい", u"𠮷𠮷", false},
+        {u"𠮷", u"と等しい", u"𠮟", false},
+        {u"𠮷", u"と異なる", u"𠮷", false},
+        {u"𠮷", u"と異なる", u"𠮟", true},
+        {u"𠮷", u"で始まる", u"𠮷田", true},
+        {u"𠮷", u"で終わる", u"家𠮷", true},
+        {u"𠮷", u"で終わる", u"𠮷家", false},
+        {u"𠮷", u"で終わらない", u"家𠮟", true},
+        {u"😀-😂", u"を含む", u"𠮷", false},
+        {u"😀-😂", u"を含む", u"🀄", false},
+        {u"😀-😂", u"を含む", u"😃", false},
+        {u"😀-😂", u"を含む", u"笑😁", true},
+        {u"😀-😂", u"と等しい", u"😁", true},
+        {u"😂-😀", u"のみで構成される", u"😂😀😁", true},
+        {u"😀-😂", u"のみで構成される", u"😀🀄", false},
+        {u"あ-😀", u"を含む", u"🀄", true},
+        {u"あ-😀", u"を含む", u"𠮷", false},
+        // A lone surrogate in the set or the text is a character of its own, never half of a pair.
+        {u"\xD842", u"を含む", u"𠮷", false},
+        {u"\xD800-\xDFFF", u"を含む", u"😀𠮷", false},
+        {u"\xD842", u"と等しい", u"\xD842", true},
+        {u"\xDFB7", u"で終わる", u"x\xDFB7", true},
+        {u"𠮷", u"で始まる", u"\xD842", false},
+        // The basic plane as before.
+        {u"①-⑳", u"と等しい", u"⑤", true},
+        {u"①-⑳", u"を含む", u"1", false},
+        {u"㈱", u"を含む", u"㈱商事", true},
+        {u"㈱", u"で始まる", u"(株)", false},
+        {u"ｱ-ﾝ", u"のみで構成される", u"ｶﾀｶﾅ", true},
+        {u"ｱ-ﾝ", u"のみで構成される", u"ﾊﾟ", false}, // the half-width sound mark lies after ﾝ
+        {u"ｦ-ﾟ", u"のみで構成される", u"ﾊﾟ", true},
+    };
+    for (const SetCase& c : cases) {
+        CE65_CheckSeiki seiki(QString::fromUtf16(c.op), QString::fromUtf16(c.text), QString::fromUtf16(c.set));
+        EXPECT_EQ(seiki.CheckString(), c.expected)
+            << QString::fromUtf16(c.set) << " " << QString::fromUtf16(c.op) << " " << QString::fromUtf16(c.text);
+    }
 }
 
 } // namespace

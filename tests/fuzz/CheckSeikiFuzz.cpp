@@ -1,10 +1,12 @@
 // Any UTF-16LE text as a character set and a text to test against it: "set LF text". A set that
-// parses must parse again, to the same characters, from the text its characters give back; and
-// each operator must give the opposite of its negation.
+// parses must parse again, to the same characters, from the text its characters give back; each
+// character it holds, alone, equals the set; and each operator must give the opposite of its
+// negation.
 #include "engine/E65_CheckSeiki.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdlib>
+#include <vector>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -13,18 +15,28 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 }
 
 namespace {
-void AppendSetChar(QString& text, char16_t c)
+// A character as text: two units outside the basic plane, a lone surrogate as itself.
+QString CharText(char32_t c)
+{
+    if (QChar::requiresSurrogates(c)) {
+        const QChar pair[] = {QChar(QChar::highSurrogate(c)), QChar(QChar::lowSurrogate(c))};
+        return QString(pair, 2);
+    }
+    return QString(QChar(char16_t(c)));
+}
+
+void AppendSetChar(QString& text, char32_t c)
 {
     if (c == u'-' || c == u'\\')
         text += u'\\';
-    text += QChar(c);
+    text += CharText(c);
 }
 
 // The set text of the parsed characters: the single ones, then the ranges.
 QString SetText(const CE65_CheckSeiki& set)
 {
     QString text;
-    for (const char16_t c : set.m_aSingle)
+    for (const char32_t c : set.m_aSingle)
         AppendSetChar(text, c);
     for (size_t i = 0; i < set.m_aRangeStart.size(); ++i) {
         AppendSetChar(text, set.m_aRangeStart[i]);
@@ -54,12 +66,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     if (parsed.m_aRangeStart.size() != parsed.m_aRangeEnd.size())
         std::abort();
-    if (format == 0) {
+    // Written back singles first, two lone halves could meet as a pair: only a set without lone
+    // surrogates must come back the same.
+    if (format == 0 && set.isValidUtf16()) {
         CE65_CheckSeiki again(SetText(parsed));
         if (again.CheckFormat() != 0 || again.m_aSingle != parsed.m_aSingle
             || again.m_aRangeStart != parsed.m_aRangeStart || again.m_aRangeEnd != parsed.m_aRangeEnd)
             std::abort();
     }
+    std::vector<char32_t> held(parsed.m_aSingle.begin(), parsed.m_aSingle.end());
+    held.insert(held.end(), parsed.m_aRangeStart.begin(), parsed.m_aRangeStart.end());
+    held.insert(held.end(), parsed.m_aRangeEnd.begin(), parsed.m_aRangeEnd.end());
+    if (held.size() > 8)
+        held.resize(8);
+    for (const char32_t c : held)
+        if (!Check(QStringLiteral("と等しい"), CharText(c), set))
+            std::abort();
 
     static const QString kOpposites[][2] = {
         {QStringLiteral("を含む"), QStringLiteral("を含まない")},

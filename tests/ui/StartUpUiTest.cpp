@@ -1,7 +1,9 @@
 #include "core/MessageAlert.h"
+#include "core/TraceLog.h"
 #include "core/ZWT.h"
 #include "dialogs/AboutDlg.h"
 #include "model/KSX.h"
+#include "platform/FileReason.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/UiTestSupport.h"
 #include "views/MainFrm.h"
@@ -12,6 +14,7 @@
 #include "dialogs/DialogRunner.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -21,6 +24,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QScreen>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -164,7 +168,7 @@ TEST(StartUpUi, InteractiveStartOpensTheNamedStyleSheet)
     EXPECT_EQ(app.GetProgress(), nullptr);
 }
 
-// A cancel while the file named at start opens ends the program normally: the window, which
+// A cancel while the file named at start opens ends the program normally, logged as a cancel: the window, which
 // shows the document, goes before it, and the instance's entry in the runtime folder goes too.
 TEST(StartUpUi, ACancelWhileTheNamedFileOpensEndsTheProgram)
 {
@@ -174,6 +178,9 @@ TEST(StartUpUi, ACancelWhileTheNamedFileOpensEndsTheProgram)
         const QString job = ui.WriteExampleJob();
         CancelOnceShown(ui.App());
         EXPECT_FALSE(ui.Start({job}));
+        // Logged as the user's cancel, not as an error.
+        EXPECT_TRUE(RunEndedAsACancel(QStringLiteral("★★★ ZWT 起動開始 ★★★"),
+                                      QStringLiteral("CZWTApp::InitInstance() ファイルを開く処理は取り消されました")));
         ASSERT_NE(ui.Services().Registry(), nullptr);
         entry = ui.Services().Registry()->SocketPath().chopped(5); // without ".sock"
         EXPECT_TRUE(QFile::exists(entry + ".title"));
@@ -182,6 +189,27 @@ TEST(StartUpUi, ACancelWhileTheNamedFileOpensEndsTheProgram)
     }
     EXPECT_FALSE(QFile::exists(entry + ".sock"));
     EXPECT_FALSE(QFile::exists(entry + ".title"));
+}
+
+// A trace log that cannot be written is said in the window's file-error box with the system's
+// reason, once for the file however many lines are lost, and the window goes on.
+TEST(StartUpUi, AnUnwritableTraceLogIsSaidOnceInABox)
+{
+    CUiTestApp ui;
+    const QString logFolder = ui.Home().FilePath("usr/log");
+    ASSERT_TRUE(QDir(logFolder).removeRecursively());
+    ASSERT_TRUE(WriteAllBytes(logFolder, "a file in the way"));
+    CDialogRunner::Reset();
+    QString shown;
+    Script::Answer(MessageAnswer::kOk, &shown);
+    ASSERT_TRUE(ui.Start());
+    ProcessQueued();
+    EXPECT_EQ(shown, CTraceLog::CurrentFile() + "\n" + CFileReason::Text(ENOTDIR));
+    ZWT_LOG(1, QStringLiteral("another line"));
+    ProcessQueued();
+    EXPECT_TRUE(CDialogRunner::Unhandled().isEmpty());
+    EXPECT_NE(ui.Frame(), nullptr);
+    EXPECT_EQ(ReadAllBytes(logFolder), "a file in the way");
 }
 
 TEST(RTGStartUpUi, AnRTGFileOpensAsAnUntitledModifiedStyleSheet)
