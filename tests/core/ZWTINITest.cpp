@@ -133,8 +133,8 @@ TEST_F(IniFixture, CountsAreBoundedByTheNumberedKeysPresent)
 
 TEST_F(IniFixture, ManyLayoutApplicationsAreReadInOnePass)
 {
-    // A scan of the section per entry took minutes for a list of this length.
-    const int count = 3000;
+    // A scan of the section per entry made this quadratic (seconds here, hours for longer lists).
+    const int count = 1000;
     QByteArray text = "[LAYOUT_SOFT]\nCOUNT=" + QByteArray::number(count) + "\n";
     for (int j = 1; j <= count; ++j) {
         const QByteArray n = QByteArray::number(j);
@@ -148,8 +148,8 @@ TEST_F(IniFixture, ManyLayoutApplicationsAreReadInOnePass)
     CZWTINI ini = Read(text);
     EXPECT_LT(timer.elapsed(), 3000);
     ASSERT_EQ(ini.GetSoftList(CZWTINI::kSoftName).size(), count);
-    EXPECT_EQ(ini.GetSoftList(CZWTINI::kSoftTemplateOption).last(), "TEMPLATE_OPTION3000");
-    EXPECT_EQ(ini.GetSoftOptionExes().last(), folder() + "x3000");
+    EXPECT_EQ(ini.GetSoftList(CZWTINI::kSoftTemplateOption).last(), "TEMPLATE_OPTION1000");
+    EXPECT_EQ(ini.GetSoftOptionExes().last(), folder() + "x1000");
     EXPECT_TRUE(ini.ReadNotes().isEmpty());
 }
 

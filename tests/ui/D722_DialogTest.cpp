@@ -251,7 +251,8 @@ TEST(D722_DialogWithoutLayoutApplication, StartsAndConfirmsTheOtherSettings)
     EXPECT_TRUE(Child<QLabel>(dlg, "c1350")->text().startsWith("zwt.ini にレイアウトソフトが登録されていないため"));
     auto* ok = Child<QPushButton>(dlg, "c1");
     EXPECT_TRUE(ok->isEnabled());
-    Child<QCheckBox>(dlg, "c1268")->click(); // 中間ファイル: after row extraction off
+    Child<QTabWidget>(dlg, "c1029")->setCurrentIndex(2);
+    Child<QCheckBox>(dlg, "c1268")->click(); // after row extraction: off
     Child<QCheckBox>(dlg, "c1263")->setChecked(true);
     ok->click();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
