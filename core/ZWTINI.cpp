@@ -198,10 +198,9 @@ void CZWTINI::MakeRelativePaths()
         s = MakeRelativePath(s);
 }
 
-void CZWTINI::ReadValue(const CIniFile& ini, Key key)
+void CZWTINI::ReadValue(Key key, const QString& v)
 {
     const KeyInfo& info = kKeys[key];
-    const QString v = ini.GetString(QLatin1String(info.section), QLatin1String(info.key));
     if (v.isEmpty())
         return; // an empty value cannot replace a default
     switch (info.kind) {
@@ -353,7 +352,11 @@ int CZWTINI::ReadINI()
     SetDefault();
     const NumberedKeys numbered(ini);
     for (int k = 0; k < KeyCount; ++k) {
-        ReadValue(ini, static_cast<Key>(k));
+        const KeyInfo& info = kKeys[k];
+        // The section that may hold thousands of numbered keys is read from its one-pass index.
+        const QString section = QLatin1String(info.section);
+        ReadValue(static_cast<Key>(k), section == kSoft ? numbered.Value(QLatin1String(info.key))
+                                                        : ini.GetString(section, QLatin1String(info.key)));
         if (k == kLayoutSoftOptionCount)
             ReadLayoutOptions(numbered);
         else if (k == kLayoutSoftCount)

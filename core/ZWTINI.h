@@ -104,7 +104,7 @@ private:
             return GetNumber(key);
     }
     struct NumberedKeys;
-    void ReadValue(const class CIniFile& ini, Key key);
+    void ReadValue(Key key, const QString& value);
     void ReportLoadFault(const CIniFile::LoadFault& fault) const;
     QString WrittenValue(Key key) const;
     int BoundedCount(const NumberedKeys& keys, const QString& countKey, long long count, int present);

@@ -21,6 +21,12 @@ QString TrimBlanks(QStringView s)
 
 QString SectionName(const QString& line)
 {
+    // Most lines are keys: they are told apart without a copy.
+    qsizetype first = 0;
+    while (first < line.size() && IsBlank(line[first]))
+        ++first;
+    if (first == line.size() || line[first] != u'[')
+        return {};
     const QString t = TrimBlanks(line);
     if (t.size() < 2 || t.front() != u'[')
         return {};

@@ -155,8 +155,9 @@ TEST_F(D722_Dialog, OkWritesTheStyleSheetAndOnlyWithTheCheckBoxTheIni)
         const QByteArray edited = ReadAllBytes(Ini().GetIniPath())
                                       .replace("LEVEL=1", "LEVEL=2")
                                       .append("[MY_SECTION]\r\nMY_KEY=mine\r\n");
-        if (system)
+        if (system) {
             ASSERT_TRUE(WriteAllBytes(Ini().GetIniPath(), edited));
+        }
         Child<QPushButton>(dlg, "c1")->click();
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
         EXPECT_TRUE(Doc().m_bOptionsModified);
