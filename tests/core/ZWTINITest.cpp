@@ -1,8 +1,7 @@
 #include "core/ZWTINI.h"
-#include "core/HeadlessServices.h"
-#include "core/ZWT.h"
 #include "platform/FileReason.h"
 #include "platform/FileWriter.h"
+#include "tests/model/ModelTestApp.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -183,10 +182,7 @@ TEST(ZWTINI, AFailedWriteNamesTheFileAndTheReasonAndLeavesItAsItIs)
 {
     QTemporaryDir dir;
     CZWTApp app(dir.path());
-    auto services = std::make_unique<CHeadlessServices>();
-    services->SetQuiet(true);
-    CHeadlessServices* shown = services.get();
-    app.SetServices(std::move(services));
+    CHeadlessServices* shown = StartQuietApp(app);
     const QByteArray before = "[COPY]\nSUFFIX=x\n";
 
     struct Case {
