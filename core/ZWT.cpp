@@ -196,6 +196,8 @@ bool CZWTApp::InitIniFile()
     if (m_pINI->ReadINI() != 0)
         return true;
     CTraceLog::Configure(m_pINI->GetLogFName(), m_pINI->GetLogLevel());
+    for (const QString& note : m_pINI->ReadNotes())
+        ZWT_LOG(1, note);
     // Working copies left by a run that was killed.
     CWorkFolder::RemoveStale(m_pINI->MakeAbsolutePath(m_pINI->GetUsrFolder()));
     return false;

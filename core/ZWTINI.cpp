@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <limits>
 
 namespace {
@@ -62,6 +63,15 @@ QString WordOf(CZWTINI::Kind kind, int code)
 }
 
 bool IsNumeric(CZWTINI::Kind kind) { return kind != CZWTINI::Kind::TEXT && kind != CZWTINI::Kind::PATH; }
+
+bool SameValue(CZWTINI::Kind kind, QString a, QString b)
+{
+    if (kind == CZWTINI::Kind::PATH) {
+        a.replace(u'\\', u'/');
+        b.replace(u'\\', u'/');
+    }
+    return a == b;
+}
 } // namespace
 
 CZWTINI::CZWTINI(const QString& programFolder)
@@ -100,6 +110,7 @@ void CZWTINI::SetDefault()
     m_softOptionCount.clear();
     m_softOptionExe.clear();
     m_softOptionName.clear();
+    m_readNotes.clear();
 }
 
 void CZWTINI::InitPath(const QString& programFolder)
@@ -187,10 +198,9 @@ void CZWTINI::MakeRelativePaths()
         s = MakeRelativePath(s);
 }
 
-void CZWTINI::ReadValue(const CIniFile& ini, Key key)
+void CZWTINI::ReadValue(Key key, const QString& v)
 {
     const KeyInfo& info = kKeys[key];
-    const QString v = ini.GetString(QLatin1String(info.section), QLatin1String(info.key));
     if (v.isEmpty())
         return; // an empty value cannot replace a default
     switch (info.kind) {
@@ -211,28 +221,121 @@ void CZWTINI::ReadValue(const CIniFile& ini, Key key)
     }
 }
 
-void CZWTINI::ReadLayoutOptions(const CIniFile& ini)
+// The keys of "LAYOUT_SOFT", read in one pass, and for each numbered list the highest number
+// present. A number above the section's count of keys is not counted: a list of that many entries
+// would be mostly gaps, and memory must not follow a number typed into the file.
+struct CZWTINI::NumberedKeys {
+    explicit NumberedKeys(const CIniFile& ini);
+    QString Value(const QString& key) const { return m_entries.value(key.toCaseFolded()).value; }
+    int Line(const QString& key) const { return m_entries.value(key.toCaseFolded()).line; }
+
+    int optionMax = 0;             // OPTION_EXE_n, OPTION_NAME_n
+    int softMax = 0;               // NAME_j .. TEMPLATE_OPTION_j, OPTION_COUNT_j, OPTION_EXE_k_j, OPTION_NAME_k_j
+    QHash<int, int> softOptionMax; // j: the highest k of OPTION_EXE_k_j and OPTION_NAME_k_j
+
+private:
+    QHash<QString, CIniFile::Entry> m_entries; // by the case-folded key
+};
+
+namespace {
+// The number after the last "_" of `key`, written as the keys are made (decimal, no sign, no
+// leading zero), with the text before it in *base; 0 when there is none or it exceeds `limit`.
+int TrailingNumber(QStringView key, int limit, QStringView* base)
 {
-    const int count = qMax(0, m_number[kLayoutSoftOptionCount]);
-    m_number[kLayoutSoftOptionCount] = count;
-    for (int n = 1; n <= count; ++n) {
-        m_optionExe.append(ini.GetString(kSoft, Numbered("OPTION_EXE", n)));
-        m_optionName.append(ini.GetString(kSoft, Numbered("OPTION_NAME", n)));
+    const qsizetype mark = key.lastIndexOf(u'_');
+    if (mark <= 0)
+        return 0;
+    const QStringView digits = key.mid(mark + 1);
+    if (digits.isEmpty() || digits.front() == u'0')
+        return 0;
+    long long n = 0;
+    for (QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return 0;
+        n = n * 10 + (c.unicode() - u'0');
+        if (n > limit)
+            return 0;
+    }
+    *base = key.left(mark);
+    return static_cast<int>(n);
+}
+
+bool IsOptionBase(QStringView base) { return base == u"option_exe" || base == u"option_name"; }
+
+bool IsSoftBase(QStringView base)
+{
+    if (base == u"option_count")
+        return true;
+    for (const char* key : kSoftKeys)
+        if (base.compare(QLatin1String(key), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+} // namespace
+
+CZWTINI::NumberedKeys::NumberedKeys(const CIniFile& ini)
+{
+    const QList<CIniFile::Entry> entries = ini.SectionEntries(kSoft);
+    const int limit = static_cast<int>(entries.size());
+    for (const CIniFile::Entry& entry : entries) {
+        const QString key = entry.key.toCaseFolded();
+        m_entries.insert(key, entry);
+        QStringView base;
+        const int j = TrailingNumber(key, limit, &base);
+        if (j == 0)
+            continue;
+        if (IsOptionBase(base)) {
+            optionMax = qMax(optionMax, j);
+        } else if (IsSoftBase(base)) {
+            softMax = qMax(softMax, j);
+        } else {
+            QStringView option;
+            const int k = TrailingNumber(base, limit, &option);
+            if (k != 0 && IsOptionBase(option)) {
+                softMax = qMax(softMax, j);
+                softOptionMax[j] = qMax(softOptionMax.value(j), k);
+            }
+        }
     }
 }
 
-void CZWTINI::ReadFurtherSoft(const CIniFile& ini)
+int CZWTINI::BoundedCount(const NumberedKeys& keys, const QString& countKey, long long count, int present)
 {
-    const int count = qMax(0, m_number[kLayoutSoftCount]);
+    if (count <= present)
+        return static_cast<int>(qMax(0LL, count));
+    m_readNotes.append(QStringLiteral("CZWTINI::ReadINI() [WARNING] [LAYOUT_SOFT] %1=%2（%3行目）の番号付きのキーは%4件分です。"
+                                      "%4件として読みます：%5")
+                           .arg(countKey)
+                           .arg(count)
+                           .arg(keys.Line(countKey))
+                           .arg(present)
+                           .arg(m_iniPath));
+    return present;
+}
+
+void CZWTINI::ReadLayoutOptions(const NumberedKeys& keys)
+{
+    const int count = BoundedCount(keys, QStringLiteral("OPTION_COUNT"), m_number[kLayoutSoftOptionCount], keys.optionMax);
+    m_number[kLayoutSoftOptionCount] = count;
+    for (int n = 1; n <= count; ++n) {
+        m_optionExe.append(keys.Value(Numbered("OPTION_EXE", n)));
+        m_optionName.append(keys.Value(Numbered("OPTION_NAME", n)));
+    }
+}
+
+void CZWTINI::ReadFurtherSoft(const NumberedKeys& keys)
+{
+    const int count = BoundedCount(keys, QStringLiteral("COUNT"), m_number[kLayoutSoftCount], keys.softMax);
     m_number[kLayoutSoftCount] = count;
     for (int j = 1; j <= count; ++j) {
         for (int k = 0; k < SoftKeyCount; ++k)
-            m_soft[k].append(ini.GetString(kSoft, Numbered(kSoftKeys[k], j)));
-        const int options = qMax(0, static_cast<int>(ParseNumber(ini.GetString(kSoft, Numbered("OPTION_COUNT", j)))));
+            m_soft[k].append(keys.Value(Numbered(kSoftKeys[k], j)));
+        const QString countKey = Numbered("OPTION_COUNT", j);
+        const int options = BoundedCount(keys, countKey, ParseNumber(keys.Value(countKey)), keys.softOptionMax.value(j));
         m_softOptionCount.append(options);
         for (int k = 1; k <= options; ++k) {
-            m_softOptionExe.append(ini.GetString(kSoft, Numbered("OPTION_EXE", k, j)));
-            m_softOptionName.append(ini.GetString(kSoft, Numbered("OPTION_NAME", k, j)));
+            m_softOptionExe.append(keys.Value(Numbered("OPTION_EXE", k, j)));
+            m_softOptionName.append(keys.Value(Numbered("OPTION_NAME", k, j)));
         }
     }
 }
@@ -247,12 +350,17 @@ int CZWTINI::ReadINI()
         ReportLoadFault(fault);
     }
     SetDefault();
+    const NumberedKeys numbered(ini);
     for (int k = 0; k < KeyCount; ++k) {
-        ReadValue(ini, static_cast<Key>(k));
+        const KeyInfo& info = kKeys[k];
+        // The section that may hold thousands of numbered keys is read from its one-pass index.
+        const QString section = QLatin1String(info.section);
+        ReadValue(static_cast<Key>(k), section == kSoft ? numbered.Value(QLatin1String(info.key))
+                                                        : ini.GetString(section, QLatin1String(info.key)));
         if (k == kLayoutSoftOptionCount)
-            ReadLayoutOptions(ini);
+            ReadLayoutOptions(numbered);
         else if (k == kLayoutSoftCount)
-            ReadFurtherSoft(ini);
+            ReadFurtherSoft(numbered);
     }
     MakeAbsolutePaths();
     return loaded != 0 ? 1 : 0;
@@ -273,8 +381,9 @@ QString CZWTINI::WrittenValue(Key key) const
     const KeyInfo& info = kKeys[key];
     switch (info.kind) {
     case Kind::TEXT:
-    case Kind::PATH:
         return m_text[key];
+    case Kind::PATH:
+        return MakeRelativePath(m_text[key]);
     case Kind::NUM:
     case Kind::NUM16:
         return QString::number(m_number[key]);
@@ -285,49 +394,32 @@ QString CZWTINI::WrittenValue(Key key) const
     }
 }
 
-void CZWTINI::WriteLayoutOptions(CIniFile& ini) const
-{
-    for (int n = 1; n <= m_number[kLayoutSoftOptionCount]; ++n) {
-        ini.SetString(kSoft, Numbered("OPTION_EXE", n), m_optionExe.value(n - 1));
-        ini.SetString(kSoft, Numbered("OPTION_NAME", n), m_optionName.value(n - 1));
-    }
-}
-
-void CZWTINI::WriteFurtherSoft(CIniFile& ini) const
-{
-    int first = 0;
-    for (int j = 1; j <= m_number[kLayoutSoftCount]; ++j) {
-        for (int k = 0; k < SoftKeyCount; ++k)
-            ini.SetString(kSoft, Numbered(kSoftKeys[k], j), m_soft[k].value(j - 1));
-        const int options = m_softOptionCount.value(j - 1);
-        ini.SetString(kSoft, Numbered("OPTION_COUNT", j), QString::number(options));
-        for (int k = 1; k <= options; ++k) {
-            ini.SetString(kSoft, Numbered("OPTION_EXE", k, j), m_softOptionExe.value(first + k - 1));
-            ini.SetString(kSoft, Numbered("OPTION_NAME", k, j), m_softOptionName.value(first + k - 1));
-        }
-        first += options;
-    }
-}
-
-int CZWTINI::WriteINI()
+int CZWTINI::WriteINI(const QList<Key>& keys)
 {
     ZWT_TRACE("CZWTINI::WriteINI");
+    // Read again now: edits made to the file since start-up stay.
     CIniFile ini;
-    if (ini.Load(m_iniPath) != 0) {
-        ZWT_TRACE_ERROR();
+    CIniFile::LoadFault fault;
+    if (ini.Load(m_iniPath, &fault) != 0) {
+        const QString why = !fault.readError.isEmpty() ? fault.readError
+                            : !fault.decode.ok()       ? CTextEncoding::ErrorText(fault.decode)
+                                                       : QStringLiteral("NUL (%1行目)").arg(fault.nulLine);
+        ZWT_LOG(1, QStringLiteral("CZWTINI::WriteINI() [ERROR] %1: %2").arg(m_iniPath, why));
+        ReportLoadFault(fault);
         return 1;
     }
-    MakeRelativePaths();
-    for (int k = 0; k < KeyCount; ++k) {
-        ini.SetString(QLatin1String(kKeys[k].section), QLatin1String(kKeys[k].key), WrittenValue(static_cast<Key>(k)));
-        if (k == kLayoutSoftOptionCount)
-            WriteLayoutOptions(ini);
-        else if (k == kLayoutSoftCount)
-            WriteFurtherSoft(ini);
+    for (Key key : keys) {
+        const QString section = QLatin1String(kKeys[key].section);
+        const QString name = QLatin1String(kKeys[key].key);
+        const QString value = WrittenValue(key);
+        // A value the file holds already (a path with either separator) keeps its line as it is.
+        if (!ini.HasKey(section, name) || !SameValue(kKeys[key].kind, ini.GetString(section, name), value))
+            ini.SetString(section, name, value);
     }
-    MakeAbsolutePaths();
-    if (ini.Save(m_iniPath) != 0) {
-        ZWT_TRACE_ERROR();
+    QString why;
+    if (ini.Save(m_iniPath, &why) != 0) {
+        ZWT_LOG(1, QStringLiteral("CZWTINI::WriteINI() [ERROR] %1: %2").arg(m_iniPath, why));
+        CMessageAlert::ShowFileError(m_iniPath, why);
         return 1;
     }
     return 0;

@@ -40,8 +40,22 @@ public:
     void InitPath(const QString& programFolder);
     // 0, or 1 after a message when the file exists but cannot be read or is no valid text (the
     // built-in defaults are then in place). A missing file reads as the defaults.
+    // The numbered keys of "LAYOUT_SOFT" are read in one pass over the section, and every count
+    // ("OPTION_COUNT", "COUNT", "OPTION_COUNT_j") is bounded by the numbered keys present: a count
+    // beyond the highest number present reads that many entries (missing keys below it are empty
+    // entries) and leaves a note naming the key and its line. A number above the section's count
+    // of keys is not counted, so no list holds more entries than the section has keys.
     int ReadINI();
-    int WriteINI();
+    // Writes the given keys into zwt.ini as it is on disk now (read again for this), from the
+    // values in memory (paths relative to the program folder); every other key, comment, the
+    // order and the encoding stay as they are. 0, or 1 after the file-error box naming the file
+    // and the system's reason (or the message of a file that is no valid text), with the same
+    // in the log; the file is then as it was.
+    int WriteINI(const QList<Key>& keys);
+
+    // Lines for the trace log left by the last ReadINI (counts bounded by the keys present).
+    // ReadINI runs before the log is set up, so start-up writes them once it is.
+    const QStringList& ReadNotes() const { return m_readNotes; }
 
     QString GetProgramFolder() const { return m_programFolder; } // ends with "/"
     QString GetIniPath() const { return m_iniPath; }
@@ -89,13 +103,13 @@ private:
         else
             return GetNumber(key);
     }
-    void ReadValue(const class CIniFile& ini, Key key);
+    struct NumberedKeys;
+    void ReadValue(Key key, const QString& value);
     void ReportLoadFault(const CIniFile::LoadFault& fault) const;
     QString WrittenValue(Key key) const;
-    void ReadLayoutOptions(const CIniFile& ini);
-    void ReadFurtherSoft(const CIniFile& ini);
-    void WriteLayoutOptions(CIniFile& ini) const;
-    void WriteFurtherSoft(CIniFile& ini) const;
+    int BoundedCount(const NumberedKeys& keys, const QString& countKey, long long count, int present);
+    void ReadLayoutOptions(const NumberedKeys& keys);
+    void ReadFurtherSoft(const NumberedKeys& keys);
 
     QString m_iniPath;
     QString m_programFolder;
@@ -105,4 +119,5 @@ private:
     std::array<QStringList, SoftKeyCount> m_soft;
     QList<int> m_softOptionCount;
     QStringList m_softOptionExe, m_softOptionName;
+    QStringList m_readNotes;
 };

@@ -13,6 +13,13 @@
 namespace {
 constexpr int kProgramRole = Qt::UserRole;
 
+// Shown while no layout application is chosen: OK then keeps the one the style sheet has.
+const QString kNoneListed = QStringLiteral("zwt.ini にレイアウトソフトが登録されていないため、選択できません。\n"
+                                           "（[LAYOUT_SOFT] の COUNT と NAME_1 などで登録します）\n"
+                                           "OK では、レイアウトソフト以外の設定を反映します。");
+const QString kNotChosen = QStringLiteral("レイアウトソフトが選択されていません。\n"
+                                          "OK では、レイアウトソフト以外の設定を反映します。");
+
 // A script runs under the interpreter of its "#!" line, any other executable file as it is.
 int StartProgram(const QString& path)
 {
@@ -38,6 +45,7 @@ CD7221_Page::CD7221_Page(const CM0909_LayoutSoft& record, const CZWTINI& ini, QW
         m_record.m_strFName.clear();
     }
     m_ui->c1289->AdjustDroppedWidth();
+    m_ui->c1289->setEnabled(m_ui->c1289->count() > 0);
     FillRelated();
     connect(m_ui->c1289, &QComboBox::activated, this, &CD7221_Page::Choose);
     connect(m_ui->c1003, &QListWidget::itemSelectionChanged, this, &CD7221_Page::UpdateRunButton);
@@ -95,6 +103,8 @@ void CD7221_Page::FillRelated()
     m_ui->c1003->sortItems();
     m_ui->c1003->AdjustHorizontalExtent();
     UpdateRunButton();
+    m_ui->c1350->setText(m_ui->c1289->count() > 0 ? kNotChosen : kNoneListed);
+    m_ui->c1350->setHidden(!m_record.m_strName.isEmpty());
 }
 
 void CD7221_Page::UpdateRunButton() { m_ui->c1349->setEnabled(!m_ui->c1003->selectedItems().isEmpty()); }

@@ -1,6 +1,8 @@
 #pragma once
 // "外部ソフト": the layout application, chosen from the settings' list, and its related programs.
-// The page works on its own copy of the style sheet's record until the dialog's OK.
+// The page works on its own copy of the style sheet's record until the dialog's OK. While nothing
+// is chosen (the list is empty, or does not hold the style sheet's application) a note says that
+// OK keeps the layout application and takes the other settings.
 #include "model/M0909_LayoutSoft.h"
 
 #include <QWidget>

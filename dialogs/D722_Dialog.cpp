@@ -19,37 +19,43 @@ CD7223_Page::Rows IntermediateRows(const CKSX& doc)
     return rows;
 }
 
-// The system defaults the dialog sets; WriteINI then writes them. Paths are kept absolute in
-// the settings, as they are read.
-void SetLayoutSoft(CZWTINI& ini, const QString& name, const QString& documentFName)
+// The system defaults the dialog sets, each setter naming the keys it set for WriteINI. Paths
+// are kept absolute in the settings, as they are read.
+QList<CZWTINI::Key> SetLayoutSoft(CZWTINI& ini, const QString& name, const QString& documentFName)
 {
     ini.SetText(CZWTINI::kLayoutSoftName, name);
     ini.SetText(CZWTINI::kLayoutSoftFName, ini.MakeAbsolutePath(documentFName));
+    return {CZWTINI::kLayoutSoftName, CZWTINI::kLayoutSoftFName};
 }
 
-void SetNameRule(CZWTINI& ini, const QString& newNameSuffix, const QString& copySuffix)
+QList<CZWTINI::Key> SetNameRule(CZWTINI& ini, const QString& newNameSuffix, const QString& copySuffix)
 {
     ini.SetText(CZWTINI::kNewNameSuffix, newNameSuffix);
     ini.SetText(CZWTINI::kCopySuffix, copySuffix);
+    return {CZWTINI::kNewNameSuffix, CZWTINI::kCopySuffix};
 }
 
-void SetIntermediateFile(CZWTINI& ini, const CD7223_Page::Rows& rows)
+QList<CZWTINI::Key> SetIntermediateFile(CZWTINI& ini, const CD7223_Page::Rows& rows)
 {
     const CZWTINI::Key outputs[] = {CZWTINI::kIntermediateRecordSelectionOutput, CZWTINI::kIntermediateSortFileOutput,
                                     CZWTINI::kIntermediateStringConversionOutput};
     const CZWTINI::Key fnames[] = {CZWTINI::kIntermediateRecordSelectionFName, CZWTINI::kIntermediateSortFileFName,
                                    CZWTINI::kIntermediateStringConversionFName};
+    QList<CZWTINI::Key> keys;
     for (size_t i = 0; i < rows.size(); ++i) {
         ini.SetNumber(outputs[i], rows[i].output);
         ini.SetText(fnames[i], ini.MakeAbsolutePath(rows[i].fname));
+        keys << outputs[i] << fnames[i];
     }
+    return keys;
 }
 
-void SetOtherOption(CZWTINI& ini, const CD7224_Page::Values& values)
+QList<CZWTINI::Key> SetOtherOption(CZWTINI& ini, const CD7224_Page::Values& values)
 {
     ini.SetNumber(CZWTINI::kInFieldNull, values.inFieldNull);
     ini.SetNumber(CZWTINI::kAveValue, values.ave);
     ini.SetText(CZWTINI::kExcelReturn, values.excelReturn);
+    return {CZWTINI::kInFieldNull, CZWTINI::kAveValue, CZWTINI::kExcelReturn};
 }
 
 CD7224_Page::Values OtherValues(const CKSX& doc)
@@ -92,15 +98,37 @@ int CD722_Dialog::DoModal() { return CDialogRunner::Exec(*this) == QDialog::Acce
 
 void CD722_Dialog::UpdateOkState()
 {
-    m_ui->c1->setEnabled(!m_pPage0->Record().m_strName.isEmpty() && !m_pPage1->NewNameSuffix().isEmpty()
-                         && !m_pPage1->CopySuffix().isEmpty() && !m_pPage3->GetValues().excelReturn.isEmpty());
+    // No layout application is needed: without a choice OK leaves it as it is (the page says so).
+    m_ui->c1->setEnabled(!m_pPage1->NewNameSuffix().isEmpty() && !m_pPage1->CopySuffix().isEmpty()
+                         && !m_pPage3->GetValues().excelReturn.isEmpty());
+}
+
+int CD722_Dialog::WriteSystemDefaults()
+{
+    CZWTINI next(m_ini);
+    QList<CZWTINI::Key> keys;
+    if (!m_pPage0->Record().m_strName.isEmpty())
+        keys << SetLayoutSoft(next, m_pPage0->Record().m_strName, m_pPage0->Record().m_strFName);
+    keys << SetNameRule(next, m_pPage1->NewNameSuffix(), m_pPage1->CopySuffix());
+    keys << SetIntermediateFile(next, m_pPage2->Values());
+    keys << SetOtherOption(next, m_pPage3->GetValues());
+    // The palette and confirmation choices stay the style sheet's own.
+    if (next.WriteINI(keys) != 0)
+        return 1; // WriteINI named the file and the reason
+    m_ini = next;
+    return 0;
 }
 
 void CD722_Dialog::accept()
 {
     if (!m_ui->c1->isEnabled())
         return; // Enter does nothing while a value is missing
-    m_doc.m_pInitial->m_LayoutSoft.SetFromDialog(m_pPage0->Record());
+    // zwt.ini first: when it cannot be written the dialog stays open with its values, and neither
+    // the style sheet nor the settings in memory have changed.
+    if (m_ui->c1263->isChecked() && WriteSystemDefaults() != 0)
+        return;
+    if (!m_pPage0->Record().m_strName.isEmpty())
+        m_doc.m_pInitial->m_LayoutSoft.SetFromDialog(m_pPage0->Record());
     m_doc.m_pTextProcess->m_pNewName->SetFromDialog(m_pPage1->NewNameSuffix());
     m_doc.m_pStyleDefinitions->m_pCopy->SetFromDialog(m_pPage1->CopySuffix());
     const CD7223_Page::Rows& rows = m_pPage2->Values();
@@ -113,14 +141,5 @@ void CD722_Dialog::accept()
     m_doc.m_pFileProcess->m_pAve->SetFromDialog(other.ave);
     m_doc.m_pFileProcess->m_pExcel->SetFromDialog(other.excelReturn);
     m_doc.m_pInitial->m_ShowDialog.SetFromDialog(other.fieldPalette, other.confirmation);
-
-    if (m_ui->c1263->isChecked()) {
-        // The palette and confirmation choices stay the style sheet's own.
-        SetLayoutSoft(m_ini, m_pPage0->Record().m_strName, m_pPage0->Record().m_strFName);
-        SetNameRule(m_ini, m_pPage1->NewNameSuffix(), m_pPage1->CopySuffix());
-        SetIntermediateFile(m_ini, rows);
-        SetOtherOption(m_ini, other);
-        m_ini.WriteINI(); // a failed write is logged; the style sheet keeps the new values
-    }
     done(QDialog::Accepted);
 }

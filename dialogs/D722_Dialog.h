@@ -1,8 +1,12 @@
 #pragma once
 // "ZWT:オプション設定": the open style sheet's options on four pages. The pages work on copies;
-// OK (enabled only while a layout application is chosen and both suffixes and the Excel
-// substitute are non-empty) writes them into the style sheet, and with "システムの初期値にも設定"
-// also into the settings, which are then written to "zwt.ini". Cancel changes nothing.
+// OK (enabled while both suffixes and the Excel substitute are non-empty) writes them into the
+// style sheet, and with "システムの初期値にも設定" first into "zwt.ini" (only the keys the dialog
+// sets, on the file as it is now) and the settings in memory. A write that fails is named in the
+// file-error box and the dialog stays open, nothing changed. Without a chosen layout application
+// (none listed in zwt.ini, or the style sheet's not among them) OK takes the other settings and
+// keeps the layout application of the style sheet and of zwt.ini; the external-software page says
+// so. Cancel changes nothing.
 #include <QDialog>
 #include <memory>
 
@@ -35,6 +39,10 @@ public:
     CD7224_Page* Page3() const { return m_pPage3; }
 
 private:
+    // The dialog's system defaults into a copy of the settings, written to zwt.ini; the settings
+    // take them only when the write succeeded. 0 or 1.
+    int WriteSystemDefaults();
+
     std::unique_ptr<Ui::D722_Dialog> m_ui;
     CKSX& m_doc;
     CZWTINI& m_ini;

@@ -4,6 +4,7 @@
 #include "platform/FileWriter.h"
 
 #include <QFile>
+#include <QSet>
 
 namespace {
 bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
@@ -20,6 +21,12 @@ QString TrimBlanks(QStringView s)
 
 QString SectionName(const QString& line)
 {
+    // Most lines are keys: they are told apart without a copy.
+    qsizetype first = 0;
+    while (first < line.size() && IsBlank(line[first]))
+        ++first;
+    if (first == line.size() || line[first] != u'[')
+        return {};
     const QString t = TrimBlanks(line);
     if (t.size() < 2 || t.front() != u'[')
         return {};
@@ -179,6 +186,28 @@ void CIniFile::SetString(const QString& section, const QString& key, const QStri
     m_lines.insert(SectionEnd(s), key + u'=' + v);
 }
 
+QList<CIniFile::Entry> CIniFile::SectionEntries(const QString& section) const
+{
+    QList<Entry> entries;
+    const int s = FindSection(section);
+    if (s < 0)
+        return entries;
+    QSet<QString> seen;
+    QString k, v;
+    for (int i = s + 1; i < m_lines.size(); ++i) {
+        if (!SectionName(m_lines[i]).isEmpty())
+            break;
+        if (!ParseKeyLine(m_lines[i], &k, &v))
+            continue;
+        const QString folded = k.toCaseFolded();
+        if (!seen.contains(folded)) {
+            seen.insert(folded);
+            entries.append({k, v, i + 1});
+        }
+    }
+    return entries;
+}
+
 QString CIniFile::Text() const
 {
     QString out;
@@ -189,7 +218,7 @@ QString CIniFile::Text() const
     return out;
 }
 
-int CIniFile::Save(const QString& path) const
+int CIniFile::Save(const QString& path, QString* error) const
 {
     const QString text = Text();
     QByteArray bytes;
@@ -209,5 +238,5 @@ int CIniFile::Save(const QString& path) const
         bytes = text.toUtf8();
         break;
     }
-    return CFileWriter::WriteWhole(path, bytes);
+    return CFileWriter::WriteWhole(path, bytes, error);
 }

@@ -4,6 +4,7 @@
 // The file is UTF-16LE with its byte-order mark or UTF-8, and is saved in the form it was read.
 #include "platform/TextEncoding.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -27,15 +28,26 @@ public:
     int Load(const QString& path, LoadFault* fault = nullptr);
     void LoadText(const QString& text);
 
+    // A key of a section as GetString reads it, and the line it stands on (1 for the first).
+    struct Entry {
+        QString key;
+        QString value;
+        int line = 0;
+    };
+
     bool HasKey(const QString& section, const QString& key) const;
     // The value with surrounding blanks removed; empty for a missing section or key.
     QString GetString(const QString& section, const QString& key) const;
     // Replaces the value where it stands, or adds the key at the end of its section,
     // or adds the section at the end of the file.
     void SetString(const QString& section, const QString& key, const QString& value);
+    // Every key of the section, in one pass: a key written twice comes once, with the value and
+    // line GetString takes (its first), so a caller that reads many keys scans the file once.
+    QList<Entry> SectionEntries(const QString& section) const;
 
-    // Writes the whole file at once (a temporary file renamed over the old one). Returns 0 or 1.
-    int Save(const QString& path) const;
+    // Writes the whole file at once (a temporary file renamed over the old one). Returns 0, or 1
+    // with the system's reason in *error when that is given.
+    int Save(const QString& path, QString* error = nullptr) const;
     QString Text() const;
 
     Encoding FileEncoding() const { return m_encoding; }

@@ -1,7 +1,15 @@
 #include "core/ZWTINI.h"
+#include "platform/FileReason.h"
+#include "platform/FileWriter.h"
+#include "tests/model/ModelTestApp.h"
 #include "tests/support/TestEnv.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -82,33 +90,130 @@ TEST_F(IniFixture, FurtherLayoutApplicationsKeepTheirOrder)
     EXPECT_EQ(ini.GetSoftOptionExes(), (QStringList{folder() + "a", folder() + "b", folder() + "c"}));
 }
 
-TEST_F(IniFixture, WritingBackKeepsTheFileAndWritesEveryKey)
+TEST_F(IniFixture, CountsAreBoundedByTheNumberedKeysPresent)
 {
-    CZWTINI ini = Read("; my comment\n[LOG]\nLEVEL=2\nMYKEY=kept\n[LAYOUT_SOFT]\nCOUNT=1\nOPTION_COUNT_1=1\n"
-                       "OPTION_EXE_1_1=x\\y.exe\nOPTION_EXE_9_9=beyond\n[CUSTOM]\nz=1\n");
-    ini.SetText(CZWTINI::kNewNameSuffix, QStringLiteral("＿"));
-    ASSERT_EQ(ini.WriteINI(), 0);
-    EXPECT_EQ(ini.GetLogFName(), folder() + "usr/log/monthlog_%02d.txt"); // absolute again after writing
-    const QString text = QString::fromUtf8(ReadAllBytes(dir.filePath("zwt.ini")));
-    EXPECT_TRUE(text.startsWith("; my comment\n[LOG]\nLEVEL=2\nMYKEY=kept\n"));
-    EXPECT_TRUE(text.contains("[CUSTOM]\nz=1\n"));
-    EXPECT_TRUE(text.contains("OPTION_EXE_9_9=beyond\n"));
-    EXPECT_TRUE(text.contains("OPTION_EXE_1_1=x\\y.exe\n"));
-    EXPECT_TRUE(text.contains("FNAME=usr\\log\\monthlog_%02d.txt\n"));
-    EXPECT_TRUE(text.contains("DELIMITER2JOIN=∩\n"));
-    EXPECT_TRUE(text.contains("VALUE=ave\n"));
-
-    CZWTINI again(dir.path());
-    again.ReadINI();
-    EXPECT_EQ(again.GetNewNameSuffix(), QStringLiteral("＿"));
-    EXPECT_EQ(again.GetLayoutSoftImportOption(), "/import /visible /alert /keep_open %s /m:%s /i:%s /s:%s /o:%s /l:%s");
-    EXPECT_EQ(again.GetSoftOptionExes(), QStringList{folder() + "x\\y.exe"});
+    struct Case {
+        const char* text;
+        QStringList names;
+        int options;             // OPTION_EXE_n entries
+        QList<int> softOptions;  // OPTION_COUNT_j as taken
+        const char* note;        // what the log is told, or nullptr
+    };
+    const Case cases[] = {
+        {"[LAYOUT_SOFT]\nCOUNT=2147483647\nNAME_1=A\n", {"A"}, 0, {0},
+         "[LAYOUT_SOFT] COUNT=2147483647（2行目）の番号付きのキーは1件分です。1件として読みます："},
+        {"[LAYOUT_SOFT]\nOPTION_COUNT=2147483647\nOPTION_EXE_2=t\n", {}, 2, {},
+         "[LAYOUT_SOFT] OPTION_COUNT=2147483647（2行目）の番号付きのキーは2件分です。"},
+        {"[LAYOUT_SOFT]\nCOUNT=1\nNAME_1=A\nOPTION_COUNT_1=2147483647\nOPTION_NAME_1_1=n\n", {"A"}, 0, {1},
+         "[LAYOUT_SOFT] OPTION_COUNT_1=2147483647（4行目）の番号付きのキーは1件分です。"},
+        // Beyond the keys present: the numbers below the highest one present are (empty) entries.
+        {"[LAYOUT_SOFT]\nCOUNT=5\nNAME_1=A\nexe_folder_3=x\n", {"A", "", ""}, 0, {0, 0, 0},
+         "[LAYOUT_SOFT] COUNT=5（2行目）の番号付きのキーは3件分です。"},
+        // A number no list of this section can reach is not counted.
+        {"[LAYOUT_SOFT]\nCOUNT=2000000000\nNAME_1=A\nNAME_2000000000=Z\n", {"A"}, 0, {0}, "キーは1件分です。"},
+        {"[LAYOUT_SOFT]\nCOUNT=2147483647\n", {}, 0, {}, "キーは0件分です。"},
+        {"[LAYOUT_SOFT]\nCOUNT=2\nNAME_1=A\nname_2=B\nNAME_02=no\n", {"A", "B"}, 0, {0, 0}, nullptr},
+    };
+    for (const Case& c : cases) {
+        CZWTINI ini = Read(c.text);
+        EXPECT_EQ(ini.GetSoftList(CZWTINI::kSoftName), c.names) << c.text;
+        EXPECT_EQ(ini.GetLayoutSoftCount(), c.names.size()) << c.text;
+        EXPECT_EQ(ini.GetOptionExes().size(), c.options) << c.text;
+        EXPECT_EQ(ini.GetSoftOptionCounts(), c.softOptions) << c.text;
+        if (!c.note) {
+            EXPECT_TRUE(ini.ReadNotes().isEmpty()) << c.text;
+            continue;
+        }
+        ASSERT_EQ(ini.ReadNotes().size(), 1) << c.text;
+        EXPECT_TRUE(ini.ReadNotes()[0].contains(QString::fromUtf8(c.note))) << ini.ReadNotes()[0].toStdString();
+        EXPECT_TRUE(ini.ReadNotes()[0].endsWith(dir.filePath("zwt.ini"))) << c.text;
+    }
 }
 
-TEST(ZWTINI, FailedWriteReturnsOne)
+TEST_F(IniFixture, ManyLayoutApplicationsAreReadInOnePass)
 {
-    CZWTINI ini("/nonexistent/zwt-home");
-    EXPECT_EQ(ini.WriteINI(), 1);
+    // A scan of the section per entry made this quadratic (seconds here, hours for longer lists).
+    const int count = 1000;
+    QByteArray text = "[LAYOUT_SOFT]\nCOUNT=" + QByteArray::number(count) + "\n";
+    for (int j = 1; j <= count; ++j) {
+        const QByteArray n = QByteArray::number(j);
+        for (const char* key : {"NAME", "FNAME", "EXE_FOLDER", "IMPORT_EXE", "IMPORT_OPTION", "IV_IMPORT_EXE",
+                                "IV_IMPORT_OPTION", "EXPORT_EXE", "EXPORT_OPTION", "TEMPLATE_EXE", "TEMPLATE_OPTION"})
+            text += QByteArray(key) + "_" + n + "=" + key + n + "\n";
+        text += "OPTION_COUNT_" + n + "=1\nOPTION_EXE_1_" + n + "=x" + n + "\n";
+    }
+    QElapsedTimer timer;
+    timer.start();
+    CZWTINI ini = Read(text);
+    EXPECT_LT(timer.elapsed(), 3000);
+    ASSERT_EQ(ini.GetSoftList(CZWTINI::kSoftName).size(), count);
+    EXPECT_EQ(ini.GetSoftList(CZWTINI::kSoftTemplateOption).last(), "TEMPLATE_OPTION1000");
+    EXPECT_EQ(ini.GetSoftOptionExes().last(), folder() + "x1000");
+    EXPECT_TRUE(ini.ReadNotes().isEmpty());
+}
+
+TEST_F(IniFixture, WritingBackChangesOnlyTheGivenKeysOnTheFileAsItIsNow)
+{
+    auto utf16 = [](const QString& text) {
+        QByteArray bytes("\xFF\xFE", 2);
+        for (QChar c : text)
+            bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        return bytes;
+    };
+    CZWTINI ini = Read(utf16("; 設定\r\n[LOG]\r\nLEVEL=1\r\n[NEW_NAME]\r\nSUFFIX=~\r\n"));
+    // Edited by hand while the window had the settings in memory.
+    const QString edited = QStringLiteral("; 設定\r\n[LOG]\r\nLEVEL=2\r\n[NEW_NAME]\r\nSUFFIX=~\r\n[CHECK_UP]\r\n"
+                                          "FNAME=usr\\log\\点検.txt\r\n");
+    ASSERT_TRUE(WriteAllBytes(dir.filePath("zwt.ini"), utf16(edited)));
+    ini.SetText(CZWTINI::kNewNameSuffix, QStringLiteral("＿"));
+    ini.SetNumber(CZWTINI::kIntermediateSortFileOutput, 0);
+    ini.SetText(CZWTINI::kIntermediateSortFileFName, folder() + "usr\\work\\s.tsv");
+    ASSERT_EQ(ini.WriteINI({CZWTINI::kNewNameSuffix, CZWTINI::kIntermediateSortFileOutput,
+                            CZWTINI::kIntermediateSortFileFName}),
+              0);
+    EXPECT_EQ(ReadAllBytes(dir.filePath("zwt.ini")),
+              utf16(QStringLiteral("; 設定\r\n[LOG]\r\nLEVEL=2\r\n[NEW_NAME]\r\nSUFFIX=＿\r\n[CHECK_UP]\r\n"
+                                   "FNAME=usr\\log\\点検.txt\r\n[INTERMEDIATE_SORT_FILE]\r\nOUTPUT=no\r\n"
+                                   "FNAME=usr\\work\\s.tsv\r\n")));
+    EXPECT_EQ(ini.GetRawText(CZWTINI::kIntermediateSortFileFName), folder() + "usr\\work\\s.tsv");
+}
+
+TEST(ZWTINI, AFailedWriteNamesTheFileAndTheReasonAndLeavesItAsItIs)
+{
+    QTemporaryDir dir;
+    CZWTApp app(dir.path());
+    CHeadlessServices* shown = StartQuietApp(app);
+    const QByteArray before = "[COPY]\nSUFFIX=x\n";
+
+    struct Case {
+        const char* name;
+        QString folder;
+        std::function<void(const QString& ini)> arrange;
+        int error;
+    };
+    const Case cases[] = {
+        {"full disk", dir.path(),
+         [&](const QString& ini) {
+             ASSERT_TRUE(WriteAllBytes(ini, before));
+             CFileWriter::InjectFailureAfter(0);
+         },
+         ENOSPC},
+        {"a folder in its place", dir.filePath("folder"), [](const QString& ini) { QDir().mkpath(ini); }, EISDIR},
+        {"a missing folder", dir.filePath("gone"), [](const QString&) {}, ENOENT},
+    };
+    for (const Case& c : cases) {
+        CZWTINI ini(c.folder);
+        c.arrange(ini.GetIniPath());
+        ini.SetText(CZWTINI::kCopySuffix, "y");
+        const qsizetype boxes = shown->ShownTexts().size();
+        EXPECT_EQ(ini.WriteINI({CZWTINI::kCopySuffix}), 1) << c.name;
+        CFileWriter::InjectFailureAfter(-1);
+        ASSERT_EQ(shown->ShownTexts().size(), boxes + 1) << c.name;
+        EXPECT_EQ(shown->ShownTexts().last(), ini.GetIniPath() + "\r\n" + CFileReason::Text(c.error)) << c.name;
+    }
+    EXPECT_EQ(ReadAllBytes(dir.filePath("zwt.ini")), before);
+    EXPECT_TRUE(QFileInfo(dir.filePath("folder/zwt.ini")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("gone")));
 }
 
 TEST(ZWTINI, ShippedFileHoldsEveryKeyWithItsDefault)

@@ -18,6 +18,20 @@ TEST(IniFile, ReadsCaseInsensitiveAndTrimsBlanks)
     EXPECT_TRUE(ini.HasKey("OTHER", "Level"));
 }
 
+TEST(IniFile, SectionEntriesAreTheKeysGetStringReads)
+{
+    CIniFile ini;
+    ini.LoadText(QStringLiteral("[S]\r\n; note\r\nName_1 = a \r\nNAME_1=second\r\nx=\r\n[T]\r\ny=1\r\n[s]\r\nz=2\r\n"));
+    const QList<CIniFile::Entry> entries = ini.SectionEntries("s");
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0].key, "Name_1");
+    EXPECT_EQ(entries[0].value, ini.GetString("S", "NAME_1"));
+    EXPECT_EQ(entries[0].line, 3);
+    EXPECT_EQ(entries[1].key, "x");
+    EXPECT_EQ(entries[1].line, 5);
+    EXPECT_TRUE(ini.SectionEntries("none").isEmpty());
+}
+
 TEST(IniFile, WritingKeepsCommentsOrderAndUnknownKeys)
 {
     CIniFile ini;
@@ -59,7 +73,9 @@ TEST(IniFile, MissingFileIsEmptyAndUnwritableFolderFails)
     EXPECT_EQ(ini.Load("/nonexistent/zwt.ini"), 0);
     EXPECT_EQ(ini.GetString("A", "b"), "");
     ini.SetString("A", "b", "c");
-    EXPECT_EQ(ini.Save("/nonexistent/zwt.ini"), 1);
+    QString why;
+    EXPECT_EQ(ini.Save("/nonexistent/zwt.ini", &why), 1);
+    EXPECT_EQ(why, CFileReason::Text(ENOENT));
 }
 
 // A UTF-16 profile whose text itself begins with U+FFFE or U+FEFF keeps it: neither is taken for a

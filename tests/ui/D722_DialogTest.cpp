@@ -7,17 +7,25 @@
 #include "dialogs/D7224_Page.h"
 #include "dialogs/D722_Dialog.h"
 #include "model/KSX.h"
+#include "core/TraceLog.h"
+#include "platform/FileReason.h"
+#include "platform/FileWriter.h"
 #include "platform/IniFile.h"
 #include "tests/support/UiTestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -81,26 +89,19 @@ TEST_F(D722_Dialog, OpensOnTheStartPageWithTheStyleSheetsValues)
     EXPECT_FALSE(Child<QPushButton>(dlg, "c1349")->isEnabled()); // nothing selected
 }
 
-TEST_F(D722_Dialog, OkNeedsAChosenApplicationAndNonEmptyTexts)
+TEST_F(D722_Dialog, OkNeedsTheTextsAndKeepsALayoutApplicationNotChosen)
 {
-    Doc().m_pInitial->m_LayoutSoft.m_strName = "Unknown";
-    CD722_Dialog dlg(nullptr, 0, Doc(), Ini(), true);
+    CD722_Dialog dlg(nullptr, 1, Doc(), Ini(), true);
     dlg.open();
     auto* ok = Child<QPushButton>(dlg, "c1");
-    EXPECT_EQ(Child<QComboBox>(dlg, "c1289")->currentIndex(), -1);
-    EXPECT_FALSE(ok->isEnabled());
-    ok->click(); // refused: the dialog stays
-    QTest::keyClick(&dlg, Qt::Key_Return);
-    EXPECT_TRUE(dlg.isVisible());
-    EXPECT_EQ(Doc().m_pInitial->m_LayoutSoft.GetName(), "Unknown");
-
-    emit Child<QComboBox>(dlg, "c1289")->activated(0);
-    EXPECT_TRUE(ok->isEnabled());
     for (const char* name : {"c1266", "c1267", "c1275"}) {
         auto* edit = Child<QLineEdit>(dlg, name);
         const QString old = edit->text();
         edit->clear();
         EXPECT_FALSE(ok->isEnabled()) << name;
+        ok->click(); // refused: the dialog stays
+        QTest::keyClick(&dlg, Qt::Key_Return);
+        EXPECT_TRUE(dlg.isVisible()) << name;
         edit->setText(old);
         EXPECT_TRUE(ok->isEnabled()) << name;
     }
@@ -109,6 +110,30 @@ TEST_F(D722_Dialog, OkNeedsAChosenApplicationAndNonEmptyTexts)
     suffix->clear();
     QTest::keyClicks(suffix, "ab");
     EXPECT_EQ(suffix->text(), "a");
+    dlg.reject();
+
+    // A layout application that zwt.ini does not list: nothing is chosen, the page says that OK
+    // keeps it, and OK takes the other settings, into zwt.ini too without touching its NAME.
+    Doc().m_pInitial->m_LayoutSoft.m_strName = "Unknown";
+    CD722_Dialog other(nullptr, 0, Doc(), Ini(), true);
+    other.open();
+    EXPECT_EQ(Child<QComboBox>(other, "c1289")->currentIndex(), -1);
+    EXPECT_FALSE(Child<QLabel>(other, "c1350")->isHidden());
+    EXPECT_TRUE(Child<QLabel>(other, "c1350")->text().startsWith("レイアウトソフトが選択されていません。"));
+    Child<QLineEdit>(other, "c1267")->setText("の写し");
+    Child<QCheckBox>(other, "c1263")->setChecked(true);
+    Child<QPushButton>(other, "c1")->click();
+    EXPECT_EQ(other.result(), QDialog::Accepted);
+    EXPECT_EQ(Doc().m_pInitial->m_LayoutSoft.GetName(), "Unknown");
+    EXPECT_EQ(Doc().m_pStyleDefinitions->m_pCopy->m_strSuffix, "の写し");
+    CIniFile written;
+    ASSERT_EQ(written.Load(Ini().GetIniPath()), 0);
+    EXPECT_EQ(written.GetString("LAYOUT_SOFT", "NAME"), "PT-K7");
+    EXPECT_EQ(written.GetString("COPY", "SUFFIX"), "の写し");
+
+    // Choosing one hides the note.
+    emit Child<QComboBox>(other, "c1289")->activated(0);
+    EXPECT_TRUE(Child<QLabel>(other, "c1350")->isHidden());
 }
 
 TEST_F(D722_Dialog, OkWritesTheStyleSheetAndOnlyWithTheCheckBoxTheIni)
@@ -126,6 +151,13 @@ TEST_F(D722_Dialog, OkWritesTheStyleSheetAndOnlyWithTheCheckBoxTheIni)
         Child<QRadioButton>(dlg, "c1343")->click(); // always: the style sheet's own choice
         Child<QCheckBox>(dlg, "c1345")->click();
         Child<QCheckBox>(dlg, "c1263")->setChecked(system);
+        // Edited by hand while the dialog is open: the write keeps these.
+        const QByteArray edited = ReadAllBytes(Ini().GetIniPath())
+                                      .replace("LEVEL=1", "LEVEL=2")
+                                      .append("[MY_SECTION]\r\nMY_KEY=mine\r\n");
+        if (system) {
+            ASSERT_TRUE(WriteAllBytes(Ini().GetIniPath(), edited));
+        }
         Child<QPushButton>(dlg, "c1")->click();
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
         EXPECT_TRUE(Doc().m_bOptionsModified);
@@ -138,14 +170,101 @@ TEST_F(D722_Dialog, OkWritesTheStyleSheetAndOnlyWithTheCheckBoxTheIni)
         CIniFile written;
         ASSERT_EQ(written.Load(Ini().GetIniPath()), 0);
         EXPECT_EQ(written.GetString("COPY", "SUFFIX"), "の写し");
+        EXPECT_EQ(written.GetString("LOG", "LEVEL"), "2");
+        EXPECT_EQ(written.GetString("MY_SECTION", "MY_KEY"), "mine");
+        // Only the line of the changed value differs from the file as it was on disk.
+        EXPECT_EQ(ReadAllBytes(Ini().GetIniPath()),
+                  QByteArray(edited).replace("SUFFIX=のコピー", "SUFFIX=の写し"));
         EXPECT_EQ(Ini().GetCopySuffix(), "の写し");
         EXPECT_EQ(written.GetString("SHOW_DIALOG", "FIELD_PALETTE"), original.GetString("SHOW_DIALOG", "FIELD_PALETTE"));
         EXPECT_EQ(written.GetString("SHOW_DIALOG", "CONFIRMATION"), original.GetString("SHOW_DIALOG", "CONFIRMATION"));
         EXPECT_EQ(Ini().GetShowDialogFieldPalette(), paletteBefore);
-        // The rest of the file keeps its layout: the comment lines are still there.
-        EXPECT_EQ(QString::fromUtf8(ReadAllBytes(Ini().GetIniPath())).count(';'),
-                  QString::fromUtf8(iniBefore).count(';'));
     }
+}
+
+TEST_F(D722_Dialog, AFailedWriteIsNamedAndTheDialogStaysWithItsValues)
+{
+    const QString path = Ini().GetIniPath();
+    const QByteArray before = ReadAllBytes(path);
+    CD722_Dialog dlg(nullptr, 1, Doc(), Ini(), true);
+    dlg.open();
+    Child<QLineEdit>(dlg, "c1267")->setText("の写し");
+    Child<QCheckBox>(dlg, "c1263")->setChecked(true);
+    struct Case {
+        const char* name;
+        std::function<void()> arrange, restore;
+        int error;
+    };
+    const Case cases[] = {
+        {"full disk", [] { CFileWriter::InjectFailureAfter(0); }, [] { CFileWriter::InjectFailureAfter(-1); }, ENOSPC},
+        {"a folder in its place",
+         [&] {
+             QFile::remove(path);
+             QDir().mkpath(path);
+         },
+         [&] {
+             QDir().rmdir(path);
+             WriteAllBytes(path, before);
+         },
+         EISDIR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        QString shown;
+        Script::Answer(MessageAnswer::kOk, &shown);
+        Child<QPushButton>(dlg, "c1")->click();
+        c.restore();
+        const QString named = path + "\n" + CFileReason::Text(c.error);
+        EXPECT_EQ(shown, named);
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(Child<QLineEdit>(dlg, "c1267")->text(), "の写し");
+        EXPECT_EQ(Doc().m_pStyleDefinitions->m_pCopy->m_strSuffix, "のコピー");
+        EXPECT_FALSE(Doc().m_bOptionsModified);
+        EXPECT_EQ(Ini().GetCopySuffix(), "のコピー");
+        EXPECT_EQ(ReadAllBytes(path), before);
+        EXPECT_TRUE(ReadUtf16Text(CTraceLog::CurrentFile())
+                        .contains("CZWTINI::WriteINI() [ERROR] " + path + ": " + CFileReason::Text(c.error)));
+    }
+    // Once the file can be written again, the same OK goes through.
+    Child<QPushButton>(dlg, "c1")->click();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(Ini().GetCopySuffix(), "の写し");
+    EXPECT_EQ(Doc().m_pStyleDefinitions->m_pCopy->m_strSuffix, "の写し");
+}
+
+TEST(D722_DialogWithoutLayoutApplication, StartsAndConfirmsTheOtherSettings)
+{
+    CDialogRunner::Reset();
+    CUiTestApp ui;
+    // No layout application listed, and a count that once kept the start busy for ever.
+    const QString path = ui.Home().FilePath("zwt.ini");
+    ASSERT_TRUE(WriteAllBytes(path, "[LAYOUT_SOFT]\r\nCOUNT=2147483647\r\n"));
+    ASSERT_TRUE(ui.Start());
+    EXPECT_TRUE(ReadUtf16Text(CTraceLog::CurrentFile())
+                    .contains("[LAYOUT_SOFT] COUNT=2147483647（2行目）の番号付きのキーは0件分です。"));
+    CKSX& doc = *ui.App().GetDocument();
+    CD722_Dialog dlg(nullptr, 0, doc, *ui.App().GetINI(), true);
+    dlg.open();
+    EXPECT_EQ(Child<QComboBox>(dlg, "c1289")->count(), 0);
+    EXPECT_FALSE(Child<QComboBox>(dlg, "c1289")->isEnabled());
+    EXPECT_TRUE(Child<QLabel>(dlg, "c1350")->isVisible());
+    EXPECT_TRUE(Child<QLabel>(dlg, "c1350")->text().startsWith("zwt.ini にレイアウトソフトが登録されていないため"));
+    auto* ok = Child<QPushButton>(dlg, "c1");
+    EXPECT_TRUE(ok->isEnabled());
+    Child<QTabWidget>(dlg, "c1029")->setCurrentIndex(2);
+    Child<QCheckBox>(dlg, "c1268")->click(); // after row extraction: off
+    Child<QCheckBox>(dlg, "c1263")->setChecked(true);
+    ok->click();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(doc.m_pExecution->m_aIntermediate[0]->m_nOutput, 0);
+    EXPECT_EQ(doc.m_pInitial->m_LayoutSoft.GetName(), "PT-K7");
+    CIniFile written;
+    ASSERT_EQ(written.Load(path), 0);
+    EXPECT_EQ(written.GetString("INTERMEDIATE_RECORD_SELECTION", "OUTPUT"), "no");
+    EXPECT_FALSE(written.HasKey("LAYOUT_SOFT", "NAME"));
+    EXPECT_EQ(written.GetString("LAYOUT_SOFT", "COUNT"), "2147483647");
+    EXPECT_TRUE(CDialogRunner::Unhandled().isEmpty());
 }
 
 TEST_F(D722_Dialog, CancelChangesNothing)
