@@ -254,6 +254,29 @@ qint64 CLockFile::Holder(int fd)
     return RunsThisProgram(holder) || WrittenPid(fd) == holder ? holder : 0;
 }
 
+bool CLockFile::IsHeld()
+{
+    m_holder = 0;
+    if (m_fd >= 0)
+        return false;
+    const int fd = ::open(m_path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false; // a run that holds a lock keeps its file at the name
+    struct stat st {};
+    bool held = false;
+    // A shared lock is refused only while a run holds its exclusive one; it is let go at once.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
+            ::flock(fd, LOCK_UN);
+        } else if (errno == EWOULDBLOCK) {
+            held = true;
+            m_holder = Holder(fd);
+        }
+    }
+    ::close(fd);
+    return held;
+}
+
 void CLockFile::Unlock()
 {
     if (m_fd < 0)
