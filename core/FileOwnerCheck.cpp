@@ -50,6 +50,8 @@ int CFileOwnerCheck::Refuse(int text, const QString& x, const QString& y) const
 {
     const CMessageAlert alert(nullptr, text, m_writer == Writer::kRun ? kCaptionRun : kCaptionSave, MessageType::kError,
                               x, y);
-    ZWT_LOG(1, QStringLiteral("CFileOwnerCheck [ERROR] ") + alert.m_strText);
+    QString line = alert.m_strText;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    ZWT_LOG(1, QStringLiteral("CFileOwnerCheck [ERROR] %1: %2").arg(x, line));
     return 1;
 }

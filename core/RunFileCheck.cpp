@@ -142,7 +142,8 @@ void CRunFileCheck::AddInstallationFiles(CZWTApp& app)
     for (const QString& folder : {ini->GetProgramFolder() + QStringLiteral("sys"), ini->GetSysFolder(),
                                   ini->GetSysTableFolder(), ini->GetLayoutSoftExeFolder(), ini->GetExeShowFilesExeFolder()})
         if (!folder.isEmpty())
-            m_protectedFolders.append({CResolvedPath::Of(ini->MakeAbsolutePath(folder)), systemFile});
+            m_protectedFolders.append({CResolvedPath::Of(ini->MakeAbsolutePath(folder)), systemFile,
+                                       QStringLiteral("システムフォルダ")});
     AddLayoutApplications(*ini);
     AddManuals(*ini);
 }
@@ -185,7 +186,8 @@ void CRunFileCheck::AddManuals(const CZWTINI& ini)
         Add(manual, role, false);
         const QString folder = CResolvedPath::FolderOf(manual) + u'/';
         if (folder.startsWith(program) && folder != program && !folder.startsWith(user) && !user.startsWith(folder))
-            m_protectedFolders.append({folder.chopped(1), QStringLiteral("マニュアルのファイル")});
+            m_protectedFolders.append(
+                {folder.chopped(1), QStringLiteral("マニュアルのファイル"), QStringLiteral("マニュアルのフォルダ")});
     }
 }
 
@@ -297,9 +299,14 @@ int CRunFileCheck::RefuseControlCharacter(const File& f) const
 int CRunFileCheck::RefuseInProtectedFolder(const File& f) const
 {
     const QString place = CResolvedPath::Of(f.path);
-    for (const Folder& folder : m_protectedFolders)
-        if (place.startsWith(folder.place.endsWith(u'/') ? folder.place : folder.place + u'/'))
-            return Refuse(f, {place, folder.role, false});
+    for (const Folder& folder : m_protectedFolders) {
+        if (!place.startsWith(folder.place.endsWith(u'/') ? folder.place : folder.place + u'/'))
+            continue;
+        // A name not there yet is no second file: the folder it would be made in is named.
+        if (!QFileInfo::exists(place))
+            return Refuse(f, {folder.place, folder.name, false});
+        return Refuse(f, {place, folder.role, false});
+    }
     return 0;
 }
 

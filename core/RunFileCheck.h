@@ -86,6 +86,8 @@ private:
     void AddBatchOutputs(const CM08_Execution& ex, const CZWTINI& ini, const OutputAdder& output);
     void Add(const QString& path, const QString& role, bool write);
     // 0, or 1 after the message: the file lies in one of the system folders or the manuals' folder.
+    // The message names the installation's file it would replace, or, for a file not there yet,
+    // the installation's folder it would be made in.
     int RefuseInProtectedFolder(const File& f) const;
     int Refuse(const File& a, const File& b) const;
     int RefuseNotAFile(const File& f) const;
@@ -96,6 +98,7 @@ private:
     struct Folder {
         QString place; // as the system resolves it (CResolvedPath)
         QString role;  // what a file in it is, for the message
+        QString name;  // what the folder is, for the message about a file not there yet
     };
 
     QList<File> m_files;

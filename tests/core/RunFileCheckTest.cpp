@@ -19,6 +19,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+// Services for `app` that record its boxes instead of showing them, with an empty document open.
+CHeadlessServices& QuietServices(CZWTApp& app)
+{
+    auto services = std::make_unique<CHeadlessServices>();
+    services->SetQuiet(true);
+    CHeadlessServices& shown = *services;
+    app.SetServices(std::move(services));
+    app.ResetDocument();
+    return shown;
+}
+} // namespace
+
 TEST(RunFileCheck, PathsAreTheSameFileWhereverTheyLead)
 {
     QTemporaryDir dir;
@@ -60,7 +73,8 @@ TEST(RunFileCheck, PathsAreTheSameFileWhereverTheyLead)
 // under the system folder (however the path reaches it, and also where its folder is still to be
 // made), on the layout application (its control script, or the program itself through any link),
 // on a manual or a file of the manuals' folder, on a month's trace log or on the status file is
-// refused, naming both files.
+// refused, naming both files; a name in one of these folders that is not there yet is named with
+// the folder it would be made in.
 TEST(RunFileCheck, TheInstallationsOwnFilesAreRefusedAsOutputs)
 {
     CTestHome home;
@@ -76,11 +90,7 @@ TEST(RunFileCheck, TheInstallationsOwnFilesAreRefusedAsOutputs)
     ASSERT_TRUE(QDir().mkpath(h + "説明書/images"));
     ASSERT_TRUE(WriteAllBytes(h + "説明書/ZWTユーザーズガイド.html", "<html>guide</html>"));
     CZWTApp app(h);
-    auto services = std::make_unique<CHeadlessServices>();
-    services->SetQuiet(true);
-    const CHeadlessServices& shown = *services;
-    app.SetServices(std::move(services));
-    app.ResetDocument();
+    CHeadlessServices& shown = QuietServices(app);
     app.m_strStatusFile = h + "st.txt";
     const QString month = QString::asprintf("usr/log/monthlog_%02d.txt", QDate::currentDate().month() % 12 + 1);
     const struct {
@@ -89,15 +99,16 @@ TEST(RunFileCheck, TheInstallationsOwnFilesAreRefusedAsOutputs)
     } cases[] = {
         {"zwt.ini", "設定ファイル：" + h + "zwt.ini"},
         {"sys/ext_exe/k7_cntrl.vbs", "レイアウトソフトのプログラム：" + h + "sys/ext_exe/k7_cntrl.vbs"},
-        {"sys/ext_exe/new/folder/out.txt", "システムフォルダのファイル：" + real + "sys/ext_exe/new/folder/out.txt"},
-        {h + "syslink/table/new/out.txt", "システムフォルダのファイル：" + real + "sys/table/new/out.txt"},
+        {"sys/ext_exe/new/folder/out.txt", "システムフォルダ：" + real + "sys"}, // no file there yet: the folder
+        {h + "syslink/table/new/out.txt", "システムフォルダ：" + real + "sys"},
+        {"sys/table/ソート用/総画数.txt", "システムフォルダのファイル：" + real + "sys/table/ソート用/総画数.txt"},
         {"script.lnk", "レイアウトソフトのプログラム：" + h + "sys/ext_exe/k7_cntrl.vbs"},
         {"ptk7", "レイアウトソフトのプログラム：" + h + "ptk7"},
         {"usr/work/ptk7.lnk", "レイアウトソフトのプログラム：" + h + "ptk7"},
         {ZWT_BUILD_DIR "/ptk7", "レイアウトソフトのプログラム：" + h + "ptk7"},
         {"説明書/ZWTユーザーズガイド.html", "ユーザーズガイド：" + h + "説明書/ZWTユーザーズガイド.html"},
         {"説明書/ZWTリファレンス.html", "リファレンス：" + h + "説明書/ZWTリファレンス.html"}, // missing, still the manual's place
-        {"説明書/images/new.png", "マニュアルのファイル：" + real + "説明書/images/new.png"},
+        {"説明書/images/new.png", "マニュアルのフォルダ：" + real + "説明書"},
         {month, "ログファイル：" + h + month},
         {"st.txt", "ステータスファイル：" + h + "st.txt"},
         {"sys.txt", {}},
@@ -144,12 +155,8 @@ TEST(RunFileCheck, AnOutputThatAnotherWindowShowsOrAnotherRunHoldsIsRefused)
     ASSERT_TRUE(QFile::link(work + "catalogue.ksx", work + "alias.ksx"));
     ASSERT_TRUE(QFile::link(work, h + "usr/shelf"));
     CZWTApp app(h);
-    auto services = std::make_unique<CHeadlessServices>();
-    services->SetQuiet(true);
-    services->SetFilesShownElsewhere({work + "catalogue.ksx"});
-    const CHeadlessServices& shown = *services;
-    app.SetServices(std::move(services));
-    app.ResetDocument();
+    CHeadlessServices& shown = QuietServices(app);
+    shown.SetFilesShownElsewhere({work + "catalogue.ksx"});
     CLockFile held(work + "held.tsv.lock"); // as a running run holds it
     ASSERT_EQ(held.TryLock(), CLockFile::kLocked);
     const QString byRun = CStringTable::Load(1006).replace("YYYY", QString::number(QCoreApplication::applicationPid()));
@@ -190,11 +197,7 @@ TEST(RunFileCheck, ANameWithAControlCharacterIsRefused)
     CTestHome home;
     const QString h = home.Path();
     CZWTApp app(h);
-    auto services = std::make_unique<CHeadlessServices>();
-    services->SetQuiet(true);
-    const CHeadlessServices& shown = *services;
-    app.SetServices(std::move(services));
-    app.ResetDocument();
+    CHeadlessServices& shown = QuietServices(app);
     CM08_Execution& ex = *app.GetDocument()->m_pExecution;
     const struct {
         const char* what;

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <climits>
-#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 // Every spelling of one output meets one lock, beside the file the output really is: a link to
@@ -50,11 +49,8 @@ TEST(RunLocks, EverySpellingOfAnOutputMeetsOneLock)
         {longA, longB, false},
         {longest, longest, true},
     };
-    QTemporaryDir shm(QStringLiteral("/dev/shm/zwt-locks-XXXXXX"));
-    struct stat here {}, there {};
-    if (shm.isValid() && ::stat(QFile::encodeName(d).constData(), &here) == 0 &&
-        ::stat(QFile::encodeName(shm.path()).constData(), &there) == 0 && here.st_dev != there.st_dev) {
-        const QString s = QFileInfo(shm.path()).canonicalFilePath() + "/";
+    const COtherFileSystemFolder shm(d);
+    if (const QString s = shm.Path(); !s.isEmpty()) {
         ASSERT_TRUE(QDir().mkpath(s + "inner"));
         ASSERT_TRUE(QFile::link(s + "inner", d + "a/shm"));
         cases.append({s + "y.tsv", "a/shm/../y.tsv", true});

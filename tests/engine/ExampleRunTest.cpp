@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -139,11 +138,11 @@ TEST_F(ExampleRunTest, OutputsThroughALinkAndDotDotLandWhereTheSystemPutsThem)
         QString folder;  // where they land
     };
     QList<Case> cases = {{"lk/..", QFileInfo(Work("sub")).canonicalFilePath()}};
-    QTemporaryDir shm(QStringLiteral("/dev/shm/zwt-example-XXXXXX"));
-    if (shm.isValid()) {
-        ASSERT_TRUE(QDir().mkpath(shm.filePath("inner")));
-        ASSERT_TRUE(QFile::link(shm.filePath("inner"), Work("shm")));
-        cases.append({"shm/..", QFileInfo(shm.path()).canonicalFilePath()});
+    const COtherFileSystemFolder shm(Work(""));
+    if (const QString s = shm.Path(); !s.isEmpty()) {
+        ASSERT_TRUE(QDir().mkpath(s + "inner"));
+        ASSERT_TRUE(QFile::link(s + "inner", Work("shm")));
+        cases.append({"shm/..", s.chopped(1)});
     }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.spelled.toStdString());

@@ -156,11 +156,8 @@ TEST(FileWriter, EverySpellingIsWrittenWhereTheSystemPutsTheFile)
     QList<Case> cases = {{"a/lk/../x.txt", d + "other/x.txt"},
                          {"a/lk/../inner/../x.txt", d + "other/x.txt"},
                          {"a/lk/x.txt", d + "other/inner/x.txt"}};
-    QTemporaryDir shm(QStringLiteral("/dev/shm/zwt-writer-XXXXXX"));
-    struct stat here {}, there {};
-    if (shm.isValid() && ::stat(QFile::encodeName(d).constData(), &here) == 0 &&
-        ::stat(QFile::encodeName(shm.path()).constData(), &there) == 0 && here.st_dev != there.st_dev) {
-        const QString s = QFileInfo(shm.path()).canonicalFilePath() + "/";
+    const COtherFileSystemFolder shm(d);
+    if (const QString s = shm.Path(); !s.isEmpty()) {
         ASSERT_TRUE(QDir().mkpath(s + "inner"));
         ASSERT_TRUE(QFile::link(s + "inner", d + "a/shm"));
         cases.append({"a/shm/../y.txt", s + "y.txt"});

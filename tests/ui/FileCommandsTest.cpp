@@ -79,6 +79,25 @@ public:
 private:
     QTimer m_timer;
 };
+
+constexpr int kQuit = 0; // ファイル > 終了, はい to saving the changes
+
+// Saves onto `target` by the command (57604 Save As, 57603 Save of an untitled window, or kQuit),
+// answering はい to each question and OK to the refusal, whose text it gives.
+QString SaveOnto(CMainFrame* frame, int command, const QString& target)
+{
+    QString shown;
+    if (command == kQuit)
+        Script::Answer(MessageAnswer::kYes); // 「閉じる前に現在のKSX の変更を保存しますか。」
+    Script::ChooseFile(target);
+    Script::Answer(MessageAnswer::kOk, &shown);
+    CReplaceWithYes replace;
+    if (command == kQuit)
+        EXPECT_FALSE(frame->close());
+    else
+        Command(frame, command)->trigger();
+    return shown;
+}
 } // namespace
 
 TEST_F(FileCommands, OpenKSXFileOpensHereOnlyInAnUntitledUnchangedWindow)
@@ -171,7 +190,6 @@ TEST_F(FileCommands, AnotherInstanceShowingThePathIsOnlyBroughtForward)
 // changes.
 TEST_F(FileCommands, SavingOntoTheFileAnotherWindowShowsIsRefused)
 {
-    constexpr int kQuit = 0; // ファイル > 終了, はい to saving the changes
     const struct {
         bool named;       // window B shows copy1.ksx; else it is untitled
         int command;      // 57604 Save As, 57603 Save, or kQuit
@@ -199,19 +217,7 @@ TEST_F(FileCommands, SavingOntoTheFileAnotherWindowShowsIsRefused)
         const QStringList files = QDir(work).entryList(QDir::Files | QDir::Hidden);
 
         const QString target = ui.Home().FilePath("usr/" + c.target);
-        QString shown;
-        if (c.command == kQuit)
-            Script::Answer(MessageAnswer::kYes); // 「閉じる前に現在のKSX の変更を保存しますか。」
-        Script::ChooseFile(target);
-        Script::Answer(MessageAnswer::kOk, &shown);
-        {
-            CReplaceWithYes replace;
-            if (c.command == kQuit)
-                EXPECT_FALSE(frame->close());
-            else
-                Command(frame, c.command)->trigger();
-        }
-        EXPECT_EQ(shown, Text(1044).replace("XXXX", target));
+        EXPECT_EQ(SaveOnto(frame, c.command, target), Text(1044).replace("XXXX", target));
         EXPECT_EQ(ReadAllBytes(catalogue), catalogueBytes);
         EXPECT_EQ(ReadAllBytes(copy), copyBytes);
         EXPECT_EQ(QDir(work).entryList(QDir::Files | QDir::Hidden), files);
@@ -230,7 +236,6 @@ TEST_F(FileCommands, SavingOntoTheFileAnotherWindowShowsIsRefused)
 // with its changes.
 TEST_F(FileCommands, SavingOntoAFileWhoseLockARunHoldsIsRefused)
 {
-    constexpr int kQuit = 0; // ファイル > 終了, はい to saving the changes
     const struct {
         int command;    // 57604 Save As from a named window; 57603 Save, or kQuit, of an untitled one
         QString target; // relative to usr
@@ -265,19 +270,7 @@ TEST_F(FileCommands, SavingOntoAFileWhoseLockARunHoldsIsRefused)
         const QStringList files = QDir(work).entryList(QDir::Files | QDir::Hidden);
 
         const QString target = ui.Home().FilePath("usr/" + c.target);
-        QString shown;
-        if (c.command == kQuit)
-            Script::Answer(MessageAnswer::kYes); // 「閉じる前に現在のKSX の変更を保存しますか。」
-        Script::ChooseFile(target); // Save As, or the untitled window's own save, asks for the name
-        Script::Answer(MessageAnswer::kOk, &shown);
-        {
-            CReplaceWithYes replace;
-            if (c.command == kQuit)
-                EXPECT_FALSE(frame->close());
-            else
-                Command(frame, c.command)->trigger();
-        }
-        EXPECT_EQ(shown, message.replace("XXXX", target));
+        EXPECT_EQ(SaveOnto(frame, c.command, target), message.replace("XXXX", target));
         EXPECT_EQ(ReadAllBytes(document), "the run's document");
         EXPECT_EQ(QDir(work).entryList(QDir::Files | QDir::Hidden), files);
         EXPECT_EQ(ui.App().GetDocument()->GetPathName(), path);
@@ -293,7 +286,8 @@ TEST_F(FileCommands, SavingOntoAFileWhoseLockARunHoldsIsRefused)
 
 // The installation's own files are no save target: Save As onto the settings, a script of the
 // system folder or a manual is refused with the message a run gets for such an output, and
-// nothing is written.
+// nothing is written. A new name under sys/ is refused with the same message, naming the system
+// folder it would be made in (no second file of that name exists).
 TEST_F(FileCommands, SavingOntoTheInstallationsOwnFilesIsRefused)
 {
     for (const QString relative : {"zwt.ini", "sys/ext_exe/k7_cntrl.vbs", "説明書/ZWTリファレンス.html"}) {
@@ -322,6 +316,18 @@ TEST_F(FileCommands, SavingOntoTheInstallationsOwnFilesIsRefused)
         EXPECT_EQ(ui.App().GetDocument()->GetPathName(), job);
         EXPECT_EQ(frame->windowTitle(), title);
     }
+
+    CUiTestApp ui;
+    ASSERT_TRUE(ui.Start({ui.WriteExampleJob()}));
+    const QString target = ui.Home().FilePath("sys/new.ksx");
+    QString shown;
+    Script::ChooseFile(target);
+    Script::Answer(MessageAnswer::kOk, &shown);
+    Command(ui.Frame(), 57604)->trigger();
+    EXPECT_EQ(shown, Text(1005)
+                         .replace("XXXX", "スタイルシート：" + target)
+                         .replace("YYYY", "システムフォルダ：" + QFileInfo(ui.Home().FilePath("sys")).canonicalFilePath()));
+    EXPECT_FALSE(QFile::exists(target));
 }
 
 TEST_F(FileCommands, AnRTGFileOpensUntitledAndChanged)
