@@ -1,6 +1,7 @@
 #include "core/HeadlessServices.h"
 
 #include "core/HeadlessProgress.h"
+#include "platform/InstanceRegistry.h"
 
 #include <QFileInfo>
 #include <cstdio>
@@ -57,6 +58,10 @@ QStringList CHeadlessServices::FilesShownByOtherInstances()
     QStringList canonical;
     for (const QString& path : m_shownElsewhere)
         canonical.append(QFileInfo(path).canonicalFilePath());
+    if (!m_instanceFolder.isEmpty())
+        for (const CInstanceRegistry::Instance& other : CInstanceRegistry(m_instanceFolder).LiveInstances())
+            if (!other.canonicalPath.isEmpty())
+                canonical.append(other.canonicalPath);
     return canonical;
 }
 

@@ -28,6 +28,9 @@ public:
     QString LastStartFolder() const { return m_lastStartFolder; }
     // Tests: the files that other instances are taken to show (any spelling; none by default).
     void SetFilesShownElsewhere(const QStringList& paths) { m_shownElsewhere = paths; }
+    // Automatic mode: the windows of the instances registered in `folder` (CInstanceRegistry)
+    // show their files too, so that a run never writes over a style sheet a window shows.
+    void FindInstancesIn(const QString& folder) { m_instanceFolder = folder; }
     QStringList FilesShownByOtherInstances() override;
     bool IsShownByAnotherInstance(const QString& path) override;
 
@@ -35,6 +38,7 @@ private:
     QList<int> m_answers;
     QStringList m_folders;
     QStringList m_shownElsewhere;
+    QString m_instanceFolder;
     QString m_lastStartFolder;
     QStringList m_texts;
     QStringList m_captions;

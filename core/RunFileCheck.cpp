@@ -1,5 +1,6 @@
 #include "core/RunFileCheck.h"
 
+#include "core/FileOwnerCheck.h"
 #include "core/K7CommandProc.h"
 #include "core/MessageAlert.h"
 #include "core/TraceLog.h"
@@ -13,15 +14,16 @@
 #include "model/M0807_Intermediate.h"
 #include "model/M08_Execution.h"
 #include "model/M09_Initial.h"
+#include "platform/ResolvedPath.h"
 #include "platform/TextTemplate.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace {
-constexpr int kMsgSameFile = 1005, kMsgNotAFile = 1007, kMsgShownElsewhere = 1044, kCaptionSave = 271;
+constexpr int kMsgSameFile = 1005, kMsgNotAFile = 1007, kMsgControlCharacter = 1013, kCaptionSave = 271;
 
 QString Slashes(QString path) { return path.replace(u'\\', u'/'); }
 
@@ -34,30 +36,6 @@ struct Identity {
     QString place;
 };
 
-// The cleaned absolute path with the links of its deepest existing folder resolved, so a file the
-// run would create in a folder it makes still has one place however the path reaches it.
-QString Place(const QString& path)
-{
-    QFileInfo info(path);
-    if (info.isSymLink())
-        info = QFileInfo(info.symLinkTarget());
-    const QString canonical = info.canonicalFilePath();
-    if (!canonical.isEmpty())
-        return canonical;
-    QString rest = info.fileName();
-    QString folder = QDir::cleanPath(info.absolutePath());
-    for (;;) {
-        const QString found = QFileInfo(folder).canonicalFilePath();
-        if (!found.isEmpty())
-            return found.endsWith(u'/') ? found + rest : found + u'/' + rest;
-        const qsizetype slash = folder.lastIndexOf(u'/');
-        if (slash <= 0)
-            return QDir::cleanPath(info.absoluteFilePath());
-        rest = folder.mid(slash + 1) + u'/' + rest;
-        folder.truncate(slash);
-    }
-}
-
 Identity Identify(const QString& path)
 {
     Identity id;
@@ -69,7 +47,7 @@ Identity Identify(const QString& path)
         id.ino = st.st_ino;
         return id;
     }
-    id.place = Place(path);
+    id.place = CResolvedPath::Of(path);
     return id;
 }
 
@@ -81,11 +59,23 @@ bool Same(const Identity& a, const Identity& b)
 }
 
 QString Named(const CRunFileCheck::File& f) { return f.role + QStringLiteral("：") + f.path; }
+
+bool IsControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
+
+bool HasControlCharacter(const QString& path) { return std::any_of(path.cbegin(), path.cend(), IsControl); }
+
+// The name with each control character shown as its picture (U+2400 and after: "␉" for a TAB,
+// "␊" for a line feed, "␡" for DEL), so that the message shows where it is.
+QString Visible(QString path)
+{
+    for (QChar& c : path)
+        if (IsControl(c))
+            c = QChar(c.unicode() == 0x7F ? char16_t(0x2421) : char16_t(0x2400 + c.unicode()));
+    return path;
+}
 } // namespace
 
 bool CRunFileCheck::SameFile(const QString& a, const QString& b) { return Same(Identify(a), Identify(b)); }
-
-QString CRunFileCheck::RealPath(const QString& path) { return Place(path); }
 
 bool CRunFileCheck::IsOtherThanRegularFile(const QString& path)
 {
@@ -99,7 +89,7 @@ void CRunFileCheck::Add(const QString& path, const QString& role, bool write)
         m_files.append({path, role, write});
 }
 
-CRunFileCheck::CRunFileCheck(CZWTApp& app, Run run)
+CRunFileCheck::CRunFileCheck(CZWTApp& app, Run run) : m_app(&app)
 {
     AddInstallationFiles(app);
     AddJobFiles(app);
@@ -118,19 +108,15 @@ QString OutputPath(CZWTApp& app, const QString& value)
 bool IsOn(short flag) { return flag == 1; }
 } // namespace
 
-int CRunFileCheck::CheckSaveTarget(CZWTApp& app, const QString& path, bool shownHere)
+int CRunFileCheck::CheckSaveTarget(CZWTApp& app, const QString& path, bool shownHere, CFileOwnerCheck& owners)
 {
-    // Each window would replace the other's work at its next save.
-    if (!shownHere && app.Services().IsShownByAnotherInstance(path)) {
-        ZWT_LOG(1, QStringLiteral("CRunFileCheck [ERROR] shown by another window: %1").arg(path));
-        CMessageAlert(nullptr, kMsgShownElsewhere, kCaptionSave, MessageType::kError, path);
-        return 1;
-    }
     CRunFileCheck files;
     files.m_nCaption = kCaptionSave;
     files.AddInstallationFiles(app);
     files.Add(Slashes(path), QStringLiteral("スタイルシート"), true);
-    return files.CheckOutputs();
+    if (files.CheckFiles() != 0)
+        return 1;
+    return owners.Claim(Slashes(path), shownHere);
 }
 
 void CRunFileCheck::AddInstallationFiles(CZWTApp& app)
@@ -156,7 +142,8 @@ void CRunFileCheck::AddInstallationFiles(CZWTApp& app)
     for (const QString& folder : {ini->GetProgramFolder() + QStringLiteral("sys"), ini->GetSysFolder(),
                                   ini->GetSysTableFolder(), ini->GetLayoutSoftExeFolder(), ini->GetExeShowFilesExeFolder()})
         if (!folder.isEmpty())
-            m_protectedFolders.append({Place(ini->MakeAbsolutePath(folder)), systemFile});
+            m_protectedFolders.append({CResolvedPath::Of(ini->MakeAbsolutePath(folder)), systemFile,
+                                       QStringLiteral("システムフォルダ")});
     AddLayoutApplications(*ini);
     AddManuals(*ini);
 }
@@ -189,17 +176,18 @@ void CRunFileCheck::AddLayoutApplications(const CZWTINI& ini)
 // folder of the installation's own: below the program folder, apart from the user's folder.
 void CRunFileCheck::AddManuals(const CZWTINI& ini)
 {
-    const QString program = Place(ini.GetProgramFolder()) + u'/';
-    const QString user = Place(ini.MakeAbsolutePath(ini.GetUsrFolder())) + u'/';
+    const QString program = CResolvedPath::Of(ini.GetProgramFolder()) + u'/';
+    const QString user = CResolvedPath::Of(ini.MakeAbsolutePath(ini.GetUsrFolder())) + u'/';
     for (const auto& [path, role] : {std::pair{ini.GetHelpGuide(), QStringLiteral("ユーザーズガイド")},
                                      std::pair{ini.GetHelpReference(), QStringLiteral("リファレンス")}}) {
         if (path.isEmpty())
             continue;
         const QString manual = ini.MakeAbsolutePath(path);
         Add(manual, role, false);
-        const QString folder = Place(QFileInfo(manual).absolutePath()) + u'/';
+        const QString folder = CResolvedPath::FolderOf(manual) + u'/';
         if (folder.startsWith(program) && folder != program && !folder.startsWith(user) && !user.startsWith(folder))
-            m_protectedFolders.append({folder.chopped(1), QStringLiteral("マニュアルのファイル")});
+            m_protectedFolders.append(
+                {folder.chopped(1), QStringLiteral("マニュアルのファイル"), QStringLiteral("マニュアルのフォルダ")});
     }
 }
 
@@ -300,17 +288,48 @@ int CRunFileCheck::RefuseNotAFile(const File& f) const
     return 1;
 }
 
+int CRunFileCheck::RefuseControlCharacter(const File& f) const
+{
+    const File shown{Visible(f.path), f.role, true};
+    ZWT_LOG(1, QStringLiteral("CRunFileCheck [ERROR] control character in a name: %1").arg(Named(shown)));
+    CMessageAlert(nullptr, kMsgControlCharacter, m_nCaption, MessageType::kError, Named(shown));
+    return 1;
+}
+
 int CRunFileCheck::RefuseInProtectedFolder(const File& f) const
 {
-    const QString place = Place(f.path);
-    for (const Folder& folder : m_protectedFolders)
-        if (place.startsWith(folder.place.endsWith(u'/') ? folder.place : folder.place + u'/'))
-            return Refuse(f, {place, folder.role, false});
+    const QString place = CResolvedPath::Of(f.path);
+    for (const Folder& folder : m_protectedFolders) {
+        if (!place.startsWith(folder.place.endsWith(u'/') ? folder.place : folder.place + u'/'))
+            continue;
+        // A name not there yet is no second file: the folder it would be made in is named.
+        if (!QFileInfo::exists(place))
+            return Refuse(f, {folder.place, folder.name, false});
+        return Refuse(f, {place, folder.role, false});
+    }
     return 0;
 }
 
 int CRunFileCheck::CheckOutputs() const
 {
+    if (CheckFiles() != 0)
+        return 1;
+    if (!m_app)
+        return 0;
+    CFileOwnerCheck owners(*m_app, CFileOwnerCheck::Writer::kRun);
+    for (const File& f : m_files)
+        if (f.write && owners.Check(f.path) != 0)
+            return 1;
+    return 0;
+}
+
+int CRunFileCheck::CheckFiles() const
+{
+    // A name the system takes with a TAB or a line break in it is no name a user meant.
+    if (m_nCaption != kCaptionSave)
+        for (const File& f : m_files)
+            if (f.write && HasControlCharacter(f.path))
+                return RefuseControlCharacter(f);
     QList<Identity> ids;
     ids.reserve(m_files.size());
     for (const File& f : m_files)

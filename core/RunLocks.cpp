@@ -6,6 +6,7 @@
 #include "core/UiServices.h"
 #include "platform/FileCalls.h"
 #include "platform/LockFile.h"
+#include "platform/ResolvedPath.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -34,7 +35,7 @@ CRunLocks::~CRunLocks() = default;
 
 QString CRunLocks::LockPath(const QString& output)
 {
-    const QString real = CRunFileCheck::RealPath(output);
+    const QString real = CResolvedPath::Of(output);
     const qsizetype slash = real.lastIndexOf(u'/');
     const QString folder = real.left(slash + 1);
     const QString name = real.mid(slash + 1);

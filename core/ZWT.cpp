@@ -41,24 +41,16 @@ bool LooksLikeOption(const QString& arg)
     return re.match(arg).hasMatch() && !QFileInfo::exists(arg);
 }
 
-// Where the status file stands among the run's files: none of them, only files the run writes
-// (the user named it as the status too, so the run may write it), or a file the run reads or no
-// regular file.
-enum class StatusPlace { kNone, kOutputOnly, kRead };
-
-StatusPlace PlaceOfStatus(const CRunFileCheck& files, const QString& status)
+// Whether the status file is one of the run's files (an input, an output or one of the
+// installation's) or no regular file.
+bool IsAmongTheRunsFiles(const CRunFileCheck& files, const QString& status)
 {
     if (CRunFileCheck::IsOtherThanRegularFile(status))
-        return StatusPlace::kRead;
-    StatusPlace place = StatusPlace::kNone;
-    for (const CRunFileCheck::File& f : files.Files()) {
-        if (!CRunFileCheck::SameFile(status, f.path))
-            continue;
-        if (!f.write)
-            return StatusPlace::kRead;
-        place = StatusPlace::kOutputOnly;
-    }
-    return place;
+        return true;
+    for (const CRunFileCheck::File& f : files.Files())
+        if (CRunFileCheck::SameFile(status, f.path))
+            return true;
+    return false;
 }
 
 QString StripQuotes(QString text)
@@ -397,8 +389,8 @@ int CZWTApp::ParseAutoArguments(const QStringList& args, QString* badArgument)
 }
 
 // The status file named by "/s:" must be a file this run can write and none of the files it reads
-// or writes; nothing in it changes here but the refusal of one that is also an output. 0, or 1
-// with the status file put aside and the message shown.
+// or writes; nothing in it changes here. 0, or 1 with the status file put aside and the message
+// shown.
 int CZWTApp::CheckStatusPath()
 {
     if (m_strStatusFile.isEmpty())
@@ -412,14 +404,11 @@ int CZWTApp::CheckStatusPath()
         ZWT_LOG(1, alert.m_strText);
         return 1;
     }
-    // A collision's message must not reach a file the run reads; a status file that is only an
-    // output of the run receives its refusal, the first cause, which nothing replaces.
+    // A collision's message must not reach the file it names: an input, an output (the earlier
+    // output stays whole) or one of the installation's files keeps its bytes, and the refusal goes
+    // to standard error and the log.
     m_strStatusFile.clear();
     const CRunFileCheck files(*this);
-    if (PlaceOfStatus(files, path) == StatusPlace::kOutputOnly) {
-        m_strStatusFile = path;
-        m_bStatusHeld = false;
-    }
     const int refused = files.CheckStatusFile(path);
     m_strStatusFile = refused != 0 ? QString() : path;
     return refused;
@@ -435,7 +424,7 @@ void CZWTApp::ArmStatusAtSignal()
     const QString path = std::exchange(m_strStatusFile, QString());
     const CRunFileCheck files(*this);
     m_strStatusFile = path;
-    if (PlaceOfStatus(files, path) == StatusPlace::kNone)
+    if (!IsAmongTheRunsFiles(files, path))
         CInterruptedStatus::Arm(path, m_strKSXFile);
 }
 

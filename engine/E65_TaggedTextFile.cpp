@@ -1,6 +1,7 @@
 #include "engine/E65_TaggedTextFile.h"
 
 #include "core/TraceLog.h"
+#include "platform/ResolvedPath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,7 +31,7 @@ int CE65_TaggedTextFile::Open(const QString& path, short encoding)
         return 1;
     }
     // The folder must exist: a missing folder is the user's mistake to see, not ours to make.
-    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
+    if (!QFileInfo(CResolvedPath::FolderOf(path)).isDir()) {
         Fail(QStringLiteral("フォルダが見つかりません。"));
         return 1;
     }

@@ -11,6 +11,7 @@
 #include "platform/FileWriter.h"
 #include "platform/OwnFiles.h"
 #include "platform/ProcessLauncher.h"
+#include "platform/ResolvedPath.h"
 #include "platform/StagingFolder.h"
 #include "platform/TextTemplate.h"
 
@@ -155,7 +156,7 @@ int CK7ControlScript::Import(bool visible, bool overwrite, const QString& tagged
     // the output really is (one file system, so the rename is atomic), under the output's name;
     // it is put in place here, once the script succeeded. A script that outlives the run, however
     // the run ended, so writes nowhere an output is replaced.
-    const QString folder = QFileInfo(CFileWriter::Target(outputDoc)).absolutePath();
+    const QString folder = CResolvedPath::FolderOf(outputDoc);
     CStagingFolder::RemoveStale(folder);
     CStagingFolder staging;
     if (staging.Make(folder, QFileInfo(outputDoc).fileName()) != 0) {

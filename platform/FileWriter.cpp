@@ -1,9 +1,9 @@
 #include "platform/FileWriter.h"
 
 #include "platform/FileCalls.h"
+#include "platform/ResolvedPath.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
 #include <climits>
@@ -82,16 +82,18 @@ int CFileWriter::Open(const QString& path)
     m_failAfter = g_failAfter;
     if (path.isEmpty())
         return Fail(QStringLiteral("ファイル名がありません。"));
-    const QFileInfo info(Target(path));
-    if (info.isDir())
-        return Fail(EISDIR);
-    m_target = QFile::encodeName(info.filePath());
+    // The new file lies beside the file the system will replace, so the rename stays on its
+    // file system, however the path reaches it.
+    m_target = QFile::encodeName(Target(path));
     struct stat st {};
     const bool exists = ::stat(m_target.constData(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode))
+        return Fail(EISDIR);
     // A file the user may not change is refused, not replaced behind its back.
     if (exists && ::access(m_target.constData(), W_OK) != 0)
         return Fail(errno);
-    m_fd = CFileCalls::Open(QFile::encodeName(info.absolutePath()).constData(), O_TMPFILE | O_WRONLY);
+    const QByteArray folder = m_target.left(qMax(m_target.lastIndexOf('/'), qsizetype(1)));
+    m_fd = CFileCalls::Open(folder.constData(), O_TMPFILE | O_WRONLY);
     if (m_fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         if (OpenNamed() != 0)
             return 1;
@@ -194,13 +196,7 @@ int CFileWriter::WriteWhole(const QString& path, QByteArrayView bytes, QString* 
     return result;
 }
 
-QString CFileWriter::Target(const QString& path)
-{
-    QFileInfo info(path);
-    for (int depth = 0; info.isSymLink() && depth < 40; ++depth)
-        info.setFile(info.symLinkTarget());
-    return info.filePath();
-}
+QString CFileWriter::Target(const QString& path) { return CResolvedPath::Of(path); }
 
 int CFileWriter::PutInPlace(const QString& made, const QString& path, QString* error)
 {

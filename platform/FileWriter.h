@@ -34,7 +34,8 @@ public:
     // Open, Write and Commit in one; the reason of a failure goes to *error when given.
     static int WriteWhole(const QString& path, QByteArrayView bytes, QString* error = nullptr);
 
-    // The file a write of `path` replaces: its symbolic links followed.
+    // The file a write of `path` replaces, as the system resolves the path (CResolvedPath): the
+    // new file is made beside it.
     static QString Target(const QString& path);
     // Puts a whole file that another writer made (a child process) in place of `path` under the
     // rules of Commit: links followed, a target the user may not change refused, an existing

@@ -11,6 +11,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <cstring>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -68,7 +70,23 @@ CInstanceRegistry::~CInstanceRegistry()
 
 QString CInstanceRegistry::DefaultFolder()
 {
-    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    // A run that a scheduler starts has no XDG_RUNTIME_DIR, yet it must find the windows of the
+    // same account's session: their runtime folder is the account's own /run/user/<uid>. Without
+    // one, the folder the toolkit would fall back to, without its warning on every start.
+    QString runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QByteArray session = "/run/user/" + QByteArray::number(::geteuid());
+        struct stat st {};
+        if (::stat(session.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()) {
+            runtime = QFile::decodeName(session);
+        } else {
+            const passwd* account = ::getpwuid(::geteuid());
+            runtime = QDir::tempPath() + QStringLiteral("/runtime-") +
+                      (account ? QFile::decodeName(account->pw_name) : QString::number(::geteuid()));
+        }
+    } else {
+        runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    }
     if (runtime.isEmpty())
         runtime = QDir::tempPath();
     return QDir(runtime).filePath(QStringLiteral("zwt"));

@@ -241,6 +241,32 @@ qint64 CLockFile::Holder(int fd)
     return RunsThisProgram(holder) || WrittenPid(fd) == holder ? holder : 0;
 }
 
+bool CLockFile::IsHeld()
+{
+    m_holder = 0;
+    if (m_fd >= 0)
+        return false;
+    // A run that holds a lock keeps its file at the name; what is no file there is not opened.
+    struct stat st {};
+    if (::stat(m_path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    const int fd = ::open(m_path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool held = false;
+    // A shared lock is refused only while a run holds its exclusive one; it is let go at once.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
+            ::flock(fd, LOCK_UN);
+        } else if (errno == EWOULDBLOCK) {
+            held = true;
+            m_holder = Holder(fd);
+        }
+    }
+    ::close(fd);
+    return held;
+}
+
 void CLockFile::Unlock()
 {
     if (m_fd < 0)

@@ -33,6 +33,10 @@ public:
 
     Result TryLock();
     void Unlock();
+    // Whether another holds the lock at this name, asked without making, writing or keeping
+    // anything (a save asks before it writes; no run lock is ever made here). True with
+    // HolderPid() set as after kHeld; false when no file is at the name or nobody holds it.
+    bool IsHeld();
     // After kHeld: the process that holds the lock, when the system's lock table names it and it
     // is a run of this program (the same program, or the file's first line is that process id);
     // 0 when the system does not tell (another process namespace, no /proc) or the holder is

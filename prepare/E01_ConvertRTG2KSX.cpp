@@ -1,5 +1,6 @@
 #include "prepare/E01_ConvertRTG2KSX.h"
 
+#include "core/FileOwnerCheck.h"
 #include "core/FileUtility.h"
 #include "core/MessageAlert.h"
 #include "core/NumberFormat.h"
@@ -19,6 +20,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
 
 namespace {
 const QString kConvertText = QStringLiteral("RTGファイルを変換しています...");
@@ -117,7 +119,10 @@ int CE01_ConvertRTG2KSX::ExecProc()
     if (app)
         app->SetProgress(kConvertText, 0, 1, 1);
     CE01_CheckExportFile check;
-    if (check.CheckConvertRTG2KSX() != 0 || (app && CRunFileCheck::CheckSaveTarget(*app, m_strKSXFName, false) != 0)) {
+    std::optional<CFileOwnerCheck> owners; // keeps the new style sheet's lock until it is saved
+    if (app)
+        owners.emplace(*app, CFileOwnerCheck::Writer::kSave);
+    if (check.CheckConvertRTG2KSX() != 0 || (app && CRunFileCheck::CheckSaveTarget(*app, m_strKSXFName, false, *owners) != 0)) {
         ZWT_TRACE_ERROR();
         return 1;
     }

@@ -3,6 +3,7 @@
 // changed style sheet hands any other file to a new instance of the program.
 #include "views/MainFrm.h"
 
+#include "core/FileOwnerCheck.h"
 #include "core/FileUtility.h"
 #include "core/MessageAlert.h"
 #include "core/RunFileCheck.h"
@@ -24,6 +25,7 @@
 #include <QFontMetrics>
 #include <QMenu>
 #include <QProcess>
+#include <optional>
 
 namespace {
 const QString kKSXFilter = QStringLiteral("ケルバランスタイルシート (*.ksx)|*.ksx||");
@@ -151,12 +153,16 @@ void CMainFrame::OpenKSXFile(const QString& path)
 // ---- Save ----
 
 // Applies the shown view's edits, then saves; a refused target or a refusing view stops the save
-// before anything is written. 0 when saved.
+// before anything is written. No run starts on the file while it is written. 0 when saved.
 int CMainFrame::SaveDocument(const QString& path, bool keepPath)
 {
     CZWTApp* app = App();
-    if (app && CRunFileCheck::CheckSaveTarget(*app, path, keepPath) != 0)
-        return 1;
+    std::optional<CFileOwnerCheck> owners;
+    if (app) {
+        owners.emplace(*app, CFileOwnerCheck::Writer::kSave);
+        if (CRunFileCheck::CheckSaveTarget(*app, path, keepPath, *owners) != 0)
+            return 1;
+    }
     if (ApplyFormView(false) != 0)
         return 1;
     CKSX* doc = Document(); // read again: the view may have run a dialog

@@ -1,4 +1,5 @@
 // The zwt executable: wires the services for the mode and starts the application.
+#include "core/HeadlessServices.h"
 #include "core/MessageAlert.h"
 #include "core/ZWT.h"
 #include "dialogs/FieldRemapWidgetService.h"
@@ -6,6 +7,7 @@
 #include "dialogs/PTK7DialogWidgetService.h"
 #include "engine/K7ControlScript.h"
 #include "platform/FreedMemory.h"
+#include "platform/InstanceRegistry.h"
 #include "views/DisplayProbe.h"
 #include "views/Fonts.h"
 #include "views/MainFrm.h"
@@ -76,7 +78,12 @@ int main(int argc, char** argv)
     CZWTApp app;
     app.SetCommandLine(QCoreApplication::arguments().mid(1));
     app.SetLeaveRunToExit(automatic);
-    if (!automatic) {
+    if (automatic) {
+        // A run never writes over a style sheet that one of this account's windows shows.
+        auto services = std::make_unique<CHeadlessServices>();
+        services->FindInstancesIn(CInstanceRegistry::DefaultFolder());
+        app.SetServices(std::move(services));
+    } else {
         auto services = std::make_unique<CQtServices>();
         if (!translationError.isEmpty())
             services->LogAtStart(translationError);

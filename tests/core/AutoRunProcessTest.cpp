@@ -1,6 +1,7 @@
 // Runs the built executable in automatic mode, without a display, against a temporary installation.
 #include "core/StringTable.h"
 #include "platform/FileReason.h"
+#include "platform/InstanceRegistry.h"
 #include "platform/Utf16TextFile.h"
 #include "tests/engine/ExecutionFixture.h"
 #include "tests/support/TestEnv.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <cerrno>
 #include <csignal>
@@ -350,10 +352,10 @@ TEST(AutoRun, OutputsOnTheInstallationsOwnFilesWriteNothing)
     }
 }
 
-// A status file that is also an output of the run (named so by "/o:", "/t:" or the style sheet)
-// is the user's to write: it gets the refusal, replacing an older run's text, and nothing else is
-// written.
-TEST(AutoRun, AStatusFileThatIsAlsoAnOutputGetsTheRefusal)
+// A status file that is one of the run's outputs (named so by "/o:", "/t:" or the style sheet) is
+// refused before anything is written, like one that is an input: the output keeps an earlier
+// run's bytes, and the refusal goes to standard error and the log.
+TEST(AutoRun, AStatusFileThatIsAnOutputIsRefusedAndKeepsItsBytes)
 {
     ZWT_SKIP_WITHOUT_EXECUTABLE();
     CTestHome home;
@@ -370,14 +372,68 @@ TEST(AutoRun, AStatusFileThatIsAlsoAnOutputGetsTheRefusal)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
-        ASSERT_TRUE(WriteAllBytes(f + c.status, CUtf16TextFile::Bom() + CUtf16TextFile::Encode(u"old\r\n")));
-        const QMap<QString, QByteArray> before = Snapshot(f, c.status);
+        ASSERT_TRUE(WriteAllBytes(f + c.status, "an earlier run's output"));
+        const QMap<QString, QByteArray> before = Snapshot(f, "");
         const SRunResult run = RunZwt(f, QStringList{"/auto", "job.ksx"} + c.args, 20000);
         EXPECT_EQ(run.exitCode, 101);
         const QString refusal = CStringTable::Load(1005).replace("XXXX", "ステータスファイル：" + c.status).replace("YYYY", c.output);
-        EXPECT_EQ(StatusText(f + c.status), refusal + "\r\n");
-        EXPECT_TRUE(QString::fromUtf8(run.err).contains(refusal.left(20))) << run.err.toStdString();
-        EXPECT_TRUE(Snapshot(f, c.status) == before);
+        EXPECT_EQ(ReadAllBytes(f + c.status), "an earlier run's output");
+        EXPECT_TRUE(QString::fromUtf8(run.err).contains(refusal)) << run.err.toStdString();
+        EXPECT_TRUE(LogText(home).contains(QString(refusal).replace("\r\n", " ")));
+        EXPECT_TRUE(Snapshot(f, "") == before);
+    }
+}
+
+// A run never writes over the style sheet that a window of the program shows (window A, in its
+// own process, found as the windows find each other): an output on that file, also through a
+// link or a linked folder, ends 101 naming it before anything is written, and the file keeps its
+// bytes.
+TEST(AutoRun, AnOutputThatAWindowShowsIsRefusedAndKeepsItsBytes)
+{
+    ZWT_SKIP_WITHOUT_EXECUTABLE();
+    CTestHome home;
+    const QString f = home.Path();
+    exectest::WriteJob(f, exectest::ExecutionXml(f, true));
+    ASSERT_TRUE(QDir().mkpath(f + "jobs"));
+    ASSERT_TRUE(WriteAllBytes(f + "jobs/catalogue.ksx", "window A's style sheet"));
+    ASSERT_TRUE(QFile::link(f + "jobs/catalogue.ksx", f + "alias.ksx"));
+    ASSERT_TRUE(QFile::link(f + "jobs", f + "shelf"));
+    QTemporaryDir runtime;
+    CInstanceRegistry windowA(runtime.path() + "/zwt");
+    ASSERT_EQ(windowA.Listen(), 0);
+    const QString catalogue = f + "jobs/catalogue.ksx";
+    ASSERT_EQ(windowA.PublishTitle("ZWT - " + catalogue, CInstanceRegistry::CanonicalPath(catalogue)), 0);
+    for (const QString& output : {catalogue, f + "alias.ksx", f + "shelf/catalogue.ksx"}) {
+        SCOPED_TRACE(output.toStdString());
+        const SRunResult run =
+            RunZwtWithEnvironment(f, {"/auto", "job.ksx", "/t:" + output, "/s:st.txt"}, {"XDG_RUNTIME_DIR=" + runtime.path()});
+        EXPECT_EQ(run.exitCode, 101);
+        EXPECT_EQ(StatusText(f + "st.txt"), CStringTable::Load(1012).replace("XXXX", output) + "\r\n");
+        EXPECT_EQ(ReadAllBytes(catalogue), "window A's style sheet");
+        EXPECT_FALSE(QFile::exists(f + "out.txt"));
+    }
+    // Once window A shows another file, the same run writes the table.
+    ASSERT_EQ(windowA.PublishTitle("ZWT - " + f + "job.ksx", CInstanceRegistry::CanonicalPath(f + "job.ksx")), 0);
+    EXPECT_EQ(RunZwtWithEnvironment(f, {"/auto", "job.ksx", "/t:" + catalogue}, {"XDG_RUNTIME_DIR=" + runtime.path()}).exitCode, 100);
+    EXPECT_NE(ReadAllBytes(catalogue), "window A's style sheet");
+}
+
+// An output name with a control character, as a shell lets one through, is refused before
+// anything is written: no file of that name, or of any other, appears.
+TEST(AutoRun, AnOutputNameWithAControlCharacterWritesNothing)
+{
+    ZWT_SKIP_WITHOUT_EXECUTABLE();
+    CTestHome home;
+    const QString f = home.Path();
+    exectest::WriteJob(f, exectest::ExecutionXml(f, true));
+    for (const QStringList& args : {QStringList{"/o:y.ptk\t"}, QStringList{"/t:t\r\n.tsv"}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const QMap<QString, QByteArray> before = Snapshot(f, "st.txt");
+        const SRunResult run = RunZwt(f, QStringList{"/auto", "job.ksx", "/s:st.txt"} + args, 20000);
+        EXPECT_EQ(run.exitCode, 101);
+        EXPECT_TRUE(StatusText(f + "st.txt").startsWith(CStringTable::Load(1013).section("XXXX", 0, 0)))
+            << StatusText(f + "st.txt").toStdString();
+        EXPECT_TRUE(Snapshot(f, "st.txt") == before);
     }
 }
 

@@ -4,9 +4,12 @@
 #include "core/ZWT.h"
 #include "core/ZWTINI.h"
 #include "model/KSX.h"
+#include "model/M0807_Intermediate.h"
 #include "model/M08_Execution.h"
+#include "platform/LockFile.h"
 #include "tests/support/TestEnv.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +18,19 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+// Services for `app` that record its boxes instead of showing them, with an empty document open.
+CHeadlessServices& QuietServices(CZWTApp& app)
+{
+    auto services = std::make_unique<CHeadlessServices>();
+    services->SetQuiet(true);
+    CHeadlessServices& shown = *services;
+    app.SetServices(std::move(services));
+    app.ResetDocument();
+    return shown;
+}
+} // namespace
 
 TEST(RunFileCheck, PathsAreTheSameFileWhereverTheyLead)
 {
@@ -57,7 +73,8 @@ TEST(RunFileCheck, PathsAreTheSameFileWhereverTheyLead)
 // under the system folder (however the path reaches it, and also where its folder is still to be
 // made), on the layout application (its control script, or the program itself through any link),
 // on a manual or a file of the manuals' folder, on a month's trace log or on the status file is
-// refused, naming both files.
+// refused, naming both files; a name in one of these folders that is not there yet is named with
+// the folder it would be made in.
 TEST(RunFileCheck, TheInstallationsOwnFilesAreRefusedAsOutputs)
 {
     CTestHome home;
@@ -73,11 +90,7 @@ TEST(RunFileCheck, TheInstallationsOwnFilesAreRefusedAsOutputs)
     ASSERT_TRUE(QDir().mkpath(h + "説明書/images"));
     ASSERT_TRUE(WriteAllBytes(h + "説明書/ZWTユーザーズガイド.html", "<html>guide</html>"));
     CZWTApp app(h);
-    auto services = std::make_unique<CHeadlessServices>();
-    services->SetQuiet(true);
-    const CHeadlessServices& shown = *services;
-    app.SetServices(std::move(services));
-    app.ResetDocument();
+    CHeadlessServices& shown = QuietServices(app);
     app.m_strStatusFile = h + "st.txt";
     const QString month = QString::asprintf("usr/log/monthlog_%02d.txt", QDate::currentDate().month() % 12 + 1);
     const struct {
@@ -86,15 +99,16 @@ TEST(RunFileCheck, TheInstallationsOwnFilesAreRefusedAsOutputs)
     } cases[] = {
         {"zwt.ini", "設定ファイル：" + h + "zwt.ini"},
         {"sys/ext_exe/k7_cntrl.vbs", "レイアウトソフトのプログラム：" + h + "sys/ext_exe/k7_cntrl.vbs"},
-        {"sys/ext_exe/new/folder/out.txt", "システムフォルダのファイル：" + real + "sys/ext_exe/new/folder/out.txt"},
-        {h + "syslink/table/new/out.txt", "システムフォルダのファイル：" + real + "sys/table/new/out.txt"},
+        {"sys/ext_exe/new/folder/out.txt", "システムフォルダ：" + real + "sys"}, // no file there yet: the folder
+        {h + "syslink/table/new/out.txt", "システムフォルダ：" + real + "sys"},
+        {"sys/table/ソート用/総画数.txt", "システムフォルダのファイル：" + real + "sys/table/ソート用/総画数.txt"},
         {"script.lnk", "レイアウトソフトのプログラム：" + h + "sys/ext_exe/k7_cntrl.vbs"},
         {"ptk7", "レイアウトソフトのプログラム：" + h + "ptk7"},
         {"usr/work/ptk7.lnk", "レイアウトソフトのプログラム：" + h + "ptk7"},
         {ZWT_BUILD_DIR "/ptk7", "レイアウトソフトのプログラム：" + h + "ptk7"},
         {"説明書/ZWTユーザーズガイド.html", "ユーザーズガイド：" + h + "説明書/ZWTユーザーズガイド.html"},
         {"説明書/ZWTリファレンス.html", "リファレンス：" + h + "説明書/ZWTリファレンス.html"}, // missing, still the manual's place
-        {"説明書/images/new.png", "マニュアルのファイル：" + real + "説明書/images/new.png"},
+        {"説明書/images/new.png", "マニュアルのフォルダ：" + real + "説明書"},
         {month, "ログファイル：" + h + month},
         {"st.txt", "ステータスファイル：" + h + "st.txt"},
         {"sys.txt", {}},
@@ -126,5 +140,95 @@ TEST(RunFileCheck, TheInstallationsOwnFilesAreRefusedAsOutputs)
     for (const auto& [output, refused] : {std::pair{"usr/work/guide.html", 1}, std::pair{"usr/work/out.txt", 0}}) {
         app.GetDocument()->m_pExecution->m_pOutputText->m_strFName = output;
         EXPECT_EQ(CRunFileCheck(app).CheckOutputs(), refused) << output;
+    }
+}
+
+// Runs and windows ask one check: an output that another window shows as its style sheet, under
+// any spelling (a link to it, a linked folder, a ".." after a link), or whose lock another run
+// holds, is refused before anything is written, naming the output as the run spells it.
+TEST(RunFileCheck, AnOutputThatAnotherWindowShowsOrAnotherRunHoldsIsRefused)
+{
+    CTestHome home;
+    const QString h = home.Path();
+    const QString work = h + "usr/work/";
+    ASSERT_TRUE(WriteAllBytes(work + "catalogue.ksx", "window A's style sheet"));
+    ASSERT_TRUE(QFile::link(work + "catalogue.ksx", work + "alias.ksx"));
+    ASSERT_TRUE(QFile::link(work, h + "usr/shelf"));
+    CZWTApp app(h);
+    CHeadlessServices& shown = QuietServices(app);
+    shown.SetFilesShownElsewhere({work + "catalogue.ksx"});
+    CLockFile held(work + "held.tsv.lock"); // as a running run holds it
+    ASSERT_EQ(held.TryLock(), CLockFile::kLocked);
+    const QString byRun = CStringTable::Load(1006).replace("YYYY", QString::number(QCoreApplication::applicationPid()));
+    const struct {
+        QString output; // relative: from the program folder
+        QString message;
+    } cases[] = {
+        {"usr/work/catalogue.ksx", CStringTable::Load(1012)},
+        {"usr/work/alias.ksx", CStringTable::Load(1012)},
+        {"usr/shelf/catalogue.ksx", CStringTable::Load(1012)},
+        {"usr/shelf/../work/catalogue.ksx", CStringTable::Load(1012)},
+        {"usr/shelf/held.tsv", byRun},
+        {"usr/work/free.tsv", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output.toStdString());
+        app.GetDocument()->m_pExecution->m_pOutputTable->m_nOutput = 1;
+        app.GetDocument()->m_pExecution->m_pOutputTable->m_strFName = c.output;
+        const qsizetype before = shown.ShownTexts().size();
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(CRunFileCheck(app).CheckOutputs(), 0);
+            EXPECT_EQ(shown.ShownTexts().size(), before);
+            continue;
+        }
+        EXPECT_EQ(CRunFileCheck(app).CheckOutputs(), 1);
+        ASSERT_EQ(shown.ShownTexts().size(), before + 1);
+        EXPECT_EQ(shown.ShownTexts().last(), QString(c.message).replace("XXXX", h + c.output));
+    }
+    EXPECT_EQ(ReadAllBytes(work + "catalogue.ksx"), "window A's style sheet");
+    EXPECT_EQ(QDir(work).entryList({"*.lock"}, QDir::Files | QDir::Hidden), QStringList{"held.tsv.lock"});
+}
+
+// An output or intermediate name that holds a control character (a TAB, a line break, any other
+// C0 control, DEL) is refused before anything is written, naming the file with the character
+// shown as its picture; a full-width blank is an ordinary character.
+TEST(RunFileCheck, ANameWithAControlCharacterIsRefused)
+{
+    CTestHome home;
+    const QString h = home.Path();
+    CZWTApp app(h);
+    CHeadlessServices& shown = QuietServices(app);
+    CM08_Execution& ex = *app.GetDocument()->m_pExecution;
+    const struct {
+        const char* what;
+        QString name;
+        QString shownName; // empty: taken
+        bool intermediate;
+    } cases[] = {
+        {"TAB", "y.ptk\t", QStringLiteral("y.ptk\u2409"), false},
+        {"LF", "a\nb.txt", QStringLiteral("a\u240Ab.txt"), false},
+        {"CR", "a\rb.txt", QStringLiteral("a\u240Db.txt"), false},
+        {"SOH", QString("a") + QChar(1) + "b.txt", QStringLiteral("a\u2401b.txt"), false},
+        {"DEL", QString("a") + QChar(0x7F) + ".txt", QStringLiteral("a\u2421.txt"), false},
+        {"TAB in an intermediate name", "sel\t.tsv", QStringLiteral("sel\u2409.tsv"), true},
+        {"full-width blank", QStringLiteral("y\u3000.txt"), {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ex.m_pOutputText->m_nOutput = 1;
+        ex.m_pOutputText->m_strFName = c.intermediate ? "out.txt" : c.name;
+        for (const auto& entry : ex.m_aIntermediate) {
+            entry->m_nOutput = c.intermediate && entry->m_nKind == 0 ? 1 : 0;
+            entry->m_strFName = c.name;
+        }
+        const qsizetype before = shown.ShownTexts().size();
+        if (c.shownName.isEmpty()) {
+            EXPECT_EQ(CRunFileCheck(app).CheckOutputs(), 0);
+            continue;
+        }
+        EXPECT_EQ(CRunFileCheck(app).CheckOutputs(), 1);
+        ASSERT_EQ(shown.ShownTexts().size(), before + 1);
+        const QString role = c.intermediate ? "行抽出後の中間ファイル" : "タグ付きテキスト";
+        EXPECT_EQ(shown.ShownTexts().last(), CStringTable::Load(1013).replace("XXXX", role + "：" + h + c.shownName));
     }
 }

@@ -5,7 +5,9 @@
 #include "tests/core/PtkTestHome.h"
 #include "tests/engine/ExampleJob.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
@@ -119,4 +121,43 @@ TEST_F(ExampleRunTest, BatchRunWritesTheCatalogueAndEveryOutput)
     EXPECT_EQ(sheet[0], "入力レコード数合計：\t40");
     EXPECT_EQ(sheet[1], "抽出レコード数合計：\t35");
     EXPECT_EQ(sheet[2], "出力レコード数合計：\t35");
+}
+
+// The document and the table land where the system puts them, however their paths are spelled: a
+// linked folder followed by ".." (the parent of the link's target, not the folder the text
+// names), and a link into another file system, where the layout application's document and the
+// table are made beside their files, so no rename crosses file systems. No private folder, lock
+// or temporary file stays behind.
+TEST_F(ExampleRunTest, OutputsThroughALinkAndDotDotLandWhereTheSystemPutsThem)
+{
+    ASSERT_EQ(examplejob::WriteStyleSheet(home), Work("catalogue.ksx"));
+    ASSERT_TRUE(QDir().mkpath(Work("sub/inner")));
+    ASSERT_TRUE(QFile::link(Work("sub/inner"), Work("lk")));
+    struct Case {
+        QString spelled; // the folder part of both outputs, relative to usr/work
+        QString folder;  // where they land
+    };
+    QList<Case> cases = {{"lk/..", QFileInfo(Work("sub")).canonicalFilePath()}};
+    const COtherFileSystemFolder shm(Work(""));
+    if (const QString s = shm.Path(); !s.isEmpty()) {
+        ASSERT_TRUE(QDir().mkpath(s + "inner"));
+        ASSERT_TRUE(QFile::link(s + "inner", Work("shm")));
+        cases.append({"shm/..", s.chopped(1)});
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spelled.toStdString());
+        const SRunResult run = RunZwt(home.Path(), {"/auto", Work("catalogue.ksx"), "/o:" + Work(c.spelled + "/文書.ptk"),
+                                                    "/t:" + Work(c.spelled + "/一覧.tsv"), "/s:" + Work("status.txt")},
+                                      60000);
+        ASSERT_EQ(run.exitCode, 100) << Utf16Text(Work("status.txt")).toStdString() << run.err.toStdString();
+        CPtkDocument doc;
+        ASSERT_EQ(doc.Load(c.folder + "/文書.ptk"), 0) << doc.ErrorString().toStdString();
+        ASSERT_EQ(doc.Sections().size(), 3);
+        EXPECT_FALSE(doc.Sections()[1].text.isEmpty());
+        EXPECT_EQ(Lines(Utf16Text(c.folder + "/一覧.tsv")).size(), 36);
+        EXPECT_EQ(QDir(c.folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+                  (QStringList{"inner", "一覧.tsv", "文書.ptk"}));
+        EXPECT_FALSE(QFile::exists(Work("文書.ptk")));
+        EXPECT_FALSE(QFile::exists(Work("一覧.tsv")));
+    }
 }

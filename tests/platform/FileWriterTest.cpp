@@ -137,6 +137,56 @@ TEST(FileWriter, EachFailingCallKeepsTheEarlierFileAndSaysWhy)
     EXPECT_EQ(ReadAllBytes(dir.filePath("out.txt")), QByteArray("the new file"));
 }
 
+// A file is written where the system puts it, however its path is spelled: through a linked
+// folder followed by ".." (the parent of the link's target, not the folder the text names), and
+// through a link into another file system, where the new file is made beside the target, so the
+// last rename never crosses file systems. Nothing else is left in either folder, also for a file
+// that a child made beside the target and that is put in its place.
+TEST(FileWriter, EverySpellingIsWrittenWhereTheSystemPutsTheFile)
+{
+    QTemporaryDir dir;
+    const QString d = QFileInfo(dir.path()).canonicalFilePath() + "/";
+    ASSERT_TRUE(QDir().mkpath(d + "a"));
+    ASSERT_TRUE(QDir().mkpath(d + "other/inner"));
+    ASSERT_TRUE(QFile::link(d + "other/inner", d + "a/lk"));
+    struct Case {
+        QString spelling; // relative to d
+        QString written;  // where the file lands
+    };
+    QList<Case> cases = {{"a/lk/../x.txt", d + "other/x.txt"},
+                         {"a/lk/../inner/../x.txt", d + "other/x.txt"},
+                         {"a/lk/x.txt", d + "other/inner/x.txt"}};
+    const COtherFileSystemFolder shm(d);
+    if (const QString s = shm.Path(); !s.isEmpty()) {
+        ASSERT_TRUE(QDir().mkpath(s + "inner"));
+        ASSERT_TRUE(QFile::link(s + "inner", d + "a/shm"));
+        cases.append({"a/shm/../y.txt", s + "y.txt"});
+        cases.append({"a/shm/y.txt", s + "inner/y.txt"});
+    } else {
+        ADD_FAILURE() << "no other file system in /dev/shm to write into";
+    }
+    for (const bool madeElsewhere : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE((c.spelling + (madeElsewhere ? " (made elsewhere)" : "")).toStdString());
+            const QString path = d + c.spelling;
+            EXPECT_EQ(CFileWriter::Target(path), c.written);
+            QString why;
+            if (madeElsewhere) {
+                const QString made = QFileInfo(c.written).path() + "/made elsewhere";
+                ASSERT_TRUE(WriteAllBytes(made, "bytes of " + c.spelling.toUtf8()));
+                EXPECT_EQ(CFileWriter::PutInPlace(made, path, &why), 0) << why.toStdString();
+            } else {
+                EXPECT_EQ(CFileWriter::WriteWhole(path, "bytes of " + c.spelling.toUtf8(), &why), 0) << why.toStdString();
+            }
+            EXPECT_EQ(ReadAllBytes(c.written), "bytes of " + c.spelling.toUtf8());
+            EXPECT_EQ(QDir(QFileInfo(c.written).path()).entryList(QDir::Files | QDir::Hidden),
+                      QStringList{QFileInfo(c.written).fileName()});
+            ASSERT_TRUE(QFile::remove(c.written));
+        }
+    }
+    EXPECT_EQ(QDir(d + "a").entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
 // Replacing a file keeps what the user set on it: its mode, and a symbolic link stays a link to
 // the file that receives the bytes. A file the user may not change is refused, not replaced. The
 // same holds for a file that another writer made beside it and that is put in its place.

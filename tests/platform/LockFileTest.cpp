@@ -30,6 +30,34 @@ struct ScopedUmask {
 };
 } // namespace
 
+// Asking whether a lock is held makes, changes and keeps nothing: no file at the name, a free
+// file (a killed run's), a folder or a FIFO at the name are not held, and nothing new appears; a
+// lock that is held is told with its holder, and once it is let go the file is free again.
+TEST(LockFile, AskingWhetherALockIsHeldChangesNothing)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path() + "/";
+    ASSERT_TRUE(WriteAllBytes(d + "free.lock", "2147483646\nzwt\nhost\n"));
+    ASSERT_TRUE(QDir().mkpath(d + "folder.lock"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(d + "fifo.lock").constData(), 0600), 0);
+    const QStringList before = QDir(d).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const char* name : {"missing.lock", "free.lock", "folder.lock", "fifo.lock"}) {
+        CLockFile probe(d + name);
+        EXPECT_FALSE(probe.IsHeld()) << name;
+    }
+    EXPECT_EQ(QDir(d).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    EXPECT_EQ(ReadAllBytes(d + "free.lock"), "2147483646\nzwt\nhost\n");
+
+    CLockFile run(d + "held.lock");
+    ASSERT_EQ(run.TryLock(), CLockFile::kLocked);
+    CLockFile probe(d + "held.lock");
+    EXPECT_TRUE(probe.IsHeld());
+    EXPECT_EQ(probe.HolderPid(), QCoreApplication::applicationPid());
+    run.Unlock();
+    EXPECT_FALSE(probe.IsHeld());
+    EXPECT_FALSE(QFile::exists(d + "held.lock"));
+}
+
 // Whatever file is found at the lock's name (one a killed run left, naming a process that is gone,
 // a reused or a live unrelated process; a user's own file, also a read-only one) is locked and
 // kept byte for byte; while it is locked a second lock is refused and told which process of this

@@ -13,6 +13,7 @@
 #include <linux/capability.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -153,6 +154,14 @@ int RunBoundByFileModes(const std::function<int()>& step)
     if (held)
         ::syscall(SYS_capset, &header, saved);
     return result;
+}
+
+COtherFileSystemFolder::COtherFileSystemFolder(const QString& near) : m_dir(QStringLiteral("/dev/shm/zwt-test-XXXXXX"))
+{
+    struct stat here {}, there {};
+    if (m_dir.isValid() && ::stat(QFile::encodeName(near).constData(), &here) == 0 &&
+        ::stat(QFile::encodeName(m_dir.path()).constData(), &there) == 0 && here.st_dev != there.st_dev)
+        m_path = QFileInfo(m_dir.path()).canonicalFilePath() + "/";
 }
 
 bool MakeUnreadable(const QString& path) { return QFile::setPermissions(path, QFileDevice::Permissions()); }

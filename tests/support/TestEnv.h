@@ -109,6 +109,18 @@ private:
     QString m_path;
 };
 
+// A new folder on another file system than `near` (in /dev/shm, a memory file system), for
+// writes that a link leads across file systems. Path() is empty where there is none.
+class COtherFileSystemFolder {
+public:
+    explicit COtherFileSystemFolder(const QString& near);
+    QString Path() const { return m_path; } // canonical, ending with "/"
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
 // Runs the built `zwt` in `workDir` without a display. exitCode is -1 when it did not finish
 // within the time, -2 when it crashed.
 struct SRunResult {

@@ -4,6 +4,7 @@
 #include "core/ZWT.h"
 #include "model/KSX.h"
 #include "platform/InstanceRegistry.h"
+#include "platform/LockFile.h"
 #include "tests/support/UiTestSupport.h"
 #include "views/MainFrm.h"
 #include "views/QtServices.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -77,6 +79,25 @@ public:
 private:
     QTimer m_timer;
 };
+
+constexpr int kQuit = 0; // ファイル > 終了, はい to saving the changes
+
+// Saves onto `target` by the command (57604 Save As, 57603 Save of an untitled window, or kQuit),
+// answering はい to each question and OK to the refusal, whose text it gives.
+QString SaveOnto(CMainFrame* frame, int command, const QString& target)
+{
+    QString shown;
+    if (command == kQuit)
+        Script::Answer(MessageAnswer::kYes); // 「閉じる前に現在のKSX の変更を保存しますか。」
+    Script::ChooseFile(target);
+    Script::Answer(MessageAnswer::kOk, &shown);
+    CReplaceWithYes replace;
+    if (command == kQuit)
+        EXPECT_FALSE(frame->close());
+    else
+        Command(frame, command)->trigger();
+    return shown;
+}
 } // namespace
 
 TEST_F(FileCommands, OpenKSXFileOpensHereOnlyInAnUntitledUnchangedWindow)
@@ -169,7 +190,6 @@ TEST_F(FileCommands, AnotherInstanceShowingThePathIsOnlyBroughtForward)
 // changes.
 TEST_F(FileCommands, SavingOntoTheFileAnotherWindowShowsIsRefused)
 {
-    constexpr int kQuit = 0; // ファイル > 終了, はい to saving the changes
     const struct {
         bool named;       // window B shows copy1.ksx; else it is untitled
         int command;      // 57604 Save As, 57603 Save, or kQuit
@@ -197,19 +217,7 @@ TEST_F(FileCommands, SavingOntoTheFileAnotherWindowShowsIsRefused)
         const QStringList files = QDir(work).entryList(QDir::Files | QDir::Hidden);
 
         const QString target = ui.Home().FilePath("usr/" + c.target);
-        QString shown;
-        if (c.command == kQuit)
-            Script::Answer(MessageAnswer::kYes); // 「閉じる前に現在のKSX の変更を保存しますか。」
-        Script::ChooseFile(target);
-        Script::Answer(MessageAnswer::kOk, &shown);
-        {
-            CReplaceWithYes replace;
-            if (c.command == kQuit)
-                EXPECT_FALSE(frame->close());
-            else
-                Command(frame, c.command)->trigger();
-        }
-        EXPECT_EQ(shown, Text(1044).replace("XXXX", target));
+        EXPECT_EQ(SaveOnto(frame, c.command, target), Text(1044).replace("XXXX", target));
         EXPECT_EQ(ReadAllBytes(catalogue), catalogueBytes);
         EXPECT_EQ(ReadAllBytes(copy), copyBytes);
         EXPECT_EQ(QDir(work).entryList(QDir::Files | QDir::Hidden), files);
@@ -221,9 +229,65 @@ TEST_F(FileCommands, SavingOntoTheFileAnotherWindowShowsIsRefused)
     }
 }
 
+// A run that writes a file holds its lock (window A's run, or an automatic run in its document
+// step): Save As onto that file under any spelling, the first Save of an untitled window and the
+// save at quit are refused as a run is refused, naming the run's process (1006) or, where another
+// program holds the lock, the lock file (1008). Nothing is written, and the window stays open
+// with its changes.
+TEST_F(FileCommands, SavingOntoAFileWhoseLockARunHoldsIsRefused)
+{
+    const struct {
+        int command;    // 57604 Save As from a named window; 57603 Save, or kQuit, of an untitled one
+        QString target; // relative to usr
+        bool otherProgram;
+    } cases[] = {{57604, "work/カタログ.ptk", false},
+                 {57603, "shelf/カタログ.ptk", false},
+                 {kQuit, "work/カタログ.ptk", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        CUiTestApp ui;
+        const QString work = ui.Home().FilePath("usr/work");
+        ASSERT_TRUE(QFile::link(work, ui.Home().FilePath("usr/shelf")));
+        const QString document = work + "/カタログ.ptk", lock = document + ".lock";
+        ASSERT_TRUE(WriteAllBytes(document, "the run's document"));
+        CLockFile runs(lock);
+        QProcess wrapper;
+        QString message;
+        if (c.otherProgram) {
+            ASSERT_TRUE(WriteAllBytes(lock, ""));
+            wrapper.start("sh", {"-c", "exec 9<\"$0\" && flock -n 9 && echo locked && exec sleep 60", lock});
+            wrapper.waitForReadyRead(10000);
+            ASSERT_EQ(wrapper.readAllStandardOutput(), QByteArray("locked\n"));
+            message = Text(1008).replace("YYYY", lock);
+        } else {
+            ASSERT_EQ(runs.TryLock(), CLockFile::kLocked); // as the run holds it
+            message = Text(1006).replace("YYYY", QString::number(QCoreApplication::applicationPid()));
+        }
+        ASSERT_TRUE(c.command == 57604 ? ui.Start({ui.WriteExampleJob()}) : ui.Start());
+        CMainFrame* frame = ui.Frame();
+        ui.App().GetDocument()->m_bModified = true;
+        const QString title = frame->windowTitle(), path = ui.App().GetDocument()->GetPathName();
+        const QStringList files = QDir(work).entryList(QDir::Files | QDir::Hidden);
+
+        const QString target = ui.Home().FilePath("usr/" + c.target);
+        EXPECT_EQ(SaveOnto(frame, c.command, target), message.replace("XXXX", target));
+        EXPECT_EQ(ReadAllBytes(document), "the run's document");
+        EXPECT_EQ(QDir(work).entryList(QDir::Files | QDir::Hidden), files);
+        EXPECT_EQ(ui.App().GetDocument()->GetPathName(), path);
+        EXPECT_TRUE(ui.App().GetDocument()->m_bModified);
+        EXPECT_EQ(frame->windowTitle(), title);
+        EXPECT_TRUE(frame->isVisible());
+        if (c.otherProgram) {
+            wrapper.kill();
+            wrapper.waitForFinished(10000);
+        }
+    }
+}
+
 // The installation's own files are no save target: Save As onto the settings, a script of the
 // system folder or a manual is refused with the message a run gets for such an output, and
-// nothing is written.
+// nothing is written. A new name under sys/ is refused with the same message, naming the system
+// folder it would be made in (no second file of that name exists).
 TEST_F(FileCommands, SavingOntoTheInstallationsOwnFilesIsRefused)
 {
     for (const QString relative : {"zwt.ini", "sys/ext_exe/k7_cntrl.vbs", "説明書/ZWTリファレンス.html"}) {
@@ -252,6 +316,18 @@ TEST_F(FileCommands, SavingOntoTheInstallationsOwnFilesIsRefused)
         EXPECT_EQ(ui.App().GetDocument()->GetPathName(), job);
         EXPECT_EQ(frame->windowTitle(), title);
     }
+
+    CUiTestApp ui;
+    ASSERT_TRUE(ui.Start({ui.WriteExampleJob()}));
+    const QString target = ui.Home().FilePath("sys/new.ksx");
+    QString shown;
+    Script::ChooseFile(target);
+    Script::Answer(MessageAnswer::kOk, &shown);
+    Command(ui.Frame(), 57604)->trigger();
+    EXPECT_EQ(shown, Text(1005)
+                         .replace("XXXX", "スタイルシート：" + target)
+                         .replace("YYYY", "システムフォルダ：" + QFileInfo(ui.Home().FilePath("sys")).canonicalFilePath()));
+    EXPECT_FALSE(QFile::exists(target));
 }
 
 TEST_F(FileCommands, AnRTGFileOpensUntitledAndChanged)

@@ -214,7 +214,7 @@ TEST(RunViews, ARunIsRefusedWhileAnotherProcessHoldsTheLockOfAnOutput)
         ASSERT_TRUE(holder.IsHolding());
         EXPECT_EQ(TextOfTheRefusal(ui, run),
                   CStringTable::Load(1006).replace("\r\n", "\n").replace("XXXX", path).replace("YYYY", QString::number(holder.Pid())));
-        EXPECT_TRUE(ReadUtf16Text(CTraceLog::CurrentFile()).contains("CRunLocks::Lock() [ERROR] " + path));
+        EXPECT_TRUE(ReadUtf16Text(CTraceLog::CurrentFile()).contains("CFileOwnerCheck [ERROR] " + path));
     }
     qunsetenv("ZWT_PTK7");
 }

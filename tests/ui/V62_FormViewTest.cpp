@@ -12,6 +12,7 @@
 #include "engine/K7ControlScript.h"
 #include "engine/E65_CreateOutDateCheckFile.h"
 #include "model/KSX.h"
+#include "platform/InstanceRegistry.h"
 #include "platform/TextEncoding.h"
 #include "model/M0101_OrgDB.h"
 #include "model/M01_FileProcess.h"
@@ -371,6 +372,29 @@ TEST_F(V62_FormView, ACancelAtTheLayoutQuestionOfTheDocumentStepEndsTheRunAsACan
     ASSERT_TRUE(CTextEncoding::Decode(ReadAllBytes(text), CTextEncoding::kShiftJIS, tagged).ok());
     EXPECT_EQ(tagged, QString::fromUtf8(expected.readAll()));
     EXPECT_TRUE(RunEndedAsACancel(QStringLiteral("★★★ 一括実行開始 ★★★"), QStringLiteral("文書ファイルの出力は取り消されました")));
+}
+
+// Window A, another instance, shows a style sheet: a batch run of this window whose table would
+// be that file (here through a link) is refused before anything is written, naming the output;
+// the file keeps its bytes and no progress window appears.
+TEST_F(V62_FormView, ARunOntoTheStyleSheetAnotherWindowShowsIsRefused)
+{
+    const QString shownByA = m_ui.WriteExampleJob("usr/work/other.ksx");
+    const QString link = m_ui.Home().FilePath("usr/work/other-link.tsv");
+    ASSERT_TRUE(QFile::link(shownByA, link));
+    CInstanceRegistry windowA;
+    ASSERT_EQ(windowA.Listen(), 0);
+    ASSERT_EQ(windowA.PublishTitle("ZWT - " + shownByA, CInstanceRegistry::CanonicalPath(shownByA)), 0);
+    const QByteArray bytes = ReadAllBytes(shownByA);
+    SetOutputs(true, false, false);
+    Ex().m_pOutputTable->m_strFName = link;
+    CV62_FormView* view = Show();
+    QString shown;
+    Script::Answer(MessageAnswer::kOk, &shown);
+    EXPECT_EQ(RunAndReadRange(view), -1);
+    EXPECT_EQ(shown, CStringTable::Load(1012).replace("XXXX", link).replace("\r\n", "\n"));
+    EXPECT_EQ(ReadAllBytes(shownByA), bytes);
+    EXPECT_TRUE(m_totals.isEmpty());
 }
 
 TEST_F(V62_FormView, UnwritableOutputFolderStopsBeforeTheProgressWindow)

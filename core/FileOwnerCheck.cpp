@@ -1,0 +1,57 @@
+#include "core/FileOwnerCheck.h"
+
+#include "core/MessageAlert.h"
+#include "core/RunLocks.h"
+#include "core/TraceLog.h"
+#include "core/UiServices.h"
+#include "core/ZWT.h"
+#include "platform/LockFile.h"
+#include "platform/ResolvedPath.h"
+
+namespace {
+constexpr int kMsgShownToRun = 1012, kMsgShownToSave = 1044, kMsgHeldByRun = 1006, kMsgHeldByOther = 1008;
+constexpr int kCaptionRun = 1001, kCaptionSave = 271;
+} // namespace
+
+CFileOwnerCheck::CFileOwnerCheck(CZWTApp& app, Writer writer) : m_app(app), m_writer(writer) {}
+
+CFileOwnerCheck::~CFileOwnerCheck() = default;
+
+int CFileOwnerCheck::Check(const QString& path, bool shownHere) { return Ask(path, shownHere, false); }
+
+int CFileOwnerCheck::Claim(const QString& path, bool shownHere) { return Ask(path, shownHere, true); }
+
+int CFileOwnerCheck::Ask(const QString& path, bool shownHere, bool claim)
+{
+    const QString resolved = CResolvedPath::Of(path);
+    if (resolved.isEmpty())
+        return 0;
+    // The window would replace the run's output, or the save the window's work, at its next save.
+    if (!shownHere && m_app.Services().IsShownByAnotherInstance(resolved))
+        return Refuse(m_writer == Writer::kRun ? kMsgShownToRun : kMsgShownToSave, path);
+    auto lock = std::make_unique<CLockFile>(CRunLocks::LockPath(resolved));
+    bool held = false;
+    if (claim) {
+        const CLockFile::Result result = lock->TryLock();
+        if (result == CLockFile::kLocked)
+            m_claims.push_back(std::move(lock));
+        held = result == CLockFile::kHeld;
+    } else {
+        held = lock->IsHeld();
+    }
+    if (!held)
+        return 0;
+    if (lock->HolderPid() > 0)
+        return Refuse(kMsgHeldByRun, path, QString::number(lock->HolderPid()));
+    return Refuse(kMsgHeldByOther, path, CRunLocks::LockPath(resolved));
+}
+
+int CFileOwnerCheck::Refuse(int text, const QString& x, const QString& y) const
+{
+    const CMessageAlert alert(nullptr, text, m_writer == Writer::kRun ? kCaptionRun : kCaptionSave, MessageType::kError,
+                              x, y);
+    QString line = alert.m_strText;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    ZWT_LOG(1, QStringLiteral("CFileOwnerCheck [ERROR] %1: %2").arg(x, line));
+    return 1;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Who else owns a file that a run or a save is about to write. A file has one owner at a time: a
+// window of the program that shows it as its style sheet, or a run that holds its lock
+// (CRunLocks). Every run's output check (CRunFileCheck::CheckOutputs) and every save of a style
+// sheet (CRunFileCheck::CheckSaveTarget) ask both here, with the path resolved once as the system
+// will resolve it (CResolvedPath), so that no spelling of the path (a link, "..", a linked folder)
+// misses either owner. Nothing is written before the answer.
+//   - Another window shows the file: a run's output is refused with message 1012, a save with
+//     message 1044.
+//   - A run holds the file's lock: refused as a run is refused, with message 1006 naming the
+//     run's process, or 1008 naming the lock file where the system does not tell the holder.
+//   - Claim asks the same and then keeps the file's lock until this object goes, so that no run
+//     starts on the file while a save writes it. A lock that cannot be taken for any other reason
+//     (a folder that cannot be written, something else at the lock's name) does not stop a save:
+//     the save meets that itself and names it.
+#include <QString>
+#include <memory>
+#include <vector>
+
+class CLockFile;
+class CZWTApp;
+
+class CFileOwnerCheck {
+public:
+    enum class Writer { kRun, kSave };
+
+    CFileOwnerCheck(CZWTApp& app, Writer writer);
+    ~CFileOwnerCheck();
+    CFileOwnerCheck(const CFileOwnerCheck&) = delete;
+    CFileOwnerCheck& operator=(const CFileOwnerCheck&) = delete;
+
+    // 0 when nobody else owns the file at `path`, else 1 after the message naming `path`.
+    // `shownHere`: the file is the one this window shows (its own save), which no other window
+    // can show.
+    int Check(const QString& path, bool shownHere = false);
+    // As Check, and the file's lock is held from here until this object goes.
+    int Claim(const QString& path, bool shownHere = false);
+
+private:
+    int Ask(const QString& path, bool shownHere, bool claim);
+    int Refuse(int text, const QString& x, const QString& y = QString()) const;
+
+    CZWTApp& m_app;
+    Writer m_writer;
+    std::vector<std::unique_ptr<CLockFile>> m_claims;
+};
