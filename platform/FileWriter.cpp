@@ -1,6 +1,7 @@
 #include "platform/FileWriter.h"
 
 #include "platform/FileCalls.h"
+#include "platform/OwnFiles.h"
 #include "platform/ResolvedPath.h"
 
 #include <QFile>
@@ -115,13 +116,22 @@ int CFileWriter::OpenNamed()
         m_fd = CFileCalls::Open(name, O_WRONLY | O_CREAT | O_EXCL);
         return m_fd >= 0;
     });
-    return m_temp.isEmpty() ? Fail(errno) : 0;
+    return Named();
 }
 
 int CFileWriter::NameUnnamed()
 {
     m_temp = FreeName(m_target, [this](const char* name) { return CFileCalls::Link(m_fd, name) == 0; });
-    return m_temp.isEmpty() ? Fail(errno) : 0;
+    return Named();
+}
+
+// A named new file is this process's own until it is renamed: a terminating signal removes it.
+int CFileWriter::Named()
+{
+    if (m_temp.isEmpty())
+        return Fail(errno);
+    m_ticket = COwnFiles::AddFile(QFile::decodeName(m_temp));
+    return 0;
 }
 
 int CFileWriter::Write(QByteArrayView bytes)
@@ -175,6 +185,7 @@ int CFileWriter::Commit()
     if (CFileCalls::Rename(m_temp.constData(), m_target.constData()) != 0)
         return abandon(errno);
     m_temp.clear();
+    COwnFiles::Drop(std::exchange(m_ticket, -1));
     return 0;
 }
 
@@ -185,6 +196,7 @@ void CFileWriter::Discard()
     if (!m_temp.isEmpty())
         CFileCalls::Unlink(m_temp.constData());
     m_temp.clear();
+    COwnFiles::Drop(std::exchange(m_ticket, -1));
 }
 
 int CFileWriter::WriteWhole(const QString& path, QByteArrayView bytes, QString* error)

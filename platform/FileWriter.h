@@ -50,10 +50,12 @@ private:
     int Fail(const QString& why);
     int OpenNamed();
     int NameUnnamed();
+    int Named();
 
     int m_fd = -1;
     QByteArray m_target; // the file to replace, symbolic links followed
     QByteArray m_temp;   // the new file's name beside it; empty while it has none
+    int m_ticket = -1;   // m_temp's entry among the files a signal removes (COwnFiles)
     QString m_error;
     int m_errno = 0;
     qint64 m_written = 0;

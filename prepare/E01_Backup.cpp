@@ -1,11 +1,13 @@
 #include "prepare/E01_Backup.h"
 
+#include "core/FileOwnerCheck.h"
 #include "core/MessageAlert.h"
 #include "core/TraceLog.h"
 #include "core/UiServices.h"
 #include "core/ZWT.h"
 #include "model/KSX.h"
 #include "platform/FileReason.h"
+#include "platform/FolderMark.h"
 #include "platform/StagingFolder.h"
 #include "platform/WorkFolder.h"
 #include "prepare/E01_CheckExportFile.h"
@@ -231,8 +233,13 @@ bool CE01_Backup::IsWorkFolder(const QString& path)
 {
     const QFileInfo info(path);
     // A run's private folders: its work folder in usr/, and the folder beside an output in which
-    // the layout application makes the document (one that a killed run left behind).
-    if (CStagingFolder::IsStagingFolderName(info.fileName()) && info.isDir() && !info.isSymLink())
+    // the layout application makes the document (one that a killed run left behind). Known by
+    // the program's mark, so that a user's folder of a like name is collected as any other.
+    QStringList names;
+    bool every = false;
+    if (!info.isDir() || info.isSymLink() || !CFolderMark::Read(path, &names, &every))
+        return false;
+    if (CStagingFolder::IsStagingFolderName(info.fileName()))
         return true;
     return CWorkFolder::IsWorkFolderName(info.fileName()) && QDir::cleanPath(info.absolutePath()) == UsrFolder();
 }
@@ -315,6 +322,13 @@ int CE01_Backup::ExecProc()
         return 0;
     }
     if (opened != CKSX::kOpened || MakePlan() != 0 || CheckShownElsewhere() != 0) {
+        ZWT_TRACE_ERROR();
+        return 1;
+    }
+    // The collected style sheet is a save like any other: a run that holds its lock owns it, and
+    // while the collection writes it no run may start on it.
+    CFileOwnerCheck owners(*app, CFileOwnerCheck::Writer::kSave);
+    if (owners.Claim(Join(m_strFolder, LastComponent(m_strKSXFName))) != 0) {
         ZWT_TRACE_ERROR();
         return 1;
     }

@@ -1,6 +1,8 @@
 #include "core/StringTable.h"
 #include "core/TraceLog.h"
 #include "platform/FileReason.h"
+#include "platform/FolderMark.h"
+#include "platform/LockFile.h"
 #include "platform/Utf16TextFile.h"
 #include "tests/core/PtkTestHome.h"
 #include "tests/prepare/BackupFixture.h"
@@ -57,8 +59,13 @@ struct E01_Backup : CBackupFixture {
         ex.m_pTestOutputText->m_strFName = home + "/usr/work/test.txt"; // not written yet
         // The private working folder of a running program, holding a decrypted table.
         Make(home + "/usr/zwt_work.12345/table.txt", "plain text");
+        ASSERT_EQ(CFolderMark::Write(home + "/usr/zwt_work.12345", {}, true), 0);
         // The folder in which a killed run's layout application made its document.
         Make(home + "/usr/work/.zwt_staging.12345.AbC123/out.ptk", "a killed run's document");
+        ASSERT_EQ(CFolderMark::Write(home + "/usr/work/.zwt_staging.12345.AbC123", {"out.ptk"}, false), 0);
+        // Folders of the user's own that are only named like those.
+        Make(home + "/usr/zwt_work.23456/notes.txt", "the user's notes");
+        Make(home + "/usr/work/.zwt_staging.12345.keepme/notes.txt", "the user's notes");
         Save();
     }
 
@@ -129,6 +136,8 @@ TEST_F(E01_Backup, CollectsTheSavedJobIntoTheChosenFolder)
     EXPECT_TRUE(QFileInfo(job + "/sample").isDir());
     EXPECT_FALSE(QFileInfo::exists(chosen + "/usr/zwt_work.12345"));
     EXPECT_FALSE(QFileInfo::exists(chosen + "/usr/work/.zwt_staging.12345.AbC123"));
+    EXPECT_EQ(ReadAllBytes(chosen + "/usr/zwt_work.23456/notes.txt"), "the user's notes");
+    EXPECT_EQ(ReadAllBytes(chosen + "/usr/work/.zwt_staging.12345.keepme/notes.txt"), "the user's notes");
 }
 
 TEST_F(E01_Backup, CollectingAgainAsksAndKeepsEveryFile)
@@ -312,6 +321,24 @@ TEST_F(E01_Backup, TheStyleSheetThisWindowShowsIsRefusedBeforeAnythingIsWritten)
     EXPECT_EQ(ReadAllBytes(ksx), saved);
 }
 
+// A run that holds the lock of the collected style sheet's name owns that file: the collection is
+// refused as a save is, before the question and before anything is written.
+TEST_F(E01_Backup, AStyleSheetWhoseLockARunHoldsIsRefusedBeforeAnythingIsWritten)
+{
+    MakeJob();
+    QTemporaryDir folder;
+    const QString target = folder.path() + "/job.ksx";
+    Make(target, "the run's output");
+    CLockFile run(target + ".lock");
+    ASSERT_EQ(run.TryLock(), CLockFile::kLocked);
+    const QMap<QString, QByteArray> before = Snapshot(folder.path());
+    const qsizetype shownBefore = Shown().size();
+    EXPECT_EQ(Collect(folder.path(), {MessageAnswer::kYes}), 1);
+    EXPECT_EQ(Shown().mid(shownBefore),
+              QStringList{CStringTable::Load(1006).replace("XXXX", target).replace("YYYY", QString::number(getpid()))});
+    EXPECT_EQ(Snapshot(folder.path()), before);
+}
+
 TEST_F(E01_Backup, TwoFilesOfOneNameAreRefusedNamingBoth)
 {
     MakeJob();
@@ -417,6 +444,7 @@ TEST(E01_BackupExample, TheCollectedJobRunsWithoutTouchingTheOldInstallation)
     const SRunResult first = RunZwt(old, {"/auto", ksx, "/s:" + old + "/usr/work/status.txt"});
     ASSERT_EQ(first.exitCode, 100) << first.err.toStdString();
     ASSERT_TRUE(QDir().mkpath(old + "/usr/zwt_work.12345")); // a running program's private folder
+    ASSERT_EQ(CFolderMark::Write(old + "/usr/zwt_work.12345", {}, true), 0);
 
     QTemporaryDir collection;
     const QString folder = collection.path();
