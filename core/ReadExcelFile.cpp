@@ -150,6 +150,15 @@ int CReadExcelFile::ExportExcelSheet()
         return written <= kMaxWorkChars;
     });
     LogUnrendered(book->UnrenderedFormats());
+    if (rc != 0 && !book->UnstoredFormulaCell().isEmpty()) {
+        out.Discard();
+        ZWT_TRACE_ERROR();
+        ZWT_LOG(1, QStringLiteral("sheet \"%1\" of %2 cannot be read: %3")
+                       .arg(m_strSheetName, m_strBookPath, book->ErrorText()));
+        CMessageAlert(nullptr, 4514, 4513, MessageType::kError, m_strBookPath, m_strSheetName,
+                      book->UnstoredFormulaCell());
+        return 1;
+    }
     if (rc != 0 || written > kMaxWorkChars) {
         out.Discard();
         ZWT_TRACE_ERROR();

@@ -10,6 +10,7 @@
 #include "core/ZWTINI.h"
 #include "model/M01_FileProcess.h"
 #include "model/M0101_OrgDB.h"
+#include "platform/FileReason.h"
 #include "platform/XmlElement.h"
 #include "prepare/E01_CheckExportFile.h"
 
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <cerrno>
 #include <type_traits>
 
 namespace {
@@ -255,8 +257,10 @@ int CM010101_Order::ReadRecords(Reader& reader, const QString& sharedText, int l
     m_titleStore.Reset();
     const QString lineBreak = LineBreakText();
     bool reserved = false;
+    // More than the record store can address: the file is named, never dropped without a word.
     auto tooMuch = [&] {
         ZWT_LOG(1, QStringLiteral("CM010101_Order::LoadFile() too much data: %1 [ERROR]").arg(m_strFName));
+        CMessageAlert::ShowCannotRead(m_strFName, CFileReason::Text(EFBIG));
         return 1;
     };
 

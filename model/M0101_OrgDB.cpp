@@ -270,7 +270,7 @@ int CM0101_OrgDB::CheckOrderFile(CM010101_Order& order, int skipSameFormat)
             return 1;
         if (fld && !fld->m_aOrder.empty() && m_aOrder.empty()) {
             if (check.CheckUsedField() != 0) {
-                if (CheckChangedColumns(order) != 0)
+                if (CheckChangedColumns(order, check.MissingUsedFields()) != 0)
                     return 1;
             } else {
                 // Definitions already in the file's order stay the same objects.
@@ -290,14 +290,15 @@ int CM0101_OrgDB::CheckOrderFile(CM010101_Order& order, int skipSameFormat)
 }
 
 // A used column is gone from the file: automatic mode refuses it; interactively the user may pair
-// old and new column names, and the new names are carried through the whole style sheet.
-int CM0101_OrgDB::CheckChangedColumns(CM010101_Order& order)
+// old and new column names, and the new names are carried through the whole style sheet. Both
+// messages name the file and the missing columns.
+int CM0101_OrgDB::CheckChangedColumns(CM010101_Order& order, const QString& missing)
 {
     if (IsAuto()) {
-        CMessageAlert(nullptr, 297, 135, MessageType::kError);
+        CMessageAlert(nullptr, 297, 135, MessageType::kError, order.GetLabel(), missing);
         return 1;
     }
-    CMessageAlert ask(nullptr, 136, 135, MessageType::kOkCancel);
+    CMessageAlert ask(nullptr, 136, 135, MessageType::kOkCancel, order.GetLabel(), missing);
     if (ask.m_nResult != MessageAnswer::kOk)
         return 1;
     SFieldRemapRequest request;

@@ -76,5 +76,5 @@ public:
 private:
     void CopyFldFormat();
     void RebuildWorkOrder(const CM0102_FldFormat::OrderList& list);
-    int CheckChangedColumns(CM010101_Order& order);
+    int CheckChangedColumns(CM010101_Order& order, const QString& missing);
 };

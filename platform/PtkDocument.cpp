@@ -38,6 +38,16 @@ bool DecodeUtf8(const QByteArray& bytes, QString& out)
     return !decoder.hasError();
 }
 
+bool ParsePage(const QList<QByteArray>& parts, CPtkDocument::Page& page)
+{
+    qsizetype width = 0, height = 0;
+    if (parts.size() != 4 || parts[1].size() > 5 || parts[2].size() > 5 || !ParseCount(parts[1], width)
+        || !ParseCount(parts[2], height) || (parts[3] != "0" && parts[3] != "1"))
+        return false;
+    page = {int(width), int(height), parts[3] == "1"};
+    return true;
+}
+
 // Takes `size` bytes and the "\n" after them.
 bool ReadBlock(const QByteArray& bytes, qsizetype& pos, qsizetype size, QString& out)
 {
@@ -71,6 +81,7 @@ int CPtkDocument::Parse(const QByteArray& bytes)
 {
     m_sections.clear();
     m_bTemplate = false;
+    m_page = Page();
     qsizetype pos = 0;
     QByteArray line;
     if (!ReadLine(bytes, pos, line) || line != kMagic)
@@ -78,12 +89,18 @@ int CPtkDocument::Parse(const QByteArray& bytes)
     if (!ReadLine(bytes, pos, line) || (line != "TEMPLATE 0" && line != "TEMPLATE 1"))
         return Fail(QStringLiteral("no TEMPLATE line"));
     m_bTemplate = line.endsWith('1');
-    for (;;) {
+    for (bool first = true;; first = false) {
         if (!ReadLine(bytes, pos, line))
             return Fail(QStringLiteral("the document ends without END"));
         if (line == "END")
             break;
         const QList<QByteArray> parts = line.split(' ');
+        if (first && parts[0] == "PAGE") { // "PAGE <width mm> <height mm> <spreads 0|1>", optional
+            Page page;
+            if (!ParsePage(parts, page) || SetPage(page) != 0)
+                return Fail(QStringLiteral("a malformed PAGE line"));
+            continue;
+        }
         qsizetype nameSize = 0, textSize = 0;
         if (parts.size() != 3 || parts[0] != "SECTION" || !ParseCount(parts[1], nameSize)
             || !ParseCount(parts[2], textSize))
@@ -105,6 +122,9 @@ QByteArray CPtkDocument::Serialize() const
     QByteArray out(kMagic);
     out += '\n';
     out += m_bTemplate ? "TEMPLATE 1\n" : "TEMPLATE 0\n";
+    if (HasPage())
+        out += "PAGE " + QByteArray::number(m_page.widthMm) + ' ' + QByteArray::number(m_page.heightMm) + ' '
+               + (m_page.spreads ? '1' : '0') + '\n';
     for (const Section& s : m_sections) {
         const QByteArray name = s.name.toUtf8();
         const QByteArray text = s.text.toUtf8();
@@ -120,6 +140,15 @@ int CPtkDocument::Save(const QString& path) const
     m_writeReason.clear();
     if (CFileWriter::WriteWhole(path, Serialize(), &m_writeReason) != 0)
         return Fail(QStringLiteral("the document cannot be written: %1 (%2)").arg(path, m_writeReason));
+    return 0;
+}
+
+int CPtkDocument::SetPage(const Page& page)
+{
+    for (const int side : {page.widthMm, page.heightMm})
+        if (side < kMinPageMm || side > kMaxPageMm)
+            return Fail(QStringLiteral("a page side of %1 mm, outside %2 to %3 mm").arg(side).arg(kMinPageMm).arg(kMaxPageMm));
+    m_page = page;
     return 0;
 }
 

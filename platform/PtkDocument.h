@@ -11,6 +11,15 @@ public:
         QString name;
         QString text;
     };
+    // The page a document was made for, in millimetres, and whether its pages face each other
+    // (spreads). Documents made without one (`ptk7 /new`, older files) have none.
+    struct Page {
+        int widthMm = 0;
+        int heightMm = 0;
+        bool spreads = false;
+    };
+    static constexpr int kMinPageMm = 10;
+    static constexpr int kMaxPageMm = 5000;
 
     // 0 on success, 1 on failure (ErrorString says why).
     int Load(const QString& path);
@@ -25,6 +34,10 @@ public:
 
     bool IsTemplate() const { return m_bTemplate; }
     void SetTemplate(bool on) { m_bTemplate = on; }
+    bool HasPage() const { return m_page.widthMm > 0; }
+    Page GetPage() const { return m_page; }
+    // 1 when a side lies outside kMinPageMm .. kMaxPageMm (ErrorString says which).
+    int SetPage(const Page& page);
 
     const QList<Section>& Sections() const { return m_sections; }
     QStringList SectionNames() const;
@@ -40,6 +53,7 @@ public:
 private:
     int Fail(const QString& why) const;
     bool m_bTemplate = false;
+    Page m_page;
     QList<Section> m_sections;
     mutable QString m_error;
     QString m_readReason;

@@ -29,6 +29,14 @@ bool IsEncryptedPackage(QFile& file)
 }
 } // namespace
 
+QString CSheetWorkbook::CellName(int row, int column)
+{
+    QString letters;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26)
+        letters.prepend(QChar(u'A' + (n - 1) % 26));
+    return letters + QString::number(row + 1);
+}
+
 std::unique_ptr<CSheetWorkbook> CSheetWorkbook::Open(const QString& path, QString* error)
 {
     QFile file(path);

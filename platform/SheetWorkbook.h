@@ -27,8 +27,24 @@ public:
     // The format codes met by the reads so far that could not be rendered (their cells came out
     // in General), each once.
     QStringList UnrenderedFormats() const { return m_unrendered; }
+    // The cell ("E3") whose formula has no stored result, when that stopped the last read; empty
+    // otherwise. A spreadsheet program stores each formula's result when it saves; workbooks
+    // written by scripts may hold formulas without one, and a result is never made up here.
+    QString UnstoredFormulaCell() const { return m_unstoredCell; }
+    // The name of the cell at a 0-based row and column ("A1", "XFD1048576").
+    static QString CellName(int row, int column);
 
 protected:
+    void BeginRead()
+    {
+        m_error.clear();
+        m_unstoredCell.clear();
+    }
+    int FailUnstoredFormula(const QString& cell)
+    {
+        m_unstoredCell = cell;
+        return Fail(QStringLiteral("the formula in cell %1 has no stored result").arg(cell));
+    }
     void NoteUnrendered(const QString& code)
     {
         if (!m_unrendered.contains(code))
@@ -40,5 +56,6 @@ protected:
         return 1;
     }
     QString m_error;
+    QString m_unstoredCell;
     QStringList m_unrendered;
 };

@@ -237,10 +237,12 @@ int CXlsFormatRecords::ReadCells(qsizetype from)
             // A result other than a number: its kind in the first byte, a string in the STRING
             // record that follows.
             switch (quint8(d[6])) {
-            case 0: case 3:
+            case 0: case 3: // a text, in the STRING record; an empty text, in none
                 add(row, column, xf, Cell::kFormulaText, 0);
                 pendingText = d[6] == 0;
                 pendingKey = quint32(row) << 8 | quint32(column);
+                if (!pendingText && row < kMaxLegacyRows && column < kMaxLegacyColumns)
+                    m_formulaTexts.insert(pendingKey, QString());
                 break;
             case 1: add(row, column, xf, Cell::kBoolean, quint8(d[8])); break;
             case 2: add(row, column, xf, Cell::kError, quint8(d[8])); break;

@@ -33,6 +33,9 @@ public:
     const Cell* Find(int row, int column) const;
     // The string of a formula cell (kind kFormulaText).
     QString FormulaText(const Cell& cell) const { return m_formulaTexts.value(cell.key); }
+    // False for a formula cell whose text result is missing: the STRING record that holds it
+    // never came.
+    bool HasFormulaText(const Cell& cell) const { return m_formulaTexts.contains(cell.key); }
     // The format code of a cell style; "General" for a style the workbook does not have.
     QString FormatCode(int xf) const;
     // The text the spreadsheet shows for an error code ("#DIV/0!").

@@ -49,7 +49,7 @@ QString DateText(const char* text, unsigned char type, bool date1904)
 // streams, which cannot be told apart from sound ones without parsing them. There a damaged file
 // ends the child, and the caller gets an error instead of a crash or a hang.
 namespace {
-enum Kind : char { kName = 'N', kRow = 'R', kError = 'E', kUnrendered = 'F' };
+enum Kind : char { kName = 'N', kRow = 'R', kError = 'E', kUnrendered = 'F', kUnstored = 'U' };
 // A legacy sheet has at most 65536 rows and 256 columns; larger dimensions are damage, and
 // walking them cell by cell would only take long.
 constexpr unsigned kMaxLegacyRows = 65536;
@@ -141,9 +141,10 @@ int ReadFormatRecords(CForkedReader& child, const QByteArray& name, const QStrin
 }
 
 // A cell as the spreadsheet shows it: through its format when the workbook's records have the
-// cell, else as FreeXL gives it. A format that cannot be rendered is added to *unrendered.
+// cell, else as FreeXL gives it. A format that cannot be rendered is added to *unrendered; a
+// formula whose text result is not in the workbook sets *unstored.
 QString ShownText(const FreeXL_CellValue& value, const CXlsFormatRecords* records, int row, int column,
-                  bool date1904, QStringList* unrendered)
+                  bool date1904, QStringList* unrendered, bool* unstored)
 {
     const CXlsFormatRecords::Cell* cell = records ? records->Find(row, column) : nullptr;
     if (!cell)
@@ -161,6 +162,10 @@ QString ShownText(const FreeXL_CellValue& value, const CXlsFormatRecords* record
             text = SheetCellText::FormatText(text, code, &rendered);
         break;
     case CXlsFormatRecords::Cell::kFormulaText:
+        if (!records->HasFormulaText(*cell)) {
+            *unstored = true;
+            return QString();
+        }
         text = SheetCellText::FormatText(records->FormulaText(*cell), code, &rendered);
         break;
     case CXlsFormatRecords::Cell::kBoolean: return SheetCellText::Boolean(cell->number != 0);
@@ -215,7 +220,10 @@ int SendRows(CForkedReader& child, const QByteArray& name, int index)
                 return child.Send(kError, Utf8(QStringLiteral("cell %1,%2 cannot be read (error %3)")
                                                    .arg(r).arg(c).arg(rc))), 0;
             const qsizetype known = unrendered.size();
-            const QString text = ShownText(value, records.get(), int(r), c, date1904, &unrendered);
+            bool unstored = false;
+            const QString text = ShownText(value, records.get(), int(r), c, date1904, &unrendered, &unstored);
+            if (unstored)
+                return child.Send(kUnstored, Utf8(CSheetWorkbook::CellName(int(r), c))), 0;
             if (unrendered.size() > known && !child.Send(kUnrendered, Utf8(unrendered.back())))
                 return 1;
             if (text.isEmpty())
@@ -263,10 +271,11 @@ int CXlsWorkbook::Load(const QString& path)
 
 int CXlsWorkbook::ReadSheet(int index, const RowSink& sink)
 {
-    m_error.clear();
+    BeginRead();
     if (index < 0 || index >= m_names.size())
         return Fail(QStringLiteral("sheet %1 cannot be selected").arg(index));
     QString error;
+    QString unstored;
     int last = -1;
     bool stopped = false;
     CForkedReader reader(m_silenceLimitMs);
@@ -275,6 +284,10 @@ int CXlsWorkbook::ReadSheet(int index, const RowSink& sink)
                                   if (kind == kUnrendered) {
                                       NoteUnrendered(QString::fromUtf8(payload));
                                       return true;
+                                  }
+                                  if (kind == kUnstored) {
+                                      unstored = QString::fromUtf8(payload);
+                                      return false;
                                   }
                                   if (kind != kRow) {
                                       error = kind == kError ? QString::fromUtf8(payload)
@@ -293,6 +306,8 @@ int CXlsWorkbook::ReadSheet(int index, const RowSink& sink)
                                   stopped = !sink(int(row), cells);
                                   return !stopped;
                               });
+    if (!unstored.isEmpty())
+        return FailUnstoredFormula(unstored);
     if (!error.isEmpty())
         return Fail(error);
     if (rc != 0)

@@ -249,14 +249,16 @@ int CXlsxWorkbook::LoadStyles(const QString& part)
     return 0;
 }
 
-// Reads one <c> element to its end. False when the cell is damaged (m_error says why).
-bool CXlsxWorkbook::CellText(QXmlStreamReader& xml, QString* text)
+// Reads one <c> element (at the 0-based row and column) to its end. False when the cell is damaged
+// or is a formula without a stored result (m_error says why).
+bool CXlsxWorkbook::CellText(QXmlStreamReader& xml, int row, int column, QString* text)
 {
     const auto a = xml.attributes();
     const QString type = a.value(QLatin1String("t")).toString();
     const int style = a.hasAttribute(QLatin1String("s")) ? a.value(QLatin1String("s")).toInt() : 0;
     QString value;
     bool hasValue = false;
+    bool hasFormula = false;
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
@@ -267,6 +269,7 @@ bool CXlsxWorkbook::CellText(QXmlStreamReader& xml, QString* text)
                 value = ReadStringItem(xml);
                 hasValue = true;
             } else {
+                hasFormula = hasFormula || xml.name() == u"f";
                 xml.skipCurrentElement();
             }
         } else if (token == QXmlStreamReader::EndElement && xml.name() == u"c") {
@@ -274,6 +277,12 @@ bool CXlsxWorkbook::CellText(QXmlStreamReader& xml, QString* text)
         }
     }
     text->clear();
+    // A formula's result is its <v>; only a text result ("str") may be empty, as the spreadsheet
+    // stores a formula that gives "". Anything else would be a value made up for the formula.
+    if (hasFormula && (!hasValue || (value.isEmpty() && type != u"str"))) {
+        FailUnstoredFormula(CellName(row, column));
+        return false;
+    }
     if (!hasValue)
         return true;
     const bool known = style >= 0 && style < m_xfFormat.size();
@@ -283,7 +292,7 @@ bool CXlsxWorkbook::CellText(QXmlStreamReader& xml, QString* text)
         bool ok = false;
         const int index = value.toInt(&ok);
         if (!ok || index < 0 || index >= m_shared.size()) {
-            Fail(QStringLiteral("shared string %1 does not exist").arg(value));
+            Fail(QStringLiteral("cell %1: shared string %2 does not exist").arg(CellName(row, column), value));
             return false;
         }
         *text = SheetCellText::FormatText(m_shared[index], code, &rendered);
@@ -311,7 +320,7 @@ bool CXlsxWorkbook::CellText(QXmlStreamReader& xml, QString* text)
         bool ok = false;
         number = value.toDouble(&ok);
         if (!ok) {
-            Fail(QStringLiteral("number cell holds \"%1\"").arg(value));
+            Fail(QStringLiteral("cell %1: number cell holds \"%2\"").arg(CellName(row, column), value));
             return false;
         }
         *text = code == u"General" ? SheetCellText::General(number)
@@ -324,7 +333,7 @@ bool CXlsxWorkbook::CellText(QXmlStreamReader& xml, QString* text)
 
 int CXlsxWorkbook::ReadSheet(int index, const RowSink& sink)
 {
-    m_error.clear();
+    BeginRead();
     if (index < 0 || index >= m_sheetParts.size())
         return Fail(QStringLiteral("sheet %1 does not exist").arg(index));
     const QString part = m_sheetParts[index];
@@ -369,7 +378,7 @@ int CXlsxWorkbook::ReadSheet(int index, const RowSink& sink)
                 return false;
             }
             lastColumn = column;
-            if (!CellText(xml, &text))
+            if (!CellText(xml, row, column, &text))
                 return false;
             if (!text.isEmpty()) {
                 while (cells.size() < column)

@@ -36,7 +36,7 @@ private:
     int LoadWorkbook();
     int LoadSharedStrings(const QString& part);
     int LoadStyles(const QString& part);
-    bool CellText(QXmlStreamReader& xml, QString* text);
+    bool CellText(QXmlStreamReader& xml, int row, int column, QString* text);
 
     std::unique_ptr<QuaZip> m_zip;
     QStringList m_names;

@@ -110,7 +110,7 @@ int CE13_CheckFileExisting::CheckFile(CE13_CheckFileData& entry)
         // An answer without a file cannot replace the name; it is kept, as with No.
         if (!answer.newPath.isEmpty()) {
             SetRule(missing, answer.newPath);
-            entry.SetFName(answer.newPath);
+            SetFName(entry, answer.newPath);
         }
         return 0;
     case CMissingFileService::kNo:
@@ -176,7 +176,7 @@ void CE13_CheckFileExisting::ApplyRule(std::size_t first)
 
 // Moves a name under the old folder to the new folder when the file is there, whether or not the
 // old file still exists: a moved job is taken as a whole. 0 when the entry is settled.
-int CE13_CheckFileExisting::RelocateFile(CE13_CheckFileData& entry) const
+int CE13_CheckFileExisting::RelocateFile(CE13_CheckFileData& entry)
 {
     const QString fname = entry.GetFName();
     if (fname.isEmpty())
@@ -184,6 +184,17 @@ int CE13_CheckFileExisting::RelocateFile(CE13_CheckFileData& entry) const
     const QString moved = ConvertPath(fname);
     if (moved.isEmpty() || !FileExists(moved))
         return 1;
-    entry.SetFName(moved);
+    SetFName(entry, moved);
     return 0;
+}
+
+// A name the user changed is a change of the style sheet like any other: unsaved, it would be
+// asked for again at the next open and missed by the next automatic run.
+void CE13_CheckFileExisting::SetFName(CE13_CheckFileData& entry, const QString& path)
+{
+    if (path == entry.GetFName())
+        return;
+    entry.SetFName(path);
+    if (m_pDocument)
+        m_pDocument->m_bModified = true;
 }

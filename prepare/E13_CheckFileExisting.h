@@ -4,7 +4,8 @@
 // and the templates whose document output is on. A missing file may be re-set to a file of the
 // same name elsewhere; that teaches a rule (old folder → new folder) which then moves every later
 // name under the old folder whose file exists under the new one. Re-set and moved names go straight
-// into the document, which is not marked modified. Automatic mode reports the first missing file.
+// into the document and mark it modified, so that closing asks to save what the user chose (nothing
+// is saved without that answer). Automatic mode reports the first missing file.
 // A file behind a folder that may not be searched is not known to be missing (FileExists): it is
 // not asked about, and its reading names the system's reason.
 #include "prepare/E13_CheckFileData.h"
@@ -47,7 +48,8 @@ private:
     void CollectFiles();
     int CheckFile(CE13_CheckFileData& entry);
     void ApplyRule(std::size_t first);
-    int RelocateFile(CE13_CheckFileData& entry) const;
+    int RelocateFile(CE13_CheckFileData& entry);
+    void SetFName(CE13_CheckFileData& entry, const QString& path);
 
     CKSX* m_pDocument;
     std::vector<std::unique_ptr<CE13_CheckFileData>> m_aEntry;

@@ -78,7 +78,7 @@ int CE13_CheckOrgDB::CheckRecordExisting()
 {
     if (m_pOrder->GetRecordCount() > 0)
         return 0;
-    CMessageAlert(nullptr, 235, 234, MessageType::kError);
+    CMessageAlert(nullptr, 235, 234, MessageType::kError, m_pOrder->GetLabel());
     return 1;
 }
 
@@ -86,7 +86,7 @@ int CE13_CheckOrgDB::CheckTitleRecord()
 {
     if (m_nTitleRec <= 0 || !m_pOrder->GetTitleRecord().IsNull())
         return 0;
-    CMessageAlert(nullptr, 233, 232, MessageType::kError);
+    CMessageAlert(nullptr, 233, 232, MessageType::kError, m_pOrder->GetLabel());
     return 1;
 }
 
@@ -107,7 +107,7 @@ int CE13_CheckOrgDB::CheckTitleFieldName()
     for (const QString& name : TitleNames())
         if (!name.isEmpty())
             return 0;
-    CMessageAlert(nullptr, 225, 224, MessageType::kError);
+    CMessageAlert(nullptr, 225, 224, MessageType::kError, m_pOrder->GetLabel());
     return 1;
 }
 
@@ -131,16 +131,21 @@ int CE13_CheckOrgDB::CheckSameFieldName()
     return 0;
 }
 
-int CE13_CheckOrgDB::CheckUsedField()
+int CE13_CheckOrgDB::CheckUsedField() { return MissingUsedNames().isEmpty() ? 0 : 1; }
+
+QString CE13_CheckOrgDB::MissingUsedFields() const { return MissingUsedNames().join(u'、'); }
+
+QStringList CE13_CheckOrgDB::MissingUsedNames() const
 {
+    QStringList missing;
     if (m_nTitleRec <= 0)
-        return 0;
+        return missing;
     const QStringList names = TitleNames();
     const QSet<QString> present(names.cbegin(), names.cend());
     for (const auto& o : m_aOrder)
         if (o->m_nKSX > 0 && !present.contains(o->m_strName))
-            return 1;
-    return 0;
+            missing << o->m_strName;
+    return missing;
 }
 
 int CE13_CheckOrgDB::CheckFieldOrder()
@@ -151,10 +156,10 @@ int CE13_CheckOrgDB::CheckFieldOrder()
     if (SameNames(names, m_aOrder))
         return 0;
     if (IsAuto()) {
-        CMessageAlert(nullptr, 296, 133, MessageType::kError);
+        CMessageAlert(nullptr, 296, 133, MessageType::kError, m_pOrder->GetLabel());
         return 1;
     }
-    CMessageAlert ask(nullptr, 134, 133, MessageType::kYesNo);
+    CMessageAlert ask(nullptr, 134, 133, MessageType::kYesNo, m_pOrder->GetLabel());
     if (ask.m_nResult != MessageAnswer::kYes)
         return 1;
 

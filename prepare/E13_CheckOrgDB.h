@@ -1,6 +1,7 @@
 #pragma once
 // Checks of one read input file: that it is usable and still fits the field definitions. Each
 // check gives 1 when the file fails (after its own message, where it has one) and 0 when it passes.
+// Every message names the file (with its sheet), so a run over several inputs says which one.
 // Built on the caller's stack for one file; it changes nothing in the document.
 #include "model/M0102_FldFormat.h"
 
@@ -25,6 +26,9 @@ public:
     int CheckTitleFieldName();   // every title name empty: 225
     int CheckSameFieldName();    // a non-empty name twice: 227
     int CheckUsedField();        // a used definition has no column (the caller asks 136 / shows 297)
+    // The used definitions' names that the title record lacks, in definition order, joined by "、"
+    // (for the caller's 136 / 297).
+    QString MissingUsedFields() const;
     // Title names differ from the definitions in number or order: asks 134 (296 in automatic
     // mode, failing); Yes rebuilds the copies in the file's column order.
     int CheckFieldOrder();
@@ -37,6 +41,7 @@ private:
     void CopyFldFormat();
     void DeleteOrders();
     QStringList TitleNames() const;
+    QStringList MissingUsedNames() const;
     static bool SameNames(const QStringList& names, const CM0102_FldFormat::OrderList& list);
 
     const CM010101_Order* m_pOrder;

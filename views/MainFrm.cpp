@@ -26,6 +26,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 namespace {
 const QString kTitlePrefix = QStringLiteral("ZWT - ");
@@ -113,9 +114,12 @@ CMainFrame::CMainFrame(CZWTApp* app, QWidget* parent) : QMainWindow(parent), m_p
         statusBar()->addPermanentWidget(m_pIndicators[i]);
     }
     statusBar()->setObjectName(QStringLiteral("statusBar"));
-    // The lock keys change without an event to this window; look at them now and then.
+    // The lock keys, and the style sheet's modified flag, change without an event to this window;
+    // look at them now and then.
     auto* lockTimer = new QTimer(this);
     connect(lockTimer, &QTimer::timeout, this, &CMainFrame::UpdateIndicators);
+    connect(lockTimer, &QTimer::timeout, this, &CMainFrame::UpdateModifiedMark);
+    connect(this, &QWidget::windowTitleChanged, this, &CMainFrame::ShowTitle);
     lockTimer->start(400);
     UpdateIndicators();
 
@@ -192,6 +196,23 @@ void CMainFrame::SetFrameTitle(const QString& path)
 QString CMainFrame::FrameTitle() const
 {
     return windowTitle().replace(QStringLiteral("[*][*]"), QStringLiteral("[*]"));
+}
+
+QString CMainFrame::ShownTitle() const { return m_bTitleMarked ? FrameTitle() + u'*' : FrameTitle(); }
+
+void CMainFrame::ShowTitle()
+{
+    if (QWindow* window = windowHandle())
+        window->setTitle(ShownTitle());
+}
+
+void CMainFrame::UpdateModifiedMark()
+{
+    const bool marked = HasUnsavedChanges();
+    if (marked == m_bTitleMarked)
+        return;
+    m_bTitleMarked = marked;
+    ShowTitle();
 }
 
 int CMainFrame::UntitledNumber(const QString& title)
@@ -345,6 +366,12 @@ bool CMainFrame::IsModified() const
     return doc && doc->m_bModified;
 }
 
+bool CMainFrame::HasUnsavedChanges() const
+{
+    const CKSX* doc = Document();
+    return (doc && doc->m_bOptionsModified) || IsModified();
+}
+
 CFormViewBase* CMainFrame::GetLiveView(EFormView kind) const
 {
     CFormViewBase* view = m_pView.data();
@@ -392,7 +419,11 @@ void CMainFrame::UpdateReplaceDlgVisibility() { UpdateVisibility(m_pReplaceDlg.d
 
 // ---- commands ----
 
-void CMainFrame::UpdateCommands() { m_pRouter->UpdateActions(); }
+void CMainFrame::UpdateCommands()
+{
+    m_pRouter->UpdateActions();
+    UpdateModifiedMark();
+}
 
 void CMainFrame::UpdateIndicators()
 {
@@ -483,6 +514,7 @@ void CMainFrame::contextMenuEvent(QContextMenuEvent* event)
 void CMainFrame::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    ShowTitle();
     PublishTitle();
 }
 
@@ -510,9 +542,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    const CKSX* doc = Document();
-    const bool changed = (doc && (doc->m_bModified || doc->m_bOptionsModified)) || IsModified();
-    if (changed) {
+    if (HasUnsavedChanges()) {
         CMessageAlert question(this, 231, 230, MessageType::kYesNoCancel | 0x20);
         if (question.m_nResult == MessageAnswer::kCancel
             || (question.m_nResult == MessageAnswer::kYes && SaveToOwnFile() != 0)) {

@@ -46,6 +46,11 @@ public:
     void SetFrameTitle(const QString& path);
     // The title as set, without Qt's escaping; what other instances see.
     QString FrameTitle() const;
+    // The title the desktop shows: FrameTitle(), and "*" after it while the style sheet has
+    // unsaved changes (the window's own title, which other instances look for, stays as set).
+    QString ShownTitle() const;
+    // Puts the mark on the shown title or takes it off, as the style sheet's changes stand.
+    void UpdateModifiedMark();
     // The highest n of the shown windows of this process titled "ZWT - 新規n"; 0 when none.
     static int GetMaxUntitledNumber();
     // n of a title "ZWT - 新規n" (its leading digits); 0 for any other title.
@@ -74,6 +79,8 @@ public:
     int ApplyFormView(bool ask);
     // The shown view holds unapplied edits, or the document's model-modified flag is set.
     bool IsModified() const;
+    // Anything closing would lose: IsModified, or changed options.
+    bool HasUnsavedChanges() const;
 
     // The palette and the find-and-replace dialog: shown while the shown view calls for them
     // (the style sheet's field_palette rule), unless the user hid them. Both are made on first
@@ -183,6 +190,9 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // Gives the desktop ShownTitle(); the widget sets its own title on the window whenever that
+    // changes or the window is made.
+    void ShowTitle();
     // File commands.
     CZWTApp* App() const;
     int StartInstance(const QStringList& args);
@@ -216,6 +226,7 @@ private:
     ViewFactory m_viewFactory;
     QPointer<CInstanceRegistry> m_pRegistry;
     QString m_strShownFile; // canonical path of the file the title names; empty when untitled
+    bool m_bTitleMarked = false;
     QPointer<CD521_Dialog> m_pPalette;
     bool m_bPaletteAutoHidden = false;
     QPointer<CReplaceStyleBunDlg> m_pReplaceDlg;

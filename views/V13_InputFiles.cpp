@@ -104,7 +104,7 @@ int CV13_InputFiles::CheckInputFile(const CM010101_Order& file)
         if (ModelHasFields() && m_values.files.isEmpty()) {
             // The first file is compared with the style sheet's own definitions.
             if (check.CheckUsedField() != 0) {
-                CMessageAlert ask(nullptr, 136, 135, MessageType::kOkCancel);
+                CMessageAlert ask(nullptr, 136, 135, MessageType::kOkCancel, file.GetLabel(), check.MissingUsedFields());
                 if (ask.m_nResult != MessageAnswer::kOk)
                     return 1;
                 SFieldRemapRequest request;

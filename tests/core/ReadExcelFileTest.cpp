@@ -180,6 +180,45 @@ TEST_F(ReadExcelFileTest, LegacyWorkbookSheet)
     EXPECT_EQ(records, expected);
 }
 
+// A formula without a stored result, in either kind of workbook, is named with the workbook, the
+// sheet and the cell in the box (the status in automatic mode) and in the log; no work file is left.
+TEST_F(ReadExcelFileTest, AFormulaWithoutItsResultIsNamedWithItsCell)
+{
+    CZWTApp app(dir.path());
+    auto services = std::make_unique<CHeadlessServices>();
+    services->SetQuiet(true);
+    CHeadlessServices* shown = services.get();
+    app.SetServices(std::move(services));
+    ASSERT_TRUE(XlsxFixture::WriteWorkbook(book(), {{"価格表", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+                                                               "<row r=\"3\"><c r=\"E3\"><f>A1*2</f></c></row>"}}));
+    const QString status = dir.filePath("status.txt");
+    const struct {
+        QString book, sheet, cell;
+        bool automatic;
+    } cases[] = {{book(), "価格表", "E3", false}, {TestDataPath("excel/formulas.xls"), "nostring", "C2", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell.toStdString());
+        app.SetAutoMode(c.automatic);
+        app.m_strStatusFile = c.automatic ? status : QString();
+        CReadExcelFile reader(c.book, c.sheet, work());
+        EXPECT_EQ(reader.ExportExcelSheet(), 1);
+        EXPECT_FALSE(reader.IsSheetMissing());
+        EXPECT_FALSE(QFile::exists(work()));
+        const QString text = QStringLiteral("下記ブックのシートのセルに、数式の結果が保存されていないため、読むことができません。\r\n\r\n"
+                                            "ファイル：%1\r\nシート名：%2\r\nセル：%3\r\n\r\n"
+                                            "表計算ソフトでブックを開いて保存し、数式の結果を保存してから、やり直してください。")
+                                 .arg(c.book, c.sheet, c.cell);
+        EXPECT_EQ(shown->ShownTexts().last(), text);
+        EXPECT_TRUE(LogText().contains(QStringLiteral("the formula in cell %1 has no stored result").arg(c.cell)))
+            << LogText().toStdString();
+        if (c.automatic) {
+            const QByteArray b = ReadAllBytes(status);
+            EXPECT_EQ(b, CUtf16TextFile::Bom() + CUtf16TextFile::Encode(text + "\r\n"));
+        }
+    }
+    app.SetAutoMode(false);
+}
+
 // A format the engine cannot render leaves its cells in General and is named in the trace log
 // once per run, however many cells, sheets and readers meet it.
 TEST_F(ReadExcelFileTest, AFormatThatCannotBeShownIsLoggedOncePerRun)

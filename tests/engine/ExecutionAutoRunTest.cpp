@@ -84,6 +84,37 @@ TEST(ExecutionAutoRun, AnUnreadableInputIsNamedWithTheSystemsReasonInTheStatus)
     EXPECT_FALSE(QFile::exists(folder + "out.txt"));
 }
 
+// A run over several inputs that fails on one of them names that one, in the status and the log:
+// a second input with its header only, a first input that lacks a column the job uses (named too).
+TEST(ExecutionAutoRun, AnInputThatIsRefusedIsNamedInTheStatusWithTheMissingColumn)
+{
+    if (!ZWT_WITH_UI && !QFile::exists(QStringLiteral(ZWT_BUILD_DIR "/zwt")))
+        GTEST_SKIP() << "built without the executable";
+    CTestHome home;
+    const QString folder = home.Path();
+    exectest::WriteJob(folder, exectest::ExecutionXml(folder, true));
+    ASSERT_TRUE(WriteAllBytes(folder + "header.csv", "id,name\r\n"));
+    ASSERT_TRUE(WriteAllBytes(folder + "renamed.csv", "id,title\r\n1,x\r\n"));
+    const struct {
+        QStringList inputs;
+        QString status;
+    } cases[] = {
+        {{"a.csv", "header.csv"}, CStringTable::Load(235).replace("XXXX", folder + "header.csv")},
+        {{"renamed.csv", "b.csv"}, CStringTable::Load(297).replace("XXXX", folder + "renamed.csv").replace("YYYY", "name")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.inputs.join(' ').toStdString());
+        QStringList args = {"/auto", "job.ksx", "/s:st.txt"};
+        for (const QString& input : c.inputs)
+            args << "/i:" + folder + input;
+        const SRunResult run = RunZwt(folder, args);
+        EXPECT_EQ(run.exitCode, 101) << run.err.toStdString();
+        EXPECT_EQ(Utf16Text(folder + "st.txt"), c.status + "\r\n");
+        EXPECT_TRUE(LogText(home).contains(QString(c.status).replace("\r\n", " "))) << LogText(home).toStdString();
+        EXPECT_FALSE(QFile::exists(folder + "out.txt"));
+    }
+}
+
 // Settings a run cannot carry out fail it before it writes its outputs, the status naming the
 // setting and where it is.
 TEST(ExecutionAutoRun, ARunWithUnusableSettingsExits101NamingThem)

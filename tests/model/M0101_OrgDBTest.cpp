@@ -137,17 +137,17 @@ TEST_F(OrgDBTest, EachRefusedFileGivesItsMessageAndKeepsItsPlace)
         QString y;
     };
     const QList<Case> cases = {
-        {"empty", "", 1, false, {}, 235, false, ""},
-        {"blank lines only", "\r\n\r\n", 0, false, {}, 235, false, ""},
+        {"empty", "", 1, false, {}, 235, true, ""},
+        {"blank lines only", "\r\n\r\n", 0, false, {}, 235, true, ""},
         {"one column", "a\r\n1\r\n", 1, false, {}, 132, true, ""},
         {"one column, no title", "1\r\n2\r\n", 0, false, {}, 132, true, ""},
-        {"title beyond the end", "a,b\r\n1,2\r\n", 5, false, {}, 233, false, ""},
-        {"no names", ",\r\n1,2\r\n", 1, false, {}, 225, false, ""},
+        {"title beyond the end", "a,b\r\n1,2\r\n", 5, false, {}, 233, true, ""},
+        {"no names", ",\r\n1,2\r\n", 1, false, {}, 225, true, ""},
         {"same name", ",a,,b,a\r\n1,2,3,4,5\r\n", 1, false, {}, 227, true, "a"},
-        {"order changed, automatic", "b,a\r\n1,2\r\n", 1, true, {}, 296, false, ""},
-        {"order changed, No", "b,a\r\n1,2\r\n", 1, false, {MessageAnswer::kNo}, 134, false, ""},
-        {"used column gone, automatic", "x,b\r\n1,2\r\n", 1, true, {}, 297, false, ""},
-        {"used column gone, Cancel", "x,b\r\n1,2\r\n", 1, false, {MessageAnswer::kCancel}, 136, false, ""},
+        {"order changed, automatic", "b,a\r\n1,2\r\n", 1, true, {}, 296, true, ""},
+        {"order changed, No", "b,a\r\n1,2\r\n", 1, false, {MessageAnswer::kNo}, 134, true, ""},
+        {"used column gone, automatic", "x,b\r\n1,2\r\n", 1, true, {}, 297, true, "a"},
+        {"used columns gone, Cancel", "x,y\r\n1,2\r\n", 1, false, {MessageAnswer::kCancel}, 136, true, "a、b"},
         {"no title, other column count", "1,2,3\r\n", 0, false, {}, 348, true, ""},
     };
     for (const Case& c : cases) {
@@ -157,7 +157,9 @@ TEST_F(OrgDBTest, EachRefusedFileGivesItsMessageAndKeepsItsPlace)
         m_app.SetAutoMode(c.autoMode);
         const QString path = WriteSjis("db.csv", c.text);
         ReadOrgDB(OrgDBXml(c.titleRec, {path}));
-        SetFields(c.titleRec > 0 ? QList<QPair<QString, int>>{{"a", 1}, {"b", 0}}
+        // Two columns, "b" used only where the case names both as missing.
+        const int b = c.y.contains(u'b') ? 2 : 0;
+        SetFields(c.titleRec > 0 ? QList<QPair<QString, int>>{{"a", 1}, {"b", b}}
                                  : QList<QPair<QString, int>>{{"列001", 1}, {"列002", 0}});
         m_app.Boxes().ScriptAnswers(c.answers);
         const qsizetype before = Shown().size();
@@ -228,7 +230,7 @@ TEST_F(OrgDBTest, AcceptedNewColumnOrderBecomesTheFieldDefinitions)
     m_app.Boxes().ScriptAnswers({MessageAnswer::kYes});
 
     EXPECT_EQ(OrgDB().LoadOrgDB(0), 0);
-    EXPECT_EQ(Shown(), QStringList({Filled(134)}));
+    EXPECT_EQ(Shown(), QStringList({Filled(134, path)}));
     ASSERT_EQ(FieldNames(), QStringList({"c", "b", "a", "d"}));
     const auto& defs = Fields().m_aOrder;
     EXPECT_EQ(defs[0]->m_nKSX, 2);

@@ -26,6 +26,40 @@ TEST(PtkDocument, RoundTripKeepsSectionsOrderAndExactText)
     EXPECT_EQ(back.Serialize(), doc.Serialize());
 }
 
+// The page a document was made for travels with it; a document without one (as `ptk7 /new`
+// makes it) keeps the bytes it always had.
+TEST(PtkDocument, APageSizeAndSpreadsAreKeptAndOptional)
+{
+    CPtkDocument plain;
+    ASSERT_EQ(plain.AddSection("本文"), 0);
+    EXPECT_FALSE(plain.HasPage());
+    EXPECT_EQ(plain.Serialize(), QByteArray("PTK7 DOCUMENT 1\nTEMPLATE 0\nSECTION 6 0\n本文\n\nEND\n"));
+
+    CPtkDocument paged = plain;
+    ASSERT_EQ(paged.SetPage({182, 257, true}), 0);
+    const QByteArray bytes = paged.Serialize();
+    EXPECT_EQ(bytes, QByteArray("PTK7 DOCUMENT 1\nTEMPLATE 0\nPAGE 182 257 1\nSECTION 6 0\n本文\n\nEND\n"));
+    CPtkDocument back;
+    ASSERT_EQ(back.Parse(bytes), 0) << back.ErrorString().toStdString();
+    EXPECT_TRUE(back.HasPage());
+    EXPECT_EQ(back.GetPage().widthMm, 182);
+    EXPECT_EQ(back.GetPage().heightMm, 257);
+    EXPECT_TRUE(back.GetPage().spreads);
+    EXPECT_EQ(back.SectionNames(), QStringList{"本文"});
+
+    EXPECT_EQ(paged.SetPage({9, 257, false}), 1);
+    EXPECT_EQ(paged.SetPage({210, CPtkDocument::kMaxPageMm + 1, false}), 1);
+    EXPECT_EQ(paged.GetPage().widthMm, 182); // a refused page changes nothing
+    for (const char* line : {"PAGE 182 257", "PAGE 182 257 2", "PAGE 0 257 0", "PAGE 182 999999 0", "PAGE -1 257 0",
+                             "PAGE 182 257 0 x"}) {
+        CPtkDocument doc;
+        EXPECT_EQ(doc.Parse(QByteArray(bytes).replace("PAGE 182 257 1", line)), 1) << line;
+    }
+    // Only right after the TEMPLATE line.
+    CPtkDocument late;
+    EXPECT_EQ(late.Parse(QByteArray("PTK7 DOCUMENT 1\nTEMPLATE 0\nSECTION 1 0\nS\n\nPAGE 182 257 1\nEND\n")), 1);
+}
+
 TEST(PtkDocument, SectionNamesAreUniqueAndNonEmpty)
 {
     CPtkDocument doc;

@@ -45,6 +45,35 @@ TEST(XlsWorkbook, CellsComeOutThroughTheirNumberFormats)
     EXPECT_TRUE(book->UnrenderedFormats().isEmpty());
 }
 
+// A FORMULA record's cached result as the spreadsheet shows it; a text result whose STRING
+// record is missing is not stored, and the read stops naming the cell.
+TEST(XlsWorkbook, FormulaResultsAsStoredAndATextResultThatIsNotNamesItsCell)
+{
+    QString error;
+    auto book = CSheetWorkbook::Open(TestDataPath("excel/formulas.xls"), &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    const QStringList sheets = {"number", "text", "empty", "bool", "error", "nostring"};
+    ASSERT_EQ(book->SheetNames(), sheets);
+    const QStringList shown = {"1500", "千五百", "", "TRUE", "#DIV/0!"};
+    for (int i = 0; i < sheets.size(); ++i) {
+        SCOPED_TRACE(sheets[i].toStdString());
+        QList<QPair<int, QStringList>> rows;
+        const int rc = book->ReadSheet(i, [&](int r, const QStringList& c) { return rows.append({r, c}), true; });
+        if (i < shown.size()) {
+            ASSERT_EQ(rc, 0) << book->ErrorText().toStdString();
+            QStringList second = {"茶", "100"};
+            if (!shown[i].isEmpty())
+                second << shown[i];
+            EXPECT_EQ(rows, (QList<QPair<int, QStringList>>{{0, {"名前", "価格"}}, {1, second}}));
+            EXPECT_TRUE(book->UnstoredFormulaCell().isEmpty());
+        } else {
+            EXPECT_EQ(rc, 1);
+            EXPECT_EQ(book->UnstoredFormulaCell(), "C2");
+            EXPECT_TRUE(book->ErrorText().contains("C2")) << book->ErrorText().toStdString();
+        }
+    }
+}
+
 TEST(XlsWorkbook, ADamagedCompoundFileFails)
 {
     QTemporaryDir dir;

@@ -160,6 +160,9 @@ TEST_F(XlsxWorkbookTest, BadCellsFailTheSheetWithoutHugeAllocations)
         QString error;
         EXPECT_EQ(Read(0, &rows, &error), 1) << data.toStdString();
         EXPECT_FALSE(error.isEmpty());
+        if (data.contains("<v>7</v>") || data.contains("abc")) { // a bad value names its cell
+            EXPECT_TRUE(error.startsWith("cell A1: ")) << error.toStdString();
+        }
     }
     // The last cell of the largest sheet is fine and costs one row of cells.
     ASSERT_TRUE(XlsxFixture::WriteWorkbook(path(), {{"S", "<row r=\"1048576\"><c r=\"XFD1048576\"><v>9</v></c></row>"}}));
@@ -170,6 +173,57 @@ TEST_F(XlsxWorkbookTest, BadCellsFailTheSheetWithoutHugeAllocations)
     EXPECT_EQ(rows[0].first, 1048575);
     EXPECT_EQ(rows[0].second.size(), 16384);
     EXPECT_EQ(rows[0].second.last(), "9");
+}
+
+// A formula's result is read as stored: numbers, texts (an empty one too) and errors as the
+// spreadsheet shows them. A formula without a stored result (no <v>, or an empty one where only a
+// text could be empty) stops the read naming its cell, also where the cell has no reference.
+TEST_F(XlsxWorkbookTest, FormulaCellsGiveTheirStoredResultOrNameTheCellWithout)
+{
+    const struct {
+        const char* name;
+        QString cells; // row 3 after A3 "茶" and B3 1500
+        QStringList row; // the row read; empty when the read fails
+        const char* unstored;
+    } cases[] = {
+        {"no result", "<c r=\"E3\"><f>B3*2</f></c>", {}, "E3"},
+        {"empty result", "<c r=\"E3\"><f>B3*2</f><v></v></c>", {}, "E3"},
+        {"empty boolean", "<c r=\"E3\" t=\"b\"><f>B3&gt;1</f><v/></c>", {}, "E3"},
+        {"no text result", "<c r=\"E3\" t=\"str\"><f>A3&amp;\"x\"</f></c>", {}, "E3"},
+        {"shared, no reference", "<c><f t=\"shared\" si=\"0\"/></c>", {}, "C3"},
+        {"stored number", "<c r=\"E3\"><f>B3*2</f><v>3000</v></c>", {"茶", "1500", "", "", "3000"}, ""},
+        {"stored text", "<c r=\"E3\" t=\"str\"><f>A3&amp;\"x\"</f><v>茶x</v></c>", {"茶", "1500", "", "", "茶x"}, ""},
+        {"stored empty text", "<c r=\"E3\" t=\"str\"><f>\"\"</f><v></v></c>", {"茶", "1500"}, ""},
+        {"stored error", "<c r=\"E3\" t=\"e\"><f>B3/0</f><v>#DIV/0!</v></c>", {"茶", "1500", "", "", "#DIV/0!"}, ""},
+    };
+    QList<XlsxFixture::Sheet> sheets;
+    for (const auto& c : cases)
+        sheets.append(XlsxFixture::Sheet{c.name, "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"3\"><c r=\"A3\" t=\"inlineStr\"><is><t>茶</t></is></c>"
+                               "<c r=\"B3\"><v>1500</v></c>" + c.cells + "</row>"});
+    sheets.append(XlsxFixture::Sheet{"far", "<row r=\"700\"><c r=\"AB700\"><f>1</f></c></row>"});
+    ASSERT_TRUE(XlsxFixture::WriteWorkbook(path(), sheets));
+    QString error;
+    auto book = CSheetWorkbook::Open(path(), &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        Rows rows;
+        const int rc = book->ReadSheet(i, [&](int r, const QStringList& c) { return rows.append({r, c}), true; });
+        EXPECT_EQ(book->UnstoredFormulaCell(), cases[i].unstored);
+        if (*cases[i].unstored) {
+            EXPECT_EQ(rc, 1);
+            EXPECT_TRUE(book->ErrorText().contains(cases[i].unstored)) << book->ErrorText().toStdString();
+        } else {
+            EXPECT_EQ(rc, 0) << book->ErrorText().toStdString();
+            EXPECT_EQ(rows, Rows({{0, {"1"}}, {2, cases[i].row}}));
+        }
+    }
+    EXPECT_EQ(book->ReadSheet(int(std::size(cases)), [](int, const QStringList&) { return true; }), 1);
+    EXPECT_EQ(book->UnstoredFormulaCell(), "AB700");
+    // The next read starts clean.
+    EXPECT_EQ(book->ReadSheet(5, [](int, const QStringList&) { return true; }), 0);
+    EXPECT_TRUE(book->UnstoredFormulaCell().isEmpty());
+    EXPECT_TRUE(book->ErrorText().isEmpty());
 }
 
 TEST_F(XlsxWorkbookTest, APartThatInflatesBeyondTheLimitFails)

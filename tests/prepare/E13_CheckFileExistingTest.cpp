@@ -195,8 +195,8 @@ TEST_F(E13_CheckFileExisting, OneReSetFileMovesTheLaterNamesOfItsFolder)
             EXPECT_EQ(m_pScript->asked[i].number, want[i].number);
             EXPECT_EQ(m_pScript->asked[i].ksxPath, m_doc.m_strPathName);
         }
-        // The new names reach the file with the next save; the document is not marked.
-        EXPECT_FALSE(m_doc.m_bModified);
+        // The new names reach the file with the next save: the document is marked modified.
+        EXPECT_TRUE(m_doc.m_bModified);
     }
 }
 
@@ -244,6 +244,7 @@ TEST_F(E13_CheckFileExisting, NoKeepsNamesAndCancelStopsTheOpening)
     EXPECT_EQ(CE13_CheckFileExisting(&m_doc).ExecProc(), 0);
     EXPECT_EQ(m_pScript->asked.size(), 3);
     EXPECT_EQ(Files().m_pOrgDB->m_aOrder[0]->m_strFName, "/gone/a.csv");
+    EXPECT_FALSE(m_doc.m_bModified); // nothing changed, nothing to save
 
     m_pScript->asked.clear();
     m_pScript->answers = {{CMissingFileService::kNo, {}}, {CMissingFileService::kCancel, {}}};

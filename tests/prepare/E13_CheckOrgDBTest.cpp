@@ -58,7 +58,8 @@ TEST_F(CheckOrgDBTest, AcceptedNewOrderKeepsUsedSettingsAndMakesTheRestAnew)
     m_app.Boxes().ScriptAnswers({MessageAnswer::kYes});
     CE13_CheckOrgDB check(order.get(), 1, nullptr, &fld);
     ASSERT_EQ(check.CheckFieldOrder(), 0);
-    EXPECT_EQ(m_app.Boxes().ShownTexts(), QStringList({CStringTable::Load(134), CStringTable::Load(134)}));
+    const QString asked = CStringTable::Load(134).replace("XXXX", "/d/f.csv");
+    EXPECT_EQ(m_app.Boxes().ShownTexts(), QStringList({asked, asked}));
     const auto& o = check.GetOrders();
     ASSERT_EQ(o.size(), 4u);
     struct Want {
@@ -255,7 +256,8 @@ TEST_F(CheckOrgDBRemapTest, ConfirmedPairingRenamesTheColumnThroughTheStyleSheet
     m_pServices->ScriptAnswers({MessageAnswer::kOk});
     ASSERT_EQ(Open("価格,名称,備考"), 0);
 
-    EXPECT_EQ(m_pServices->ShownTexts(), QStringList{CStringTable::Load(136)});
+    EXPECT_EQ(m_pServices->ShownTexts(),
+              QStringList{CStringTable::Load(136).replace("XXXX", m_app.Folder() + "db.csv").replace("YYYY", "品名")});
     EXPECT_EQ(m_pRemap->titles, QStringList({"価格", "名称", "備考"}));
     // The new definitions follow the file and carry the uses over, their orders without gaps.
     EXPECT_EQ(FieldNames(), QStringList({"価格:2:2", "名称:1:1,3", "備考:0:"}));

@@ -1,4 +1,5 @@
 #include "core/ZWT.h"
+#include "dialogs/DialogRunner.h"
 #include "model/KSX.h"
 #include "tests/support/UiTestSupport.h"
 #include "views/CommandRouter.h"
@@ -8,10 +9,15 @@
 #include "views/TreeProcessView.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -167,6 +173,75 @@ TEST_F(MainFrm, ClosePaths)
             EXPECT_FALSE(ui.App().GetDocument()->m_bModified);
         }
     }
+}
+
+// An input moved away and re-set in the missing-file dialog (はい) is a change like any other: the
+// title shows the mark, closing asks, and the file gets the new path only when the user says so.
+TEST_F(MainFrm, AnInputReSetAtOpeningMarksTheTitleAndClosingAsks)
+{
+    for (const int answer : {MessageAnswer::kNo, MessageAnswer::kYes}) {
+        SCOPED_TRACE(answer);
+        CDialogRunner::Reset();
+        CUiTestApp ui;
+        const QString job = ui.WriteExampleJob();
+        const QString name = QFileInfo(ExampleInputPath()).fileName();
+        const QString moved = ui.Home().FilePath("moved/" + name);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(moved).path()));
+        ASSERT_TRUE(QFile::copy(ExampleInputPath(), moved));
+        ASSERT_TRUE(RedirectExampleInput(job, ui.Home().FilePath("gone/" + name)));
+        const QByteArray before = ReadAllBytes(job);
+        CDialogRunner::Push([](QDialog& missing) {
+            missing.findChild<QPushButton*>("c1242")->click(); // 参照
+            missing.findChild<QPushButton*>("c6")->click();    // はい
+        });
+        Script::ChooseFile(moved);
+        ASSERT_TRUE(ui.Start({job}));
+        CMainFrame* frame = ui.Frame();
+        EXPECT_EQ(ui.App().GetDocument()->m_pFileProcess->m_pOrgDB->m_aOrder[0]->GetFName(), moved);
+        ASSERT_NE(frame->windowHandle(), nullptr);
+        EXPECT_EQ(frame->windowHandle()->title(), "ZWT - " + job + "*"); // as the desktop shows it
+        EXPECT_EQ(frame->FrameTitle(), "ZWT - " + job);                   // what other instances look for
+        EXPECT_EQ(ReadAllBytes(job), before);                             // nothing saved yet
+
+        QString shown;
+        Script::Answer(answer, &shown);
+        frame->close();
+        ProcessQueued();
+        EXPECT_EQ(shown, QStringLiteral("閉じる前に現在のKSX の変更を保存しますか。"));
+        EXPECT_FALSE(frame->isVisible());
+        const QByteArray after = ReadAllBytes(job);
+        EXPECT_EQ(after == before, answer == MessageAnswer::kNo);
+        if (answer == MessageAnswer::kYes) {
+            const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(after.constData() + 2), (after.size() - 2) / 2);
+            EXPECT_TRUE(text.contains(moved)) << text.toStdString();
+        }
+        EXPECT_EQ(CDialogRunner::PendingScripts(), 0);
+    }
+}
+
+// The mark follows the changes: on with an edit, off again once saved; a new title keeps it, and
+// the title other instances see never has it.
+TEST_F(MainFrm, TheTitleMarkFollowsUnsavedChanges)
+{
+    CUiTestApp ui;
+    const QString job = ui.WriteExampleJob(QStringLiteral("usr/work/a[*].ksx"));
+    ASSERT_TRUE(ui.Start({job}));
+    CMainFrame* frame = ui.Frame();
+    ASSERT_NE(frame->windowHandle(), nullptr);
+    const QString title = "ZWT - " + job;
+    EXPECT_EQ(frame->windowHandle()->title(), title);
+    ui.App().GetDocument()->m_bModified = true;
+    frame->UpdateModifiedMark();
+    EXPECT_EQ(frame->windowHandle()->title(), title + "*");
+    EXPECT_EQ(frame->ShownTitle(), title + "*");
+    EXPECT_EQ(frame->FrameTitle(), title);
+    EXPECT_EQ(frame->windowTitle(), "ZWT - " + QString(job).replace("[*]", "[*][*]"));
+    frame->SetFrameTitle(QString()); // an untitled document, still changed
+    EXPECT_TRUE(frame->windowHandle()->title().endsWith("*")) << frame->windowHandle()->title().toStdString();
+    frame->SetFrameTitle(job);
+    ASSERT_EQ(ui.App().GetDocument()->Save(job, true), 0);
+    frame->UpdateModifiedMark();
+    EXPECT_EQ(frame->windowHandle()->title(), title);
 }
 
 TEST_F(MainFrm, CommandsGoToTheActivePaneThenTheFrame)

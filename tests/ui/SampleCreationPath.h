@@ -28,11 +28,13 @@ inline QTreeWidgetItem* TreeItem(CUiTestApp& ui, const QString& label)
     return found.isEmpty() ? nullptr : found.front();
 }
 
-// `sampleDoc` receives the copy of the template.
+// `sampleDoc` receives the copy of the template, unless a document is there already.
 inline void CreateExampleSample(CUiTestApp& ui, const QString& sampleDoc, SSampleReport& report)
 {
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ZWT_SOURCE_DIR "/examples/catalogue_template.ptk"), sampleDoc));
-    QFile::setPermissions(sampleDoc, QFile::ReadOwner | QFile::WriteOwner);
+    if (!QFile::exists(sampleDoc)) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ZWT_SOURCE_DIR "/examples/catalogue_template.ptk"), sampleDoc));
+        QFile::setPermissions(sampleDoc, QFile::ReadOwner | QFile::WriteOwner);
+    }
     ui.Click(TreeItem(ui, QStringLiteral("サンプル作成")));
     auto* view = qobject_cast<CV11_FormView*>(ui.Frame()->GetFormView());
     ASSERT_NE(view, nullptr);

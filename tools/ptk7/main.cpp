@@ -9,7 +9,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QProcess>
+#include <QTranslator>
 #include <cstdio>
 #include <memory>
 
@@ -100,13 +102,19 @@ QByteArray StandardInput()
     return in.open(stdin, QIODevice::ReadOnly) ? in.readAll() : QByteArray();
 }
 
-int Serve(CPtkServer::Mode mode, const QStringList& documents, bool fromStdin, const CPtkLog& log, bool window)
+// `person`: started by a person without a command; the window opens even when another instance
+// already serves the automation calls (it keeps serving them).
+int Serve(CPtkServer::Mode mode, const QStringList& documents, bool fromStdin, const CPtkLog& log, bool window,
+          bool person = false)
 {
     CPtkServer server(mode);
     QString error;
     if (server.Listen(error) != 0) {
-        log.Error(error);
-        return 1;
+        if (!person) {
+            log.Error(error);
+            return 1;
+        }
+        log.Info(error);
     }
     for (const QString& path : documents) {
         if ((fromStdin ? server.Open(path, StandardInput(), error) : server.Open(path, error)) < 0) {
@@ -130,14 +138,21 @@ int main(int argc, char** argv)
     QStringList args;
     for (int k = 1; k < argc; ++k)
         args.append(QString::fromLocal8Bit(argv[k]));
-    const Options opt = Parse(args);
-    const CPtkLog log(opt.l);
     const bool display = HasDisplay();
+    // Started without arguments on a desktop: the window, as a person starts the application.
+    const bool person = args.isEmpty() && display;
+    const Options opt = Parse(person ? QStringList{QStringLiteral("/open")} : args);
+    const CPtkLog log(opt.l);
     std::unique_ptr<QCoreApplication> app;
-    if (opt.command == u"open" && display)
+    std::unique_ptr<QTranslator> toolkit; // the toolkit's own texts (file dialogs) in Japanese, where installed
+    if (opt.command == u"open" && display) {
         app = std::make_unique<QApplication>(argc, argv);
-    else
+        toolkit = std::make_unique<QTranslator>();
+        if (toolkit->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(toolkit.get());
+    } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     if (!opt.error.isEmpty()) {
         log.Error(opt.error);
         return 1;
@@ -145,7 +160,7 @@ int main(int argc, char** argv)
     if (opt.command == u"automation")
         return Serve(CPtkServer::Mode::Automation, {}, false, log, false);
     if (opt.command == u"open")
-        return Serve(CPtkServer::Mode::Holder, opt.documents, opt.fromStdin, log, display);
+        return Serve(CPtkServer::Mode::Holder, opt.documents, opt.fromStdin, log, display, person);
 
     CPtkCommands commands(log);
     int result = 1;

@@ -14,6 +14,11 @@ built-in, through every kind of cell record that has a style:
          Japanese locale's codes); 1/3 in General; 1.005 and -0.001 in built-in 2, 0.00;
          2019-05-01 in [$-ja-JP-x-gannen]ggge"年"m"月"d"日"
 Its stream is shorter than 4096 bytes, so it lies in the compound file's short-stream container.
+
+formulas.xls: one sheet per kind of formula result, each with "名前", "価格" in row 1 and the
+formula in C2 after "茶" and 100 in A2 and B2: "number" (1500), "text" ("千五百", in the STRING
+record that follows), "empty" (an empty text, which has no STRING record), "bool" (TRUE), "error"
+(#DIV/0!), and "nostring" (a text result whose STRING record is missing: the result is not stored).
 Only the Python standard library is used; run it from this folder.
 """
 import struct
@@ -63,6 +68,11 @@ def cell(kind, r, c, x, v, strings):
         return rec(0x0205, struct.pack("<HHHBB", r, c, x, int(v), 0))
     if kind == "f":  # a number formula: its cached result, then the formula as one number token
         return rec(0x0006, struct.pack("<HHHdHIH", r, c, x, v, 0, 0, 9) + struct.pack("<Bd", 0x1F, v))
+    if kind == "fx":  # another result: (kind byte, value byte, STRING text or None), one token
+        result, value, text = v
+        body = rec(0x0006, struct.pack("<HHHBBBBBBH", r, c, x, result, 0, value, 0, 0, 0, 0xFFFF)
+                   + struct.pack("<HIH", 0, 0, 2) + struct.pack("<BB", 0x1D, 1))
+        return body + (rec(0x0207, ustr16(text)) if text is not None else b"")
     raise ValueError(kind)
 
 
@@ -179,7 +189,21 @@ def formats():
     return compound_file(workbook(["Formats"], [data], strings, custom, cell_xfs))
 
 
+def formulas():
+    strings = ["名前", "価格", "茶"]
+    general = 15
+    results = [("number", ("f", 1500.0)), ("text", ("fx", (0, 0, "千五百"))), ("empty", ("fx", (3, 0, None))),
+               ("bool", ("fx", (1, 1, None))), ("error", ("fx", (2, 0x07, None))), ("nostring", ("fx", (0, 0, None)))]
+    sheets = []
+    for _, (kind, v) in results:
+        sheets.append(sheet([("s", 0, 0, general, "名前"), ("s", 0, 1, general, "価格"), ("s", 1, 0, general, "茶"),
+                             ("n", 1, 1, general, 100.0), (kind, 1, 2, general, v)], 2, 3, strings))
+    return compound_file(workbook([name for name, _ in results], sheets, strings, [], [0]))
+
+
 with open("sample.xls", "wb") as f:
     f.write(sample())
 with open("formats.xls", "wb") as f:
     f.write(formats())
+with open("formulas.xls", "wb") as f:
+    f.write(formulas())
