@@ -294,9 +294,13 @@ TEST(ConvertField, AScriptTableSeesEveryRecordInRecordOrder)
         CConvertFieldJob::SetWords(blanked, "<", ">");
         CM0402_NewField* indexed = job.AddColumn("indexed", {"A"});
         job.AddTable(indexed, kPl, {{"$_ = $index . \":\" . $_;", ""}});
+        // A result that would split into more pieces than records: value by value instead.
+        CM0402_NewField* splitting = job.AddColumn("splitting", {"A"});
+        job.AddTable(splitting, kPl, {{"$main::k++; $_ .= \"\\r\\rx\" if $main::k == 2;", ""}});
         CE64_ConvertField step(&job.m_run);
         ASSERT_EQ(step.ExecProc(), 0);
-        const QStringList numbers = Column(step, 0), blanks = Column(step, 1), indexes = Column(step, 2);
+        const QStringList numbers = Column(step, 0), blanks = Column(step, 1), indexes = Column(step, 2),
+                          split = Column(step, 3);
         ASSERT_EQ(numbers.size(), c.count);
         const bool valueByValue = QString(c.what).contains("carriage");
         QString last;
@@ -305,6 +309,7 @@ TEST(ConvertField, AScriptTableSeesEveryRecordInRecordOrder)
             ASSERT_EQ(numbers[p], QStringLiteral("%1:%2").arg(p + 1).arg(value)) << p;
             ASSERT_EQ(blanks[p], p > 0 && value == last ? QString() : u'<' + value + u'>') << p; // words skip an empty value
             ASSERT_EQ(indexes[p], QStringLiteral("%1:%2").arg(valueByValue ? 0 : p).arg(value)) << p;
+            ASSERT_EQ(split[p], p == 1 ? value + QStringLiteral("\r\rx") : value) << p;
             last = value;
         }
     }
