@@ -21,7 +21,9 @@ int CColumnTestStep::Run(const QString& test, const QString& source, QWidget* bu
         pressed->setEnabled(true);
     if (result == kSucceeded)
         ZWT_LOG(1, line.arg(QStringLiteral("正常終了")));
-    else if (result != kCancelled)
+    else if (result == kCancelled)
+        ZWT_LOG(1, QStringLiteral("CColumnTestStep::Run() %1（%2）は取り消されました").arg(test, source));
+    else
         ZWT_LOG(1, line.arg(QStringLiteral("異常終了")));
     return result;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The milestone lines around a column test, shared by the single-column test panes and the
 // all-column test view: "★★★ 単列テスト（平均レコード）開始 ★★★" before the test, and after it
-// "…正常終了 ★★★" when it succeeded, "…異常終了 ★★★" when it failed and no line when it was
-// cancelled. The pressed button is disabled while the test runs.
+// "…正常終了 ★★★" when it succeeded, "…異常終了 ★★★" when it failed; a cancelled test has no end
+// line but one that says it was cancelled. The pressed button is disabled while the test runs.
 #include <QString>
 #include <functional>
 

@@ -16,6 +16,7 @@
 #include "dialogs/D213_Page.h"
 #include "dialogs/D214_Page.h"
 #include "dialogs/DialogRunner.h"
+#include "engine/E63_ConvTableProc.h"
 #include "model/KSX.h"
 #include "model/M010101_RecordList.h"
 #include "model/M030100_ConvTable.h"
@@ -337,8 +338,8 @@ int CD210_Dialog::TestSampleDB()
         values.append(*value);
     }
     QString result;
-    if (RunChain(values, result) != 0)
-        return CColumnTestStep::kFailed;
+    if (const int rc = RunChain(values, result); rc != 0)
+        return rc == CE63_ConvTableProc::kCancelled ? CColumnTestStep::kCancelled : CColumnTestStep::kFailed;
     ShowTest(values, result);
     return CColumnTestStep::kSucceeded;
 }
@@ -364,8 +365,8 @@ int CD210_Dialog::TestOrgDB()
     for (int number : numbers)
         values.append(record.GetValue(number - 1)); // empty when the record is shorter
     QString result;
-    if (RunChain(values, result) != 0)
-        return CColumnTestStep::kFailed;
+    if (const int rc = RunChain(values, result); rc != 0)
+        return rc == CE63_ConvTableProc::kCancelled ? CColumnTestStep::kCancelled : CColumnTestStep::kFailed;
     ShowTest(values, result);
     return CColumnTestStep::kSucceeded;
 }
@@ -378,8 +379,8 @@ int CD210_Dialog::TestKeyboardInput()
     for (int i = 0; i < m_pPage211->GetInFields().size(); ++i)
         values.append(lines.value(i));
     QString result;
-    if (RunChain(values, result) != 0)
-        return CColumnTestStep::kFailed;
+    if (const int rc = RunChain(values, result); rc != 0)
+        return rc == CE63_ConvTableProc::kCancelled ? CColumnTestStep::kCancelled : CColumnTestStep::kFailed;
     m_ui->c1215->setPlainText(ReplaceLineBreaks(result, QStringLiteral("\n")));
     return CColumnTestStep::kSucceeded;
 }

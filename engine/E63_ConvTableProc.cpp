@@ -12,18 +12,70 @@
 #include "platform/PerlCommand.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QThread>
 
 namespace {
 int g_scriptTimeLimitMs = CPerlCommand::kDefaultTimeLimitMs;
 thread_local CE63_ConvTableProc::Failure* t_failureSink = nullptr;
+thread_local const std::atomic<bool>* t_cancelFlag = nullptr;
 
 bool OnMainThread()
 {
     const QCoreApplication* app = QCoreApplication::instance();
     return app != nullptr && QThread::currentThread() == app->thread();
 }
-}
+
+// How the wait for a script is pumped. A thread beside the main thread watches its cancel flag.
+// The main thread keeps the progress window current and takes its cancel; where no window is
+// shown (the column tests) it opens one of its own once a script has run for a moment, so that
+// a script that does not end can still be cancelled.
+class CScriptWait {
+public:
+    explicit CScriptWait(const CM030100_ConvTableFile* table) : m_pTable(table) { m_clock.start(); }
+    ~CScriptWait()
+    {
+        if (m_bOwnWindow && CZWTApp::Instance() != nullptr)
+            CZWTApp::Instance()->CloseProgress();
+    }
+    CScriptWait(const CScriptWait&) = delete;
+    CScriptWait& operator=(const CScriptWait&) = delete;
+
+    void Attach(CPerlCommand& perl)
+    {
+        if (const std::atomic<bool>* flag = t_cancelFlag) {
+            perl.SetPump([flag] { return flag->load(); });
+            return;
+        }
+        if (OnMainThread())
+            perl.SetPump([this] { return Pump(); });
+    }
+
+private:
+    static constexpr int kQuietMs = 500; // a script that ends sooner shows no window
+
+    bool Pump()
+    {
+        CZWTApp* app = CZWTApp::Instance();
+        if (app == nullptr)
+            return false;
+        if (app->GetProgress() == nullptr) {
+            if (m_bOwnWindow || app->IsAutoMode() || m_clock.elapsed() < kQuietMs)
+                return false;
+            const QString name = m_pTable != nullptr ? QFileInfo(m_pTable->m_strFName).fileName() : QString();
+            app->ShowProgress(QStringLiteral("変換処理"), QStringLiteral("変換テーブル「%1」を実行しています...").arg(name), 0, 1, 1);
+            m_bOwnWindow = app->GetProgress() != nullptr;
+        }
+        return app->IsProgressCancelled();
+    }
+
+    const CM030100_ConvTableFile* m_pTable;
+    QElapsedTimer m_clock;
+    bool m_bOwnWindow = false;
+};
+
+} // namespace
 
 CE63_ConvTableProc::CE63_ConvTableProc(const QString& input, CM030100_ConvTableFile* table)
     : m_strInput(input), m_pTable(table)
@@ -77,14 +129,17 @@ int CE63_ConvTableProc::ExecProc()
     }
     }
     if (result != 0) {
-        ZWT_TRACE_ERROR();
+        if (result != kCancelled)
+            ZWT_TRACE_ERROR();
         return result;
     }
     m_strOutput = converted;
     return 0;
 }
 
-int CE63_ConvTableProc::RunScript(int entryPoint, const QString& input, CM030100_ConvTableFile* table, QString& output)
+// The table's script run by `call` under the pump of its wait: RunScript's result.
+int CE63_ConvTableProc::RunTableScript(CM030100_ConvTableFile* table,
+                                       const std::function<int(CPerlCommand&, const QString&)>& call)
 {
     const CM030100_ConvTable* loaded = table != nullptr ? table->GetTable() : nullptr;
     if (loaded == nullptr) {
@@ -93,21 +148,40 @@ int CE63_ConvTableProc::RunScript(int entryPoint, const QString& input, CM030100
     }
     CPerlCommand perl;
     perl.SetTimeLimit(g_scriptTimeLimitMs);
-    // Keeps a progress window painted while a long column converts; a cancel is seen afterwards.
-    // Only the main thread may touch the window.
-    if (OnMainThread()) {
-        perl.SetPump([] {
-            if (CZWTApp* app = CZWTApp::Instance())
-                app->IsProgressCancelled();
-        });
+    CScriptWait wait(table);
+    wait.Attach(perl);
+    const int rc = call(perl, loaded->GetScript());
+    if (rc == CPerlCommand::kCancelled) {
+        ZWT_LOG(1, QStringLiteral("CE63_ConvTableProc %1 のスクリプトは取り消されました").arg(table->m_strFName));
+        return kCancelled;
     }
-    QString result;
-    if (perl.Exec(entryPoint, input, result, loaded->GetScript()) != 0) {
+    if (rc != 0) {
         ReportFailure(table, perl.ErrorText());
         return 1;
     }
-    output = result;
     return 0;
+}
+
+int CE63_ConvTableProc::RunScript(int entryPoint, const QString& input, CM030100_ConvTableFile* table, QString& output)
+{
+    QString result;
+    const int rc = RunTableScript(table, [&](CPerlCommand& perl, const QString& script) {
+        return perl.Exec(entryPoint, input, result, script);
+    });
+    if (rc == 0)
+        output = result;
+    return rc;
+}
+
+int CE63_ConvTableProc::RunScript(int entryPoint, std::vector<QString>& values, CM030100_ConvTableFile* table)
+{
+    std::vector<QString> results;
+    const int rc = RunTableScript(table, [&](CPerlCommand& perl, const QString& script) {
+        return perl.ExecEach(entryPoint, values, results, script);
+    });
+    if (rc == 0)
+        values = std::move(results);
+    return rc;
 }
 
 void CE63_ConvTableProc::ReportFailure(const CM030100_ConvTableFile* table, const QString& reason)
@@ -125,6 +199,11 @@ void CE63_ConvTableProc::ReportFailure(const CM030100_ConvTableFile* table, cons
 void CE63_ConvTableProc::SetFailureSink(Failure* sink)
 {
     t_failureSink = sink;
+}
+
+void CE63_ConvTableProc::SetCancelFlag(const std::atomic<bool>* flag)
+{
+    t_cancelFlag = flag;
 }
 
 void CE63_ConvTableProc::ShowFailure(const Failure& failure)

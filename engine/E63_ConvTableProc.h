@@ -3,15 +3,23 @@
 // or the table's Perl script (entry point 2 for "pl形式", entry point 1 for the rest).
 #include <QString>
 
+#include <atomic>
+#include <functional>
+#include <vector>
+
 class CM030100_ConvTableFile;
+class CPerlCommand;
 
 class CE63_ConvTableProc {
 public:
     CE63_ConvTableProc(const QString& input, CM030100_ConvTableFile* table);
     virtual ~CE63_ConvTableProc();
 
-    // 0 with the converted text in m_strOutput, nonzero on failure (after its message; the
-    // output then holds the input unchanged).
+    // What a conversion returns when the user cancelled its script (no message, no error line).
+    static constexpr int kCancelled = -1;
+
+    // 0 with the converted text in m_strOutput, kCancelled, or > 0 on failure (after its
+    // message); the output holds the input unchanged unless it succeeded.
     int ExecProc();
     const QString& GetOutput() const { return m_strOutput; }
     QString GetValue() const { return m_strOutput; }
@@ -19,8 +27,13 @@ public:
     // Which way a table converts: 1 Perl entry point 1, 2 in-program lookup, 3 Perl entry point 2.
     static int GetLevel(const CM030100_ConvTableFile& table);
     // Runs the table's script through the Perl entry point over `input`. 0 with the result in
-    // `output`; 1 when the table has no loaded data or the script failed (message 9818 shown).
+    // `output`; 1 when the table has no loaded data or the script failed (message 9818 shown);
+    // kCancelled when the user cancelled it. On the main thread a cancel in the progress window
+    // ends the script at once; without a progress window, one opens when the script takes long.
     static int RunScript(int entryPoint, const QString& input, CM030100_ConvTableFile* table, QString& output);
+    // The same over each of `values` on its own, in order, in one interpreter, each replaced by
+    // its result on success.
+    static int RunScript(int entryPoint, std::vector<QString>& values, CM030100_ConvTableFile* table);
     // Message 9818 naming the table and the reason; an "[ERROR]" line. While this thread has a
     // failure sink, the first message goes there instead of being shown.
     static void ReportFailure(const CM030100_ConvTableFile* table, const QString& reason);
@@ -36,6 +49,9 @@ public:
     static void SetFailureSink(Failure* sink);
     // Shows a kept failure as ReportFailure would have.
     static void ShowFailure(const Failure& failure);
+    // The scripts this thread runs end as cancelled as soon as `flag` is set (nullptr: as the
+    // main thread's progress window says). For threads that convert beside the main thread.
+    static void SetCancelFlag(const std::atomic<bool>* flag);
     // Milliseconds a conversion script may run (tests shorten it); 0 or less: no limit.
     static void SetScriptTimeLimit(int milliseconds);
     static int GetScriptTimeLimit();
@@ -43,4 +59,7 @@ public:
     QString m_strInput;
     CM030100_ConvTableFile* m_pTable;
     QString m_strOutput;
+
+private:
+    static int RunTableScript(CM030100_ConvTableFile* table, const std::function<int(CPerlCommand&, const QString&)>& call);
 };

@@ -218,6 +218,10 @@ int CE63_SortRecord::SetSortData(bool plainValues)
             for (const CM010101_OrgDBRecord record : m_aRecords)
                 data->AddSortValue(CleanValue(record.GetFieldView(index)));
         } else if (const int result = ConvertColumn(*data, index); result != 0) {
+            if (result == CE63_ConvTableProc::kCancelled) { // a cancel while a script ran
+                m_bCancelled = true;
+                return 0;
+            }
             ZWT_LOG(1, QStringLiteral("CE63_SortRecord::SetSortData() [ERROR]"));
             return result;
         }

@@ -27,7 +27,8 @@ int CE6403_ConversionTable::ExecProc()
         CE63_ConvTableProc proc(m_strResult, file);
         const int result = proc.ExecProc();
         if (result != 0) {
-            ZWT_LOG(1, QStringLiteral("CE6403_ConversionTable::ExecProc() [ERROR]"));
+            if (result != CE63_ConvTableProc::kCancelled)
+                ZWT_LOG(1, QStringLiteral("CE6403_ConversionTable::ExecProc() [ERROR]"));
             return result;
         }
         m_strResult = proc.GetValue();

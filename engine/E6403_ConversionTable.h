@@ -15,7 +15,8 @@ public:
     CE6403_ConversionTable(const QString& value, const std::vector<CM030100_ConvTableFile*>& files);
     virtual ~CE6403_ConversionTable() = default;
 
-    // 0; nonzero when a table failed (the result then holds the earlier tables' output).
+    // 0; CE63_ConvTableProc::kCancelled after a cancel; > 0 when a table failed (the result then
+    // holds the earlier tables' output).
     int ExecProc();
     QString GetValue() const { return m_strResult; }
     bool HasTables() const { return !m_aFiles.empty(); }

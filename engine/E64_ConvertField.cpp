@@ -24,6 +24,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 
 namespace {
@@ -80,6 +82,15 @@ bool TablesReachAcrossValues(const CM040203_ConversionTable& element)
     return false;
 }
 
+// A table that runs the user's own Perl code may keep state from one value to the next (number
+// what it converts, blank a repeat, read the frame's index), so its column converts every
+// record's value in record order in one interpreter, never distinct values side by side.
+bool HasScriptTable(const CM040203_ConversionTable& element)
+{
+    return std::any_of(element.m_aFile.begin(), element.m_aFile.end(),
+                       [](const auto& file) { return CE63_ConvTableProc::GetLevel(*file) == 3; });
+}
+
 } // namespace
 
 // The tables of one column for converting values one by one: in-program tables are built and
@@ -109,10 +120,32 @@ public:
             CE63_ConvTableProc proc(result, step.file);
             const int rc = proc.ExecProc();
             if (rc != 0) {
-                ZWT_LOG(1, QStringLiteral("CE6403_ConversionTable::ExecProc() [ERROR]"));
+                if (rc != CE63_ConvTableProc::kCancelled)
+                    ZWT_LOG(1, QStringLiteral("CE6403_ConversionTable::ExecProc() [ERROR]"));
                 return rc;
             }
             result = proc.GetValue();
+        }
+        return 0;
+    }
+
+    // Every value on its own, each table over all of them in order: a script table in one
+    // interpreter for all values.
+    int ConvertEach(std::vector<QString>& values) const
+    {
+        for (const Step& step : m_aSteps) {
+            if (step.lookup) {
+                for (QString& value : values)
+                    value = step.lookup->ConvertText(value);
+                continue;
+            }
+            const int entryPoint = CE63_ConvTableProc::GetLevel(*step.file) == 3 ? 2 : 1;
+            const int rc = CE63_ConvTableProc::RunScript(entryPoint, values, step.file);
+            if (rc != 0) {
+                if (rc != CE63_ConvTableProc::kCancelled)
+                    ZWT_LOG(1, QStringLiteral("CE6403_ConversionTable::ExecProc() [ERROR]"));
+                return rc;
+            }
         }
         return 0;
     }
@@ -217,6 +250,8 @@ int CE64_ConvertField::ExecProc()
         if (m_aSampleRow[kind] < 0)
             continue;
         const int result = ProcessSample(kind);
+        if (result == CE63_ConvTableProc::kCancelled)
+            return 0;
         if (result != 0)
             return Fail(result);
         if (StepSub())
@@ -431,13 +466,15 @@ struct CE64_ConvertField::CSegment {
     std::size_t count;
 };
 
-// The conversion work of one column's distinct values: those converted one by one, and the
-// joinable ones in groups, each group joined into one text.
+// The conversion work of one column: its distinct values, those converted one by one and the
+// joinable ones in groups, each group joined into one text; or, for a column with a script
+// table, every record's value in record order, all in one group.
 struct CE64_ConvertField::CColumnWork {
     const CM040203_ConversionTable* element = nullptr;
     std::unique_ptr<CColumnTables> single;
     bool oneByOne = false;         // the tables may reach across joined values
-    std::vector<QStringView> values; // the column's distinct values
+    bool byRecord = false;         // the values are the records' own, in record order
+    std::vector<QStringView> values; // the column's distinct values, or the records' values
     std::vector<qsizetype> alone;  // positions converted one by one
     std::vector<qsizetype> joined; // positions converted joined
     std::vector<QString> aloneConverted; // per entry of `alone`
@@ -457,6 +494,7 @@ struct CE64_ConvertField::CConversionTask {
 int CE64_ConvertField::ExecConversionTable()
 {
     const int columns = GetColumnCount();
+    const std::size_t rows = m_pNewRecords->GetRowCount();
     std::vector<CColumnWork> work(static_cast<std::size_t>(columns));
     std::vector<int> converting; // the columns with tables
     for (int j = 0; j < columns; ++j) {
@@ -467,9 +505,16 @@ int CE64_ConvertField::ExecConversionTable()
         column.element = element;
         column.single = std::make_unique<CColumnTables>(*element);
         column.oneByOne = TablesReachAcrossValues(*element);
-        column.values.resize(m_pNewRecords->GetValueCount(j));
-        for (std::size_t k = 0; k < column.values.size(); ++k)
-            column.values[k] = m_pNewRecords->GetValue(j, k);
+        column.byRecord = HasScriptTable(*element);
+        if (column.byRecord) {
+            column.values.resize(rows);
+            for (std::size_t p = 0; p < rows; ++p)
+                column.values[p] = m_pNewRecords->Value(p, j);
+        } else {
+            column.values.resize(m_pNewRecords->GetValueCount(j));
+            for (std::size_t k = 0; k < column.values.size(); ++k)
+                column.values[k] = m_pNewRecords->GetValue(j, k);
+        }
         converting.push_back(j);
     }
     if (converting.empty())
@@ -477,7 +522,8 @@ int CE64_ConvertField::ExecConversionTable()
     std::vector<CConversionTask> tasks;
     for (int j : converting)
         PlanColumn(j, work[std::size_t(j)], tasks);
-    RunTasks(work, tasks);
+    if (RunTasks(work, tasks))
+        return CE63_ConvTableProc::kCancelled; // nothing changed
     // The first failure in column order is the one a conversion column by column would meet.
     for (const CConversionTask& task : tasks) {
         if (task.result == 0)
@@ -502,15 +548,31 @@ int CE64_ConvertField::ExecConversionTable()
                         QStringView(segment.text).mid(qsizetype(start), qsizetype(segment.ends[i] - start));
                 }
         }
-        m_pNewRecords->ReplaceValues(j, converted);
+        if (!column.byRecord) {
+            m_pNewRecords->ReplaceValues(j, converted);
+            continue;
+        }
+        // Records whose values were equal may differ now: the column is kept anew, row by row.
+        std::vector<CE64_NewDataColumns::CPart> parts(1);
+        for (QStringView value : converted)
+            parts[0].Add(value);
+        m_pNewRecords->SetColumn(j, parts);
     }
     return 0;
 }
 
 // A value that would not come back from the join and split unchanged converts on its own; the
 // others are split into groups, enough to keep every processor busy, each worth a Perl start.
+// The records of a column with a script table are one group.
 void CE64_ConvertField::PlanColumn(int column, CColumnWork& work, std::vector<CConversionTask>& tasks)
 {
+    if (work.byRecord) {
+        work.joined.resize(work.values.size());
+        for (std::size_t p = 0; p < work.joined.size(); ++p)
+            work.joined[p] = qsizetype(p);
+        tasks.push_back({column, false, 0, work.joined.size(), 0, {}, {}});
+        return;
+    }
     for (std::size_t k = 0; k < work.values.size(); ++k)
         (!work.oneByOne && IsJoinSafe(work.values[k]) ? work.joined : work.alone).push_back(qsizetype(k));
     work.aloneConverted.resize(work.alone.size());
@@ -524,39 +586,60 @@ void CE64_ConvertField::PlanColumn(int column, CColumnWork& work, std::vector<CC
 }
 
 // Runs the tasks on every usable processor, each thread taking the next task left; failures are
-// kept in their task and shown by the caller.
-void CE64_ConvertField::RunTasks(std::vector<CColumnWork>& work, std::vector<CConversionTask>& tasks)
+// kept in their task and shown by the caller. Meanwhile the calling thread keeps the progress
+// window current, and a cancel there ends every running script at once. True after a cancel.
+bool CE64_ConvertField::RunTasks(std::vector<CColumnWork>& work, std::vector<CConversionTask>& tasks)
 {
     std::atomic<std::size_t> next{0};
+    std::atomic<bool> cancel{false};
     // Each thread may run a Perl process; the run's child registry (for ending them with the run)
     // holds 64, so a machine with more processors still starts 32 at the most.
     constexpr std::size_t kMostThreads = 32;
     const std::size_t threads = std::min({tasks.size(), std::size_t(UsableProcessors()), kMostThreads});
-    ParallelFor(threads, 1, [&](std::size_t, std::size_t) {
-        for (std::size_t i = next++; i < tasks.size(); i = next++) {
-            CConversionTask& task = tasks[i];
-            CColumnWork& column = work[std::size_t(task.column)];
-            CE63_ConvTableProc::SetFailureSink(&task.failure);
-            if (task.alone) {
-                for (std::size_t a = 0; a < column.alone.size(); ++a) {
-                    const QString value = column.values[std::size_t(column.alone[a])].toString();
-                    task.result = column.single->Convert(value, column.aloneConverted[a]);
-                    if (task.result != 0)
-                        break;
+    auto run = [&] {
+        ParallelFor(threads, 1, [&](std::size_t, std::size_t) {
+            CE63_ConvTableProc::SetCancelFlag(&cancel);
+            for (std::size_t i = next++; i < tasks.size() && !cancel.load(); i = next++) {
+                CConversionTask& task = tasks[i];
+                CColumnWork& column = work[std::size_t(task.column)];
+                CE63_ConvTableProc::SetFailureSink(&task.failure);
+                if (task.alone) {
+                    for (std::size_t a = 0; a < column.alone.size(); ++a) {
+                        const QString value = column.values[std::size_t(column.alone[a])].toString();
+                        task.result = column.single->Convert(value, column.aloneConverted[a]);
+                        if (task.result != 0)
+                            break;
+                    }
+                } else if (column.byRecord) {
+                    task.result = ConvertRecords(task.column, column, task);
+                } else {
+                    task.result = ConvertJoined(task.column, column, task, column.joined.data() + task.begin,
+                                                task.end - task.begin);
                 }
-            } else {
-                task.result = ConvertJoined(task.column, column, task, column.joined.data() + task.begin,
-                                            task.end - task.begin);
+                CE63_ConvTableProc::SetFailureSink(nullptr);
             }
-            CE63_ConvTableProc::SetFailureSink(nullptr);
-        }
-    });
+            CE63_ConvTableProc::SetCancelFlag(nullptr);
+        });
+    };
+    CZWTApp* app = App();
+    if (app == nullptr || app->GetProgress() == nullptr) {
+        run(); // nobody can cancel
+        return false;
+    }
+    std::future<void> done = std::async(std::launch::async, run);
+    while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+        if (!cancel.load() && app->IsProgressCancelled())
+            cancel.store(true);
+    done.get();
+    return cancel.load();
 }
 
-// The values are joined with "\r\r" and converted in one call per table. A joined group whose
-// converted text does not split into one piece per value is halved until every part does.
-int CE64_ConvertField::ConvertJoined(int column, CColumnWork& work, CConversionTask& task, const qsizetype* positions,
-                                     std::size_t count)
+// The values at positions[0 .. count - 1] joined with "\r\r", converted in one call per table
+// and split in place. True when done: the pieces, one per value, in `task`, or the conversion's
+// failure in `result`; false, after a log line saying what follows (`then`), when the converted
+// text does not split into one piece per value.
+bool CE64_ConvertField::ConvertAsOneText(int column, const CColumnWork& work, CConversionTask& task,
+                                         const qsizetype* positions, std::size_t count, const char* then, int& result)
 {
     qsizetype length = 0;
     for (std::size_t i = 0; i < count; ++i)
@@ -568,32 +651,70 @@ int CE64_ConvertField::ConvertJoined(int column, CColumnWork& work, CConversionT
             text += kJoin;
         text += work.values[std::size_t(positions[i])];
     }
+    CE6403_ConversionTable tables(text, work.element);
+    text = QString();
+    result = tables.ExecProc();
+    if (result != 0)
+        return true;
+    CSegment segment{tables.GetValue(), {}, positions, count};
+    SplitInPlace(segment.text, segment.ends);
+    if (segment.ends.size() == count) {
+        segment.text.squeeze();
+        task.segments.push_back(std::move(segment));
+        return true;
+    }
+    ZWT_LOG(2, QStringLiteral("CE64_ConvertField: %1 values of column %2 came back as %3 pieces; converting them %4")
+                   .arg(count)
+                   .arg(column + 1)
+                   .arg(segment.ends.size())
+                   .arg(QLatin1String(then)));
+    return false;
+}
+
+// The records' values of a column with a script table, in record order, joined and converted
+// in one call per table, as the tables' own frame expects. Where the join would move a value to
+// another record (a value or a result holding carriage returns), the values convert each on its
+// own, still in record order and in one interpreter per table.
+int CE64_ConvertField::ConvertRecords(int column, CColumnWork& work, CConversionTask& task)
+{
+    const qsizetype* positions = work.joined.data();
+    const std::size_t count = work.joined.size();
+    int result = 0;
+    if (!work.oneByOne && std::all_of(work.values.begin(), work.values.end(), IsJoinSafe) &&
+        ConvertAsOneText(column, work, task, positions, count, "value by value", result))
+        return result;
+    std::vector<QString> values(count);
+    for (std::size_t p = 0; p < count; ++p)
+        values[p] = work.values[p].toString();
+    if (result = work.single->ConvertEach(values); result != 0)
+        return result;
+    CSegment segment{QString(), {}, positions, count};
+    segment.ends.reserve(count);
+    for (const QString& value : values) {
+        segment.text += value;
+        segment.ends.push_back(std::uint32_t(segment.text.size()));
+    }
+    task.segments.push_back(std::move(segment));
+    return 0;
+}
+
+// The values are joined with "\r\r" and converted in one call per table. A joined group whose
+// converted text does not split into one piece per value is halved until every part does.
+int CE64_ConvertField::ConvertJoined(int column, CColumnWork& work, CConversionTask& task, const qsizetype* positions,
+                                     std::size_t count)
+{
     if (count == 1) {
         // One value converts on its own, as a sample does: nothing to split.
         CSegment segment{QString(), {}, positions, 1};
-        const int result = work.single->Convert(text, segment.text);
+        const int result = work.single->Convert(work.values[std::size_t(positions[0])].toString(), segment.text);
         if (result != 0)
             return result;
         segment.ends.push_back(std::uint32_t(segment.text.size()));
         task.segments.push_back(std::move(segment));
         return 0;
     }
-    CE6403_ConversionTable tables(text, work.element);
-    text = QString();
-    const int result = tables.ExecProc();
-    if (result != 0)
+    if (int result = 0; ConvertAsOneText(column, work, task, positions, count, "in halves", result))
         return result;
-    CSegment segment{tables.GetValue(), {}, positions, count};
-    SplitInPlace(segment.text, segment.ends);
-    if (segment.ends.size() == count) {
-        segment.text.squeeze();
-        task.segments.push_back(std::move(segment));
-        return 0;
-    }
-    ZWT_LOG(2, QStringLiteral("CE64_ConvertField: %1 values of column %2 came back as %3 pieces; converting them in halves")
-                   .arg(count)
-                   .arg(column + 1)
-                   .arg(segment.ends.size()));
     const std::size_t half = count / 2;
     const int first = ConvertJoined(column, work, task, positions, half);
     if (first != 0)

@@ -3,9 +3,10 @@
 // record. Compound column and string selection run record by record on every usable processor;
 // the values of a column are then kept once each (CE64_NewDataColumns). The conversion tables run
 // over a column's distinct values joined with "\r\r", in a few large groups (one Perl start per
-// group and table), so that the columns and groups convert side by side; prefixes and suffixes
-// are added to the distinct values last. A column that takes one DB column's values unchanged
-// keeps nothing of its own.
+// group and table), so that the columns and groups convert side by side; a column with a script
+// table ("pl形式"), whose result may depend on the values before, converts all its records'
+// values in record order in one group instead. Prefixes and suffixes are added to the distinct
+// values last. A column that takes one DB column's values unchanged keeps nothing of its own.
 #include "engine/E64_NewDataColumns.h"
 #include "engine/E64_NewDataRecord.h"
 #include "model/M040204_AdditionalWord.h"
@@ -35,7 +36,9 @@ public:
     void SetRecordNo();
     // The conversion tables over the values of one sample row, in m_aColumnTexts.
     int ExecConversionTable(std::vector<QString>& values);
-    // The conversion tables over the distinct values of the working records' columns.
+    // The conversion tables over the working records' columns: over a column's distinct values,
+    // or, where a script table may keep state, over every record's value in record order in one
+    // interpreter. 0, CE63_ConvTableProc::kCancelled, or the failure (values then unchanged).
     int ExecConversionTable();
 
     // Splits a converted column text at every "\r\r"; "\r\n" stays, any other CR is dropped.
@@ -68,9 +71,12 @@ private:
     int MakeColumns();
     int OutputNumber(std::size_t p) const;
     static void PlanColumn(int column, CColumnWork& work, std::vector<CConversionTask>& tasks);
-    static void RunTasks(std::vector<CColumnWork>& work, std::vector<CConversionTask>& tasks);
+    static bool RunTasks(std::vector<CColumnWork>& work, std::vector<CConversionTask>& tasks);
+    static bool ConvertAsOneText(int column, const CColumnWork& work, CConversionTask& task, const qsizetype* positions,
+                                 std::size_t count, const char* then, int& result);
     static int ConvertJoined(int column, CColumnWork& work, CConversionTask& task, const qsizetype* positions,
                              std::size_t count);
+    static int ConvertRecords(int column, CColumnWork& work, CConversionTask& task);
     static void SplitInPlace(QString& text, std::vector<std::uint32_t>& ends);
     int AddWords(int column, const QString& value, QString& result) const;
     int Fail(int result);

@@ -3,7 +3,6 @@
 #include "platform/ChildProcessGroup.h"
 #include "platform/FileReason.h"
 
-#include <QByteArray>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -13,32 +12,57 @@
 
 namespace {
 
-// The frame around a conversion script. Standard input is "<script bytes>\n<script><text>".
+// The frame around a conversion script. Standard input is "<script bytes>\n<script><text>" for
+// one text, or "<script bytes> <count>\n<script>" followed by "<text bytes>\n<text>" per text.
 // The script's own prints go to standard error; the result goes to the saved standard output
-// behind a "R" that marks a script which ran to its end.
+// behind a "R" that marks a script which ran to its end, one "<bytes>\n<result>" per text when
+// there were several. What reaches standard error is UTF-8, as the caller reads it, in the order
+// it was written.
 const char kFrame[] = R"PERL(
-binmode STDIN; binmode STDERR;
+binmode STDIN;
 open(my $zwt_out, '>&', \*STDOUT) or die "cannot keep stdout: $!\n";
 binmode $zwt_out;
 open(STDOUT, '>&', \*STDERR) or die "cannot redirect stdout: $!\n";
+binmode STDERR, ':utf8';
+binmode STDOUT, ':utf8';
+{ my $zwt_old = select(STDOUT); $| = 1; select($zwt_old); }
 my $zwt_in = do { local $/; <STDIN> };
 defined $zwt_in or die "no input\n";
 my $zwt_nl = index($zwt_in, "\n");
 $zwt_nl >= 0 or die "bad input\n";
-my $zwt_len = substr($zwt_in, 0, $zwt_nl);
+my ($zwt_len, $zwt_count) = split(/ /, substr($zwt_in, 0, $zwt_nl));
 my $zwt_script = substr($zwt_in, $zwt_nl + 1, $zwt_len);
-$_ = substr($zwt_in, $zwt_nl + 1 + $zwt_len);
-undef $zwt_in;
+my $zwt_at = $zwt_nl + 1 + $zwt_len;
 utf8::decode($zwt_script) or die "script is not UTF-8\n";
-utf8::decode($_) or die "text is not UTF-8\n";
-{
-    local $@;
-    eval "no strict; no warnings;\n#line 1 \"script\"\n" . $zwt_script;
-    if ($@ ne '') { print STDERR $@; exit 2; }
+sub zwt_run {
+    utf8::decode($_) or die "text is not UTF-8\n";
+    {
+        local $@;
+        eval "no strict; no warnings;\n#line 1 \"script\"\n" . $zwt_script;
+        if ($@ ne '') { print STDERR $@; exit 2; }
+    }
+    $_ = '' unless defined $_;
+    utf8::encode($_);
 }
-$_ = '' unless defined $_;
-utf8::encode($_);
-print $zwt_out 'R', $_;
+if (!defined $zwt_count) {
+    $_ = substr($zwt_in, $zwt_at);
+    undef $zwt_in;
+    zwt_run();
+    print $zwt_out 'R', $_;
+} else {
+    my @zwt_results;
+    for (my $zwt_i = 0; $zwt_i < $zwt_count; ++$zwt_i) {
+        my $zwt_end = index($zwt_in, "\n", $zwt_at);
+        $zwt_end >= 0 or die "bad input\n";
+        my $zwt_bytes = substr($zwt_in, $zwt_at, $zwt_end - $zwt_at);
+        $_ = substr($zwt_in, $zwt_end + 1, $zwt_bytes);
+        $zwt_at = $zwt_end + 1 + $zwt_bytes;
+        zwt_run();
+        push @zwt_results, length($_) . "\n" . $_;
+    }
+    undef $zwt_in;
+    print $zwt_out 'R', @zwt_results;
+}
 close($zwt_out) or exit 3;
 exit 0;
 )PERL";
@@ -56,13 +80,62 @@ QString CPerlCommand::PerlProgram() const
 int CPerlCommand::Exec(int entryPoint, const QString& text, QString& result, const QString& script)
 {
     result.clear();
-    m_strError.clear();
-
     const QByteArray scriptBytes = script.toUtf8();
     QByteArray input = QByteArray::number(scriptBytes.size());
     input += '\n';
     input += scriptBytes;
     input += text.toUtf8();
+    QByteArray out;
+    const int rc = Run(entryPoint, std::move(input), out);
+    if (rc == 0)
+        result = QString::fromUtf8(out);
+    return rc;
+}
+
+int CPerlCommand::ExecEach(int entryPoint, const std::vector<QString>& texts, std::vector<QString>& results,
+                           const QString& script)
+{
+    results.clear();
+    const QByteArray scriptBytes = script.toUtf8();
+    QByteArray input = QByteArray::number(scriptBytes.size()) + ' ' + QByteArray::number(qulonglong(texts.size()));
+    input += '\n';
+    input += scriptBytes;
+    for (const QString& text : texts) {
+        const QByteArray bytes = text.toUtf8();
+        input += QByteArray::number(bytes.size());
+        input += '\n';
+        input += bytes;
+    }
+    QByteArray out;
+    if (const int rc = Run(entryPoint, std::move(input), out); rc != 0)
+        return rc;
+    std::vector<QString> converted;
+    converted.reserve(texts.size());
+    qsizetype at = 0;
+    while (at < out.size()) {
+        const qsizetype end = out.indexOf('\n', at);
+        bool ok = end > at;
+        const qsizetype bytes = ok ? out.mid(at, end - at).toLongLong(&ok) : -1;
+        if (!ok || bytes < 0 || end + 1 + bytes > out.size())
+            break;
+        converted.push_back(QString::fromUtf8(out.constData() + end + 1, bytes));
+        at = end + 1 + bytes;
+    }
+    if (at != out.size() || converted.size() != texts.size()) {
+        m_strError = QStringLiteral("entry point %1: the script handed back %2 results for %3 texts")
+                         .arg(entryPoint)
+                         .arg(converted.size())
+                         .arg(texts.size());
+        return 1;
+    }
+    results = std::move(converted);
+    return 0;
+}
+
+int CPerlCommand::Run(int entryPoint, QByteArray input, QByteArray& output)
+{
+    output.clear();
+    m_strError.clear();
 
     QProcess perl;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -70,6 +143,9 @@ int CPerlCommand::Exec(int entryPoint, const QString& text, QString& result, con
     env.remove(QStringLiteral("PERL5OPT"));
     env.remove(QStringLiteral("PERL5LIB"));
     env.remove(QStringLiteral("PERLLIB"));
+    // A locale that every system has: one the user's settings name but that is not installed
+    // would make perl warn on every start, and its warning would read as the script's.
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     perl.setProcessEnvironment(env);
     // A script that never ends must not outlive the run, however the run is ended.
     const pid_t parent = ::getpid();
@@ -88,11 +164,12 @@ int CPerlCommand::Exec(int entryPoint, const QString& text, QString& result, con
     } forget{pid};
     perl.write(input);
     perl.closeWriteChannel();
-    input.clear();
+    input = QByteArray();
 
     QElapsedTimer clock;
     clock.start();
     bool finished = false;
+    bool cancelled = false;
     for (;;) {
         const qint64 left = m_nTimeLimitMs > 0 ? m_nTimeLimitMs - clock.elapsed() : 100;
         if (left <= 0)
@@ -102,13 +179,19 @@ int CPerlCommand::Exec(int entryPoint, const QString& text, QString& result, con
             finished = true;
             break;
         }
-        if (m_pump)
-            m_pump();
+        if (m_pump && m_pump()) {
+            cancelled = true;
+            break;
+        }
     }
     if (!finished) {
         CChildProcessGroup::Kill(pid); // what the script started goes too
         perl.kill();
         perl.waitForFinished(-1);
+        if (cancelled) {
+            m_strError = QStringLiteral("entry point %1: the script was cancelled").arg(entryPoint);
+            return kCancelled;
+        }
         m_strError = QStringLiteral("entry point %1: the script did not end within %2 seconds")
                          .arg(entryPoint)
                          .arg(m_nTimeLimitMs / 1000.0);
@@ -126,6 +209,6 @@ int CPerlCommand::Exec(int entryPoint, const QString& text, QString& result, con
         m_strError = reason;
         return 1;
     }
-    result = QString::fromUtf8(out.constData() + 1, out.size() - 1);
+    output = out.mid(1);
     return 0;
 }

@@ -4,29 +4,39 @@
 // `$_` comes back. One call starts one perl process, so callers convert a whole column per call.
 //
 // A script that does not compile, dies, exits on its own or runs past the time limit is a
-// failure: the result stays empty and ErrorText() holds perl's own message.
+// failure: the result stays empty and ErrorText() holds perl's own message. A caller that cancels
+// (through the pump) ends the script and whatever it started at once.
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class CPerlCommand {
 public:
     // Entry points: 1 for the scripts of plain tables, 2 for tables written in perl. Both run the
     // script in the same way; the number is kept for the log.
     enum EntryPoint { kEntry1 = 1, kEntry2 = 2 };
+    // Exec's result when the pump cancelled the script.
+    static constexpr int kCancelled = 2;
 
     CPerlCommand() = default;
 
-    // 0 with the converted text in `result`, 1 on failure (see ErrorText).
+    // 0 with the converted text in `result`, 1 on failure (see ErrorText), kCancelled.
     int Exec(int entryPoint, const QString& text, QString& result, const QString& script);
     int Exec1(const QString& text, QString& result, const QString& script) { return Exec(kEntry1, text, result, script); }
     int Exec2(const QString& text, QString& result, const QString& script) { return Exec(kEntry2, text, result, script); }
+    // The script over each text on its own, in order, in one interpreter (what one run of the
+    // script leaves in package variables the next one sees). 0 with one result per text, 1, or
+    // kCancelled; the time limit holds for the whole call.
+    int ExecEach(int entryPoint, const std::vector<QString>& texts, std::vector<QString>& results, const QString& script);
 
     // Milliseconds a script may run; 0 or less waits without limit.
     void SetTimeLimit(int milliseconds) { m_nTimeLimitMs = milliseconds; }
     int GetTimeLimit() const { return m_nTimeLimitMs; }
-    // Called about every 100 ms while a script runs (an interactive caller keeps its window painted).
-    void SetPump(std::function<void()> pump) { m_pump = std::move(pump); }
+    // Called about every 100 ms while a script runs (an interactive caller keeps its window
+    // painted); true ends the script at once and the call with kCancelled.
+    void SetPump(std::function<bool()> pump) { m_pump = std::move(pump); }
     // The interpreter; by default "perl" from the search path.
     void SetPerlPath(const QString& path) { m_strPerlPath = path; }
 
@@ -37,9 +47,11 @@ public:
 
 private:
     QString PerlProgram() const;
+    // Runs the frame over `input`; 0 with what the frame handed back after its mark in `output`.
+    int Run(int entryPoint, QByteArray input, QByteArray& output);
 
     int m_nTimeLimitMs = kDefaultTimeLimitMs;
     QString m_strPerlPath;
     QString m_strError;
-    std::function<void()> m_pump;
+    std::function<bool()> m_pump;
 };

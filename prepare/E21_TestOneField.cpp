@@ -1,6 +1,7 @@
 #include "prepare/E21_TestOneField.h"
 
 #include "core/TraceLog.h"
+#include "engine/E63_ConvTableProc.h"
 #include "engine/E6401_CompoundField.h"
 #include "engine/E6402_StringSelection.h"
 #include "engine/E6403_ConversionTable.h"
@@ -46,8 +47,8 @@ int CE21_TestOneField::RunChain(const QStringList& values, const QString& delimi
     if (selected.ExecProc() != 0)
         return 1;
     CE6403_ConversionTable converted(selected.GetValue(), tables);
-    if (converted.ExecProc() != 0)
-        return 1;
+    if (const int rc = converted.ExecProc(); rc != 0)
+        return rc == CE63_ConvTableProc::kCancelled ? rc : 1;
     CE6404_AdditionalWord final(converted.GetValue(), words);
     if (final.ExecProc() != 0)
         return 1;

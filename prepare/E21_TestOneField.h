@@ -23,7 +23,8 @@ public:
     int ExecProc();
     QString GetResult() const { return m_strResult; }
 
-    // The chain on the given settings; `result` is written only on success.
+    // The chain on the given settings; `result` is written only on success. 0, 1 on failure, or
+    // CE63_ConvTableProc::kCancelled when the user cancelled a script table.
     static int RunChain(const QStringList& values, const QString& delimiter, short wDelimiter,
                         const CStringSelectionValues& selection, const std::vector<CM030100_ConvTableFile*>& tables,
                         const CAdditionalWordValues& words, QString& result);

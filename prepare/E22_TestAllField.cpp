@@ -4,6 +4,7 @@
 #include "core/TraceLog.h"
 #include "core/UiServices.h"
 #include "engine/E62_IntermediateColumns.h"
+#include "engine/E63_ConvTableProc.h"
 #include "engine/E6402_StringSelection.h"
 #include "model/KSX.h"
 #include "model/M010101_OrgDBRecord.h"
@@ -72,9 +73,10 @@ int CE22_TestAllField::ExecProc_SampleDB(int kind)
             ZWT_TRACE_ERROR();
             return 1;
         }
-        if (RunColumn(field, values) != 0) {
-            ZWT_TRACE_ERROR();
-            return 1;
+        if (const int rc = RunColumn(field, values); rc != 0) {
+            if (rc != CE63_ConvTableProc::kCancelled)
+                ZWT_TRACE_ERROR();
+            return rc;
         }
     }
     return 0;
@@ -105,9 +107,10 @@ int CE22_TestAllField::ExecProc_OrgDB(int recordNo)
             ZWT_TRACE_ERROR();
             return 1;
         }
-        if (RunColumn(field, values) != 0) {
-            ZWT_TRACE_ERROR();
-            return 1;
+        if (const int rc = RunColumn(field, values); rc != 0) {
+            if (rc != CE63_ConvTableProc::kCancelled)
+                ZWT_TRACE_ERROR();
+            return rc;
         }
     }
     return 0;
@@ -124,8 +127,8 @@ int CE22_TestAllField::RunColumn(const CM0402_NewField& field, const QStringList
         return 1;
     }
     QString result;
-    if (CE21_TestOneField::RunChain(values, field, result) != 0)
-        return 1;
+    if (const int rc = CE21_TestOneField::RunChain(values, field, result); rc != 0)
+        return rc;
     m_aInput.append(values.value(0));
     m_aOutput.append(result);
     return 0;

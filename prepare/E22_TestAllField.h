@@ -27,6 +27,8 @@ public:
     explicit CE22_TestAllField(CKSX& document);
     virtual ~CE22_TestAllField() = default;
 
+    // Both tests: 0, 1 on failure, or CE63_ConvTableProc::kCancelled when the user cancelled a
+    // script table.
     int ExecProc_SampleDB(int kind);
     // A number outside 1 .. GetRecordCount() fails without reading anything.
     int ExecProc_OrgDB(int recordNo);

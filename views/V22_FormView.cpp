@@ -5,6 +5,7 @@
 #include "core/TraceLog.h"
 #include "core/ZWT.h"
 #include "dialogs/ColumnTestStep.h"
+#include "engine/E63_ConvTableProc.h"
 #include "model/KSX.h"
 #include "model/M0101_OrgDB.h"
 #include "model/M0103_SampleDB.h"
@@ -115,7 +116,9 @@ int CV22_FormView::ExecTestAllField()
     }
     if (m_nTestDB == CM0404_TestAllField::kSampleDB) {
         CE22_TestAllField test(document);
-        if (test.ExecProc_SampleDB(m_pSamplePane->GetSampleRecord()) != 0) {
+        if (const int rc = test.ExecProc_SampleDB(m_pSamplePane->GetSampleRecord()); rc != 0) {
+            if (rc == CE63_ConvTableProc::kCancelled)
+                return CColumnTestStep::kCancelled;
             ZWT_TRACE_ERROR();
             return CColumnTestStep::kFailed;
         }
@@ -128,7 +131,9 @@ int CV22_FormView::ExecTestAllField()
         return reloaded;
     }
     CE22_TestAllField test(document); // built after the reload, which may replace the records it lists
-    if (test.ExecProc_OrgDB(m_pRecordPane->GetRecordNo()) != 0) {
+    if (const int rc = test.ExecProc_OrgDB(m_pRecordPane->GetRecordNo()); rc != 0) {
+        if (rc == CE63_ConvTableProc::kCancelled)
+            return CColumnTestStep::kCancelled;
         ZWT_TRACE_ERROR();
         return CColumnTestStep::kFailed;
     }

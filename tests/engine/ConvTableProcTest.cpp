@@ -3,9 +3,11 @@
 #include "engine/E63_ConvTableProc_Level2.h"
 #include "engine/E63_ConvTableProc_Level2_Data.h"
 #include "tests/engine/ConvTableInMemory.h"
+#include "tests/engine/ScriptCancel.h"
 #include "tests/model/ModelTestApp.h"
 #include "tests/support/TestEnv.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -175,5 +177,37 @@ TEST(ConvTableProc, AReferenceWithoutLoadedDataFailsWhicheverWayItConverts)
         int rc = 0;
         EXPECT_EQ(Convert(table, "a", &rc), "a");
         EXPECT_NE(rc, 0) << form.toStdString();
+    }
+}
+
+// A cancel ends a running script table at once as a cancel: no message, the input unchanged, no
+// process left. Where the caller shows no progress window (the column tests), one opens while
+// the script runs, and it is closed again.
+TEST(ConvTableProc, ACancelWhileAScriptRunsEndsItAtOnceAsACancel)
+{
+    for (bool callersWindow : {true, false}) {
+        SCOPED_TRACE(callersWindow ? "the caller's window" : "a window of its own");
+        CModelTestApp app;
+        auto owned = std::make_unique<CCancelOnceStarted>();
+        CCancelOnceStarted& services = *owned;
+        app.SetServices(std::move(owned));
+        if (callersWindow)
+            app.ShowProgress(QStringLiteral("一括実行"), QStringLiteral("一括処理を実行しています..."), 0, 5, 1);
+        const int saved = CE63_ConvTableProc::GetScriptTimeLimit();
+        CE63_ConvTableProc::SetScriptTimeLimit(60000);
+        CConvTableInMemory table(kPl, {{services.LoopingLine(), ""}});
+        QElapsedTimer clock;
+        clock.start();
+        int rc = 0;
+        EXPECT_EQ(Convert(table, "x", &rc), "x");
+        CE63_ConvTableProc::SetScriptTimeLimit(saved);
+        EXPECT_EQ(rc, CE63_ConvTableProc::kCancelled);
+        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_TRUE(services.ShownTexts().isEmpty());
+        EXPECT_EQ(services.Windows(), 1);
+        EXPECT_EQ(app.GetProgress() != nullptr, callersWindow); // the caller's window stays, cancelled
+        EXPECT_EQ(app.IsProgressCancelled(), callersWindow);
+        ASSERT_GT(services.ScriptProcess(), 0);
+        EXPECT_TRUE(ProcessBecomesGone(services.ScriptProcess()));
     }
 }

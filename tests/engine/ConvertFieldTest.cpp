@@ -1,14 +1,20 @@
 #include "engine/E64_ConvertField.h"
 
 #include "core/StringTable.h"
+#include "engine/E63_ConvTableProc.h"
 #include "engine/E64_NewDataRecord.h"
 #include "model/M04020201_From.h"
 #include "model/M04020202_To.h"
 #include "model/M040202_StringSelection.h"
 #include "tests/engine/ConvertFieldJob.h"
+#include "tests/engine/ScriptCancel.h"
 #include "tests/support/TestEnv.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -251,4 +257,89 @@ TEST(ConvertField, TheColumnSplitKeepsLineBreaksAndDropsStrayCarriageReturns)
     EXPECT_TRUE(CE64_ConvertField::IsJoinSafe(u"a\r\nb"));
     EXPECT_FALSE(CE64_ConvertField::IsJoinSafe(u"a\rb"));
     EXPECT_FALSE(CE64_ConvertField::IsJoinSafe(u"a\r"));
+}
+
+// A script table sees every record's value in record order in one interpreter, so it may keep
+// state: number what it converts, blank a value equal to the one before, read the frame's index.
+// Whatever the number of records (beyond the groups that convert side by side) and of distinct
+// values, and also where a value holding a carriage return makes the column convert value by
+// value (the frame's index is then 0 for every value).
+TEST(ConvertField, AScriptTableSeesEveryRecordInRecordOrder)
+{
+    const struct {
+        const char* what;
+        int count;
+        std::function<QString(int)> value; // of file record i
+    } cases[] = {
+        {"a few records", 7, [](int i) { return QString("AABACCA").mid(i, 1); }},
+        {"many records, few values", 20000, [](int i) { return QStringLiteral("v%1").arg(i / 3 % 3); }},
+        {"many distinct values", 20000, [](int i) { return QStringLiteral("v%1").arg(i); }},
+        {"a value with a carriage return", 9000, [](int i) { return i == 4321 ? QStringLiteral("c\rr") : QStringLiteral("v%1").arg(i / 2 % 5); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CConvertFieldJob job({"A"});
+        std::vector<CM010101_OrgDBRecord> records;
+        for (int i = 0; i < c.count; ++i)
+            records.push_back(job.AddRecord({c.value(i)}));
+        // The run's order is not the file's.
+        job.m_run.m_aRecords.clear();
+        for (auto record = records.rbegin(); record != records.rend(); ++record)
+            job.m_run.m_aRecords.push_back(*record);
+        CM0402_NewField* numbered = job.AddColumn("numbered", {"A"});
+        job.AddTable(numbered, kPl, {{"$main::n++; $_ = $main::n . \":\" . $_;", ""}});
+        CM0402_NewField* blanked = job.AddColumn("blanked", {"A"});
+        job.AddTable(blanked, kH1, {{"zz", "zz"}}); // a lookup before the script changes nothing
+        job.AddTable(blanked, kPl, {{"my $v = $_; $_ = '' if defined $main::last && $v eq $main::last; $main::last = $v;", ""}});
+        CConvertFieldJob::SetWords(blanked, "<", ">");
+        CM0402_NewField* indexed = job.AddColumn("indexed", {"A"});
+        job.AddTable(indexed, kPl, {{"$_ = $index . \":\" . $_;", ""}});
+        // A result that would split into more pieces than records: value by value instead.
+        CM0402_NewField* splitting = job.AddColumn("splitting", {"A"});
+        job.AddTable(splitting, kPl, {{"$main::k++; $_ .= \"\\r\\rx\" if $main::k == 2;", ""}});
+        CE64_ConvertField step(&job.m_run);
+        ASSERT_EQ(step.ExecProc(), 0);
+        const QStringList numbers = Column(step, 0), blanks = Column(step, 1), indexes = Column(step, 2),
+                          split = Column(step, 3);
+        ASSERT_EQ(numbers.size(), c.count);
+        const bool valueByValue = QString(c.what).contains("carriage");
+        QString last;
+        for (int p = 0; p < c.count; ++p) {
+            const QString value = c.value(c.count - 1 - p);
+            ASSERT_EQ(numbers[p], QStringLiteral("%1:%2").arg(p + 1).arg(value)) << p;
+            ASSERT_EQ(blanks[p], p > 0 && value == last ? QString() : u'<' + value + u'>') << p; // words skip an empty value
+            ASSERT_EQ(indexes[p], QStringLiteral("%1:%2").arg(valueByValue ? 0 : p).arg(value)) << p;
+            ASSERT_EQ(split[p], p == 1 ? value + QStringLiteral("\r\rx") : value) << p;
+            last = value;
+        }
+    }
+}
+
+// A cancel while a script table of a processed column runs beside other columns' conversions
+// ends the step at once as a cancel: no message, no process left.
+TEST(ConvertField, ACancelWhileAScriptTableRunsEndsTheStepAtOnce)
+{
+    CConvertFieldJob job({"A"});
+    auto owned = std::make_unique<CCancelOnceStarted>();
+    CCancelOnceStarted& services = *owned;
+    job.m_app.SetServices(std::move(owned));
+    for (int i = 0; i < 10000; ++i)
+        job.AddRecord({QStringLiteral("v%1").arg(i)});
+    CM0402_NewField* looping = job.AddColumn("looping", {"A"});
+    job.AddTable(looping, kPl, {{services.LoopingLine(), ""}});
+    CM0402_NewField* plain = job.AddColumn("plain", {"A"});
+    job.AddTable(plain, kStandard, {{"v", "w"}});
+    job.m_app.ShowProgress(QStringLiteral("一括実行"), QStringLiteral("一括処理を実行しています..."), 0, 5, 1);
+    const int saved = CE63_ConvTableProc::GetScriptTimeLimit();
+    CE63_ConvTableProc::SetScriptTimeLimit(60000);
+    QElapsedTimer clock;
+    clock.start();
+    CE64_ConvertField step(&job.m_run);
+    EXPECT_EQ(step.ExecProc(), 0);
+    CE63_ConvTableProc::SetScriptTimeLimit(saved);
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_TRUE(job.m_app.IsProgressCancelled());
+    EXPECT_TRUE(services.ShownTexts().isEmpty());
+    ASSERT_GT(services.ScriptProcess(), 0);
+    EXPECT_TRUE(ProcessBecomesGone(services.ScriptProcess()));
 }

@@ -4,6 +4,7 @@
 #include "model/M030100_ConvTable.h"
 #include "model/M03_SortKeys.h"
 #include "tests/engine/CheckIfTestSupport.h"
+#include "tests/engine/ScriptCancel.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -40,16 +41,16 @@ protected:
         return key;
     }
     // A conversion table of the key, in memory, with these rows.
-    void AddTable(CM0301_Field& key, const std::vector<std::pair<QString, QString>>& rows)
+    void AddTable(CM0301_Field& key, const std::vector<std::pair<QString, QString>>& rows, const QString& form = kH1)
     {
         key.m_aConversionTable.push_back(std::make_unique<CM030101_ConversionTable>(&key));
         CM030101_ConversionTable& reference = *key.m_aConversionTable.back();
         reference.m_strFName = QStringLiteral("/tables/sort%1.txt").arg(m_tables.size());
-        reference.m_strForm = kH1;
+        reference.m_strForm = form;
         auto table = std::make_unique<CM030100_ConvTable>(reference, true);
         for (const auto& [search, replace] : rows)
             table->m_aRecords.push_back(std::make_unique<CM030100_ConvTableRecord>(table.get(), search, replace));
-        table->m_strScript = CM030100_ConvTable::BuildScriptText(kH1, table->m_aRecords);
+        table->m_strScript = CM030100_ConvTable::BuildScriptText(form, table->m_aRecords);
         reference.m_pTable = table.get();
         m_tables.push_back(std::move(table));
     }
@@ -347,6 +348,26 @@ TEST_F(SortRecordTest, CancelLeavesTheSortedListIncomplete)
     EXPECT_TRUE(sort.m_bCancelled);
     EXPECT_TRUE(sort.m_aSortRecords.empty());
     EXPECT_TRUE(m_doc.m_app.CloseProgress());
+}
+
+// A cancel while a key's script table runs ends the sort at once as a cancel, without a message.
+TEST_F(SortRecordTest, ACancelWhileAKeysScriptTableRunsEndsTheSortAsACancel)
+{
+    auto owned = std::make_unique<CCancelOnceStarted>();
+    CCancelOnceStarted& services = *owned;
+    m_doc.m_app.SetServices(std::move(owned));
+    m_doc.AddFile(Rows({{u"b", u""}, {u"a", u""}, {u"c", u""}}));
+    AddTable(AddKey(QStringLiteral("v"), CM0301_Field::kAscending), {{services.LoopingLine(), QString()}},
+             QStringLiteral("pl形式"));
+    m_doc.m_app.ShowProgress(QStringLiteral("一括実行"), QString(), 0, 5, 1);
+    CE63_SortRecord sort(m_doc.AllRecords());
+    EXPECT_EQ(sort.ExecProc(), 0);
+    EXPECT_TRUE(sort.m_bCancelled);
+    EXPECT_TRUE(sort.m_aSortRecords.empty());
+    EXPECT_TRUE(services.ShownTexts().isEmpty());
+    EXPECT_TRUE(m_doc.m_app.CloseProgress());
+    ASSERT_GT(services.ScriptProcess(), 0);
+    EXPECT_TRUE(ProcessBecomesGone(services.ScriptProcess()));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "tests/support/TestEnv.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -87,7 +89,10 @@ TEST(PerlCommand, TheCallerIsPumpedWhileAScriptRuns)
 {
     CPerlCommand perl;
     int pumped = 0;
-    perl.SetPump([&pumped] { ++pumped; });
+    perl.SetPump([&pumped] {
+        ++pumped;
+        return false;
+    });
     QString result;
     ASSERT_EQ(perl.Exec1(QStringLiteral("a"), result, QStringLiteral("select(undef, undef, undef, 0.45); $_ .= 'b';")), 0)
         << perl.ErrorText().toStdString();
@@ -113,4 +118,70 @@ TEST(PerlCommand, AMissingInterpreterIsAFailure)
     QString result;
     EXPECT_EQ(perl.Exec1(QStringLiteral("a"), result, QStringLiteral("1;")), 1);
     EXPECT_FALSE(perl.ErrorText().isEmpty());
+}
+
+// A cancel ends the script and what it started at once, for one text and for several.
+TEST(PerlCommand, ACancelEndsTheScriptAndWhatItStartedAtOnce)
+{
+    for (bool each : {false, true}) {
+        SCOPED_TRACE(each ? "each" : "one text");
+        QTemporaryDir dir;
+        const QString pids = dir.filePath("pids");
+        // A child that would outlive the script, both noted before the script loops.
+        const QString script = QStringLiteral("my $child = fork() // die; if (!$child) { sleep 300; exit 0; }\n"
+                                              "open(my $f, '>', '%1.new') or die; print $f \"$$ $child\"; close $f;\n"
+                                              "rename('%1.new', '%1'); 1 while 1;")
+                                   .arg(pids);
+        CPerlCommand perl;
+        perl.SetTimeLimit(60000);
+        int pumpsAfterStart = 0;
+        perl.SetPump([&] { return QFileInfo::exists(pids) && ++pumpsAfterStart >= 2; });
+        QElapsedTimer clock;
+        clock.start();
+        QString result = QStringLiteral("stale");
+        std::vector<QString> results{QStringLiteral("stale")};
+        const int rc = each ? perl.ExecEach(CPerlCommand::kEntry2, {QStringLiteral("a"), QStringLiteral("b")}, results, script)
+                            : perl.Exec2(QStringLiteral("a"), result, script);
+        EXPECT_EQ(rc, CPerlCommand::kCancelled) << perl.ErrorText().toStdString();
+        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_TRUE(each ? results.empty() : result.isEmpty());
+        const QList<QByteArray> started = ReadAllBytes(pids).split(' ');
+        ASSERT_EQ(started.size(), 2);
+        for (const QByteArray& pid : started) {
+            ASSERT_GT(pid.toLongLong(), 0);
+            EXPECT_TRUE(ProcessBecomesGone(pid.toLongLong())) << pid.constData();
+        }
+    }
+}
+
+// Each text on its own, in order, in one interpreter: what one run leaves in package variables
+// the next run sees, and a text holding the joining text is not split by the call.
+TEST(PerlCommand, EachTextConvertsOnItsOwnInOneInterpreter)
+{
+    CPerlCommand perl;
+    std::vector<QString> results;
+    const std::vector<QString> texts = {QStringLiteral("a"), QStringLiteral("b\r\rc"), QString(), QStringLiteral("\U00020BB7\r")};
+    ASSERT_EQ(perl.ExecEach(CPerlCommand::kEntry2, texts, results, QStringLiteral("$n++; $_ = \"$n:\" . length($_) . \":$_\";")), 0)
+        << perl.ErrorText().toStdString();
+    EXPECT_EQ(results, (std::vector<QString>{QStringLiteral("1:1:a"), QStringLiteral("2:4:b\r\rc"), QStringLiteral("3:0:"),
+                                             QStringLiteral("4:2:\U00020BB7\r")}));
+    ASSERT_EQ(perl.ExecEach(CPerlCommand::kEntry1, {}, results, QStringLiteral("$_ = 'x';")), 0);
+    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(perl.ExecEach(CPerlCommand::kEntry1, texts, results, QStringLiteral("die \"no\\n\" if /c/;")), 1);
+    EXPECT_EQ(perl.ErrorText(), QStringLiteral("no"));
+}
+
+// Perl's own warnings never become part of a script's message: a locale the user's settings name
+// that is not installed, and wide characters that the script prints or dies with.
+TEST(PerlCommand, AFailingScriptsMessageIsItsOwnWhateverTheLocale)
+{
+    ScopedEnv env;
+    env.Set("LC_ALL", "xx_YY.UTF-8");
+    env.Set("LANG", "xx_YY.UTF-8");
+    CPerlCommand perl;
+    QString result;
+    EXPECT_EQ(perl.Exec2(QStringLiteral("値"), result,
+                         QStringLiteral("use warnings; print \"\U00020BB7\"; print STDERR $_; die \"値が不正です\\n\";")),
+              1);
+    EXPECT_EQ(perl.ErrorText(), QStringLiteral("\U00020BB7値値が不正です"));
 }

@@ -5,9 +5,7 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QThread>
 #include <cerrno>
-#include <csignal>
 #include <gtest/gtest.h>
 
 TEST(ProcessLauncher, SplitsByWindowsQuotingRules)
@@ -87,25 +85,6 @@ TEST(ProcessLauncher, RunsAScriptWithItsArgumentsIntactAndReportsTheExitCode)
     EXPECT_GT(pumped, 0);
 }
 
-namespace {
-// Gone within 5 s, or a zombie nobody has reaped yet; killed when not.
-bool BecomesGone(qint64 pid)
-{
-    auto gone = [pid] {
-        const QByteArray stat = ReadAllBytes(QStringLiteral("/proc/%1/stat").arg(pid));
-        return stat.isEmpty() || stat.mid(stat.lastIndexOf(')') + 2, 1) == "Z";
-    };
-    QElapsedTimer clock;
-    clock.start();
-    while (!gone() && clock.elapsed() < 5000)
-        QThread::msleep(10);
-    if (gone())
-        return true;
-    ::kill(pid_t(pid), SIGKILL);
-    return false;
-}
-} // namespace
-
 // A stop ends the script and what it started (here a program in the background that would write
 // later), also when they ignore the request.
 TEST(ProcessLauncher, AScriptIsStoppedWhenThePumpAsksAndKilledWhenItIgnoresTheRequest)
@@ -127,7 +106,7 @@ TEST(ProcessLauncher, AScriptIsStoppedWhenThePumpAsksAndKilledWhenItIgnoresTheRe
         EXPECT_LT(clock.elapsed(), 10000);
         const qint64 background = ReadAllBytes(started).trimmed().toLongLong();
         ASSERT_GT(background, 0);
-        EXPECT_TRUE(BecomesGone(background)) << trap.constData();
+        EXPECT_TRUE(ProcessBecomesGone(background)) << trap.constData();
         EXPECT_FALSE(QFile::exists(done));
     }
 }
@@ -143,7 +122,7 @@ TEST(ProcessLauncher, WhatAScriptLeavesRunningEndsWithIt)
     EXPECT_EQ(launcher.ExitCode(), 4);
     const qint64 background = ReadAllBytes(started).trimmed().toLongLong();
     ASSERT_GT(background, 0);
-    EXPECT_TRUE(BecomesGone(background));
+    EXPECT_TRUE(ProcessBecomesGone(background));
 }
 
 // Each refusal names the file that could not be run, the script or its interpreter, and why.

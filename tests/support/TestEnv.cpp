@@ -1,11 +1,13 @@
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 
 #include <algorithm>
 #include <csignal>
@@ -165,6 +167,22 @@ COtherFileSystemFolder::COtherFileSystemFolder(const QString& near) : m_dir(QStr
 }
 
 bool MakeUnreadable(const QString& path) { return QFile::setPermissions(path, QFileDevice::Permissions()); }
+
+bool ProcessBecomesGone(qint64 pid)
+{
+    auto gone = [pid] {
+        const QByteArray stat = ReadAllBytes(QStringLiteral("/proc/%1/stat").arg(pid));
+        return stat.isEmpty() || stat.mid(stat.lastIndexOf(')') + 2, 1) == "Z";
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (!gone() && clock.elapsed() < 5000)
+        QThread::msleep(10);
+    if (gone())
+        return true;
+    ::kill(pid_t(pid), SIGKILL);
+    return false;
+}
 
 CUnsearchableFolder::CUnsearchableFolder(const QString& path) : m_path(path) { QDir().mkpath(path); }
 

@@ -93,6 +93,10 @@ int RunBoundByFileModes(const std::function<int()>& step);
 // Takes every right of the file away (mode 000); true when that worked.
 bool MakeUnreadable(const QString& path);
 
+// True when process `pid` is gone within 5 s (a zombie nobody has reaped yet counts as gone);
+// one that is not is killed.
+bool ProcessBecomesGone(qint64 pid);
+
 // A folder that nobody may search (mode 600) once Lock() has been called: the files made in it
 // before are there, but cannot be reached by an account that file modes bind. The folder may be
 // searched again when this ends, so that it can be removed.

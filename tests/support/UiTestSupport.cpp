@@ -7,6 +7,7 @@
 #include "dialogs/MissingFileWidgetService.h"
 #include "views/GridCtrl.h"
 #include "views/MainFrm.h"
+#include "views/ProgressDlg.h"
 #include "views/QtServices.h"
 #include "views/ViewDialogLinks.h"
 #include "views/TreeProcessView.h"
@@ -139,6 +140,20 @@ void CancelOnceShown(CZWTApp& app)
         else
             CancelOnceShown(app);
     });
+}
+
+CPressCancelOnceStarted::CPressCancelOnceStarted(CZWTApp& app, const QString& started)
+{
+    m_poll.setInterval(20);
+    QObject::connect(&m_poll, &QTimer::timeout, [this, &app, started] {
+        auto* progress = dynamic_cast<CProgressDlg*>(app.GetProgress());
+        if (progress == nullptr || !QFile::exists(started))
+            return;
+        m_poll.stop();
+        progress->findChild<QPushButton*>("m_cancel")->click();
+        m_bPressed = true;
+    });
+    m_poll.start();
 }
 
 namespace Script {

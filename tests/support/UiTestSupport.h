@@ -10,6 +10,7 @@
 
 #include <QPoint>
 #include <QStringList>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 #include <utility>
@@ -75,6 +76,17 @@ void DoubleClickThroughWindow(QWidget* widget, const QPoint& pos);
 std::pair<QWidget*, QPoint> GridCell(CGridCtrl& grid, int row, int col);
 // Presses キャンセル on the application's next progress window as soon as it takes events.
 void CancelOnceShown(CZWTApp& app);
+// While it lives, presses キャンセル in the application's progress window once the file `started`
+// exists (a script table has begun).
+class CPressCancelOnceStarted {
+public:
+    CPressCancelOnceStarted(CZWTApp& app, const QString& started);
+    bool Pressed() const { return m_bPressed; }
+
+private:
+    QTimer m_poll;
+    bool m_bPressed = false;
+};
 // The last run in the trace log, from its `startLine` on, ended as a user's cancel: it logged
 // `cancelLine` and no "[ERROR]" and has no end line (正常終了, 異常終了).
 ::testing::AssertionResult RunEndedAsACancel(const QString& startLine, const QString& cancelLine);

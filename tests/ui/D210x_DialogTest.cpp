@@ -96,8 +96,12 @@ TEST_F(D2101_Dialog, TheEndLineFollowsTheOutcome)
     pane.findChild<QPushButton*>("c1302")->click();
     m_owner.m_nResult = 2; // cancelled
     pane.findChild<QPushButton*>("c1303")->click();
-    EXPECT_EQ(Milestones(), (QStringList{"★★★ 単列テスト（最大レコード）開始 ★★★", "★★★ 単列テスト（最大レコード）異常終了 ★★★",
-                                         "★★★ 単列テスト（最小レコード）開始 ★★★"}));
+    const QStringList lines = Milestones();
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines.mid(0, 3), (QStringList{"★★★ 単列テスト（最大レコード）開始 ★★★", "★★★ 単列テスト（最大レコード）異常終了 ★★★",
+                                            "★★★ 単列テスト（最小レコード）開始 ★★★"}));
+    // A cancel has no end line; the log says that it was cancelled.
+    EXPECT_TRUE(lines[3].endsWith("CColumnTestStep::Run() 単列テスト（最小レコード）は取り消されました")) << lines[3].toStdString();
 }
 
 TEST_F(D2102_Dialog, NavigationStaysWithinTheRecordsOfAllFiles)

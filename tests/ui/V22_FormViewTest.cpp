@@ -14,7 +14,10 @@
 #include "model/M040202_StringSelection.h"
 #include "model/M0402_NewField.h"
 #include "model/M0404_TestAllField.h"
+#include "model/M040203_ConversionTable.h"
+#include "model/M04020301_File.h"
 #include "model/M04_TextProcess.h"
+#include "tests/engine/ScriptCancel.h"
 #include "tests/support/UiTestSupport.h"
 #include "views/GridCtrl.h"
 #include "views/MainFrm.h"
@@ -22,6 +25,7 @@
 #include "views/V221_Dialog.h"
 #include "views/V222_Dialog.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -183,4 +187,36 @@ TEST_F(V22_FormView, WithoutProcessedColumnsTheRecordPaneIsDisabledAndTheSampleT
     EXPECT_TRUE(sample->isEnabled());
     sample->click();
     EXPECT_EQ(Child<CGridCtrl>(view, "c1314")->GetRows(), 1);
+}
+
+// キャンセル while a column's script table runs ends the test at once as a cancel: the window that
+// opened for the wait closes, the log says so without an end line, and no process is left.
+TEST_F(V22_FormView, ACancelWhileAScriptTableRunsEndsTheTestAsACancel)
+{
+    SetSamples();
+    const QString started = m_ui.Home().FilePath("started"), table = m_ui.Home().FilePath("loop.txt");
+    ASSERT_TRUE(WriteLoopingScriptTable(table, started));
+    CM04_TextProcess& process = *Doc()->m_pTextProcess;
+    CM040203_ConversionTable& tables = *process.GetNewField(process.GetNewFieldIndex("分類英名"))->m_pConversionTable;
+    auto file = std::make_unique<CM04020301_File>(&tables);
+    file->m_strFName = table;
+    ASSERT_EQ(file->SetTableInfo(), 0);
+    ASSERT_EQ(file->LoadTable(), 0);
+    tables.m_aFile.clear();
+    tables.AddFile(std::move(file));
+    CV22_FormView* view = Show();
+    CPressCancelOnceStarted cancel(m_ui.App(), started);
+    QElapsedTimer clock;
+    clock.start();
+    Child<QPushButton>(view->findChild<CV221_Dialog*>(), "c1302")->click();
+
+    EXPECT_TRUE(cancel.Pressed());
+    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_TRUE(RunEndedAsACancel(QStringLiteral("★★★ 全列テスト（最大レコード）開始 ★★★"),
+                                  QStringLiteral("全列テスト（最大レコード）は取り消されました")));
+    EXPECT_EQ(m_ui.App().GetProgress(), nullptr);
+    EXPECT_TRUE(Cell(view, 5, 3).isEmpty()); // no results
+    const qint64 pid = ReadAllBytes(started).toLongLong();
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(ProcessBecomesGone(pid));
 }

@@ -19,6 +19,7 @@
 #include "model/M08_Execution.h"
 #include "tests/core/PtkTestHome.h"
 #include "tests/core/CancelAtLayoutQuestion.h"
+#include "tests/engine/ScriptCancel.h"
 #include "tests/support/UiTestSupport.h"
 #include "views/GridCtrl.h"
 #include "views/MainFrm.h"
@@ -52,6 +53,7 @@ protected:
         CDialogRunner::Reset();
         qputenv("ZWT_PTK7", ZWT_BUILD_DIR "/ptk7"); // runs with a document start the layout stand-in
         m_job = m_ui.WriteExampleJob();
+        EditJob();
         ASSERT_TRUE(m_ui.Start({m_job}));
         CV62_FormView::SetCompletionLauncher([this](QWidget*, const CE65_CreateOutDateCheckFile& totals) {
             m_totals.append(totals.m_nOutputRecordCount);
@@ -110,6 +112,9 @@ protected:
         const QByteArray bytes = file.readAll();
         return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
     }
+
+    // Changes the example job before it opens.
+    virtual void EditJob() {}
 
     CPtkTestHome m_ptk; // a server name of this test's own; instances are quit at the end
     CUiTestApp m_ui;
@@ -395,6 +400,50 @@ TEST_F(V62_FormView, ARunOntoTheStyleSheetAnotherWindowShowsIsRefused)
     EXPECT_EQ(shown, CStringTable::Load(1012).replace("XXXX", link).replace("\r\n", "\n"));
     EXPECT_EQ(ReadAllBytes(shownByA), bytes);
     EXPECT_TRUE(m_totals.isEmpty());
+}
+
+// The example job whose processed column 分類英名 takes a script table that never ends; it notes
+// its process first.
+class V62_FormViewWithLoopingScript : public V62_FormView {
+protected:
+    void EditJob() override
+    {
+        const QString table = m_ui.Home().FilePath("loop.txt");
+        ASSERT_TRUE(WriteLoopingScriptTable(table, Started()));
+        const QByteArray bytes = ReadAllBytes(m_job);
+        QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+        const QString lookup = QStringLiteral("fname=\"" ZWT_SOURCE_DIR "/examples/tables/分類一覧.csv\" sheet=\"\" encoding=\"シフトJIS\" "
+                                              "rdb=\"yes\" format=\"csv\" search_field=\"1\" replace_field=\"2\" first_record=\"2\"");
+        ASSERT_TRUE(text.contains(lookup));
+        text.replace(lookup, QStringLiteral("fname=\"%1\" sheet=\"\" encoding=\"自動選択\"").arg(table));
+        ASSERT_TRUE(WriteAllBytes(m_job, bytes.left(2) + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2)));
+    }
+    QString Started() const { return m_ui.Home().FilePath("started"); }
+};
+
+// キャンセル while the script runs ends it at once and the run as a cancel; the window takes input
+// again at once.
+TEST_F(V62_FormViewWithLoopingScript, ACancelWhileAScriptTableRunsEndsTheRunAtOnce)
+{
+    SetOutputs(true, false, false);
+    CV62_FormView* view = Show();
+    ASSERT_NE(view, nullptr);
+    CPressCancelOnceStarted cancel(m_ui.App(), Started());
+    QElapsedTimer clock;
+    clock.start();
+    Control(view, "c1196")->click();
+
+    EXPECT_TRUE(cancel.Pressed());
+    EXPECT_LT(clock.elapsed(), 15000); // not the script's time limit
+    EXPECT_TRUE(RunEndedAsACancel(QStringLiteral("★★★ 一括実行開始 ★★★"), QStringLiteral("一括実行は取り消されました")));
+    EXPECT_TRUE(LogText().contains(QStringLiteral("loop.txt のスクリプトは取り消されました")));
+    EXPECT_TRUE(m_totals.isEmpty());
+    EXPECT_EQ(m_ui.App().GetProgress(), nullptr);
+    EXPECT_TRUE(m_ui.Frame()->isEnabled());
+    EXPECT_TRUE(Control(view, "c1196")->isEnabled());
+    const qint64 pid = ReadAllBytes(Started()).toLongLong();
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(ProcessBecomesGone(pid));
 }
 
 TEST_F(V62_FormView, UnwritableOutputFolderStopsBeforeTheProgressWindow)
