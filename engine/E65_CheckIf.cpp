@@ -191,6 +191,8 @@ CE65_CheckIf::CItem CE65_CheckIf::ReadItem(const CM0200_FieldItem& item) const
     c.recordNumber = c.name == m_strReservedDBRecNo || c.name == m_strReservedOutRecNo;
     c.newIndex = m_pTextProcess != nullptr ? m_pTextProcess->GetNewFieldIndex(c.name) : -1;
     c.orderIndex = m_pFldFormat != nullptr ? m_pFldFormat->GetOrderIndex(c.name) : -1;
+    c.set = std::make_shared<CE65_CheckSeiki>(c.op, QString(), c.value);
+    c.set->CheckFormat(); // a malformed set is used as far as it was parsed
     return c;
 }
 
@@ -251,8 +253,7 @@ bool CE65_CheckIf::CheckData(const CItem& item, const Subject& subject, QStringV
         return CompareString(op, value, GetDBFieldString(column));
     if (CM0200_FieldItem::ColumnOfLabel(kind, CM0200_FieldItem::kLabelNewColumnPrefix, column))
         return CompareString(op, value, GetNewFieldString(column));
-    CE65_CheckSeiki seiki(item.op, value.toString(), item.value);
-    return seiki.CheckString();
+    return item.set->Matches(value);
 }
 
 bool CE65_CheckIf::CheckPrefix(const CItem& item, const Subject& subject, QStringView value, int n) const

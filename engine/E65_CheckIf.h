@@ -6,9 +6,11 @@
 
 #include <QString>
 #include <QStringView>
+#include <memory>
 #include <vector>
 
 class CE62_SelectRecord;
+class CE65_CheckSeiki;
 class CE65_StyleProc;
 class CM0102_FldFormat;
 class CM0200_FieldItem;
@@ -78,6 +80,7 @@ private:
         bool recordNumber = false;
         int newIndex = -1;  // processed column of the name
         int orderIndex = -1; // field definition of the name
+        std::shared_ptr<CE65_CheckSeiki> set; // the value read as a character set, parsed once
     };
     CItem ReadItem(const CM0200_FieldItem& item) const;
     // Item i of m_aFieldItems, read on its first use; all are read again when the list or the

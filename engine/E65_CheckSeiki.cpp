@@ -91,7 +91,11 @@ bool CE65_CheckSeiki::IsInSet(char32_t c) const
 bool CE65_CheckSeiki::CheckString()
 {
     CheckFormat(); // a malformed set is used as far as it was parsed
-    const QStringView t = m_strText;
+    return Matches(m_strText);
+}
+
+bool CE65_CheckSeiki::Matches(QStringView t) const
+{
     const qsizetype length = t.size(); // in units: 0 exactly when there is no character
     // Scans stop as soon as the result is known.
     auto any = [&] {

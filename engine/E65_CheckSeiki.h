@@ -5,6 +5,7 @@
 // character (𠮷 never matches 𠮟, which shares its first unit), and ranges go by code point. A
 // lone surrogate stands for itself and so never matches half of a pair.
 #include <QString>
+#include <QStringView>
 #include <vector>
 
 class CE65_CheckSeiki {
@@ -21,6 +22,8 @@ public:
     bool IsInSet(char32_t c) const;
     // Parses the set (a malformed one as far as it goes) and applies the operator to the text.
     bool CheckString();
+    // Applies the operator to `text` with the set as parsed so far: one parse serves every record.
+    bool Matches(QStringView text) const;
 
     int GetRangeCount() const { return int(m_aRangeStart.size()); }
     int GetSingleCount() const { return int(m_aSingle.size()); }
