@@ -326,9 +326,11 @@ int CE01_Backup::ExecProc()
         return 1;
     }
     // The collected style sheet is a save like any other: a run that holds its lock owns it, and
-    // while the collection writes it no run may start on it.
+    // while the collection writes it no run may start on it. A link at its name is replaced, so
+    // the file it leads to is nobody's concern here.
     CFileOwnerCheck owners(*app, CFileOwnerCheck::Writer::kSave);
-    if (owners.Claim(Join(m_strFolder, LastComponent(m_strKSXFName))) != 0) {
+    const QString collected = Join(m_strFolder, LastComponent(m_strKSXFName));
+    if (!QFileInfo(collected).isSymLink() && owners.Claim(collected) != 0) {
         ZWT_TRACE_ERROR();
         return 1;
     }
