@@ -8,6 +8,7 @@
 #include "model/KSX.h"
 #include "platform/FileReason.h"
 #include "platform/FolderMark.h"
+#include "platform/ResolvedPath.h"
 #include "platform/StagingFolder.h"
 #include "platform/WorkFolder.h"
 #include "prepare/E01_CheckExportFile.h"
@@ -48,31 +49,13 @@ bool IsThere(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
-// The path with every link of its existing part resolved, so that two names of one folder compare equal.
-QString ResolvedPath(const QString& path)
-{
-    QString head = QDir::cleanPath(path);
-    QStringList tail;
-    for (;;) {
-        const QFileInfo info(head);
-        if (info.exists()) {
-            const QString canonical = info.canonicalFilePath();
-            return tail.isEmpty() ? canonical : QDir::cleanPath(canonical + u'/' + tail.join(u'/'));
-        }
-        const qsizetype cut = head.lastIndexOf(u'/');
-        if (cut < 0)
-            return QDir::cleanPath(path);
-        tail.prepend(head.mid(cut + 1));
-        head = cut == 0 ? QStringLiteral("/") : head.left(cut);
-    }
-}
-
-// The directory entry a path names: its folder resolved through links, its own name kept (a link
-// there is the entry, not what it leads to).
+// The directory entry a path names: its folder resolved as the system resolves it, its own name
+// kept (a link there is the entry, not what it leads to).
 QString EntryPath(const QString& path)
 {
-    const QFileInfo info(QDir::cleanPath(path));
-    return QDir::cleanPath(ResolvedPath(info.absolutePath()) + u'/' + info.fileName());
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
+    return Join(CResolvedPath::Of(folder), path.mid(slash + 1));
 }
 
 bool Overlap(const QString& a, const QString& b) { return a == b || CE01_Backup::IsBelow(a, b) || CE01_Backup::IsBelow(b, a); }
@@ -409,8 +392,8 @@ int CE01_Backup::CheckFolders()
     }
     const QString sources[] = {SysFolder(), UsrFolder()};
     const QString copies[] = {SysCopyPath(m_strFolder), UsrCopyPath(m_strFolder)};
-    const QString resolvedSources[] = {ResolvedPath(sources[0]), ResolvedPath(sources[1])};
-    const QString resolvedCopies[] = {ResolvedPath(copies[0]), ResolvedPath(copies[1])};
+    const QString resolvedSources[] = {CResolvedPath::Of(sources[0]), CResolvedPath::Of(sources[1])};
+    const QString resolvedCopies[] = {CResolvedPath::Of(copies[0]), CResolvedPath::Of(copies[1])};
     auto refuse = [](int id, const QString& first, const QString& second) {
         CMessageAlert(nullptr, id, 9840, MessageType::kError, first, second);
         LogError("CheckFolders", QStringLiteral("収集先のフォルダが重なるため、収集できません：%1 %2").arg(first, second));
@@ -425,7 +408,7 @@ int CE01_Backup::CheckFolders()
     for (int j = 0; j < JobFolderCount; ++j) {
         if (j == kJobTest)
             continue;
-        const QString job = ResolvedPath(m_aJobPath[size_t(j)]);
+        const QString job = CResolvedPath::Of(m_aJobPath[size_t(j)]);
         for (int i = 0; i < 2; ++i) {
             if (job == resolvedSources[i] || IsBelow(job, resolvedSources[i]))
                 return refuse(9842, m_strFolder, sources[i]);
