@@ -27,7 +27,7 @@ constexpr int kStartWaitMs = 5000;
 
 // Dispatch ids of the automation interface.
 enum : int { kPropVisible = 1, kPropAlerts = 2, kDocuments = 6, kQuit = 12, kDocCount = 3, kDocOpen = 4,
-             kDocSections = 4, kSecCount = 4, kSecFirst = 8, kSecNext = 9 };
+             kDocSections = 4, kDocClose = 5, kSecCount = 4, kSecFirst = 8, kSecNext = 9 };
 
 bool ProcessAlive(qint64 pid) { return pid > 0 && ::kill(pid_t(pid), 0) == 0; }
 
@@ -192,22 +192,26 @@ int CK7CommandProc::GetSectionList()
     QStringList names;
     {
         CPtkAutomationClient app;
+        bool ours = false;
+        int doc = 0;
         auto fail = [&] {
             ZWT_LOG(1, QStringLiteral("PT-K7: %1").arg(app.ErrorString()));
-            app.Disconnect();
             return false;
         };
         auto list = [&]() -> bool {
             if (!GetApplication(app))
                 return fail();
+            ours = IsStartedHere(app);
             QVariant none;
-            if (!app.Invoke(kApp, kPropVisible, Kind::Put, {false}, none)
-                || !app.Invoke(kApp, kPropAlerts, Kind::Put, {false}, none))
+            // A user's PT-K7 keeps its window and boxes as the user set them.
+            if (ours
+                && (!app.Invoke(kApp, kPropVisible, Kind::Put, {false}, none)
+                    || !app.Invoke(kApp, kPropAlerts, Kind::Put, {false}, none)))
                 return fail();
             const int documents = app.GetObject(kApp, kDocuments);
             QString path = m_strDocPath;
             path.replace(u'\\', u'/');
-            const int doc = documents ? app.GetObject(documents, kDocOpen, {path}, Kind::Call) : 0;
+            doc = documents ? app.GetObject(documents, kDocOpen, {path}, Kind::Call) : 0;
             const int sections = doc ? app.GetObject(doc, kDocSections) : 0;
             int count = 0;
             if (sections == 0 || !app.GetInt(sections, kSecCount, count) || count < 1)
@@ -220,16 +224,36 @@ int CK7CommandProc::GetSectionList()
                 if (i + 1 < count && !app.Invoke(sections, kSecNext, Kind::Call, {name.toString()}, name))
                     return fail();
             }
-            return Quit(app) || fail();
+            return true;
         };
-        if (!list()) {
+        bool listed = list();
+        const bool attached = app.IsConnected();
+        if (listed && ours)
+            listed = Quit(app) || fail();
+        else if (attached && !ours) {
+            // The user's instance is left as it was found: running, without the document read here.
+            QVariant none;
+            if (doc != 0 && !app.Invoke(doc, kDocClose, Kind::Call, {}, none))
+                ZWT_LOG(1, QStringLiteral("PT-K7: %1 stays open (%2)").arg(m_strDocPath, app.ErrorString()));
+            ZWT_LOG(1, QStringLiteral("PT-K7 (process %1) was not started by this program and is left running")
+                           .arg(app.ServerProcessId()));
+        }
+        app.Disconnect();
+        if (!listed) {
             ZWT_TRACE_ERROR();
-            QuitApplication();
+            // One that was started here but never answered is ended too.
+            if (ours || !attached)
+                QuitApplication();
             return 1;
         }
     }
     m_aSectionNames = names;
     return 0;
+}
+
+bool CK7CommandProc::IsStartedHere(const CPtkAutomationClient& app)
+{
+    return WasStartedHere(app.ServerProcessId());
 }
 
 int CK7CommandProc::QuitApplication()
@@ -241,7 +265,7 @@ int CK7CommandProc::QuitApplication()
         return 0;
     // One that the user runs (with documents open or not) is never ended behind their back.
     const qint64 pid = app.ServerProcessId();
-    if (!WasStartedHere(pid)) {
+    if (!IsStartedHere(app)) {
         const int documents = app.GetObject(kApp, kDocuments);
         int count = -1;
         if (documents == 0 || !app.GetInt(documents, kDocCount, count))

@@ -2,7 +2,8 @@
 // Client of the layout application PT-K7 ("PTK7.Application") for one job: make sure no PT-K7
 // with open documents stands in the way, list the sections of a document, or end PT-K7.
 // CheckOpenDocuments and GetSectionList attach to a running instance or start one (up to 5
-// attempts) and let go of it before returning. Results: 0 success, 1 failure; check m_bCancel
+// attempts) and let go of it before returning. GetSectionList ends the instance only when this
+// program started it; a user's is left running, without the document it was asked to read. Results: 0 success, 1 failure; check m_bCancel
 // after a 0. A program that cannot be started at all is named, with the system's reason, by
 // CheckOpenDocuments.
 // QuitApplication (after a failed step) ends only an instance that this program started; it
@@ -32,6 +33,8 @@ public:
     // Attaches `app` to a running instance, or starts one (up to 5 attempts); false when none answers.
     // For callers that make the automation calls themselves.
     static bool GetApplication(CPtkAutomationClient& app);
+    // True when `app` is attached to an instance this program started (and may therefore end).
+    static bool IsStartedHere(const CPtkAutomationClient& app);
     // Starts one new instance and attaches `app` to it; false when it does not answer in time.
     static bool StartInstance(CPtkAutomationClient& app);
     // Message 9703: the layout application, its control script or the script's interpreter

@@ -74,7 +74,8 @@ bool CD811_Dialog::ReadSectionNames(const QString& docPath, QStringList& names)
         return true;
     };
     const bool ok = read();
-    // The instance is ours: it is ended whatever happened.
-    app.Invoke(kApp, kQuit, Kind::Call, {}, value);
+    // The instance started here is ended whatever happened; one that took the name meanwhile is not ours.
+    if (CK7CommandProc::IsStartedHere(app))
+        app.Invoke(kApp, kQuit, Kind::Call, {}, value);
     return ok;
 }

@@ -92,6 +92,31 @@ TEST(K7CommandProc, DocumentsItCannotOpenFailAndEndTheApplication)
     }
 }
 
+// A PT-K7 the user started without documents serves the section list and is left as it was:
+// running, with no document, whether the list was read or the document could not be opened.
+TEST(K7CommandProc, ReadingSectionsThroughTheUsersInstanceLeavesItRunningAsFound)
+{
+    CPtkTestHome home;
+    DialogScope dialog(Steps{});
+    ASSERT_TRUE(home.StartHolder({}));
+    const QString doc = home.MakeDocument("見本.ptk", {"本文", "脚注"});
+    const QString garbage = home.FilePath("garbage.ptk");
+    WriteAllBytes(garbage, "not a document\n");
+    for (const QString& path : {doc, garbage, doc}) {
+        SCOPED_TRACE(path.toStdString());
+        CK7CommandProc proc(path);
+        EXPECT_EQ(proc.GetSectionList(), path == doc ? 0 : 1);
+        EXPECT_EQ(proc.m_aSectionNames, path == doc ? QStringList({"本文", "脚注"}) : QStringList());
+        QThread::msleep(200); // an instance told to quit would be gone by now
+        CPtkAutomationClient user;
+        ASSERT_TRUE(user.Connect(1000));
+        EXPECT_EQ(user.ServerProcessId(), home.HolderPid());
+        user.Disconnect();
+        EXPECT_EQ(CPtkTestHome::OpenDocumentCount(), 0);
+    }
+    EXPECT_EQ(dialog.Asked(), 0);
+}
+
 TEST(K7CommandProc, EmptyPathSucceedsWithoutTheApplication)
 {
     CPtkTestHome home;

@@ -90,6 +90,23 @@ qsizetype CPtkServer::Add(OpenDocument open)
     return m_documents.size() - 1;
 }
 
+void CPtkServer::Close(qsizetype index)
+{
+    m_documents.removeAt(index);
+    // Handles of the closed document die; those of later documents follow their document.
+    for (Connection& c : m_connections)
+        for (auto it = c.handles.begin(); it != c.handles.end();) {
+            if (it->doc == index) {
+                it = c.handles.erase(it);
+                continue;
+            }
+            if (it->doc > index)
+                --it->doc;
+            ++it;
+        }
+    emit documentsChanged();
+}
+
 void CPtkServer::OnNewConnection()
 {
     while (QLocalSocket* socket = m_server.nextPendingConnection()) {
@@ -189,6 +206,10 @@ QByteArray CPtkServer::Answer(Connection& c, const QByteArray& line)
     case Type::Document:
         if (id == 4 && kind == u"get")
             return Object(newHandle({Type::Sections, h->doc}));
+        if (id == 5 && kind == u"call") {
+            Close(h->doc);
+            return Value(QJsonValue::Null);
+        }
         break;
     case Type::Sections: {
         const QStringList names = m_documents[h->doc].doc.SectionNames();

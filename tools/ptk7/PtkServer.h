@@ -53,6 +53,8 @@ private:
     void OnReadyRead(QLocalSocket* socket);
     void OnDisconnected(QLocalSocket* socket);
     qsizetype Add(OpenDocument open);
+    // Closes an open document without saving.
+    void Close(qsizetype index);
     QByteArray Answer(Connection& c, const QByteArray& line);
     void Quit();
 
