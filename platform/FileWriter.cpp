@@ -3,6 +3,7 @@
 #include "platform/FileCalls.h"
 #include "platform/OwnFiles.h"
 #include "platform/ResolvedPath.h"
+#include "platform/TerminationSignals.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -112,6 +113,7 @@ int CFileWriter::Open(const QString& path)
 // A file system without unnamed files: the new file is named from the start.
 int CFileWriter::OpenNamed()
 {
+    const CTerminationSignals::Holdback holdback; // known to a signal's cleanup once it exists
     m_temp = FreeName(m_target, [this](const char* name) {
         m_fd = CFileCalls::Open(name, O_WRONLY | O_CREAT | O_EXCL);
         return m_fd >= 0;
@@ -121,6 +123,7 @@ int CFileWriter::OpenNamed()
 
 int CFileWriter::NameUnnamed()
 {
+    const CTerminationSignals::Holdback holdback;
     m_temp = FreeName(m_target, [this](const char* name) { return CFileCalls::Link(m_fd, name) == 0; });
     return Named();
 }

@@ -95,6 +95,8 @@ CLockFile::Result CLockFile::TryLock()
     m_inTheWay.clear();
     m_errno = 0;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        // A signal finds the file made here known (Publish), or none made.
+        const CTerminationSignals::Holdback holdback;
         bool made = true;
         int fd = CFileCalls::Open(m_path.constData(), O_RDWR | O_CREAT | O_EXCL, kMode);
         if (fd < 0) {

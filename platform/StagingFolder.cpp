@@ -3,6 +3,7 @@
 #include "platform/FileCalls.h"
 #include "platform/FolderMark.h"
 #include "platform/OwnFiles.h"
+#include "platform/TerminationSignals.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -54,12 +55,13 @@ int CStagingFolder::Make(const QString& folder, const QString& fileName)
                             QByteArray::number(QCoreApplication::applicationPid()) + ".XXXXXX";
     for (int i = 0; i < kNameTries; ++i) {
         QByteArray bytes = base;
+        // A signal finds the folder known, or not made; its mark is written within this span too.
+        const CTerminationSignals::Holdback holdback;
         if (!::mkdtemp(bytes.data())) {
             m_error = CFileCalls::Reason(errno);
             return 1;
         }
         const QString path = QFile::decodeName(bytes);
-        // From here on a terminating signal removes what the folder holds of the program's, and it.
         const int ticket = COwnFiles::AddFolder(path, OwnNames(path, fileName), true);
         auto abandon = [&](int error) {
             COwnFiles::RemoveFolder(path, OwnNames(path, fileName), true);

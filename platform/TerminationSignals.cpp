@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <ctime>
 #include <mutex>
 #include <pthread.h>
 #include <unistd.h>
@@ -12,7 +13,16 @@ constexpr int kSlots = 16;
 std::atomic<CTerminationSignals::Cleanup> g_cleanups[kSlots];
 std::atomic<pid_t> g_owner{0}; // the process whose cleanups the slots hold
 std::atomic<bool> g_ending{false};
+std::atomic<int> g_holding{0}; // spans of Holdback under way
 std::mutex g_mutex;
+// How long the cleanups wait for spans under way, and a span for the program's end.
+constexpr int kHoldbackWaitMs = 5000;
+
+void Pause()
+{
+    const timespec pause{0, 1'000'000};
+    ::nanosleep(&pause, nullptr);
+}
 
 void EndBySignal(int signal)
 {
@@ -20,6 +30,9 @@ void EndBySignal(int signal)
         // A signal that reaches another thread meanwhile leaves the ending to the first one.
         if (g_ending.exchange(true))
             return;
+        // A thread that is making a file holds the signals back: what it makes is known by then.
+        for (int waited = 0; g_holding.load() > 0 && waited < kHoldbackWaitMs; ++waited)
+            Pause();
         for (auto& slot : g_cleanups) {
             if (const CTerminationSignals::Cleanup cleanup = slot.load())
                 cleanup(signal);
@@ -49,6 +62,7 @@ void Install()
     for (auto& slot : g_cleanups)
         slot.store(nullptr);
     g_owner.store(self);
+    g_holding.store(0); // a forked child has none of its parent's other threads' spans
     struct sigaction action {};
     action.sa_handler = EndBySignal;
     action.sa_flags = SA_RESTART;
@@ -89,4 +103,31 @@ void CTerminationSignals::Remove(Cleanup cleanup)
         if (slot.load() == cleanup)
             slot.store(nullptr);
     }
+}
+
+CTerminationSignals::Holdback::Holdback()
+{
+    {
+        std::lock_guard lock(g_mutex);
+        Install();
+    }
+    sigset_t mask;
+    sigemptyset(&mask);
+    for (int signal : kSignals)
+        sigaddset(&mask, signal);
+    ::pthread_sigmask(SIG_BLOCK, &mask, &m_old);
+    // Seen from the handler: either it sees this span and waits, or the span sees the ending.
+    for (int waited = 0;; ++waited) {
+        g_holding.fetch_add(1);
+        if (!g_ending.load() || waited >= kHoldbackWaitMs)
+            break;
+        g_holding.fetch_sub(1);
+        Pause();
+    }
+}
+
+CTerminationSignals::Holdback::~Holdback()
+{
+    g_holding.fetch_sub(1);
+    ::pthread_sigmask(SIG_SETMASK, &m_old, nullptr); // a signal that waited comes now
 }

@@ -9,6 +9,8 @@
 // A cleanup runs inside a signal handler: it may only make async-signal-safe calls (kill,
 // unlink, open, write, close) on data prepared before. A forked child that has not exec'd yet
 // runs none of its parent's cleanups; one that registers its own gets the handlers anew.
+#include <csignal>
+
 class CTerminationSignals {
 public:
     using Cleanup = void (*)(int signal);
@@ -16,4 +18,20 @@ public:
     // twice runs once.
     static int Add(Cleanup cleanup);
     static void Remove(Cleanup cleanup);
+
+    // For the span in which a file or folder is made and then added to a cleanup, so that no
+    // signal finds it made and not yet known: the handlers are installed, the signals wait in
+    // this thread until the span ends, and one taken by another thread meanwhile runs the
+    // cleanups only once every such span has ended. A span begun while the cleanups already
+    // run waits for the program's end instead of making anything.
+    class Holdback {
+    public:
+        Holdback();
+        ~Holdback();
+        Holdback(const Holdback&) = delete;
+        Holdback& operator=(const Holdback&) = delete;
+
+    private:
+        sigset_t m_old;
+    };
 };

@@ -3,6 +3,7 @@
 #include "platform/FileCalls.h"
 #include "platform/FolderMark.h"
 #include "platform/OwnFiles.h"
+#include "platform/TerminationSignals.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,9 +46,10 @@ bool IsOurPrivateFolder(const QString& path)
 int MakeFolder(const QString& path, int* ticket)
 {
     const QByteArray bytes = QFile::encodeName(path);
+    const CTerminationSignals::Holdback holdback; // a signal finds the folder known, or not made
     if (CFileCalls::Mkdir(bytes.constData(), 0700) != 0)
         return errno;
-    *ticket = COwnFiles::AddPrivateFolder(path); // a signal removes it from now on
+    *ticket = COwnFiles::AddPrivateFolder(path);
     const int error = CFolderMark::Write(path, {}, true);
     if (error != 0) {
         COwnFiles::RemovePrivateFolder(path);

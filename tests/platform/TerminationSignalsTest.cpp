@@ -2,15 +2,21 @@
 // instance's files and a running child process, as a window does after a conversion table ran.
 #include "platform/ChildProcessGroup.h"
 #include "platform/InstanceRegistry.h"
+#include "platform/OwnFiles.h"
+#include "platform/TerminationSignals.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -87,6 +93,19 @@ int StatusAfter(pid_t copy, int signal)
     return status;
 }
 
+// Whether `signal` waits in the process's shared queue, as /proc tells it.
+bool IsPending(pid_t pid, int signal)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("ShdPnd:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    }
+    return false;
+}
+
 // Gone, or a zombie nobody has reaped yet.
 bool IsGone(pid_t pid)
 {
@@ -95,6 +114,12 @@ bool IsGone(pid_t pid)
         return true;
     const QByteArray text = stat.readAll();
     return text.mid(text.lastIndexOf(')') + 2, 1) == "Z";
+}
+
+bool WriteGo(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly);
 }
 
 // Gone within 5 s; killed when not.
@@ -148,4 +173,68 @@ TEST(TerminationSignals, ASignalIgnoredBeforeStaysIgnored)
     const int status = StatusAfter(copy, SIGTERM);
     EXPECT_TRUE(status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "wait status " << status;
     EXPECT_TRUE(BecomesGone(child));
+}
+
+// A folder made within a holdback and added to the cleanup only after a SIGTERM came (waiting in
+// the making thread, or taken at once by another thread) is removed by it all the same; the
+// program still ends by the signal.
+TEST(TerminationSignals, ASignalWhileAFolderIsMadeFindsItKnown)
+{
+    for (const bool otherThread : {false, true}) {
+        SCOPED_TRACE(otherThread ? "signal taken by another thread" : "signal sent to the making thread");
+        QTemporaryDir folder, control;
+        const QByteArray made = QFile::encodeName(folder.path() + "/made");
+        const QString go = control.filePath("go");
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        const pid_t copy = ::fork();
+        if (copy == 0) {
+            ::close(pipeFds[0]);
+            for (int s : {SIGTERM, SIGINT, SIGHUP})
+                std::signal(s, SIG_DFL);
+            auto make = [&] {
+                const CTerminationSignals::Holdback holdback;
+                if (::mkdir(made.constData(), 0700) != 0)
+                    ::_exit(2);
+                ::close(::open((made + "/work").constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600));
+                if (::write(pipeFds[1], "m", 1) != 1)
+                    ::_exit(3);
+                while (!QFile::exists(go))
+                    QThread::msleep(5);
+                COwnFiles::AddPrivateFolder(QFile::decodeName(made));
+            };
+            if (otherThread)
+                std::thread(make).detach();
+            else
+                make();
+            for (;;)
+                ::pause();
+        }
+        ::close(pipeFds[1]);
+        ASSERT_GT(copy, 0);
+        pollfd ready{pipeFds[0], POLLIN, 0};
+        char told = 0;
+        const bool isMade = ::poll(&ready, 1, 10000) == 1 && ::read(pipeFds[0], &told, 1) == 1;
+        ::close(pipeFds[0]);
+        if (!isMade)
+            ::kill(copy, SIGKILL);
+        ASSERT_TRUE(isMade);
+        ASSERT_TRUE(QFileInfo::exists(QFile::decodeName(made)));
+        ::kill(copy, SIGTERM);
+        // Held back in the making thread it waits; otherwise the main thread has taken it.
+        QElapsedTimer clock;
+        clock.start();
+        while (IsPending(copy, SIGTERM) != !otherThread && clock.elapsed() < 10000)
+            QThread::msleep(5);
+        EXPECT_EQ(IsPending(copy, SIGTERM), !otherThread);
+        ASSERT_TRUE(WriteGo(go));
+        const int status = WaitFor(copy, 10000);
+        if (status == -1) {
+            ::kill(copy, SIGKILL);
+            ::waitpid(copy, nullptr, 0);
+        }
+        ASSERT_NE(status, -1) << "still running 10 s after the signal";
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "wait status " << status;
+        EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(made)));
+    }
 }
