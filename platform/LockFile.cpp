@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <ctime>
+#include <functional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -21,7 +23,18 @@
 namespace {
 // Each turn either takes the lock or finds that the run holding it removed its file meanwhile.
 constexpr int kAttempts = 8;
+// A refused lock whose holder the lock table does not name (it let go in between) is asked again
+// this often, a moment apart.
+constexpr int kHolderLooks = 20;
+constexpr long kHolderPauseNs = 10'000'000;
 constexpr mode_t kMode = 0644;
+std::function<void()> g_beforeHolderLook;
+
+void PauseBeforeLookingAgain()
+{
+    const timespec pause{0, kHolderPauseNs};
+    ::nanosleep(&pause, nullptr);
+}
 
 // The lock files this process made, for a terminating signal to remove as Unlock would: plain
 // buffers, since a signal handler may only make async-signal-safe calls.
@@ -94,7 +107,10 @@ CLockFile::Result CLockFile::TryLock()
     m_error.clear();
     m_inTheWay.clear();
     m_errno = 0;
+    int looks = 0;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (looks > 0)
+            PauseBeforeLookingAgain();
         // A signal finds the file made here known (Publish), or none made.
         const CTerminationSignals::Holdback holdback;
         bool made = true;
@@ -114,10 +130,14 @@ CLockFile::Result CLockFile::TryLock()
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             if (error == EWOULDBLOCK)
-                m_holder = Holder(fd);
+                m_holder = LookForHolder(fd);
             else if (made)
                 CFileCalls::Unlink(m_path.constData()); // nobody holds it: this lock made it a moment ago
             ::close(fd);
+            if (error == EWOULDBLOCK && m_holder == 0 && ++looks < kHolderLooks) {
+                --attempt; // not a turn lost to a removed file
+                continue;
+            }
             return error == EWOULDBLOCK ? kHeld : Fail(error);
         }
         if (!IsAtPath(fd)) {
@@ -243,30 +263,45 @@ qint64 CLockFile::Holder(int fd)
     return RunsThisProgram(holder) || WrittenPid(fd) == holder ? holder : 0;
 }
 
+qint64 CLockFile::LookForHolder(int fd)
+{
+    if (g_beforeHolderLook)
+        g_beforeHolderLook();
+    return Holder(fd);
+}
+
+void CLockFile::BeforeHolderLook(std::function<void()> act) { g_beforeHolderLook = std::move(act); }
+
 bool CLockFile::IsHeld()
 {
     m_holder = 0;
     if (m_fd >= 0)
         return false;
-    // A run that holds a lock keeps its file at the name; what is no file there is not opened.
-    struct stat st {};
-    if (::stat(m_path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    const int fd = ::open(m_path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool held = false;
-    // A shared lock is refused only while a run holds its exclusive one; it is let go at once.
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
-            ::flock(fd, LOCK_UN);
-        } else if (errno == EWOULDBLOCK) {
-            held = true;
-            m_holder = Holder(fd);
+    for (int look = 0; look < kHolderLooks; ++look) {
+        if (look > 0)
+            PauseBeforeLookingAgain();
+        // A run that holds a lock keeps its file at the name; what is no file there is not opened.
+        struct stat st {};
+        if (::stat(m_path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            return false;
+        const int fd = ::open(m_path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        bool held = false;
+        // A shared lock is refused only while a run holds its exclusive one; it is let go at once.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
+                ::flock(fd, LOCK_UN);
+            } else if (errno == EWOULDBLOCK) {
+                held = true;
+                m_holder = LookForHolder(fd);
+            }
         }
+        ::close(fd);
+        if (!held || m_holder != 0 || look + 1 == kHolderLooks)
+            return held;
     }
-    ::close(fd);
-    return held;
+    return false;
 }
 
 void CLockFile::Unlock()

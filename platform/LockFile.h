@@ -15,12 +15,16 @@
 //     removed it in between); otherwise the lock is tried again on the file now there.
 //   - A terminating signal (CTerminationSignals) removes the files the process made, as Unlock
 //     does; only a kill leaves one behind, and that one blocks nobody.
+//   - A lock refused while the system's lock table names no holder (the holder let go in
+//     between) is tried again a moment later, for about a fifth of a second: the run takes it
+//     then, or names the holder now present.
 //   - Descriptors are closed on exec: no child process (a layout application that stays running)
 //     keeps a run's lock after the run.
 // Write-side calls go through CFileCalls and are checked: a lock that cannot be taken says why,
 // with the system's reason, and leaves no file of its own behind.
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 class CLockFile {
 public:
@@ -47,6 +51,10 @@ public:
     QString ErrorString() const { return m_error; }   // after kFailed
     int ErrorCode() const { return m_errno; }
 
+    // Seam for tests: `act` runs each time a refused lock is about to look for its holder (a
+    // delay, or the holder letting go); an empty one switches it off.
+    static void BeforeHolderLook(std::function<void()> act);
+
 private:
     Result Fail(int error);
     int WriteOwner(int fd);
@@ -54,6 +62,7 @@ private:
     // Opens what stands at the lock's name (made == false); -1 with m_inTheWay set, or with errno.
     int OpenFound();
     static qint64 Holder(int fd);
+    static qint64 LookForHolder(int fd);
 
     QByteArray m_path;
     int m_fd = -1;

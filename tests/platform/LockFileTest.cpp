@@ -201,3 +201,40 @@ TEST(LockFile, EachFailingCallSaysWhyAndLeavesNoLock)
     }
     CFileCalls::Reset();
 }
+
+// A lock refused just as its holder lets go, before the lock table is read, is not blamed on
+// another program: it is tried again and taken, or, where another run took it meanwhile, that run
+// is named. A save's question is answered the same way.
+TEST(LockFile, ARefusalAsTheHolderLetsGoTakesTheLockOrNamesTheNewHolder)
+{
+    struct SeamOff {
+        ~SeamOff() { CLockFile::BeforeHolderLook({}); }
+    } seamOff;
+    for (const bool takenMeanwhile : {false, true}) {
+        SCOPED_TRACE(takenMeanwhile ? "another run took it meanwhile" : "let go");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("out.txt.lock");
+        for (const bool asking : {false, true}) {
+            SCOPED_TRACE(asking ? "IsHeld" : "TryLock");
+            CLockFile first(path), other(path), next(path);
+            ASSERT_EQ(first.TryLock(), CLockFile::kLocked);
+            int looks = 0;
+            CLockFile::BeforeHolderLook([&] {
+                if (looks++ > 0)
+                    return;
+                first.Unlock();
+                if (takenMeanwhile)
+                    other.TryLock();
+            });
+            const pid_t self = ::getpid();
+            if (asking) {
+                EXPECT_EQ(next.IsHeld(), takenMeanwhile);
+            } else {
+                EXPECT_EQ(next.TryLock(), takenMeanwhile ? CLockFile::kHeld : CLockFile::kLocked);
+            }
+            EXPECT_EQ(next.HolderPid(), takenMeanwhile ? self : 0);
+            EXPECT_GE(looks, 1);
+            CLockFile::BeforeHolderLook({});
+        }
+    }
+}
