@@ -60,8 +60,8 @@ void CPtkWindow::Rebuild()
             m_pTabs->addTab(view, file + QStringLiteral(" : ") + section.name);
         }
     }
-    if (!documents.isEmpty())
-        setWindowTitle(QStringLiteral("PT-K7 - ") + QFileInfo(documents.last().path).fileName());
+    setWindowTitle(documents.isEmpty() ? QStringLiteral("PT-K7")
+                                       : QStringLiteral("PT-K7 - ") + QFileInfo(documents.last().path).fileName());
     // The newest document comes to the front.
     if (!m_tabDocuments.isEmpty())
         m_pTabs->setCurrentIndex(int(m_tabDocuments.indexOf(documents.size() - 1)));
