@@ -49,6 +49,17 @@ TEST(PtkAutomationClient, ServesTheAutomationCallsOverTheSocket)
     EXPECT_FALSE(c.Invoke(12345, 3, Kind::Get, {}, v));
     EXPECT_FALSE(c.Invoke(docs, 3, Kind::Call, {}, v));
 
+    // Closing a document ends its objects; a later document's objects still reach that one.
+    const int third = c.GetObject(docs, 4, {home.MakeDocument("三.ptk", {"C"})}, Kind::Call);
+    const int thirdSections = c.GetObject(third, 4);
+    ASSERT_NE(thirdSections, 0);
+    EXPECT_TRUE(c.Invoke(doc, 5, Kind::Call, {}, v));
+    ASSERT_TRUE(c.GetInt(docs, 3, count));
+    EXPECT_EQ(count, 2);
+    EXPECT_FALSE(c.Invoke(sections, 4, Kind::Get, {}, v));
+    ASSERT_TRUE(c.Invoke(thirdSections, 8, Kind::Call, {}, v));
+    EXPECT_EQ(v.toString(), QStringLiteral("C"));
+
     // Quit answers, then the instance ends.
     EXPECT_TRUE(c.Invoke(kApp, 12, Kind::Call, {}, v));
     EXPECT_TRUE(CPtkTestHome::WaitGone());
