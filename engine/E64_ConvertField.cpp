@@ -18,6 +18,7 @@
 #include "model/M04020301_File.h"
 #include "model/M0402_NewField.h"
 #include "model/M04_TextProcess.h"
+#include "platform/FreedMemory.h"
 #include "platform/Parallel.h"
 
 #include <QHash>
@@ -525,6 +526,10 @@ int CE64_ConvertField::ExecConversionTable()
     std::vector<CConversionTask> tasks;
     for (int j : converting)
         PlanColumn(j, work[std::size_t(j)], tasks);
+    // A script table's call holds every record's value twice over: what the columns' making
+    // freed goes back first.
+    if (std::any_of(converting.begin(), converting.end(), [&](int j) { return work[std::size_t(j)].byRecord; }))
+        CFreedMemory::GiveBack();
     if (RunTasks(work, tasks))
         return CE63_ConvTableProc::kCancelled; // nothing changed
     // The first failure in column order is the one a conversion column by column would meet.
