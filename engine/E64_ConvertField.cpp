@@ -18,6 +18,7 @@
 #include "model/M04020301_File.h"
 #include "model/M0402_NewField.h"
 #include "model/M04_TextProcess.h"
+#include "platform/FreedMemory.h"
 #include "platform/Parallel.h"
 
 #include <QHash>
@@ -473,8 +474,12 @@ struct CE64_ConvertField::CColumnWork {
     const CM040203_ConversionTable* element = nullptr;
     std::unique_ptr<CColumnTables> single;
     bool oneByOne = false;         // the tables may reach across joined values
-    bool byRecord = false;         // the values are the records' own, in record order
-    std::vector<QStringView> values; // the column's distinct values, or the records' values
+    // The records' own values, in record order, read from `records`; their results are kept in
+    // `results` as they come, equal ones once.
+    bool byRecord = false;
+    const CE64_NewDataColumns* records = nullptr;
+    std::vector<CE64_NewDataColumns::CPart> results;
+    std::vector<QStringView> values; // the column's distinct values
     std::vector<qsizetype> alone;  // positions converted one by one
     std::vector<qsizetype> joined; // positions converted joined
     std::vector<QString> aloneConverted; // per entry of `alone`
@@ -494,7 +499,6 @@ struct CE64_ConvertField::CConversionTask {
 int CE64_ConvertField::ExecConversionTable()
 {
     const int columns = GetColumnCount();
-    const std::size_t rows = m_pNewRecords->GetRowCount();
     std::vector<CColumnWork> work(static_cast<std::size_t>(columns));
     std::vector<int> converting; // the columns with tables
     for (int j = 0; j < columns; ++j) {
@@ -507,9 +511,9 @@ int CE64_ConvertField::ExecConversionTable()
         column.oneByOne = TablesReachAcrossValues(*element);
         column.byRecord = HasScriptTable(*element);
         if (column.byRecord) {
-            column.values.resize(rows);
-            for (std::size_t p = 0; p < rows; ++p)
-                column.values[p] = m_pNewRecords->Value(p, j);
+            column.records = m_pNewRecords.get();
+            column.results.resize(1);
+            column.results.front().KeepEqualValuesOnce();
         } else {
             column.values.resize(m_pNewRecords->GetValueCount(j));
             for (std::size_t k = 0; k < column.values.size(); ++k)
@@ -522,6 +526,10 @@ int CE64_ConvertField::ExecConversionTable()
     std::vector<CConversionTask> tasks;
     for (int j : converting)
         PlanColumn(j, work[std::size_t(j)], tasks);
+    // A script table's call holds every record's value twice over: what the columns' making
+    // freed goes back first.
+    if (std::any_of(converting.begin(), converting.end(), [&](int j) { return work[std::size_t(j)].byRecord; }))
+        CFreedMemory::GiveBack();
     if (RunTasks(work, tasks))
         return CE63_ConvTableProc::kCancelled; // nothing changed
     // The first failure in column order is the one a conversion column by column would meet.
@@ -535,6 +543,11 @@ int CE64_ConvertField::ExecConversionTable()
     // Every column converts before any value changes, so a failure leaves the values as they were.
     for (int j : converting) {
         CColumnWork& column = work[std::size_t(j)];
+        if (column.byRecord) {
+            // Records whose values were equal may differ now: the column is kept anew, row by row.
+            m_pNewRecords->SetColumn(j, column.results);
+            continue;
+        }
         std::vector<QStringView> converted(column.values.size());
         for (std::size_t a = 0; a < column.alone.size(); ++a)
             converted[std::size_t(column.alone[a])] = column.aloneConverted[a];
@@ -548,15 +561,7 @@ int CE64_ConvertField::ExecConversionTable()
                         QStringView(segment.text).mid(qsizetype(start), qsizetype(segment.ends[i] - start));
                 }
         }
-        if (!column.byRecord) {
-            m_pNewRecords->ReplaceValues(j, converted);
-            continue;
-        }
-        // Records whose values were equal may differ now: the column is kept anew, row by row.
-        std::vector<CE64_NewDataColumns::CPart> parts(1);
-        for (QStringView value : converted)
-            parts[0].Add(value);
-        m_pNewRecords->SetColumn(j, parts);
+        m_pNewRecords->ReplaceValues(j, converted);
     }
     return 0;
 }
@@ -567,10 +572,7 @@ int CE64_ConvertField::ExecConversionTable()
 void CE64_ConvertField::PlanColumn(int column, CColumnWork& work, std::vector<CConversionTask>& tasks)
 {
     if (work.byRecord) {
-        work.joined.resize(work.values.size());
-        for (std::size_t p = 0; p < work.joined.size(); ++p)
-            work.joined[p] = qsizetype(p);
-        tasks.push_back({column, false, 0, work.joined.size(), 0, {}, {}});
+        tasks.push_back({column, false, 0, 0, 0, {}, {}});
         return;
     }
     for (std::size_t k = 0; k < work.values.size(); ++k)
@@ -634,39 +636,40 @@ bool CE64_ConvertField::RunTasks(std::vector<CColumnWork>& work, std::vector<CCo
     return cancel.load();
 }
 
-// The values at positions[0 .. count - 1] joined with "\r\r", converted in one call per table
-// and split in place. True when done: the pieces, one per value, in `task`, or the conversion's
-// failure in `result`; false, after a log line saying what follows (`then`), when the converted
-// text does not split into one piece per value.
-bool CE64_ConvertField::ConvertAsOneText(int column, const CColumnWork& work, CConversionTask& task,
-                                         const qsizetype* positions, std::size_t count, const char* then, int& result)
+// The values value(0 .. count - 1) joined with "\r\r", converted in one call per table and split
+// in place. True when done: the pieces, one per value, in `text` ending at `ends`, or the
+// conversion's failure in `result`; false, after a log line saying what follows (`then`), when
+// the converted text does not split into one piece per value.
+bool CE64_ConvertField::ConvertAsOneText(int column, const CM040203_ConversionTable* element, std::size_t count,
+                                         const std::function<QStringView(std::size_t)>& value, const char* then,
+                                         int& result, QString& text, std::vector<std::uint32_t>& ends)
 {
     qsizetype length = 0;
     for (std::size_t i = 0; i < count; ++i)
-        length += work.values[std::size_t(positions[i])].size() + kJoin.size();
-    QString text;
+        length += value(i).size() + kJoin.size();
+    text = QString();
     text.reserve(length);
     for (std::size_t i = 0; i < count; ++i) {
         if (i > 0)
             text += kJoin;
-        text += work.values[std::size_t(positions[i])];
+        text += value(i);
     }
-    CE6403_ConversionTable tables(text, work.element);
-    text = QString();
-    result = tables.ExecProc();
-    if (result != 0)
-        return true;
-    CSegment segment{tables.GetValue(), {}, positions, count};
-    SplitInPlace(segment.text, segment.ends);
-    if (segment.ends.size() == count) {
-        segment.text.squeeze();
-        task.segments.push_back(std::move(segment));
-        return true;
+    {
+        CE6403_ConversionTable tables(text, element);
+        text = QString();
+        result = tables.ExecProc();
+        if (result != 0)
+            return true;
+        // Taken, not shared, so the split below works on the only copy.
+        text = std::move(tables.m_strResult);
     }
+    SplitInPlace(text, ends);
+    if (ends.size() == count)
+        return true;
     ZWT_LOG(2, QStringLiteral("CE64_ConvertField: %1 values of column %2 came back as %3 pieces; converting them %4")
                    .arg(count)
                    .arg(column + 1)
-                   .arg(segment.ends.size())
+                   .arg(ends.size())
                    .arg(QLatin1String(then)));
     return false;
 }
@@ -674,27 +677,38 @@ bool CE64_ConvertField::ConvertAsOneText(int column, const CColumnWork& work, CC
 // The records' values of a column with a script table, in record order, joined and converted
 // in one call per table, as the tables' own frame expects. Where the join would move a value to
 // another record (a value or a result holding carriage returns), the values convert each on its
-// own, still in record order and in one interpreter per table.
-int CE64_ConvertField::ConvertRecords(int column, CColumnWork& work, CConversionTask& task)
+// own, still in record order and in one interpreter per table. The results go into the column's
+// part as they come, so equal ones are kept once and no text of every record's result is left.
+int CE64_ConvertField::ConvertRecords(int column, CColumnWork& work, CConversionTask&)
 {
-    const qsizetype* positions = work.joined.data();
-    const std::size_t count = work.joined.size();
+    const CE64_NewDataColumns& records = *work.records;
+    const std::size_t count = records.GetRowCount();
+    const auto value = [&](std::size_t p) { return records.Value(p, column); };
+    CE64_NewDataColumns::CPart& results = work.results.front();
+    bool joinSafe = !work.oneByOne;
+    for (std::size_t p = 0; joinSafe && p < count; ++p)
+        joinSafe = IsJoinSafe(value(p));
     int result = 0;
-    if (!work.oneByOne && std::all_of(work.values.begin(), work.values.end(), IsJoinSafe) &&
-        ConvertAsOneText(column, work, task, positions, count, "value by value", result))
-        return result;
+    if (joinSafe) {
+        QString text;
+        std::vector<std::uint32_t> ends;
+        if (ConvertAsOneText(column, work.element, count, value, "value by value", result, text, ends)) {
+            if (result != 0)
+                return result;
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::uint32_t start = i == 0 ? 0 : ends[i - 1];
+                results.Add(QStringView(text).mid(qsizetype(start), qsizetype(ends[i] - start)));
+            }
+            return 0;
+        }
+    }
     std::vector<QString> values(count);
     for (std::size_t p = 0; p < count; ++p)
-        values[p] = work.values[p].toString();
+        values[p] = value(p).toString();
     if (result = work.single->ConvertEach(values); result != 0)
         return result;
-    CSegment segment{QString(), {}, positions, count};
-    segment.ends.reserve(count);
-    for (const QString& value : values) {
-        segment.text += value;
-        segment.ends.push_back(std::uint32_t(segment.text.size()));
-    }
-    task.segments.push_back(std::move(segment));
+    for (const QString& converted : values)
+        results.Add(converted);
     return 0;
 }
 
@@ -713,8 +727,20 @@ int CE64_ConvertField::ConvertJoined(int column, CColumnWork& work, CConversionT
         task.segments.push_back(std::move(segment));
         return 0;
     }
-    if (int result = 0; ConvertAsOneText(column, work, task, positions, count, "in halves", result))
-        return result;
+    {
+        CSegment segment{QString(), {}, positions, count};
+        int result = 0;
+        if (ConvertAsOneText(
+                column, work.element, count,
+                [&](std::size_t i) { return work.values[std::size_t(positions[i])]; }, "in halves", result,
+                segment.text, segment.ends)) {
+            if (result == 0) {
+                segment.text.squeeze();
+                task.segments.push_back(std::move(segment));
+            }
+            return result;
+        }
+    }
     const std::size_t half = count / 2;
     const int first = ConvertJoined(column, work, task, positions, half);
     if (first != 0)

@@ -5,14 +5,16 @@
 // over a column's distinct values joined with "\r\r", in a few large groups (one Perl start per
 // group and table), so that the columns and groups convert side by side; a column with a script
 // table ("pl形式"), whose result may depend on the values before, converts all its records'
-// values in record order in one group instead. Prefixes and suffixes are added to the distinct
-// values last. A column that takes one DB column's values unchanged keeps nothing of its own.
+// values in record order in one group instead, keeping equal results once. Prefixes and
+// suffixes are added to the distinct values last. A column that takes one DB column's values
+// unchanged keeps nothing of its own.
 #include "engine/E64_NewDataColumns.h"
 #include "engine/E64_NewDataRecord.h"
 #include "model/M040204_AdditionalWord.h"
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -72,8 +74,9 @@ private:
     int OutputNumber(std::size_t p) const;
     static void PlanColumn(int column, CColumnWork& work, std::vector<CConversionTask>& tasks);
     static bool RunTasks(std::vector<CColumnWork>& work, std::vector<CConversionTask>& tasks);
-    static bool ConvertAsOneText(int column, const CColumnWork& work, CConversionTask& task, const qsizetype* positions,
-                                 std::size_t count, const char* then, int& result);
+    static bool ConvertAsOneText(int column, const CM040203_ConversionTable* element, std::size_t count,
+                                 const std::function<QStringView(std::size_t)>& value, const char* then, int& result,
+                                 QString& text, std::vector<std::uint32_t>& ends);
     static int ConvertJoined(int column, CColumnWork& work, CConversionTask& task, const qsizetype* positions,
                              std::size_t count);
     static int ConvertRecords(int column, CColumnWork& work, CConversionTask& task);

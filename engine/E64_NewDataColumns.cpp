@@ -120,7 +120,7 @@ void CE64_NewDataColumns::CPart::Add(QStringView value)
     PushRow(count);
     if (!m_bLookUp)
         return;
-    if (GetRowCount() >= kLookUpTrial && m_aEnds.size() * 2 > GetRowCount()) {
+    if (!m_bAlways && GetRowCount() >= kLookUpTrial && m_aEnds.size() * 2 > GetRowCount()) {
         m_bLookUp = false; // mostly distinct values: looking them up costs more than it saves
         std::vector<std::uint32_t>().swap(m_aSlots);
         return;

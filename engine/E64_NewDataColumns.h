@@ -55,6 +55,8 @@ public:
         // Which value each row takes goes to `rows` (from RowsOf, at the part's first row) instead
         // of a list of the part's own, so the rows are never held twice.
         void WriteRowsTo(std::uint32_t* rows) { m_pRows = rows; }
+        // Every value is looked up, however many are new, so equal values are always kept once.
+        void KeepEqualValuesOnce() { m_bAlways = true; }
 
     private:
         friend class CE64_NewDataColumns;
@@ -77,6 +79,7 @@ public:
         // Open addressing over value numbers + 1, while repeats are common enough to pay for it.
         std::vector<std::uint32_t> m_aSlots;
         bool m_bLookUp = true;
+        bool m_bAlways = false;
     };
     // Empties a column and makes room for `rows` rows, which its parts write in place.
     std::uint32_t* RowsOf(int column, std::size_t rows);

@@ -280,6 +280,11 @@ int CM0101_OrgDB::CheckOrderFile(CM010101_Order& order, int skipSameFormat)
                 if (!sameOrder)
                     RebuildWorkOrder(check.GetOrders());
             }
+        } else if (fld && !fld->m_aOrder.empty() && check.CheckUsedField() != 0) {
+            // The definitions follow the first file; a later one cannot rename them, so what it
+            // lacks is named, in the window as in automatic mode.
+            CMessageAlert(nullptr, 297, 135, MessageType::kError, order.GetLabel(), check.MissingUsedFields());
+            return 1;
         }
     }
     if (!skipSameFormat && fld && check.CheckSameFormat(fld->m_aOrder) != 0) {

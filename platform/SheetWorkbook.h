@@ -40,10 +40,12 @@ protected:
         m_error.clear();
         m_unstoredCell.clear();
     }
-    int FailUnstoredFormula(const QString& cell)
+    // `why` replaces "has no stored result" where a result is stored but cannot be taken.
+    int FailUnstoredFormula(const QString& cell, const QString& why = QString())
     {
         m_unstoredCell = cell;
-        return Fail(QStringLiteral("the formula in cell %1 has no stored result").arg(cell));
+        return Fail(QStringLiteral("the formula in cell %1 %2")
+                        .arg(cell, why.isEmpty() ? QStringLiteral("has no stored result") : why));
     }
     void NoteUnrendered(const QString& code)
     {

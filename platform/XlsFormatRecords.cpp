@@ -11,8 +11,11 @@ enum RecordType : quint16 {
     kFormula = 0x0006, kEof = 0x000A, kDateMode = 0x0022, kFilePass = 0x002F, kContinue = 0x003C,
     kBoundSheet = 0x0085, kMulRk = 0x00BD, kRString = 0x00D6, kXf = 0x00E0, kLabelSst = 0x00FD,
     kNumber = 0x0203, kLabel = 0x0204, kBoolErr = 0x0205, kString = 0x0207, kRk = 0x027E,
-    kFormat = 0x041E, kBof = 0x0809,
+    kFormat = 0x041E, kBof = 0x0809, kRecalcId = 0x01C1,
+    // The formula and BOF records of the versions before BIFF5 carry the version in their type.
+    kFormula3 = 0x0206, kFormula4 = 0x0406, kBof2 = 0x0009, kBof3 = 0x0209, kBof4 = 0x0409,
 };
+constexpr quint16 kCalcOnLoad = 0x0002; // a formula's flags: calculate it when the file opens
 constexpr quint16 kBiff8 = 0x0600;
 constexpr int kMaxLegacyRows = 65536;
 constexpr int kMaxLegacyColumns = 256;
@@ -106,10 +109,12 @@ int CXlsFormatRecords::LoadWorkbook(const QByteArray& stream)
     *this = CXlsFormatRecords();
     m_stream = stream;
     Record r;
+    if (RecordAt(m_stream, 0, &r) && (r.type == kBof2 || r.type == kBof3 || r.type == kBof4))
+        return m_older = true, 2;
     if (!RecordAt(m_stream, 0, &r) || r.type != kBof || r.length < 4)
         return Fail(QStringLiteral("the workbook stream does not begin with a BOF record"));
     if (Le16(m_stream.constData() + r.data) != kBiff8)
-        return 2;
+        return m_older = true, 2;
     for (qsizetype at = r.Next();; at = r.Next()) {
         if (!RecordAt(m_stream, at, &r))
             return Fail(QStringLiteral("the workbook's global records end without EOF at byte %1").arg(at));
@@ -119,6 +124,9 @@ int CXlsFormatRecords::LoadWorkbook(const QByteArray& stream)
         case kFilePass: return 2;
         case kDateMode:
             m_date1904 = r.length >= 2 && Le16(d) == 1;
+            break;
+        case kRecalcId:
+            m_calculated = r.length >= 8 && Le32(d + 4) != 0;
             break;
         case kFormat: {
             QString code;
@@ -230,6 +238,13 @@ int CXlsFormatRecords::ReadCells(qsizetype from)
             if (r.length < 20)
                 break;
             const quint16 xf = Le16(d + 4);
+            // An empty text is what script libraries store for every result they cannot
+            // calculate; only a workbook a calculation engine marked holds a real one.
+            const bool placeholder = Le16(d + 12) == 0xFFFF && quint8(d[6]) == 3 && !m_calculated;
+            if ((Le16(d + 14) & kCalcOnLoad) || placeholder) {
+                add(row, column, xf, Cell::kFormulaUntaken, 0);
+                break;
+            }
             if (Le16(d + 12) != 0xFFFF) {
                 add(row, column, xf, Cell::kNumber, LeDouble(d + 6));
                 break;
@@ -251,6 +266,46 @@ int CXlsFormatRecords::ReadCells(qsizetype from)
             break;
         }
         default: break;
+        }
+    }
+}
+
+int CXlsFormatRecords::FirstOlderFormula(int sheet, int* row, int* column)
+{
+    *row = -1;
+    const char* d = m_stream.constData();
+    // Before BIFF5 a workbook holds one sheet and no BOUNDSHEET records.
+    std::vector<qsizetype> sheets;
+    Record r;
+    if (!RecordAt(m_stream, 0, &r))
+        return Fail(QStringLiteral("the workbook stream does not begin with a BOF record"));
+    if (r.type == kBof) {
+        for (qsizetype at = r.Next();; at = r.Next()) {
+            if (!RecordAt(m_stream, at, &r))
+                return Fail(QStringLiteral("the workbook's global records end without EOF at byte %1").arg(at));
+            if (r.type == kEof)
+                break;
+            // BOUNDSHEET of BIFF5: the substream's place, its visibility, its kind (0 a worksheet)
+            if (r.type == kBoundSheet && r.length >= 6 && d[r.data + 5] == 0)
+                sheets.push_back(qsizetype(Le32(d + r.data)));
+        }
+    } else {
+        sheets.push_back(0);
+    }
+    if (sheet < 0 || size_t(sheet) >= sheets.size())
+        return 0;
+    int depth = 0;
+    for (qsizetype at = sheets[size_t(sheet)];; at = r.Next()) {
+        if (!RecordAt(m_stream, at, &r))
+            return Fail(QStringLiteral("the sheet's records end without EOF at byte %1").arg(at));
+        if (r.type == kBof || r.type == kBof2 || r.type == kBof3 || r.type == kBof4)
+            ++depth;
+        else if (r.type == kEof && --depth <= 0)
+            return 0;
+        else if (depth == 1 && (r.type == kFormula || r.type == kFormula3 || r.type == kFormula4) && r.length >= 4) {
+            *row = Le16(d + r.data);
+            *column = Le16(d + r.data + 2);
+            return 0;
         }
     }
 }

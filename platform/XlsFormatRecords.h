@@ -5,7 +5,13 @@
 // sheet the style and raw value of every cell record (numbers, RK and MULRK numbers, strings,
 // booleans, errors, and formula results with their strings). Every record is checked against
 // the stream's end; a record that does not fit is damage. Older workbooks (before BIFF8) and
-// encrypted ones are not read (LoadWorkbook answers 2).
+// encrypted ones are not read (LoadWorkbook answers 2); of an older one only where its formulas
+// stand is found (FirstOlderFormula), since their results are not read.
+//
+// A formula's stored result is taken only where the file says it was calculated: not when the
+// formula's flags ask for calculation on load, nor an empty text result in a workbook that no
+// calculation engine marked (RECALCID) as calculated: script libraries store that result in
+// place of any they cannot calculate.
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -15,15 +21,21 @@
 class CXlsFormatRecords {
 public:
     struct Cell {
-        enum Kind : quint8 { kNumber, kText, kBoolean, kError, kFormulaText };
+        // kFormulaUntaken: a formula whose stored result is not taken (see above).
+        enum Kind : quint8 { kNumber, kText, kBoolean, kError, kFormulaText, kFormulaUntaken };
         quint32 key = 0; // row << 8 | column
         quint16 xf = 0;
         Kind kind = kNumber;
         double number = 0; // the number; 0 or 1 for a boolean; the code of an error
     };
 
-    // 0 success, 1 damage (ErrorText()), 2 a workbook of another version or encrypted.
+    // 0 success, 1 damage (ErrorText()), 2 a workbook of another version (Older()) or encrypted.
     int LoadWorkbook(const QByteArray& stream);
+    bool Older() const { return m_older; }
+    // In an older workbook's stream, the first formula cell of worksheet `sheet` (0-based, in
+    // the order the workbook lists them): 0 with *row and *column, or *row = -1 when it has none;
+    // 1 damage (ErrorText()).
+    int FirstOlderFormula(int sheet, int* row, int* column);
     bool Date1904() const { return m_date1904; }
     QStringList SheetNames() const { return m_sheetNames; }
     // Collects the cells of the sheet with that name. 0 success, 1 damage or no such sheet.
@@ -52,6 +64,8 @@ private:
 
     QByteArray m_stream;
     bool m_date1904 = false;
+    bool m_older = false;
+    bool m_calculated = false; // RECALCID names the engine that calculated the results
     QHash<int, QString> m_formats; // FORMAT records by format number
     std::vector<quint16> m_xfFormats;
     QStringList m_sheetNames;

@@ -110,10 +110,17 @@ QString CellText(const FreeXL_CellValue& value, bool date1904)
     }
 }
 
+// An unstored formula's message: the cell, and after a line break why its result is not taken.
+QByteArray UnstoredMessage(int row, int column, const QString& why)
+{
+    return Utf8(CSheetWorkbook::CellName(row, column) + u'\n' + why);
+}
+
 // The workbook's own records of the sheet: each cell's style and raw value. 0 with *records
 // empty when the workbook predates them (its cells show as FreeXL reads them); 1 after sending
-// the error when they are damaged.
-int ReadFormatRecords(CForkedReader& child, const QByteArray& name, const QString& sheet,
+// the error when they are damaged, or the first formula cell of an older workbook, whose results
+// are not read.
+int ReadFormatRecords(CForkedReader& child, const QByteArray& name, int index, const QString& sheet,
                       std::unique_ptr<CXlsFormatRecords>* records)
 {
     QFile file(QFile::decodeName(name));
@@ -124,7 +131,9 @@ int ReadFormatRecords(CForkedReader& child, const QByteArray& name, const QStrin
     QByteArray stream;
     int rc = container.Load(bytes);
     if (rc == 0)
-        rc = container.ReadStream(QStringLiteral("Workbook"), &stream); // 2: an older workbook's "Book"
+        rc = container.ReadStream(QStringLiteral("Workbook"), &stream);
+    if (rc == 2)
+        rc = container.ReadStream(QStringLiteral("Book"), &stream); // an older workbook's
     QString why = container.ErrorText();
     auto book = std::make_unique<CXlsFormatRecords>();
     if (rc == 0) {
@@ -132,6 +141,14 @@ int ReadFormatRecords(CForkedReader& child, const QByteArray& name, const QStrin
         if (rc == 0)
             rc = book->ReadSheet(sheet);
         why = book->ErrorText();
+    }
+    if (rc == 2 && book->Older()) {
+        int row = -1, column = -1;
+        rc = book->FirstOlderFormula(index, &row, &column);
+        why = book->ErrorText();
+        if (rc == 0 && row >= 0)
+            return child.Send(kUnstored, UnstoredMessage(row, column, QStringLiteral(
+                                  "is in a workbook older than BIFF8, whose formula results are not read"))), 1;
     }
     if (rc == 1)
         return child.Send(kError, Utf8(QStringLiteral("the cell formats cannot be read (%1)").arg(why))), 1;
@@ -142,9 +159,9 @@ int ReadFormatRecords(CForkedReader& child, const QByteArray& name, const QStrin
 
 // A cell as the spreadsheet shows it: through its format when the workbook's records have the
 // cell, else as FreeXL gives it. A format that cannot be rendered is added to *unrendered; a
-// formula whose text result is not in the workbook sets *unstored.
+// formula whose result is not stored, or not taken, sets *unstored to why.
 QString ShownText(const FreeXL_CellValue& value, const CXlsFormatRecords* records, int row, int column,
-                  bool date1904, QStringList* unrendered, bool* unstored)
+                  bool date1904, QStringList* unrendered, QString* unstored)
 {
     const CXlsFormatRecords::Cell* cell = records ? records->Find(row, column) : nullptr;
     if (!cell)
@@ -161,9 +178,13 @@ QString ShownText(const FreeXL_CellValue& value, const CXlsFormatRecords* record
         if (value.type == FREEXL_CELL_TEXT || value.type == FREEXL_CELL_SST_TEXT)
             text = SheetCellText::FormatText(text, code, &rendered);
         break;
+    case CXlsFormatRecords::Cell::kFormulaUntaken:
+        *unstored = QStringLiteral("has a placeholder result or is calculated when the workbook opens: "
+                                   "its stored result is not taken");
+        return QString();
     case CXlsFormatRecords::Cell::kFormulaText:
         if (!records->HasFormulaText(*cell)) {
-            *unstored = true;
+            *unstored = QStringLiteral("has no stored result");
             return QString();
         }
         text = SheetCellText::FormatText(records->FormulaText(*cell), code, &rendered);
@@ -198,7 +219,7 @@ int SendRows(CForkedReader& child, const QByteArray& name, int index)
         || freexl_get_worksheet_name(handle, static_cast<unsigned short>(index), &sheet) != FREEXL_OK || !sheet)
         return child.Send(kError, Utf8(QStringLiteral("sheet %1 cannot be selected").arg(index))), 0;
     std::unique_ptr<CXlsFormatRecords> records;
-    if (ReadFormatRecords(child, name, QString::fromUtf8(sheet), &records) != 0)
+    if (ReadFormatRecords(child, name, index, QString::fromUtf8(sheet), &records) != 0)
         return 0;
     if (records)
         date1904 = records->Date1904();
@@ -220,10 +241,10 @@ int SendRows(CForkedReader& child, const QByteArray& name, int index)
                 return child.Send(kError, Utf8(QStringLiteral("cell %1,%2 cannot be read (error %3)")
                                                    .arg(r).arg(c).arg(rc))), 0;
             const qsizetype known = unrendered.size();
-            bool unstored = false;
+            QString unstored;
             const QString text = ShownText(value, records.get(), int(r), c, date1904, &unrendered, &unstored);
-            if (unstored)
-                return child.Send(kUnstored, Utf8(CSheetWorkbook::CellName(int(r), c))), 0;
+            if (!unstored.isEmpty())
+                return child.Send(kUnstored, UnstoredMessage(int(r), c, unstored)), 0;
             if (unrendered.size() > known && !child.Send(kUnrendered, Utf8(unrendered.back())))
                 return 1;
             if (text.isEmpty())
@@ -307,7 +328,7 @@ int CXlsWorkbook::ReadSheet(int index, const RowSink& sink)
                                   return !stopped;
                               });
     if (!unstored.isEmpty())
-        return FailUnstoredFormula(unstored);
+        return FailUnstoredFormula(unstored.section(u'\n', 0, 0), unstored.section(u'\n', 1));
     if (!error.isEmpty())
         return Fail(error);
     if (rc != 0)

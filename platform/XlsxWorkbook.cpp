@@ -185,6 +185,8 @@ int CXlsxWorkbook::LoadWorkbook()
     int rc = ParsePart(workbookPart, true, [&](QXmlStreamReader& xml) {
         if (xml.name() == u"workbookPr") {
             m_date1904 = IsTrue(xml.attributes().value(QLatin1String("date1904")));
+        } else if (xml.name() == u"calcPr") {
+            m_fullCalcOnLoad = IsTrue(xml.attributes().value(QLatin1String("fullCalcOnLoad")));
         } else if (xml.name() == u"sheet") {
             m_names << xml.attributes().value(QLatin1String("name")).toString();
             ids << RelationId(xml.attributes());
@@ -281,6 +283,13 @@ bool CXlsxWorkbook::CellText(QXmlStreamReader& xml, int row, int column, QString
     // stores a formula that gives "". Anything else would be a value made up for the formula.
     if (hasFormula && (!hasValue || (value.isEmpty() && type != u"str"))) {
         FailUnstoredFormula(CellName(row, column));
+        return false;
+    }
+    // Writers that cannot calculate store a placeholder (0) and ask for a full recalculation on
+    // load: the spreadsheet shows the recalculated value, never the stored one.
+    if (hasFormula && m_fullCalcOnLoad) {
+        FailUnstoredFormula(CellName(row, column),
+                            QStringLiteral("is recalculated when the workbook opens (calcPr fullCalcOnLoad): its stored result is not taken"));
         return false;
     }
     if (!hasValue)

@@ -45,5 +45,6 @@ private:
     QStringList m_xfFormat;        // format code per cell style index
     QVector<bool> m_xfIsDate;
     bool m_date1904 = false;
+    bool m_fullCalcOnLoad = false; // calcPr: every formula is recalculated when the workbook opens
     qint64 m_partLimit;
 };

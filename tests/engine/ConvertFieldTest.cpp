@@ -315,6 +315,25 @@ TEST(ConvertField, AScriptTableSeesEveryRecordInRecordOrder)
     }
 }
 
+// Equal results of a script table are kept once, even where most of the results differ: 20,000
+// records, 12,000 distinct results, the repeats in the later records.
+TEST(ConvertField, AScriptTablesEqualResultsAreKeptOnce)
+{
+    CConvertFieldJob job({"A"});
+    constexpr int kCount = 20000;
+    for (int i = 0; i < kCount; ++i)
+        job.AddRecord({QString::number(i)});
+    CM0402_NewField* column = job.AddColumn("加工", {"A"});
+    job.AddTable(column, kPl, {{"$_ = 'r' . ($_ % 12000);", ""}});
+    CE64_ConvertField step(&job.m_run);
+    ASSERT_EQ(step.ExecProc(), 0);
+    const QStringList results = Column(step, 0);
+    ASSERT_EQ(results.size(), kCount);
+    for (int p = 0; p < kCount; ++p)
+        ASSERT_EQ(results[p], QStringLiteral("r%1").arg(p % 12000)) << p;
+    EXPECT_EQ(step.m_pNewRecords->GetValueCount(0), 12000u);
+}
+
 // A cancel while a script table of a processed column runs beside other columns' conversions
 // ends the step at once as a cancel: no message, no process left.
 TEST(ConvertField, ACancelWhileAScriptTableRunsEndsTheStepAtOnce)

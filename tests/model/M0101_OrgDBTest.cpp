@@ -208,6 +208,42 @@ TEST_F(OrgDBTest, ARefusedFileIsKeptThroughSaveAndReopenAndReportedAtTheNextRun)
     EXPECT_EQ(reopened.GetRecordCount(), 4u);
 }
 
+// A later file that lacks a used column is named with the column, in the window as in automatic
+// mode, wherever it stands; one whose columns differ otherwise keeps 348.
+TEST_F(OrgDBTest, ALaterFileLackingAUsedColumnIsNamedWithTheColumn)
+{
+    const QString good = WriteSjis("good.csv", "a,b,c\r\n1,2,3\r\n");
+    const QString lacking = WriteSjis("lacking.csv", "a,x,c\r\n1,2,3\r\n");
+    const QString unused = WriteSjis("unused.csv", "a,b,x\r\n1,2,3\r\n");
+    const struct {
+        const char* name;
+        bool autoMode;
+        QStringList files;
+        QStringList shown;
+    } cases[] = {
+        {"second, automatic", true, {good, lacking}, {Filled(297, lacking, "b")}},
+        {"second, window", false, {good, lacking}, {Filled(297, lacking, "b")}},
+        {"third, window", false, {good, good, lacking}, {Filled(297, lacking, "b")}},
+        {"second, unused column gone", true, {good, unused, lacking}, {Filled(348, unused), Filled(297, lacking, "b")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_doc.Clear();
+        m_doc.Init();
+        m_app.SetAutoMode(c.autoMode);
+        ReadOrgDB(OrgDBXml(1, c.files));
+        SetFields({{"a", 1}, {"b", 2}, {"c", 0}});
+        const qsizetype before = Shown().size();
+        EXPECT_EQ(OrgDB().LoadOrgDB(0), 1);
+        EXPECT_EQ(Shown().mid(before), c.shown);
+        EXPECT_EQ(Files(), c.files);
+        EXPECT_EQ(FieldNames(), QStringList({"a", "b", "c"}));
+        // Every reload before a run names it again.
+        EXPECT_EQ(OrgDB().ReloadOrgDB(), 1);
+        EXPECT_EQ(Shown().last(), c.shown.front());
+    }
+}
+
 // The conversion of parameter files reads quietly and takes another layout.
 TEST_F(OrgDBTest, AQuietLoadTakesALaterFileOfAnotherLayout)
 {

@@ -52,7 +52,7 @@ TEST(XlsWorkbook, FormulaResultsAsStoredAndATextResultThatIsNotNamesItsCell)
     QString error;
     auto book = CSheetWorkbook::Open(TestDataPath("excel/formulas.xls"), &error);
     ASSERT_TRUE(book) << error.toStdString();
-    const QStringList sheets = {"number", "text", "empty", "bool", "error", "nostring"};
+    const QStringList sheets = {"number", "text", "empty", "bool", "error", "nostring", "onload"};
     ASSERT_EQ(book->SheetNames(), sheets);
     const QStringList shown = {"1500", "千五百", "", "TRUE", "#DIV/0!"};
     for (int i = 0; i < sheets.size(); ++i) {
@@ -72,6 +72,40 @@ TEST(XlsWorkbook, FormulaResultsAsStoredAndATextResultThatIsNotNamesItsCell)
             EXPECT_TRUE(book->ErrorText().contains("C2")) << book->ErrorText().toStdString();
         }
     }
+}
+
+// A script library (script.xls, written by xlwt) stores an empty text as every formula's result
+// and no RECALCID: the result is a placeholder, so the formula is named; the other sheet reads.
+TEST(XlsWorkbook, APlaceholderFormulaResultNamesItsCell)
+{
+    QString error;
+    auto book = CSheetWorkbook::Open(TestDataPath("excel/script.xls"), &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    QList<QPair<int, QStringList>> rows;
+    EXPECT_EQ(book->ReadSheet(0, [&](int r, const QStringList& c) { return rows.append({r, c}), true; }), 1);
+    EXPECT_EQ(book->UnstoredFormulaCell(), "C3");
+    EXPECT_TRUE(book->ErrorText().contains("placeholder")) << book->ErrorText().toStdString();
+    rows.clear();
+    EXPECT_EQ(book->ReadSheet(1, [&](int r, const QStringList& c) { return rows.append({r, c}), true; }), 0)
+        << book->ErrorText().toStdString();
+    EXPECT_EQ(rows, (QList<QPair<int, QStringList>>{{0, {"名前", "価格"}}, {1, {"茶", "1500"}}}));
+}
+
+// A workbook older than BIFF8 (older.xls, BIFF5) is read through FreeXL alone, which leaves
+// formula results out: a formula is named, never read as empty.
+TEST(XlsWorkbook, AFormulaInAnOlderWorkbookNamesItsCell)
+{
+    QString error;
+    auto book = CSheetWorkbook::Open(TestDataPath("excel/older.xls"), &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    ASSERT_EQ(book->SheetNames(), QStringList({"formula", "plain"}));
+    QList<QPair<int, QStringList>> rows;
+    EXPECT_EQ(book->ReadSheet(0, [&](int r, const QStringList& c) { return rows.append({r, c}), true; }), 1);
+    EXPECT_EQ(book->UnstoredFormulaCell(), "C2");
+    rows.clear();
+    EXPECT_EQ(book->ReadSheet(1, [&](int r, const QStringList& c) { return rows.append({r, c}), true; }), 0)
+        << book->ErrorText().toStdString();
+    EXPECT_EQ(rows, (QList<QPair<int, QStringList>>{{0, {"x"}}}));
 }
 
 TEST(XlsWorkbook, ADamagedCompoundFileFails)

@@ -226,6 +226,42 @@ TEST_F(XlsxWorkbookTest, FormulaCellsGiveTheirStoredResultOrNameTheCellWithout)
     EXPECT_TRUE(book->ErrorText().isEmpty());
 }
 
+// A script library stores 0 for every formula and marks the workbook for full recalculation on
+// load (script.xlsx, written by xlsxwriter): the spreadsheet shows other values, so the read
+// names the first formula; values that are no formulas read as stored. A workbook saved by a
+// spreadsheet program carries calcPr without that mark, and its results are taken.
+TEST_F(XlsxWorkbookTest, FormulasOfAWorkbookRecalculatedOnLoadAreNamedNotReadAsStored)
+{
+    QString error;
+    auto book = CSheetWorkbook::Open(TestDataPath("excel/script.xlsx"), &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    Rows rows;
+    EXPECT_EQ(book->ReadSheet(0, [&](int r, const QStringList& c) { return rows.append({r, c}), true; }), 1);
+    EXPECT_EQ(book->UnstoredFormulaCell(), "B3");
+    EXPECT_TRUE(book->ErrorText().contains("fullCalcOnLoad")) << book->ErrorText().toStdString();
+    rows.clear();
+    EXPECT_EQ(book->ReadSheet(1, [&](int r, const QStringList& c) { return rows.append({r, c}), true; }), 0);
+    EXPECT_EQ(rows, Rows({{0, {"名前", "価格"}}, {1, {"茶", "1500"}}}));
+
+    for (const char* calcPr : {"<calcPr calcId=\"191029\"/>", "<calcPr calcId=\"191029\" fullCalcOnLoad=\"0\"/>",
+                               "<calcPr fullCalcOnLoad=\"true\"/>"}) {
+        SCOPED_TRACE(calcPr);
+        XlsxFixture::Parts parts = XlsxFixture::WorkbookParts(
+            {{"s", "<row r=\"1\"><c r=\"A1\"><v>2</v></c><c r=\"B1\"><f>A1*2</f><v>4</v></c></row>"}});
+        for (auto& [name, data] : parts)
+            if (name == "xl/workbook.xml")
+                data.replace("</sheets>", "</sheets>" + QByteArray(calcPr));
+        ASSERT_TRUE(XlsxFixture::WriteZip(path(), parts));
+        rows.clear();
+        const bool full = QByteArray(calcPr).contains("true");
+        EXPECT_EQ(Read(0, &rows, &error), full ? 1 : 0) << error.toStdString();
+        if (!full)
+            EXPECT_EQ(rows, Rows({{0, {"2", "4"}}}));
+        else
+            EXPECT_TRUE(error.contains("B1")) << error.toStdString();
+    }
+}
+
 TEST_F(XlsxWorkbookTest, APartThatInflatesBeyondTheLimitFails)
 {
     // Highly compressible shared strings: a few kilobytes in the zip, far more when inflated.

@@ -18,7 +18,10 @@ Its stream is shorter than 4096 bytes, so it lies in the compound file's short-s
 formulas.xls: one sheet per kind of formula result, each with "名前", "価格" in row 1 and the
 formula in C2 after "茶" and 100 in A2 and B2: "number" (1500), "text" ("千五百", in the STRING
 record that follows), "empty" (an empty text, which has no STRING record), "bool" (TRUE), "error"
-(#DIV/0!), and "nostring" (a text result whose STRING record is missing: the result is not stored).
+(#DIV/0!), "nostring" (a text result whose STRING record is missing: the result is not stored) and
+"onload" (a number result, 0, whose formula flags ask for calculation on load: the result is not
+taken). Its global records carry a RECALCID, as a spreadsheet program writes it when it saves the
+results it calculated; without one an empty text result is a script library's placeholder.
 Only the Python standard library is used; run it from this folder.
 """
 import struct
@@ -68,6 +71,8 @@ def cell(kind, r, c, x, v, strings):
         return rec(0x0205, struct.pack("<HHHBB", r, c, x, int(v), 0))
     if kind == "f":  # a number formula: its cached result, then the formula as one number token
         return rec(0x0006, struct.pack("<HHHdHIH", r, c, x, v, 0, 0, 9) + struct.pack("<Bd", 0x1F, v))
+    if kind == "fload":  # a number formula whose flags ask for calculation on load (0x0002)
+        return rec(0x0006, struct.pack("<HHHdHIH", r, c, x, v, 0x0002, 0, 9) + struct.pack("<Bd", 0x1F, v))
     if kind == "fx":  # another result: (kind byte, value byte, STRING text or None), one token
         result, value, text = v
         body = rec(0x0006, struct.pack("<HHHBBBBBBH", r, c, x, result, 0, value, 0, 0, 0, 0xFFFF)
@@ -84,9 +89,11 @@ def sheet(cells, rows, cols, strings):
     return body + rec(0x000A)
 
 
-def workbook(names, sheets, strings, formats, cell_xfs):
+def workbook(names, sheets, strings, formats, cell_xfs, recalc_id=None):
     def globals_(offsets):
         g = bof(0x0005) + rec(0x0042, struct.pack("<H", 1200)) + rec(0x0022, struct.pack("<H", 0))
+        if recalc_id is not None:  # RECALCID: the engine that calculated the stored results
+            g += rec(0x01C1, struct.pack("<HHI", 0x01C1, 0, recalc_id))
         g += rec(0x0031, struct.pack("<HHHHHBBBB", 200, 0, 0x7FFF, 400, 0, 0, 0, 0, 0) + ustr8("Arial"))
         for ifmt, code in formats:
             g += rec(0x041E, struct.pack("<H", ifmt) + ustr16(code))
@@ -128,7 +135,7 @@ def header(dir_sector, minifat_sector, minifat_count):
     return h + struct.pack("<I", 0) + struct.pack("<I", FREE) * 108
 
 
-def compound_file(stream):
+def compound_file(stream, name="Workbook"):
     """A version 3 compound file with a "Workbook" stream: sector 0 holds the FAT. A stream of 4096
     bytes or more fills sectors 1..n, then the directory; a shorter one lies in 64-byte short
     sectors of the root's container (sectors 1..n), followed by the short-sector table and the
@@ -139,7 +146,7 @@ def compound_file(stream):
         dir_sector = 1 + nsec
         fat = [FATSECT] + [i + 2 for i in range(nsec - 1)] + [ENDCHAIN, ENDCHAIN]
         fat += [FREE] * (128 - len(fat))
-        directory = entry("Root Entry", 5, 1, ENDCHAIN, 0) + entry("Workbook", 2, NOSTREAM, 1, len(stream))
+        directory = entry("Root Entry", 5, 1, ENDCHAIN, 0) + entry(name, 2, NOSTREAM, 1, len(stream))
         return (header(dir_sector, ENDCHAIN, 0) + struct.pack("<128I", *fat) + data + directory
                 + EMPTY_ENTRY * 2)
     nmini = (len(stream) + 63) // 64
@@ -151,7 +158,7 @@ def compound_file(stream):
     fat += [FREE] * (128 - len(fat))
     minifat = [i + 1 for i in range(nmini - 1)] + [ENDCHAIN]
     minifat += [FREE] * (128 - len(minifat))
-    directory = (entry("Root Entry", 5, 1, 1, nmini * 64) + entry("Workbook", 2, NOSTREAM, 0, len(stream))
+    directory = (entry("Root Entry", 5, 1, 1, nmini * 64) + entry(name, 2, NOSTREAM, 0, len(stream))
                  + EMPTY_ENTRY * 2)
     return (header(dir_sector, minifat_sector, 1) + struct.pack("<128I", *fat) + container
             + struct.pack("<128I", *minifat) + directory)
@@ -193,12 +200,44 @@ def formulas():
     strings = ["名前", "価格", "茶"]
     general = 15
     results = [("number", ("f", 1500.0)), ("text", ("fx", (0, 0, "千五百"))), ("empty", ("fx", (3, 0, None))),
-               ("bool", ("fx", (1, 1, None))), ("error", ("fx", (2, 0x07, None))), ("nostring", ("fx", (0, 0, None)))]
+               ("bool", ("fx", (1, 1, None))), ("error", ("fx", (2, 0x07, None))), ("nostring", ("fx", (0, 0, None))),
+               ("onload", ("fload", 0.0))]
     sheets = []
     for _, (kind, v) in results:
         sheets.append(sheet([("s", 0, 0, general, "名前"), ("s", 0, 1, general, "価格"), ("s", 1, 0, general, "茶"),
                              ("n", 1, 1, general, 100.0), (kind, 1, 2, general, v)], 2, 3, strings))
-    return compound_file(workbook([name for name, _ in results], sheets, strings, [], [0]))
+    return compound_file(workbook([name for name, _ in results], sheets, strings, [], [0], recalc_id=152511))
+
+
+def older():
+    # BIFF5: 8-bit strings in the workbook's code page, BOUNDSHEET with a byte string name.
+    def bof5(dt):
+        return rec(0x0809, struct.pack("<HHHH", 0x0500, dt, 0x0DBB, 0x07CC))
+
+    def label(r, c, text):
+        data = text.encode("latin-1")
+        return rec(0x0204, struct.pack("<HHHH", r, c, 15, len(data)) + data)
+
+    data = bof5(0x0010) + rec(0x0200, struct.pack("<HHHHH", 0, 2, 0, 3, 0))
+    data += label(0, 0, "name") + label(0, 1, "price") + label(1, 0, "tea")
+    data += rec(0x0203, struct.pack("<HHHd", 1, 1, 15, 100.0))
+    data += rec(0x0006, struct.pack("<HHHdHIH", 1, 2, 15, 200.0, 0, 0, 9) + struct.pack("<Bd", 0x1F, 200.0))
+    data += rec(0x000A)
+    plain = bof5(0x0010) + rec(0x0200, struct.pack("<HHHHH", 0, 1, 0, 1, 0)) + label(0, 0, "x") + rec(0x000A)
+
+    def globals_(offsets):
+        g = bof5(0x0005) + rec(0x0042, struct.pack("<H", 1252))
+        g += rec(0x0031, struct.pack("<HHHHHBBBB", 200, 0, 0x7FFF, 400, 0, 0, 0, 0, 0) + bytes([5]) + b"Arial")
+        for i in range(16):  # BIFF5 XF: font, format, type and parent, the rest default
+            g += rec(0x00E0, struct.pack("<HHHHIII", 0, 0, 0xFFF5 if i < 15 else 0x0001, 0x20, 0, 0, 0))
+        for name, off in zip(["formula", "plain"], offsets):
+            g += rec(0x0085, struct.pack("<IBBB", off, 0, 0, len(name)) + name.encode("latin-1"))
+        return g + rec(0x000A)
+
+    at = len(globals_([0, 0]))
+    stream = globals_([at, at + len(data)]) + data + plain
+    stream += b"\0" * (4096 - len(stream))
+    return compound_file(stream, "Book")
 
 
 with open("sample.xls", "wb") as f:
@@ -207,3 +246,5 @@ with open("formats.xls", "wb") as f:
     f.write(formats())
 with open("formulas.xls", "wb") as f:
     f.write(formulas())
+with open("older.xls", "wb") as f:
+    f.write(older())
