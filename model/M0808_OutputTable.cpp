@@ -102,6 +102,9 @@ bool CM0808_OutputTable::HasInputColumn(const QString& name) const
 
 bool CM0808_OutputTable::IsMissing(const QString& name) const
 {
+    const auto* execution = static_cast<const CM08_Execution*>(m_pParent);
+    if (execution == nullptr || execution->m_pParent == nullptr)
+        return false; // a table of no style sheet has nothing to miss
     return !HasInputColumn(name) && !ColumnNames().contains(name);
 }
 

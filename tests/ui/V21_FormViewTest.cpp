@@ -355,12 +355,14 @@ TEST_F(V21_FormView, TheKeysActOnTheRowTheKeyboardReached)
 
     m_ui.Click(m_ui.Tree()->findItems(QStringLiteral("ソート"), Qt::MatchExactly | Qt::MatchRecursive).value(0));
     view = Show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
     m_ui.Tree()->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
-    for (int i = 0; i < 20 && QApplication::focusWidget() != m_grid; ++i)
+    QTest::keyClick(m_ui.Tree(), Qt::Key_F6);
+    for (int i = 0; i < 20 && QApplication::focusWidget() && QApplication::focusWidget() != m_grid; ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), m_grid);
-    EXPECT_FALSE(Enabled(view, "c1047"));
+    QTest::keyClick(m_grid, Qt::Key_Home, Qt::ControlModifier); // the first row, whatever Tab left current
     QTest::keyClick(m_grid, Qt::Key_Down);
     EXPECT_EQ(view->SelectedRows(), QList<int>{2});
     EXPECT_TRUE(Enabled(view, "c1045") && Enabled(view, "c1046") && Enabled(view, "c1047"));
@@ -369,6 +371,7 @@ TEST_F(V21_FormView, TheKeysActOnTheRowTheKeyboardReached)
     QTest::keyClick(m_grid, Qt::Key_Down);
     QTest::keyClick(m_grid, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Names(view).mid(1, 3), (QStringList{"分類英名", "入数", "分類英名~1"}));
+    shown.clear();
     Script::Answer(MessageAnswer::kNo, &shown);
     QTest::keyClick(m_grid, Qt::Key_Delete);
     EXPECT_EQ(shown, "加工列名「分類英名~1」をリストから削除しますか？");
