@@ -12,6 +12,7 @@
 
 namespace {
 constexpr int kNameCol = 3, kOutputCol = 2;
+const QString kMissing = QStringLiteral("（不明）");
 }
 
 CFieldModDlg::CFieldModDlg(CM0808_OutputTable& table, QWidget* parent)
@@ -42,7 +43,7 @@ void CFieldModDlg::Fill()
     for (int r = 1; r <= static_cast<int>(m_table.m_aField.size()); ++r) {
         const CM080801_Field& field = *m_table.m_aField[r - 1];
         grid.SetTextMatrix(r, 0, QString::number(r));
-        grid.SetTextMatrix(r, 1, field.m_strName);
+        grid.SetTextMatrix(r, 1, m_table.IsMissing(field.m_strName) ? field.m_strName + kMissing : field.m_strName);
         grid.SetCellChecked(r, kOutputCol, field.m_nOutput != 0);
         grid.SetTextMatrix(r, kNameCol, field.m_strModName);
     }
@@ -107,5 +108,9 @@ void CFieldModDlg::accept()
         m_table.m_aField[k]->m_nOutput = flags[int(k)];
         m_table.m_aField[k]->m_strModName = names[int(k)];
     }
+    // A missing column the user was shown and left unticked is given up.
+    std::erase_if(m_table.m_aField, [this](const std::unique_ptr<CM080801_Field>& field) {
+        return field->m_nOutput == 0 && m_table.IsMissing(field->m_strName);
+    });
     QDialog::accept();
 }

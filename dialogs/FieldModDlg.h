@@ -3,6 +3,8 @@
 // It edits the table element's column list directly: OK checks the grid (some column output, no
 // empty name, no name twice, output or not; case counts), writes the flags and names back and
 // ends with 1; a refused OK keeps the user's edits and writes nothing; Cancel changes nothing.
+// A column that nothing makes any more is shown "（不明）" after its name; OK with its output
+// unticked takes its entry out of the list, the only way such an entry leaves it.
 #include <QDialog>
 #include <memory>
 

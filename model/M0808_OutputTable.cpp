@@ -75,7 +75,7 @@ void CM0808_OutputTable::UpdateFieldName(const CM0200_FieldRenamer& renamer)
         field->m_strName = renamer.GetNewName(field->m_strName);
 }
 
-void CM0808_OutputTable::UpdateFieldList()
+QStringList CM0808_OutputTable::ColumnNames() const
 {
     const auto* execution = static_cast<const CM08_Execution*>(m_pParent);
     const CKSX* doc = execution ? execution->m_pParent : nullptr;
@@ -90,6 +90,31 @@ void CM0808_OutputTable::UpdateFieldList()
     if (doc)
         for (int i = 0; i < doc->m_pTextProcess->GetCount(); ++i)
             names.append(doc->m_pTextProcess->GetNewField(i)->GetName());
+    return names;
+}
+
+bool CM0808_OutputTable::HasInputColumn(const QString& name) const
+{
+    const auto* execution = static_cast<const CM08_Execution*>(m_pParent);
+    const CKSX* doc = execution ? execution->m_pParent : nullptr;
+    return doc && doc->m_pFileProcess->m_pFldFormat->FindOrder(name) != nullptr;
+}
+
+bool CM0808_OutputTable::IsMissing(const QString& name) const
+{
+    const auto* execution = static_cast<const CM08_Execution*>(m_pParent);
+    if (execution == nullptr || execution->m_pParent == nullptr)
+        return false; // a table of no style sheet has nothing to miss
+    return !HasInputColumn(name) && !ColumnNames().contains(name);
+}
+
+void CM0808_OutputTable::UpdateFieldList()
+{
+    const QStringList names = ColumnNames();
+    // The entry of an input column the style sheet no longer uses goes; a missing one stays.
+    std::erase_if(m_aField, [&](const std::unique_ptr<CM080801_Field>& field) {
+        return !names.contains(field->m_strName) && HasInputColumn(field->m_strName);
+    });
     UpdateFieldList(names);
 }
 
@@ -99,6 +124,14 @@ void CM0808_OutputTable::UpdateFieldList(const QStringList& names)
     for (const QString& name : names) {
         const CM080801_Field* old = FindField(name);
         fields.push_back(old ? std::make_unique<CM080801_Field>(*old) : std::make_unique<CM080801_Field>(this, name));
+    }
+    // A second entry of one name was never read; the first of each other name stays.
+    QStringList kept;
+    for (auto& field : m_aField) {
+        if (names.contains(field->m_strName) || kept.contains(field->m_strName))
+            continue;
+        kept.append(field->m_strName);
+        fields.push_back(std::move(field));
     }
     m_aField = std::move(fields);
 }

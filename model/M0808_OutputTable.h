@@ -30,9 +30,18 @@ public:
     void SetFromView(const OutputTableViewValues& values);
     void RemoveAllFields() { m_aField.clear(); }
     CM080801_Field* FindField(const QString& name) const;
-    // Rebuilds the column list from the style sheet's used columns, the record-number columns and
-    // the processed columns; entries of names still present keep their choices.
+    // The columns the table can write, in its order: the style sheet's used input columns, the
+    // record-number columns, the processed columns.
+    QStringList ColumnNames() const;
+    // No input file's column, processed column or record-number column has this name: a run that
+    // writes the entry fails naming it, and the column dialog shows it as missing.
+    bool IsMissing(const QString& name) const;
+    // Rebuilds the column list from ColumnNames(); entries of names still present keep their
+    // choices. A missing column's entry stays, after them, with its choices: it leaves the list
+    // only by the user's word, never by a rebuild (the entry of an input column the style sheet
+    // no longer uses goes).
     void UpdateFieldList();
+    // The same from the given names; old entries not named stay after them.
     void UpdateFieldList(const QStringList& names);
     // Renamed columns keep their entries: the entry takes the new name, its output flag and the
     // header it is written under stay.
@@ -47,4 +56,8 @@ public:
     short m_nFieldMod = 0;
     short m_nOpen = 0;
     std::vector<std::unique_ptr<CM080801_Field>> m_aField;
+
+private:
+    // Any input column of the style sheet has this name, used or not.
+    bool HasInputColumn(const QString& name) const;
 };

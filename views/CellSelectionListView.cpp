@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTableView>
 
@@ -23,6 +24,7 @@ void CCellSelectionListView::AttachGrid(CGridCtrl* grid)
 {
     m_pGrid = grid;
     grid->SetSelectionMode(CGridCtrl::kSelectCells);
+    grid->installEventFilter(this);
     grid->viewport()->installEventFilter(this);
     grid->FixedView()->viewport()->installEventFilter(this);
     // The scrolling cells get the user's own events, so the toolkit tells a double click itself;
@@ -35,6 +37,7 @@ void CCellSelectionListView::AttachGrid(CGridCtrl* grid)
         if (button == Qt::LeftButton)
             OnRelease();
     });
+    connect(grid, &CGridCtrl::KeyMove, this, &CCellSelectionListView::OnKeyMove);
     connect(grid, &CGridCtrl::DblClick, this, [this](int row, int) {
         if (row < 1)
             return;
@@ -144,6 +147,7 @@ void CCellSelectionListView::SelectRow(int row)
     m_pGrid->SetSelectionEnd(row, LastCol());
     PaintCells(row, FirstSelectableCol(), row, LastCol(), true);
     m_pGrid->SetRedraw(true);
+    m_nAnchorRow = row;
 }
 
 void CCellSelectionListView::Renumber()
@@ -216,6 +220,7 @@ void CCellSelectionListView::RemoveSelectedRows()
 
 void CCellSelectionListView::OnPress(Qt::KeyboardModifiers modifiers)
 {
+    m_nAnchorRow = m_pGrid->GetRow();
     m_pGrid->SetRedraw(false);
     if (modifiers == Qt::ControlModifier) {
         PaintSelectedCells();
@@ -236,10 +241,36 @@ void CCellSelectionListView::OnRelease()
     UpdateButtons();
 }
 
+void CCellSelectionListView::OnKeyMove(Qt::KeyboardModifiers modifiers)
+{
+    const int row = m_pGrid->GetRow();
+    const int first = FirstSelectableCol(), last = LastCol();
+    if (row < 1 || first > last)
+        return;
+    if (!(modifiers & Qt::ShiftModifier) || m_nAnchorRow < 1 || m_nAnchorRow > DataRowCount())
+        m_nAnchorRow = row;
+    const int top = std::min(m_nAnchorRow, row), bottom = std::max(m_nAnchorRow, row);
+    m_pGrid->SetRedraw(false);
+    PaintAllNormal();
+    // The current cell stays where the key put it, so the next Shift move goes on from there.
+    const QAbstractItemModel* model = m_pGrid->model();
+    m_pGrid->selectionModel()->select(QItemSelection(model->index(top - 1, first), model->index(bottom - 1, last)),
+                                      QItemSelectionModel::ClearAndSelect);
+    PaintCells(top, first, bottom, last, true);
+    m_pGrid->SetRedraw(true);
+    SelectionFromGrid();
+    RebuildSelectedRows();
+    UpdateButtons();
+}
+
 bool CCellSelectionListView::eventFilter(QObject* watched, QEvent* event)
 {
     if (m_pGrid == nullptr)
         return CFormViewBase::eventFilter(watched, event);
+    // The view's copy is the frame's command; with nothing to copy, Ctrl+C does nothing here.
+    if (watched == m_pGrid && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy))
+        return true;
     QTableView* fixed = m_pGrid->FixedView();
     const bool onGrid = watched == m_pGrid->viewport();
     const bool onFixed = watched == fixed->viewport();

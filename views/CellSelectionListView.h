@@ -9,6 +9,10 @@
 // - a left release adds every cell of the grid's selected range (the selectable columns only);
 // - a press on a row's fixed cells selects that row's selectable cells, as a row header does;
 // - other buttons change nothing.
+// The keyboard picks rows: a key that moves the current cell (arrows, page keys, a typed
+// search) makes its row the selection, with Shift every row from the row the selection started
+// at; so Del, the buttons and Ctrl+C act on the row the keyboard reached, as on the row clicked.
+// The grid never copies a cell's text of its own.
 // A selected row is a data row whose selectable cells are all in the view's cell list. The
 // part flags of a copy say which selectable columns (counted from the first) were picked.
 //
@@ -98,10 +102,12 @@ private:
     void AddGridRange();
     void OnPress(Qt::KeyboardModifiers modifiers);
     void OnRelease();
+    void OnKeyMove(Qt::KeyboardModifiers modifiers);
 
     CGridCtrl* m_pGrid = nullptr;
     QList<int> m_aCellRows;
     QList<int> m_aCellCols;
     QList<int> m_aSelectedRows;
+    int m_nAnchorRow = 0; // where a Shift move's rows start: the row last clicked or reached
     std::array<short, kParts> m_aPartFlags{};
 };

@@ -1,6 +1,7 @@
 #include "views/GridCtrl.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTableView>
@@ -451,6 +452,14 @@ void CGridCtrl::mouseReleaseEvent(QMouseEvent* event)
 {
     QTableWidget::mouseReleaseEvent(event);
     emit MouseUp(event->button(), event->modifiers());
+}
+
+void CGridCtrl::keyPressEvent(QKeyEvent* event)
+{
+    const int row = currentRow(), col = currentColumn();
+    QTableWidget::keyPressEvent(event);
+    if (currentRow() != row || currentColumn() != col)
+        emit KeyMove(event->modifiers());
 }
 
 void CGridCtrl::resizeEvent(QResizeEvent* event)

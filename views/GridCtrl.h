@@ -87,6 +87,8 @@ signals:
     // current cell are the new ones). The fixed columns' view does not report them.
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    // A key press moved the current cell, once the grid has handled it.
+    void KeyMove(Qt::KeyboardModifiers modifiers);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -94,6 +96,7 @@ protected:
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override;
     void updateGeometries() override;

@@ -142,6 +142,7 @@ void CV62_FormView::UpdateControlStates()
                                                       m_ui->c1023, m_ui->c1010, m_ui->c1011})
         w->setEnabled(table);
     m_ui->c1200->setEnabled(table && m_table.fieldMod == 1);
+    ShowMissingColumns();
     for (QWidget* w : std::initializer_list<QWidget*>{m_ui->c1182, m_ui->c1187, m_ui->c1188, m_ui->c1009})
         w->setEnabled(text);
     for (QWidget* w : std::initializer_list<QWidget*>{m_ui->c1183, m_ui->c1191, m_ui->c1192, m_ui->c1338,
@@ -153,6 +154,26 @@ void CV62_FormView::UpdateControlStates()
         && !(text && m_strTextFName.isEmpty())
         && !(doc && (m_strDocFName.isEmpty() || m_template.fname.isEmpty() || m_template.section.isEmpty()));
     m_ui->c1196->setEnabled(runnable);
+}
+
+QStringList CV62_FormView::MissingColumns() const
+{
+    const CM08_Execution* execution = Execution();
+    QStringList names;
+    if (execution == nullptr || m_table.output != 1 || m_table.fieldMod != 1)
+        return names; // without the column list the table names no column
+    const CM0808_OutputTable& table = *execution->m_pOutputTable;
+    for (const auto& field : table.m_aField)
+        if (field->m_nOutput != 0 && table.IsMissing(field->m_strName))
+            names.append(field->m_strName);
+    return names;
+}
+
+void CV62_FormView::ShowMissingColumns()
+{
+    const QStringList names = MissingColumns();
+    m_ui->missingColumns->setText(QStringLiteral("不明な列：") + names.join(u'、'));
+    m_ui->missingColumns->setVisible(!names.isEmpty());
 }
 
 void CV62_FormView::ApplyToModel()
@@ -177,6 +198,7 @@ void CV62_FormView::OnColumnDialog()
     m_ui->c1200->setEnabled(true);
     if (result == QDialog::Accepted)
         SetModified(true);
+    ShowMissingColumns();
 }
 
 void CV62_FormView::DoAction()

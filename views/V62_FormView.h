@@ -2,7 +2,9 @@
 // The form view of "一括実行": which outputs the batch run writes (table-format text, tagged
 // text, layout document from a template) and the run itself, framed by the output checks, the
 // progress window, the milestone lines and the completion report. The settings are a working
-// copy until the silent commit (leaving the view, saving, or the run button).
+// copy until the silent commit (leaving the view, saving, or the run button). Opening the view
+// completes the output table's column list; an entry whose column nothing makes any more stays
+// in it and is shown as missing, and the run fails naming it, as the automatic run does.
 #include "model/M0804_TemplateDoc.h"
 #include "model/M0808_OutputTable.h"
 #include "views/RunFormViewBase.h"
@@ -39,6 +41,10 @@ private:
     void SetControls();
     void OnSeparator(short flag);
     void OnColumnDialog();
+    // The output table's columns to write that nothing makes: the run would fail naming the
+    // first. The view shows them beside the column list's button.
+    QStringList MissingColumns() const;
+    void ShowMissingColumns();
 
     std::unique_ptr<Ui::V62_FormView> m_ui;
     OutputTableViewValues m_table;

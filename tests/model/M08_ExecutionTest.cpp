@@ -1,4 +1,9 @@
 #include "model/M08_Execution.h"
+
+#include "model/KSX.h"
+#include "model/M010201_Order.h"
+#include "model/M0102_FldFormat.h"
+#include "model/M01_FileProcess.h"
 #include "platform/XmlElement.h"
 #include "tests/support/TestEnv.h"
 
@@ -102,20 +107,51 @@ TEST(ExecutionSection, ColumnListFollowsTheColumnsAndKeepsChoices)
 {
     CM0808_OutputTable table(nullptr);
     table.UpdateFieldList({"a", "b"});
+    table.m_aField[0]->m_strModName = "A";
     table.m_aField[1]->m_nOutput = 0;
     table.m_aField[1]->m_strModName = "X";
     table.m_aField.push_back(std::make_unique<CM080801_Field>(&table, "b")); // a second "b": not copied
     table.UpdateFieldList({"b", "c"});
-    ASSERT_EQ(table.m_aField.size(), 2u);
+    ASSERT_EQ(table.m_aField.size(), 3u);
     EXPECT_EQ(table.m_aField[0]->m_strName, "b");
     EXPECT_EQ(table.m_aField[0]->m_nOutput, 0);
     EXPECT_EQ(table.m_aField[0]->m_strModName, "X");
     EXPECT_EQ(table.m_aField[1]->m_strName, "c");
     EXPECT_EQ(table.m_aField[1]->m_nOutput, 1);
     EXPECT_EQ(table.m_aField[1]->m_strModName, "c");
+    // "a" is named no more: its entry stays after the others, with its choices.
+    EXPECT_EQ(table.m_aField[2]->m_strName, "a");
+    EXPECT_EQ(table.m_aField[2]->m_strModName, "A");
 
     CM08_Execution ex(nullptr); // no document: only the five record-number columns
     ex.m_pOutputTable->UpdateFieldList();
     ASSERT_EQ(ex.m_pOutputTable->m_aField.size(), 5u);
     EXPECT_EQ(ex.m_pOutputTable->m_aField[0]->m_strName, QStringLiteral("!#ＤＢファイル番号"));
+}
+
+// The style sheet's rebuild drops only the entry of an input column it no longer uses; the entry
+// of a column nothing makes (a column renamed away, "●" and its old name) stays, missing.
+TEST(ExecutionSection, TheRebuildKeepsTheEntriesOfColumnsNothingMakes)
+{
+    CKSX doc;
+    CM0102_FldFormat& format = *doc.m_pFileProcess->m_pFldFormat;
+    format.m_aOrder.push_back(std::make_unique<CM010201_Order>(&format, QStringLiteral("品名"), 1));
+    format.m_aOrder.push_back(std::make_unique<CM010201_Order>(&format, QStringLiteral("備考"), 0));
+    CM0808_OutputTable& table = *doc.m_pExecution->m_pOutputTable;
+    for (const char* name : {"●在庫", "備考", "品名", "旧加工列"}) {
+        table.m_aField.push_back(std::make_unique<CM080801_Field>(&table, QString::fromUtf8(name)));
+        table.m_aField.back()->m_strModName = QStringLiteral("見出し");
+    }
+    table.UpdateFieldList();
+    QStringList names;
+    for (const auto& field : table.m_aField)
+        names << field->m_strName;
+    EXPECT_EQ(names, (QStringList{"品名", "!#ＤＢファイル番号", "!#ＤＢレコード番号", "!#ＤＢ最終レコード番号",
+                                  "!#出力レコード番号", "!#出力最終レコード番号", "●在庫", "旧加工列"}));
+    EXPECT_EQ(table.FindField(QStringLiteral("●在庫"))->m_strModName, "見出し");
+    EXPECT_TRUE(table.IsMissing(QStringLiteral("●在庫")));
+    EXPECT_TRUE(table.IsMissing(QStringLiteral("旧加工列")));
+    EXPECT_FALSE(table.IsMissing(QStringLiteral("品名")));
+    EXPECT_FALSE(table.IsMissing(QStringLiteral("備考"))); // read by the run, only not used
+    EXPECT_FALSE(table.IsMissing(QStringLiteral("!#出力レコード番号")));
 }

@@ -24,6 +24,7 @@
 #include "views/TreeProcessView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -332,6 +333,48 @@ TEST_F(V21_FormView, TheKeysActOnTheRowJustClicked)
     Script::Answer(MessageAnswer::kNo, &shown);
     QTest::keyClick(m_grid, Qt::Key_Delete);
     EXPECT_EQ(shown, "加工列名「分類英名」をリストから削除しますか？");
+}
+
+// The row the keyboard reaches is the selected row. After a click on a cell, Down selects the next
+// row and Del asks about it. Reached by keys alone (F6 from the tree, Tab to the grid), Down
+// selects a row and the buttons follow; Ctrl+C copies its column, not a cell's text, and Ctrl+V
+// pastes it after the row reached next.
+TEST_F(V21_FormView, TheKeysActOnTheRowTheKeyboardReached)
+{
+    CV21_FormView* view = Show();
+    CMainFrame* frame = m_ui.Frame();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    ClickCell(1, 3);
+    QTest::keyClick(m_grid, Qt::Key_Down);
+    EXPECT_EQ(view->SelectedRows(), QList<int>{2});
+    QString shown;
+    Script::Answer(MessageAnswer::kNo, &shown);
+    QTest::keyClick(m_grid, Qt::Key_Delete);
+    EXPECT_EQ(shown, "加工列名「分類英名」をリストから削除しますか？");
+
+    m_ui.Click(m_ui.Tree()->findItems(QStringLiteral("ソート"), Qt::MatchExactly | Qt::MatchRecursive).value(0));
+    view = Show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    m_ui.Tree()->setFocus();
+    QTest::keyClick(m_ui.Tree(), Qt::Key_F6);
+    for (int i = 0; i < 20 && QApplication::focusWidget() && QApplication::focusWidget() != m_grid; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), m_grid);
+    QTest::keyClick(m_grid, Qt::Key_Home, Qt::ControlModifier); // the first row, whatever Tab left current
+    QTest::keyClick(m_grid, Qt::Key_Down);
+    EXPECT_EQ(view->SelectedRows(), QList<int>{2});
+    EXPECT_TRUE(Enabled(view, "c1045") && Enabled(view, "c1046") && Enabled(view, "c1047"));
+    QTest::keyClick(m_grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(view->PartFlags(), (std::array<short, 3>{1, 1, 1}));
+    QTest::keyClick(m_grid, Qt::Key_Down);
+    QTest::keyClick(m_grid, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Names(view).mid(1, 3), (QStringList{"分類英名", "入数", "分類英名~1"}));
+    shown.clear();
+    Script::Answer(MessageAnswer::kNo, &shown);
+    QTest::keyClick(m_grid, Qt::Key_Delete);
+    EXPECT_EQ(shown, "加工列名「分類英名~1」をリストから削除しますか？");
 }
 
 TEST_F(V21_FormView, PasteNamesFollowTheNamingSuffix)

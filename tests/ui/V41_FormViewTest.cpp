@@ -30,6 +30,7 @@
 #include "views/TreeProcessView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -274,6 +275,55 @@ TEST_F(V41_FormView, TheKeysActOnTheRowJustClicked)
     Script::Answer(MessageAnswer::kNo, &shown);
     QTest::keyClick(m_grid, Qt::Key_Delete);
     EXPECT_EQ(shown, "ソートキー「よみ」をリストから削除しますか？");
+}
+
+// The row the keyboard reaches is the selected row. After a click, Down moves the selection and
+// Del asks about the row reached. Reached by keys alone (F6 from the tree, Tab to the grid), Down
+// selects a row and the buttons follow; Ctrl+C copies the key (Ctrl+V inserts it whole), and
+// Shift+Down spans rows for Del.
+TEST_F(V41_FormView, TheKeysActOnTheRowTheKeyboardReached)
+{
+    SetKeys({"商品コード", "商品名", "よみ", "分類"});
+    CV41_FormView* view = Show();
+    CMainFrame* frame = m_ui.Frame();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    ClickCell(1, 0);
+    QTest::keyClick(m_grid, Qt::Key_Down);
+    EXPECT_EQ(view->SelectedRows(), QList<int>{2});
+    QString shown;
+    Script::Answer(MessageAnswer::kNo, &shown);
+    QTest::keyClick(m_grid, Qt::Key_Delete);
+    EXPECT_EQ(shown, "ソートキー「商品名」をリストから削除しますか？");
+
+    Leave();
+    view = Show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    m_ui.Tree()->setFocus();
+    QTest::keyClick(m_ui.Tree(), Qt::Key_F6);
+    for (int i = 0; i < 20 && QApplication::focusWidget() && QApplication::focusWidget() != m_grid; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), m_grid);
+    QTest::keyClick(m_grid, Qt::Key_Home, Qt::ControlModifier); // the first row, whatever Tab left current
+    QTest::keyClick(m_grid, Qt::Key_Down);
+    EXPECT_EQ(view->SelectedRows(), QList<int>{2});
+    EXPECT_TRUE(Enabled(view, "c1037") && Enabled(view, "c1038") && Enabled(view, "c1039") && Enabled(view, "c1041"));
+    QTest::keyClick(m_grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(view->PartFlags(), (std::array<short, 3>{1, 1, 1}));
+    QTest::keyClick(m_grid, Qt::Key_Up);
+    QTest::keyClick(m_grid, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Names(view), (QStringList{"商品コード", "商品名", "商品名", "よみ", "分類"}));
+    QTest::keyClick(m_grid, Qt::Key_Down);
+    QTest::keyClick(m_grid, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(m_grid, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(m_grid, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(view->SelectedRows(), (QList<int>{3, 4}));
+    shown.clear();
+    Script::Answer(MessageAnswer::kYes, &shown);
+    QTest::keyClick(m_grid, Qt::Key_Delete);
+    EXPECT_EQ(shown, CStringTable::Load(191).replace("XXXX", "2").replace("\r\n", "\n"));
+    EXPECT_EQ(Names(view), (QStringList{"商品コード", "商品名", "分類"}));
 }
 
 TEST_F(V41_FormView, ClicksPickCellsAndOpenNothing)

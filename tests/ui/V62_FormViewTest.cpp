@@ -17,6 +17,8 @@
 #include "model/M0101_OrgDB.h"
 #include "model/M01_FileProcess.h"
 #include "model/M08_Execution.h"
+#include "model/M0402_NewField.h"
+#include "model/M04_TextProcess.h"
 #include "tests/core/PtkTestHome.h"
 #include "tests/core/CancelAtLayoutQuestion.h"
 #include "tests/engine/ScriptCancel.h"
@@ -244,6 +246,67 @@ TEST_F(V62_FormView, RunWritesTheExamplesTableAsTheAutomaticRunDoes)
     EXPECT_TRUE(table.startsWith("品番\t品名\t分類\t在庫数\t掲載番号\t価格\t管理番号\r\n"
                                  "E006\t印鑑ケース\t事務用品\t9\t1\t1,500円\tE006-1\r\n"))
         << table.left(200).toStdString();
+}
+
+// Output-table columns that nothing makes any more, an input column left unassigned when its file
+// changed ("●在庫") and a deleted processed column, stay in the column list: the view names them,
+// the run fails with 1010 on the first before it writes, and only the column dialog's OK with the
+// column unticked takes an entry out. The saved file keeps the other, and the automatic run of it
+// fails as the window's does.
+TEST_F(V62_FormView, AColumnNothingMakesIsShownFailsTheRunAndStays)
+{
+    CM0808_OutputTable& table = *Ex().m_pOutputTable;
+    table.FindField(QStringLiteral("在庫"))->m_strName = QStringLiteral("●在庫"); // as the remapping leaves it
+    std::erase_if(Doc()->m_pTextProcess->m_aNewField,
+                  [](const auto& field) { return field->GetName() == QStringLiteral("管理番号"); });
+    SetOutputs(true, false, false);
+    const QString tsv = table.m_strFName;
+    ASSERT_TRUE(WriteAllBytes(tsv, "the earlier table"));
+    CV62_FormView* view = Show();
+    ASSERT_NE(view, nullptr);
+    const QLabel* missing = view->findChild<QLabel*>("missingColumns");
+    EXPECT_TRUE(missing->isVisibleTo(view));
+    EXPECT_EQ(missing->text(), QStringLiteral("不明な列：●在庫、管理番号"));
+    const auto message = [](const QString& name, const QString& header) {
+        return CStringTable::Load(1010)
+            .replace("XXXX", name)
+            .replace("YYYY", QStringLiteral("出力用表形式テキスト（変更フィールド名：%1）").arg(header));
+    };
+    const auto runFails = [&](const QString& name, const QString& header) {
+        QString shown;
+        Script::Answer(MessageAnswer::kOk, &shown);
+        RunAndReadRange(view);
+        EXPECT_EQ(shown, message(name, header).replace("\r\n", "\n"));
+        EXPECT_EQ(ReadAllBytes(tsv), "the earlier table");
+        EXPECT_TRUE(LogText().trimmed().endsWith(QStringLiteral("★★★ 一括実行異常終了 ★★★")));
+    };
+    runFails(QStringLiteral("●在庫"), QStringLiteral("在庫数"));
+
+    QStringList names;
+    CDialogRunner::Push([&names](QDialog& dialog) {
+        CGridCtrl& grid = *static_cast<CFieldModDlg&>(dialog).Grid();
+        for (int r = 1; r < grid.GetRows(); ++r) {
+            names << grid.GetTextMatrix(r, 1);
+            if (grid.GetTextMatrix(r, 1).startsWith(u'●'))
+                grid.SetCellChecked(r, 2, false);
+        }
+        static_cast<CFieldModDlg&>(dialog).accept();
+    });
+    Control(view, "c1200")->click();
+    EXPECT_EQ(names.mid(names.size() - 2), (QStringList{"●在庫（不明）", "管理番号（不明）"}));
+    EXPECT_EQ(table.FindField(QStringLiteral("●在庫")), nullptr);
+    EXPECT_EQ(missing->text(), QStringLiteral("不明な列：管理番号"));
+    runFails(QStringLiteral("管理番号"), QStringLiteral("管理番号"));
+
+    Leave();
+    ASSERT_EQ(Doc()->Save(m_job, true), 0);
+    const QString saved = ReadUtf16Text(m_job);
+    EXPECT_TRUE(saved.contains(QStringLiteral("<field name=\"管理番号\" output=\"yes\" mod_name=\"管理番号\"/>")));
+    EXPECT_FALSE(saved.contains(QStringLiteral("●在庫")));
+    const QString status = m_ui.Home().FilePath("usr/work/status.txt");
+    EXPECT_EQ(RunZwt(m_ui.Home().Path(), {"/auto", m_job, "/s:" + status}).exitCode, 101);
+    EXPECT_EQ(ReadUtf16Text(status), message(QStringLiteral("管理番号"), QStringLiteral("管理番号")) + "\r\n");
+    EXPECT_EQ(ReadAllBytes(tsv), "the earlier table");
 }
 
 TEST_F(V62_FormView, CancelMidRunWritesNoEndLineAndShowsNoReport)
