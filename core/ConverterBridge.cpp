@@ -3,8 +3,40 @@
 #include "core/ZWT.h"
 #include "platform/TaggedTextConverter.h"
 
-// Both functions walk the text item by item instead of building the item list: they give the same
-// results as parsing, removing tags and joining, without an allocation per call.
+#include "platform/Graphemes.h"
+
+namespace {
+// Calls visit(start, end, isCharacter) for each tag and each character (CGraphemes, within the run
+// of text between two tags) in order, until visit returns false. Walks item by item instead of
+// building the item list: no allocation per call.
+template <typename Visit>
+void ForEachItem(QStringView text, Visit visit)
+{
+    using Kind = CTaggedItem::Kind;
+    for (qsizetype pos = 0; pos < text.size();) {
+        const CTaggedTextConverter::Span span = CTaggedTextConverter::NextItem(text, pos);
+        if (span.kind != Kind::Character) {
+            if (!visit(pos, span.end, false))
+                return;
+            pos = span.end;
+            continue;
+        }
+        qsizetype runEnd = span.end;
+        while (runEnd < text.size()) {
+            const CTaggedTextConverter::Span next = CTaggedTextConverter::NextItem(text, runEnd);
+            if (next.kind != Kind::Character)
+                break;
+            runEnd = next.end;
+        }
+        const QStringView run = text.sliced(pos, runEnd - pos);
+        CGraphemes walk(run);
+        for (qsizetype start = 0, end; (end = walk.Next()) >= 0; start = end)
+            if (!visit(pos + start, pos + end, true))
+                return;
+        pos = runEnd;
+    }
+}
+} // namespace
 
 int CountCharacters(const QString& text)
 {
@@ -16,12 +48,11 @@ int CountCharacters(const QString& text)
 int CountCharacters(QStringView text, bool includeTags)
 {
     int count = 0;
-    for (qsizetype pos = 0; pos < text.size();) {
-        const CTaggedTextConverter::Span span = CTaggedTextConverter::NextItem(text, pos);
-        if (includeTags || span.kind == CTaggedItem::Kind::Character)
+    ForEachItem(text, [&](qsizetype, qsizetype, bool isCharacter) {
+        if (includeTags || isCharacter)
             ++count;
-        pos = span.end;
-    }
+        return true;
+    });
     return count;
 }
 
@@ -31,12 +62,13 @@ QString MidCharacters(const QString& text, int start, int count)
     const qint64 stop = qint64(start) + qint64(count); // items below this index are taken
     if (first >= stop)
         return QString();
-    qsizetype from = -1;
-    qsizetype pos = 0;
-    for (qint64 index = 0; pos < text.size() && index < stop; ++index) {
+    qsizetype from = -1, to = 0;
+    qint64 index = 0;
+    ForEachItem(text, [&](qsizetype itemStart, qsizetype itemEnd, bool) {
         if (index == first)
-            from = pos;
-        pos = CTaggedTextConverter::NextItem(text, pos).end;
-    }
-    return from < 0 ? QString() : text.sliced(from, pos - from);
+            from = itemStart;
+        to = itemEnd;
+        return ++index < stop;
+    });
+    return from < 0 ? QString() : text.sliced(from, to - from);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Characters of tagged text: counting and cutting by character positions without ever splitting a
-// tag. A character is a code point (a surrogate pair is one); a tag "<...>" is one item.
+// tag or a character. A character is what the user sees as one (CGraphemes: a base with its
+// variation selectors, modifiers and combining marks; a surrogate pair), as character-set
+// conditions see it; a tag "<...>" is one item, and a mark after a tag is a character of its own.
 #include <QString>
 #include <QStringView>
 

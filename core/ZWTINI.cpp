@@ -2,6 +2,7 @@
 
 #include "core/MessageAlert.h"
 #include "core/TraceLog.h"
+#include "core/UiServices.h"
 #include "platform/IniFile.h"
 
 #include <QCoreApplication>
@@ -301,8 +302,17 @@ CZWTINI::NumberedKeys::NumberedKeys(const CIniFile& ini)
 
 int CZWTINI::BoundedCount(const NumberedKeys& keys, const QString& countKey, long long count, int present)
 {
+    if (count < 0) {
+        m_readNotes.append(QStringLiteral("CZWTINI::ReadINI() [WARNING] [LAYOUT_SOFT] %1=%2（%3行目）は負の数です。"
+                                          "0件として読みます：%4")
+                               .arg(countKey)
+                               .arg(count)
+                               .arg(keys.Line(countKey))
+                               .arg(m_iniPath));
+        return 0;
+    }
     if (count <= present)
-        return static_cast<int>(qMax(0LL, count));
+        return static_cast<int>(count);
     m_readNotes.append(QStringLiteral("CZWTINI::ReadINI() [WARNING] [LAYOUT_SOFT] %1=%2（%3行目）の番号付きのキーは%4件分です。"
                                       "%4件として読みます：%5")
                            .arg(countKey)
@@ -350,6 +360,7 @@ int CZWTINI::ReadINI()
         ReportLoadFault(fault);
     }
     SetDefault();
+    m_knownFile = ini;
     const NumberedKeys numbered(ini);
     for (int k = 0; k < KeyCount; ++k) {
         const KeyInfo& info = kKeys[k];
@@ -408,6 +419,10 @@ int CZWTINI::WriteINI(const QList<Key>& keys)
         ReportLoadFault(fault);
         return 1;
     }
+    // Deleted meanwhile: the keys alone would drop every other setting at the next start.
+    const bool gone = fault.missing;
+    if (gone)
+        ini = m_knownFile;
     for (Key key : keys) {
         const QString section = QLatin1String(kKeys[key].section);
         const QString name = QLatin1String(kKeys[key].key);
@@ -421,6 +436,11 @@ int CZWTINI::WriteINI(const QList<Key>& keys)
         ZWT_LOG(1, QStringLiteral("CZWTINI::WriteINI() [ERROR] %1: %2").arg(m_iniPath, why));
         CMessageAlert::ShowFileError(m_iniPath, why);
         return 1;
+    }
+    m_knownFile = ini;
+    if (gone) {
+        ZWT_LOG(1, QStringLiteral("CZWTINI::WriteINI() [WARNING] 見つからなかったため、すべての設定で作成しました：") + m_iniPath);
+        CMessageAlert alert(nullptr, 1071, 1070, MessageType::kInformation, m_iniPath);
     }
     return 0;
 }

@@ -38,19 +38,22 @@ public:
 
     void SetDefault();
     void InitPath(const QString& programFolder);
-    // 0, or 1 after a message when the file exists but cannot be read or is no valid text (the
-    // built-in defaults are then in place). A missing file reads as the defaults.
+    // 0, or 1 after a message naming the file when it exists but cannot be read, is no regular file
+    // or is no valid text (the built-in defaults are then in place). A missing file reads as the defaults.
     // The numbered keys of "LAYOUT_SOFT" are read in one pass over the section, and every count
     // ("OPTION_COUNT", "COUNT", "OPTION_COUNT_j") is bounded by the numbered keys present: a count
     // beyond the highest number present reads that many entries (missing keys below it are empty
-    // entries) and leaves a note naming the key and its line. A number above the section's count
-    // of keys is not counted, so no list holds more entries than the section has keys.
+    // entries) and leaves a note naming the key and its line; a negative count reads no entry and
+    // leaves a note too. A number above the section's count of keys is not counted, so no list holds
+    // more entries than the section has keys.
     int ReadINI();
     // Writes the given keys into zwt.ini as it is on disk now (read again for this), from the
     // values in memory (paths relative to the program folder); every other key, comment, the
-    // order and the encoding stay as they are. 0, or 1 after the file-error box naming the file
-    // and the system's reason (or the message of a file that is no valid text), with the same
-    // in the log; the file is then as it was.
+    // order and the encoding stay as they are. A zwt.ini that is gone is written whole again: the
+    // file as ReadINI read it (or as the last write left it) with the given keys, and message 1071
+    // (and the log) says it was made anew. 0, or 1 after the file-error box naming the file and
+    // the system's reason (or the message of a file that is no valid text), with the same in the
+    // log; the file is then as it was.
     int WriteINI(const QList<Key>& keys);
 
     // Lines for the trace log left by the last ReadINI (counts bounded by the keys present).
@@ -120,4 +123,5 @@ private:
     QList<int> m_softOptionCount;
     QStringList m_softOptionExe, m_softOptionName;
     QStringList m_readNotes;
+    CIniFile m_knownFile; // as read at start or last written: every setting, should the file go
 };

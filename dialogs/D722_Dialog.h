@@ -2,7 +2,8 @@
 // "ZWT:オプション設定": the open style sheet's options on four pages. The pages work on copies;
 // OK (enabled while both suffixes and the Excel substitute are non-empty) writes them into the
 // style sheet, and with "システムの初期値にも設定" first into "zwt.ini" (only the keys the dialog
-// sets, on the file as it is now) and the settings in memory. A write that fails is named in the
+// sets, on the file as it is now; a zwt.ini deleted meanwhile is made again with every setting,
+// and message 1071 says so) and the settings in memory. A write that fails is named in the
 // file-error box and the dialog stays open, nothing changed. Without a chosen layout application
 // (none listed in zwt.ini, or the style sheet's not among them) OK takes the other settings and
 // keeps the layout application of the style sheet and of zwt.ini; the external-software page says

@@ -14,6 +14,7 @@
 #include "model/M02_RecordSelection.h"
 #include "model/M04_TextProcess.h"
 #include "model/M0701_If.h"
+#include "platform/Graphemes.h"
 
 #include <charconv>
 #include <cmath>
@@ -33,14 +34,8 @@ constexpr QStringView kExists = u"する";
 constexpr QStringView kEqual = u"と等しい";
 constexpr QStringView kDiffer = u"と異なる";
 
-// The first n characters; a surrogate pair is one character and is never split.
-QStringView LeftCharacters(QStringView text, int n)
-{
-    qsizetype pos = 0;
-    for (int i = 0; i < n && pos < text.size(); ++i)
-        pos += (text.at(pos).isHighSurrogate() && pos + 1 < text.size() && text.at(pos + 1).isLowSurrogate()) ? 2 : 1;
-    return text.left(pos);
-}
+// The first n characters, as the user sees them (CGraphemes): a character is never split.
+QStringView LeftCharacters(QStringView text, int n) { return text.left(CGraphemes::LengthOf(text, n)); }
 
 // The white space that the standard wide-string conversion skips before a number; no-break
 // spaces are not white space there.

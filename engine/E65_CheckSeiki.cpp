@@ -1,27 +1,52 @@
 #include "engine/E65_CheckSeiki.h"
 
+#include "platform/Graphemes.h"
+
+#include <QList>
 #include <algorithm>
 
 namespace {
-constexpr char16_t kMinus = u'-';
-constexpr char16_t kEscape = u'\\';
+constexpr QStringView kMinus = u"-";
+constexpr QStringView kEscape = u"\\";
 
-// The character at `pos`, and `pos` moved past it (two units for a surrogate pair).
-char32_t NextChar(QStringView text, qsizetype& pos)
+// The characters of a set text. "-" and "\\" are syntax and stand alone: a mark after one (the end
+// of "ｦ-ﾟ") is a character of its own, as at the start of a text.
+QList<QStringView> SetCharacters(QStringView text)
 {
-    const QChar first = text[pos++];
-    if (first.isHighSurrogate() && pos < text.size() && text[pos].isLowSurrogate())
-        return QChar::surrogateToUcs4(first, text[pos++]);
-    return first.unicode();
+    QList<QStringView> characters;
+    CGraphemes walk(text);
+    for (qsizetype start = 0, end; (end = walk.Next()) >= 0; start = end) {
+        const QStringView c = text.sliced(start, end - start);
+        if (c.size() > 1 && (c.startsWith(kMinus) || c.startsWith(kEscape))) {
+            characters.append(c.left(1));
+            characters.append(c.sliced(1));
+        } else {
+            characters.append(c);
+        }
+    }
+    return characters;
 }
 
-// The character that ends just before `end`.
-char32_t PreviousChar(QStringView text, qsizetype end)
+// Reads one set character at i (an escape takes two); false on a bare "-", a lone trailing "\"
+// or an unknown escape.
+bool ReadChar(const QList<QStringView>& characters, qsizetype& i, QStringView& c)
 {
-    const QChar last = text[end - 1];
-    if (last.isLowSurrogate() && end >= 2 && text[end - 2].isHighSurrogate())
-        return QChar::surrogateToUcs4(text[end - 2], last);
-    return last.unicode();
+    const QStringView first = characters[i];
+    if (first == kMinus)
+        return false;
+    if (first != kEscape) {
+        c = first;
+        ++i;
+        return true;
+    }
+    if (i + 1 >= characters.size())
+        return false;
+    const QStringView escaped = characters[i + 1];
+    if (escaped != kMinus && escaped != kEscape)
+        return false;
+    c = escaped;
+    i += 2;
+    return true;
 }
 } // namespace
 
@@ -34,55 +59,38 @@ CE65_CheckSeiki::CE65_CheckSeiki(const QString& seiki) : m_strSeiki(seiki) {}
 
 CE65_CheckSeiki::~CE65_CheckSeiki() = default;
 
-bool CE65_CheckSeiki::ReadChar(qsizetype& pos, char32_t& c) const
-{
-    const char16_t first = m_strSeiki.at(pos).unicode();
-    if (first == kMinus)
-        return false;
-    if (first != kEscape) {
-        c = NextChar(m_strSeiki, pos);
-        return true;
-    }
-    if (pos + 1 >= m_strSeiki.size())
-        return false;
-    const char16_t escaped = m_strSeiki.at(pos + 1).unicode();
-    if (escaped != kMinus && escaped != kEscape)
-        return false;
-    c = escaped;
-    pos += 2;
-    return true;
-}
-
 int CE65_CheckSeiki::CheckFormat()
 {
-    const qsizetype length = m_strSeiki.size();
-    qsizetype pos = 0;
-    while (pos < length) {
-        char32_t start = 0;
-        if (!ReadChar(pos, start))
+    const QList<QStringView> characters = SetCharacters(m_strSeiki);
+    const qsizetype count = characters.size();
+    qsizetype i = 0;
+    while (i < count) {
+        QStringView start;
+        if (!ReadChar(characters, i, start))
             return 1;
-        if (pos >= length || m_strSeiki.at(pos).unicode() != kMinus) {
-            m_aSingle.push_back(start);
+        if (i >= count || characters[i] != kMinus) {
+            m_aSingle.push_back(start.toString());
             continue;
         }
-        ++pos; // the range's "-"
-        char32_t end = 0;
-        if (pos >= length || !ReadChar(pos, end))
+        ++i; // the range's "-"
+        QStringView end;
+        if (i >= count || !ReadChar(characters, i, end))
             return 1;
-        m_aRangeStart.push_back(start);
-        m_aRangeEnd.push_back(end);
+        m_aRangeStart.push_back(CGraphemes::Base(start));
+        m_aRangeEnd.push_back(CGraphemes::Base(end));
     }
     return 0;
 }
 
-bool CE65_CheckSeiki::IsInSet(char32_t c) const
+bool CE65_CheckSeiki::IsInSet(QStringView character) const
 {
-    if (std::find(m_aSingle.begin(), m_aSingle.end(), c) != m_aSingle.end())
+    if (std::find(m_aSingle.begin(), m_aSingle.end(), character) != m_aSingle.end())
         return true;
+    const char32_t base = CGraphemes::Base(character);
     for (size_t i = 0; i < m_aRangeStart.size(); ++i) {
         const char32_t low = std::min(m_aRangeStart[i], m_aRangeEnd[i]);
         const char32_t high = std::max(m_aRangeStart[i], m_aRangeEnd[i]);
-        if (low <= c && c <= high)
+        if (low <= base && base <= high)
             return true;
     }
     return false;
@@ -99,30 +107,23 @@ bool CE65_CheckSeiki::Matches(QStringView t) const
     const qsizetype length = t.size(); // in units: 0 exactly when there is no character
     // Scans stop as soon as the result is known.
     auto any = [&] {
-        for (qsizetype pos = 0; pos < length;)
-            if (IsInSet(NextChar(t, pos)))
+        CGraphemes walk(t);
+        for (qsizetype start = 0, end; (end = walk.Next()) >= 0; start = end)
+            if (IsInSet(t.sliced(start, end - start)))
                 return true;
         return false;
     };
     auto all = [&] {
-        for (qsizetype pos = 0; pos < length;)
-            if (!IsInSet(NextChar(t, pos)))
+        CGraphemes walk(t);
+        for (qsizetype start = 0, end; (end = walk.Next()) >= 0; start = end)
+            if (!IsInSet(t.sliced(start, end - start)))
                 return false;
         return true;
     };
     // The text is one character, and that character is in the set.
-    auto onlyOne = [&] {
-        if (length == 0)
-            return false;
-        qsizetype pos = 0;
-        const char32_t c = NextChar(t, pos);
-        return pos == length && IsInSet(c);
-    };
-    auto first = [&] {
-        qsizetype pos = 0;
-        return IsInSet(NextChar(t, pos));
-    };
-    auto last = [&] { return IsInSet(PreviousChar(t, length)); };
+    auto onlyOne = [&] { return length > 0 && CGraphemes::LengthOf(t, 1) == length && IsInSet(t); };
+    auto first = [&] { return IsInSet(t.left(CGraphemes::LengthOf(t, 1))); };
+    auto last = [&] { return IsInSet(t.sliced(CGraphemes::LastStart(t))); };
     const QString& op = m_strOperator;
     if (op == u"を含む")
         return any();

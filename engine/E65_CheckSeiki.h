@@ -1,9 +1,13 @@
 #pragma once
 // Tests a text against a character set: single characters and inclusive ranges, written as in
 // "A-C山川海" with "\-" and "\\" for a literal minus and backslash. Not a regular expression.
-// Characters are code points, in the set and in the text alike: a surrogate pair is one
-// character (𠮷 never matches 𠮟, which shares its first unit), and ranges go by code point. A
-// lone surrogate stands for itself and so never matches half of a pair.
+// Characters are what the user sees as one (CGraphemes), in the set and in the text alike: 葛 with
+// its variation selector is one character, neither 葛 nor the selector alone, and 👍 with a skin
+// tone is not 👍 with another. A single character of the set matches that character exactly. A
+// range goes by code point and holds every character whose base (first code point) lies in it,
+// whatever follows the base: [一-龥] holds 葛 with a selector, [ｱ-ﾝ] holds ﾊﾟ. A surrogate pair
+// is one code point (𠮷 never matches 𠮟, which shares its first unit); a lone surrogate stands for
+// itself and so never matches half of a pair.
 #include <QString>
 #include <QStringView>
 #include <vector>
@@ -19,7 +23,8 @@ public:
     // Parses the set text into the arrays: 0 well-formed, 1 malformed (what was parsed before the
     // error stays). Appends on every call, so an instance is parsed once.
     int CheckFormat();
-    bool IsInSet(char32_t c) const;
+    // Whether one character (as CGraphemes parts a text) is in the set as parsed so far.
+    bool IsInSet(QStringView character) const;
     // Parses the set (a malformed one as far as it goes) and applies the operator to the text.
     bool CheckString();
     // Applies the operator to `text` with the set as parsed so far: one parse serves every record.
@@ -35,12 +40,7 @@ public:
     QString m_strOperator;
     QString m_strText;
     QString m_strSeiki;
-    std::vector<char32_t> m_aRangeStart;
+    std::vector<char32_t> m_aRangeStart; // the bases of the ends
     std::vector<char32_t> m_aRangeEnd;
-    std::vector<char32_t> m_aSingle;
-
-private:
-    // Reads one set character at pos (an escape takes two units, a surrogate pair two); false on
-    // a bare "-", a lone trailing "\" or an unknown escape.
-    bool ReadChar(qsizetype& pos, char32_t& c) const;
+    std::vector<QString> m_aSingle;
 };

@@ -5,9 +5,17 @@
 
 #include <QFile>
 #include <QSet>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
-bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
+// A CR left inside a line (line ends mixed in one file) is no part of a name or value.
+bool IsBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\r'; }
+
+// A pipe would block the open, and a device like /dev/zero never ends its read.
+const char16_t kNotRegular[] = u"通常のファイルではありません（名前付きパイプやデバイスなどです）。";
 
 QString TrimBlanks(QStringView s)
 {
@@ -43,16 +51,32 @@ int CIniFile::Load(const QString& path, LoadFault* fault)
     LoadFault& why = fault ? *fault : local;
     why = LoadFault();
     LoadText(QString());
-    QFile f(path);
     // Only a file that is not there reads as empty; one the system does not let us reach is refused.
     if (const int error = CFileReason::ReachError(path); error != 0) {
         why.readError = CFileReason::Text(error);
         return 1;
     }
-    if (!f.exists())
-        return 0;
-    if (!f.open(QIODevice::ReadOnly)) {
+    // Opened without waiting and looked at as opened, so nothing put in its place meanwhile can block.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT) {
+            why.missing = true;
+            return 0;
+        }
+        why.readError = CFileReason::Text(error);
+        return 1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        why.readError = QString::fromUtf16(kNotRegular);
+        return 1;
+    }
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         why.readError = CFileReason::Of(f);
+        ::close(fd);
         return 1;
     }
     const QByteArray bytes = f.readAll();
@@ -91,10 +115,23 @@ int CIniFile::Load(const QString& path, LoadFault* fault)
 
 void CIniFile::LoadText(const QString& text)
 {
-    m_eol = text.contains(u"\r\n") || !text.contains(u'\n') ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    m_lines = t.split(u'\n');
+    // A Windows text saved twice in text mode ends its lines in CR CR LF; an old one in CR alone.
+    // Lines are written back with the end the file uses.
+    if (text.contains(u"\r\r\n"))
+        m_eol = QStringLiteral("\r\r\n");
+    else if (text.contains(u"\r\n"))
+        m_eol = QStringLiteral("\r\n");
+    else if (text.contains(u'\n'))
+        m_eol = QStringLiteral("\n");
+    else if (text.contains(u'\r'))
+        m_eol = QStringLiteral("\r");
+    else
+        m_eol = QStringLiteral("\r\n");
+    m_lines = text.split(m_eol == u"\r" ? u'\r' : u'\n');
+    for (QString& line : m_lines) {
+        while (line.endsWith(u'\r'))
+            line.chop(1);
+    }
     if (!m_lines.isEmpty() && m_lines.last().isEmpty())
         m_lines.removeLast();
 }

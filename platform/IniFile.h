@@ -2,6 +2,8 @@
 // A profile (ini) file kept line by line, so that writing a key leaves every other line,
 // comment and blank as it was. Section and key names match without regard to case.
 // The file is UTF-16LE with its byte-order mark or UTF-8, and is saved in the form it was read.
+// Lines may end in LF, CR LF, CR alone or CR CR LF: no name or value keeps a CR, and lines that are
+// not written keep their bytes.
 #include "platform/TextEncoding.h"
 
 #include <QList>
@@ -20,11 +22,13 @@ public:
         CTextEncoding::Result decode;
         int decodedAs = CTextEncoding::kUtf8;
         qsizetype nulLine = 0;
+        bool missing = false; // Load gave 0 because nothing is at the path
     };
 
     // Reads the file; a missing file gives an empty profile. Returns 0, or 1 when it exists (or the
-    // system does not let us reach it: CFileReason::ReachError) but cannot be read or is no valid
-    // text, with the cause in `fault` when that is given; the profile is then empty.
+    // system does not let us reach it: CFileReason::ReachError) but cannot be read, is no regular
+    // file (a named pipe, a link to a device: refused without waiting on it) or is no valid text,
+    // with the cause in `fault` when that is given; the profile is then empty.
     int Load(const QString& path, LoadFault* fault = nullptr);
     void LoadText(const QString& text);
 
@@ -36,7 +40,7 @@ public:
     };
 
     bool HasKey(const QString& section, const QString& key) const;
-    // The value with surrounding blanks removed; empty for a missing section or key.
+    // The value with surrounding blanks (and CRs) removed; empty for a missing section or key.
     QString GetString(const QString& section, const QString& key) const;
     // Replaces the value where it stands, or adds the key at the end of its section,
     // or adds the section at the end of the file.

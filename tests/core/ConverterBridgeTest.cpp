@@ -35,6 +35,34 @@ TEST(ConverterBridge, CountsCharactersWithAndWithoutTags)
     }
 }
 
+// A base with its variation selector, skin tone or combining mark is one character, as the
+// character-set and character-count conditions see it; a tag still splits what it stands between.
+TEST(ConverterBridge, ACharacterIsWhatTheUserSeesAsOne)
+{
+    const QString ivs = u"葛\U000E0100"_qs;
+    const struct {
+        QString text;
+        int withTags;
+        int withoutTags;
+        int start;
+        int count;
+        QString mid;
+    } cases[] = {
+        {ivs + QStringLiteral("飾"), 2, 2, 0, 1, ivs},
+        {u"👍🏽x"_qs, 2, 2, 1, 1, "x"},
+        {u"か\u3099<C>き"_qs, 3, 2, 0, 2, u"か\u3099<C>"_qs},
+        {u"ﾊﾟﾝ"_qs, 2, 2, 1, 5, u"ﾝ"_qs},
+        {u"a<C>\u0301"_qs, 3, 2, 2, 1, u"\u0301"_qs}, // a mark after a tag stands alone
+        {"a\r\nb", 3, 3, 1, 1, "\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(CountCharacters(c.text, true), c.withTags);
+        EXPECT_EQ(CountCharacters(c.text, false), c.withoutTags);
+        EXPECT_EQ(MidCharacters(c.text, c.start, c.count), c.mid);
+    }
+}
+
 TEST(ConverterBridge, CountFollowsTheSetting)
 {
     EXPECT_EQ(CountCharacters(QStringLiteral("a<C>b")), 3); // no application: the default, tags count

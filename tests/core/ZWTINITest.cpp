@@ -1,3 +1,4 @@
+#include "core/StringTable.h"
 #include "core/ZWTINI.h"
 #include "platform/FileReason.h"
 #include "platform/FileWriter.h"
@@ -11,6 +12,9 @@
 #include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 struct IniFixture : ::testing::Test {
@@ -67,6 +71,56 @@ TEST_F(IniFixture, ValuesAreTakenByKind)
     EXPECT_EQ(Read("[STYLE_NAME]\nPREFIX=" + longValue + "\n").GetStyleNamePrefix().size(), 300);
 }
 
+// A Windows text saved twice in text mode (CR CR LF): no folder or file name keeps the CR.
+TEST_F(IniFixture, ValuesLoseTheCarriageReturnsOfTheirLineEnds)
+{
+    CZWTINI ini = Read("[USR_FOLDER]\r\r\nDNAME=usr\r\r\n[LOG]\r\r\nFNAME=usr\\log\\monthlog_%02d.txt\r\r\n"
+                       "LEVEL=2\r\r\n[LAYOUT_SOFT]\r\r\nCOUNT=1\r\r\nNAME_1=A\r\r\n");
+    EXPECT_EQ(ini.GetUsrFolder(), folder() + "usr");
+    EXPECT_EQ(ini.GetLogFName(), folder() + "usr/log/monthlog_%02d.txt");
+    EXPECT_EQ(ini.GetLogLevel(), 2);
+    EXPECT_EQ(ini.GetSoftList(CZWTINI::kSoftName), QStringList{"A"});
+    EXPECT_TRUE(ini.ReadNotes().isEmpty());
+}
+
+// A zwt.ini that is no regular file is refused at once, naming it. Read in a child that the
+// system ends after a minute, so that a read that blocks fails instead of holding the run.
+TEST(ZWTINI, ASettingsFileThatIsNoRegularFileIsRefusedNamingIt)
+{
+    QTemporaryDir pipeHome, zeroHome;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipeHome.filePath("zwt.ini")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", zeroHome.filePath("zwt.ini")));
+    for (const QString& folder : {pipeHome.path(), zeroHome.path()}) {
+        SCOPED_TRACE(folder.toStdString());
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(fds[0]);
+            ::alarm(60);
+            CZWTApp app(folder);
+            auto services = std::make_unique<CHeadlessServices>();
+            services->SetQuiet(true);
+            const CHeadlessServices* shown = services.get();
+            app.SetServices(std::move(services));
+            const int read = app.GetINI()->ReadINI();
+            const QByteArray told = QByteArray::number(read) + " " + shown->ShownTexts().join("|").toUtf8();
+            ::_exit(::write(fds[1], told.constData(), told.size()) == told.size() ? 0 : 1);
+        }
+        ::close(fds[1]);
+        QByteArray told;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+            told.append(buffer, n);
+        ::close(fds[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        EXPECT_EQ(QString::fromUtf8(told),
+                  "1 " + folder + "/zwt.ini\r\n" + QStringLiteral("通常のファイルではありません（名前付きパイプやデバイスなどです）。"));
+    }
+}
+
 TEST_F(IniFixture, PathsResolveAgainstTheProgramFolder)
 {
     CZWTINI ini(dir.path());
@@ -113,6 +167,11 @@ TEST_F(IniFixture, CountsAreBoundedByTheNumberedKeysPresent)
         {"[LAYOUT_SOFT]\nCOUNT=2000000000\nNAME_1=A\nNAME_2000000000=Z\n", {"A"}, 0, {0}, "キーは1件分です。"},
         {"[LAYOUT_SOFT]\nCOUNT=2147483647\n", {}, 0, {}, "キーは0件分です。"},
         {"[LAYOUT_SOFT]\nCOUNT=2\nNAME_1=A\nname_2=B\nNAME_02=no\n", {"A", "B"}, 0, {0, 0}, nullptr},
+        // Negative counts read no entry, and are told as the huge ones are.
+        {"[LAYOUT_SOFT]\nCOUNT=-3\nNAME_1=A\n", {}, 0, {},
+         "[LAYOUT_SOFT] COUNT=-3（2行目）は負の数です。0件として読みます："},
+        {"[LAYOUT_SOFT]\nCOUNT=1\nNAME_1=A\nOPTION_COUNT_1=-2147483647\nOPTION_EXE_1_1=t\n", {"A"}, 0, {0},
+         "[LAYOUT_SOFT] OPTION_COUNT_1=-2147483647（4行目）は負の数です。"},
     };
     for (const Case& c : cases) {
         CZWTINI ini = Read(c.text);
@@ -176,6 +235,38 @@ TEST_F(IniFixture, WritingBackChangesOnlyTheGivenKeysOnTheFileAsItIsNow)
                                    "FNAME=usr\\log\\点検.txt\r\n[INTERMEDIATE_SORT_FILE]\r\nOUTPUT=no\r\n"
                                    "FNAME=usr\\work\\s.tsv\r\n")));
     EXPECT_EQ(ini.GetRawText(CZWTINI::kIntermediateSortFileFName), folder() + "usr\\work\\s.tsv");
+}
+
+// zwt.ini deleted while the window had it in memory: the write says so and makes the whole file
+// again (layout applications, folders, comments and all) with the written keys; a second write
+// after a second deletion keeps the first one's change.
+TEST_F(IniFixture, AWriteAfterTheFileWasDeletedWritesEverySettingAndSaysSo)
+{
+    CZWTApp app(dir.path());
+    CHeadlessServices* shown = StartQuietApp(app);
+    const QString path = dir.filePath("zwt.ini");
+    const QString original = QStringLiteral("; 手で書いた設定\r\n[USR_FOLDER]\r\nDNAME=data\\usr\r\n[NEW_NAME]\r\nSUFFIX=~\r\n"
+                                            "[COPY]\r\nSUFFIX=_c\r\n[LAYOUT_SOFT]\r\nNAME=PT-K7\r\nCOUNT=1\r\nNAME_1=別ソフト\r\n"
+                                            "FNAME_1=sys\\x.ptk\r\n");
+    CZWTINI ini = Read(original.toUtf8());
+    ASSERT_TRUE(QFile::remove(path));
+    ini.SetText(CZWTINI::kNewNameSuffix, QStringLiteral("＿"));
+    const qsizetype boxes = shown->ShownTexts().size();
+    ASSERT_EQ(ini.WriteINI({CZWTINI::kNewNameSuffix, CZWTINI::kCopySuffix}), 0);
+    EXPECT_EQ(QString::fromUtf8(ReadAllBytes(path)), QString(original).replace("SUFFIX=~", QStringLiteral("SUFFIX=＿")));
+    ASSERT_EQ(shown->ShownTexts().size(), boxes + 1);
+    EXPECT_EQ(shown->ShownTexts().last(), CStringTable::Load(1071).replace("XXXX", path));
+
+    ASSERT_TRUE(QFile::remove(path));
+    ini.SetText(CZWTINI::kCopySuffix, "_d");
+    ASSERT_EQ(ini.WriteINI({CZWTINI::kCopySuffix}), 0);
+    EXPECT_EQ(QString::fromUtf8(ReadAllBytes(path)),
+              QString(original).replace("SUFFIX=~", QStringLiteral("SUFFIX=＿")).replace("SUFFIX=_c", "SUFFIX=_d"));
+    EXPECT_EQ(shown->ShownTexts().size(), boxes + 2);
+
+    // Present again: written as it is now, without a word.
+    ASSERT_EQ(ini.WriteINI({CZWTINI::kCopySuffix}), 0);
+    EXPECT_EQ(shown->ShownTexts().size(), boxes + 2);
 }
 
 TEST(ZWTINI, AFailedWriteNamesTheFileAndTheReasonAndLeavesItAsItIs)

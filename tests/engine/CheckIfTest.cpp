@@ -360,4 +360,47 @@ TEST(CheckIfPrefixTest, APairOfSurrogatesIsOneCharacter)
     EXPECT_EQ(select.m_aSelectRecords[0], records[2]);
 }
 
+// A base with its variation selector, skin tone or combining mark is one character for counts,
+// first characters and sets alike: 葛 with U+E0100 is neither 葛 nor two characters.
+TEST(CheckIfPrefixTest, ACharacterIsWhatTheUserSeesAsOne)
+{
+    const QString ivs = QString::fromUtf16(u"葛\U000E0100");
+    CConditionTestDocument doc({QStringLiteral("v")});
+    doc.AddFile({{ivs + QStringLiteral("飾")}, {QStringLiteral("葛飾")}, {QString::fromUtf16(u"👍🏽")}, {QString::fromUtf16(u"ｶﾞｰ")}});
+    const CM010101_RecordList records = doc.AllRecords();
+    const struct {
+        const char16_t* object1;
+        const char16_t* label;
+        QString value;
+        const char16_t* op;
+        QList<int> selected;
+    } cases[] = {
+        {u"の文字数が", u"【特定数値】", "2", u"と等しい", {0, 1, 3}},
+        {u"の文字数が", u"【特定数値】", "1", u"と等しい", {2}},
+        {u"の先頭文字が", u"【前レコードの文字】", "", u"と異なる", {0, 1, 2, 3}},
+        {u"の先頭文字が", u"【次レコードの文字】", "", u"と等しい", {}},
+        {u"のデータが", u"【いずれかの文字】", ivs, u"を含む", {0}},
+        {u"のデータが", u"【いずれかの文字】", "葛", u"を含む", {1}},
+        {u"のデータが", u"【いずれかの文字】", "一-龥", u"で始まる", {0, 1}},
+        {u"のデータが", u"【いずれかの文字】", "ｦ-ﾝ", u"のみで構成される", {3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((QString::fromUtf16(c.object1) + c.value + QString::fromUtf16(c.op)).toStdString());
+        CM02_RecordSelection selection;
+        selection.AddField(QStringLiteral("v"), QString::fromUtf16(c.object1), QString::fromUtf16(c.label), c.value,
+                           QString::fromUtf16(c.op));
+        const int n = int(records.size());
+        QList<int> selected;
+        for (int k = 0; k < n; ++k) {
+            CE62_SelectRecord select(records);
+            select.m_prevRecord = k > 0 ? records[size_t(k - 1)] : CM010101_OrgDBRecord();
+            select.m_curRecord = records[size_t(k)];
+            select.m_nextRecord = k + 1 < n ? records[size_t(k + 1)] : CM010101_OrgDBRecord();
+            if (CE65_CheckIf(&select, &selection, k + 1, n).CheckAnd())
+                selected.append(k);
+        }
+        EXPECT_EQ(selected, c.selected);
+    }
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include "engine/E65_CheckSeiki.h"
+#include "platform/Graphemes.h"
 
 #include "tests/support/TestEnv.h"
 
@@ -13,6 +14,16 @@ static std::ostream& operator<<(std::ostream& os, const QString& text)
 }
 
 namespace {
+
+QStringList Characters(const char16_t* text)
+{
+    const QString t = QString::fromUtf16(text);
+    QStringList characters;
+    CGraphemes walk(t);
+    for (qsizetype start = 0, end; (end = walk.Next()) >= 0; start = end)
+        characters.append(t.mid(start, end - start));
+    return characters;
+}
 
 struct FormatCase {
     const char16_t* set;
@@ -48,10 +59,10 @@ TEST(CheckSeikiTest, GrammarAndMembership)
         SCOPED_TRACE(QString::fromUtf16(c.set));
         CE65_CheckSeiki seiki(QString::fromUtf16(c.set));
         EXPECT_EQ(seiki.CheckFormat(), c.result);
-        for (const char32_t ch : QString::fromUtf16(c.inSet).toUcs4())
-            EXPECT_TRUE(seiki.IsInSet(ch)) << int(ch);
-        for (const char32_t ch : QString::fromUtf16(c.notInSet).toUcs4())
-            EXPECT_FALSE(seiki.IsInSet(ch)) << int(ch);
+        for (const QString& ch : Characters(c.inSet))
+            EXPECT_TRUE(seiki.IsInSet(ch)) << ch;
+        for (const QString& ch : Characters(c.notInSet))
+            EXPECT_FALSE(seiki.IsInSet(ch)) << ch;
     }
 }
 
@@ -136,7 +147,6 @@ TEST(CheckSeikiTest, ASurrogatePairIsOneCharacterAndRangesGoByCodePoint)
         {u"㈱", u"を含む", u"㈱商事", true},
         {u"㈱", u"で始まる", u"(株)", false},
         {u"ｱ-ﾝ", u"のみで構成される", u"ｶﾀｶﾅ", true},
-        {u"ｱ-ﾝ", u"のみで構成される", u"ﾊﾟ", false}, // the half-width sound mark lies after ﾝ
         {u"ｦ-ﾟ", u"のみで構成される", u"ﾊﾟ", true},
     };
     for (const SetCase& c : cases) {
@@ -144,6 +154,56 @@ TEST(CheckSeikiTest, ASurrogatePairIsOneCharacterAndRangesGoByCodePoint)
         EXPECT_EQ(seiki.CheckString(), c.expected)
             << QString::fromUtf16(c.set) << " " << QString::fromUtf16(c.op) << " " << QString::fromUtf16(c.text);
     }
+}
+
+// A base with the variation selectors, skin tones and combining marks that follow it is one
+// character, in the set and in the text: a single of the set is that character exactly; a range
+// holds every character whose base lies in it.
+TEST(CheckSeikiTest, ABaseWithItsSelectorsModifiersAndMarksIsOneCharacter)
+{
+    const SetCase cases[] = {
+        // 辻 and 葛, each with U+E0100, share only their selector.
+        {u"辻\U000E0100", u"を含む", u"葛\U000E0100飾", false},
+        {u"辻\U000E0100", u"を含む", u"辻\U000E0100堂", true},
+        {u"辻\U000E0100", u"を含む", u"辻堂", false},
+        {u"葛\U000E0100", u"と等しい", u"葛\U000E0100", true},
+        {u"葛\U000E0100", u"と等しい", u"葛", false},
+        {u"葛", u"と等しい", u"葛\U000E0100", false},
+        {u"葛", u"で始まる", u"葛\U000E0100飾", false},
+        {u"\U000E0100", u"を含む", u"葛\U000E0100", false}, // a selector alone is no character of the text
+        {u"一-龥", u"のみで構成される", u"葛\U000E0100飾", true},
+        {u"葛\U000E0100-葛\U000E0100", u"と等しい", u"葛", true}, // a range goes by the bases of its ends
+        // Skin tones (emoji modifiers) and joined emoji.
+        {u"👍🏿", u"を含む", u"👍🏽", false},
+        {u"👍🏿", u"で終わる", u"いいね👍🏿", true},
+        {u"👍", u"を含む", u"👍🏽", false},
+        {u"🏿", u"を含む", u"👍🏿", false},
+        {u"👍-👎", u"と等しい", u"👍🏽", true},
+        {u"👨\u200D👩\u200D👧", u"と等しい", u"👨\u200D👩\u200D👧", true},
+        {u"👨", u"で始まる", u"👨\u200D👩\u200D👧", false},
+        // Combining marks: か with U+3099 is one character, as ﾊ with ﾟ is.
+        {u"か\u3099", u"と等しい", u"か\u3099", true},
+        {u"か", u"で終わる", u"ぶか\u3099", false},
+        {u"ぁ-ん", u"のみで構成される", u"か\u3099き", true},
+        {u"ｱ-ﾝ", u"のみで構成される", u"ﾊﾟﾝ", true},
+        {u"ﾊﾟ", u"と等しい", u"ﾊﾟ", true},
+        {u"ﾊ", u"と等しい", u"ﾊﾟ", false},
+        {u"e\u0301", u"を含む", u"cafe\u0301", true},
+        {u"e", u"を含む", u"cafe\u0301", false},
+        // The syntax still reads "-" and "\\" as itself, also beside such characters.
+        {u"葛\U000E0100\\-", u"を含む", u"a-b", true}, // 葛 with its selector, and "-"
+        {u"\\\\-葛\U000E0100", u"を含む", u"]", true}, // from "\\" to 葛
+        {u"ぁ-\u3099", u"を含む", u"\u3099", true}, // a mark after "-" ends the range
+        {u"\\-\u3099", u"を含む", u"\u3099", true}, // a mark after an escaped "-" stands alone
+    };
+    for (const SetCase& c : cases) {
+        CE65_CheckSeiki seiki(QString::fromUtf16(c.op), QString::fromUtf16(c.text), QString::fromUtf16(c.set));
+        EXPECT_EQ(seiki.CheckString(), c.expected)
+            << QString::fromUtf16(c.set) << " " << QString::fromUtf16(c.op) << " " << QString::fromUtf16(c.text);
+    }
+    CE65_CheckSeiki parsed(QString::fromUtf16(u"辻\U000E0100👍🏿か\u3099"));
+    EXPECT_EQ(parsed.CheckFormat(), 0);
+    EXPECT_EQ(parsed.GetSingleCount(), 3);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // Any UTF-16LE text as a character set and a text to test against it: "set LF text". A set that
-// parses must parse again, to the same characters, from the text its characters give back; each
-// character it holds, alone, equals the set; and each operator must give the opposite of its
-// negation.
+// parses must parse again, to the same characters, from the text its characters give back (where
+// that text parts into as many characters: written side by side, a character can join the one
+// before it); each character it holds, alone, equals the set; and each operator must give the
+// opposite of its negation.
 #include "engine/E65_CheckSeiki.h"
+#include "platform/Graphemes.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstdlib>
@@ -25,23 +27,30 @@ QString CharText(char32_t c)
     return QString(QChar(char16_t(c)));
 }
 
-void AppendSetChar(QString& text, char32_t c)
+// Appends a character of the set; counts the characters written.
+void AppendSetChar(QString& text, const QString& c, qsizetype& written)
 {
-    if (c == u'-' || c == u'\\')
+    if (c == u"-" || c == u"\\") {
         text += u'\\';
-    text += CharText(c);
+        ++written;
+    }
+    text += c;
+    ++written;
 }
 
-// The set text of the parsed characters: the single ones, then the ranges.
-QString SetText(const CE65_CheckSeiki& set)
+// The set text of the parsed characters: the single ones, then the ranges; *written is how many
+// characters it should part into.
+QString SetText(const CE65_CheckSeiki& set, qsizetype* written)
 {
     QString text;
-    for (const char32_t c : set.m_aSingle)
-        AppendSetChar(text, c);
+    *written = 0;
+    for (const QString& c : set.m_aSingle)
+        AppendSetChar(text, c, *written);
     for (size_t i = 0; i < set.m_aRangeStart.size(); ++i) {
-        AppendSetChar(text, set.m_aRangeStart[i]);
+        AppendSetChar(text, CharText(set.m_aRangeStart[i]), *written);
         text += u'-';
-        AppendSetChar(text, set.m_aRangeEnd[i]);
+        ++*written;
+        AppendSetChar(text, CharText(set.m_aRangeEnd[i]), *written);
     }
     return text;
 }
@@ -68,19 +77,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     // Written back singles first, two lone halves could meet as a pair: only a set without lone
     // surrogates must come back the same.
-    if (format == 0 && set.isValidUtf16()) {
-        CE65_CheckSeiki again(SetText(parsed));
+    qsizetype written = 0;
+    const QString back = SetText(parsed, &written);
+    if (format == 0 && set.isValidUtf16() && CGraphemes::Count(back) == written) {
+        CE65_CheckSeiki again(back);
         if (again.CheckFormat() != 0 || again.m_aSingle != parsed.m_aSingle
             || again.m_aRangeStart != parsed.m_aRangeStart || again.m_aRangeEnd != parsed.m_aRangeEnd)
             std::abort();
     }
-    std::vector<char32_t> held(parsed.m_aSingle.begin(), parsed.m_aSingle.end());
-    held.insert(held.end(), parsed.m_aRangeStart.begin(), parsed.m_aRangeStart.end());
-    held.insert(held.end(), parsed.m_aRangeEnd.begin(), parsed.m_aRangeEnd.end());
+    std::vector<QString> held(parsed.m_aSingle.begin(), parsed.m_aSingle.end());
+    for (const char32_t c : parsed.m_aRangeStart)
+        held.push_back(CharText(c));
+    for (const char32_t c : parsed.m_aRangeEnd)
+        held.push_back(CharText(c));
     if (held.size() > 8)
         held.resize(8);
-    for (const char32_t c : held)
-        if (!Check(QStringLiteral("と等しい"), CharText(c), set))
+    for (const QString& c : held)
+        if (!Check(QStringLiteral("と等しい"), c, set))
             std::abort();
 
     static const QString kOpposites[][2] = {

@@ -3,9 +3,13 @@
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 TEST(IniFile, ReadsCaseInsensitiveAndTrimsBlanks)
 {
@@ -43,6 +47,29 @@ TEST(IniFile, WritingKeepsCommentsOrderAndUnknownKeys)
                                          "[C]\r\nz=3\r\n"));
 }
 
+// Whatever ends the lines (CR CR LF: a Windows text saved twice in text mode), no section, key or
+// value keeps a CR, and a write keeps the file's own line end on every line.
+TEST(IniFile, NoValueKeepsACarriageReturnWhateverEndsTheLines)
+{
+    for (const QString eol : {"\n", "\r\n", "\r", "\r\r\n"}) {
+        SCOPED_TRACE(QString(eol).replace("\r", "CR").replace("\n", "LF").toStdString());
+        const QString text = "; note" + eol + "[LOG]" + eol + "FNAME=usr\\log\\m.txt" + eol + "empty=" + eol + "x = a b "
+                             + eol + "[USR_FOLDER]" + eol + "DNAME=usr" + eol;
+        CIniFile ini;
+        ini.LoadText(text);
+        EXPECT_EQ(ini.GetString("LOG", "FNAME"), "usr\\log\\m.txt");
+        EXPECT_EQ(ini.GetString("LOG", "empty"), "");
+        EXPECT_EQ(ini.GetString("LOG", "x"), "a b");
+        EXPECT_EQ(ini.GetString("USR_FOLDER", "DNAME"), "usr");
+        EXPECT_EQ(ini.SectionEntries("LOG").size(), 3);
+        EXPECT_EQ(ini.Text(), text);
+        ini.SetString("LOG", "LEVEL", "2");
+        ini.SetString("USR_FOLDER", "DNAME", "u");
+        EXPECT_EQ(ini.Text(), "; note" + eol + "[LOG]" + eol + "FNAME=usr\\log\\m.txt" + eol + "empty=" + eol + "x = a b "
+                                  + eol + "LEVEL=2" + eol + "[USR_FOLDER]" + eol + "DNAME=u" + eol);
+    }
+}
+
 TEST(IniFile, SavesInTheEncodingItWasReadIn)
 {
     QTemporaryDir dir;
@@ -76,6 +103,32 @@ TEST(IniFile, MissingFileIsEmptyAndUnwritableFolderFails)
     QString why;
     EXPECT_EQ(ini.Save("/nonexistent/zwt.ini", &why), 1);
     EXPECT_EQ(why, CFileReason::Text(ENOENT));
+}
+
+// A named pipe would block the open and a device would never end the read: both are refused at
+// once, in a child that the system ends after a minute, so that a hang fails instead of holding
+// the run.
+TEST(IniFile, NoRegularFileIsRefusedWithoutWaitingOnIt)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo.ini"), zero = dir.filePath("zero.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", zero));
+    for (const QString& path : {fifo, zero}) {
+        SCOPED_TRACE(path.toStdString());
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::alarm(60);
+            CIniFile ini;
+            CIniFile::LoadFault fault;
+            const int loaded = ini.Load(path, &fault);
+            ::_exit(loaded == 1 && fault.readError.contains(QStringLiteral("通常のファイルではありません")) ? 0 : 1);
+        }
+        ASSERT_GT(child, 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
 }
 
 // A UTF-16 profile whose text itself begins with U+FFFE or U+FEFF keeps it: neither is taken for a
