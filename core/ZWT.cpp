@@ -590,8 +590,6 @@ void CZWTApp::CloseKSX()
     ResetDocument();
 }
 
-// 0 success (also when the progress window was cancelled), 1 failure, 2 when the user stopped the
-// opening at a missing file (the document is reset; the caller logs the cancel).
 int CZWTApp::OpenKSX(const QString& path)
 {
     ZWT_TRACE("CZWTApp::OpenKSX");
