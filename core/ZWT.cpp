@@ -1,5 +1,6 @@
 #include "core/ZWT.h"
 
+#include "core/FileOwnerCheck.h"
 #include "core/HeadlessServices.h"
 #include "core/InterruptedStatus.h"
 #include "core/MessageAlert.h"
@@ -12,6 +13,8 @@
 #include "model/M08_Execution.h"
 #include "platform/FileCalls.h"
 #include "platform/FileReason.h"
+#include "platform/FileWriter.h"
+#include "platform/ResolvedPath.h"
 #include "platform/TextTemplate.h"
 #include "platform/Utf16TextFile.h"
 #include "platform/WorkFolder.h"
@@ -77,6 +80,7 @@ CZWTApp::CZWTApp(const QString& programFolder)
     : m_pINI(std::make_unique<CZWTINI>(programFolder)), m_services(std::make_unique<CHeadlessServices>())
 {
     g_app = this;
+    CFileOwnerCheck::InstallWriterCheck(*this); // every write asks who owns its file
     // The run settings come from the open style sheet's input files and execution section.
     m_runParameterSource = [this](SAutoRunParameters& p) {
         const CKSX* doc = m_pDocument.get();
@@ -108,8 +112,10 @@ CZWTApp::~CZWTApp()
     if (m_services)
         m_services->DestroyMainFrame(); // the window shows the document: it goes first
     m_pDocument.reset();
-    if (g_app == this)
+    if (g_app == this) {
         g_app = nullptr;
+        CFileOwnerCheck::RemoveWriterCheck();
+    }
 }
 
 CZWTApp* CZWTApp::Instance() { return g_app; }
@@ -396,9 +402,12 @@ int CZWTApp::CheckStatusPath()
     if (m_strStatusFile.isEmpty())
         return 0;
     const QString path = m_strStatusFile;
-    const QFileInfo info(path);
-    const bool writable = info.exists() ? info.isWritable() : QFileInfo(info.absolutePath()).isWritable();
-    if (!writable || !QFileInfo(info.absolutePath()).isDir()) {
+    // Where the system will write it: "lw/../log" after a linked folder is the link target's
+    // sibling, not the folder the text names.
+    const QFileInfo info(CResolvedPath::Of(path));
+    const QFileInfo folder(CResolvedPath::FolderOf(path));
+    const bool writable = info.exists() ? info.isWritable() : folder.isWritable();
+    if (!writable || !folder.isDir()) {
         m_strStatusFile.clear();
         CMessageAlert alert(nullptr, 1004, 1001, MessageType::kError, path);
         ZWT_LOG(1, alert.m_strText);
@@ -424,22 +433,23 @@ void CZWTApp::ArmStatusAtSignal()
     const QString path = std::exchange(m_strStatusFile, QString());
     const CRunFileCheck files(*this);
     m_strStatusFile = path;
-    if (!IsAmongTheRunsFiles(files, path))
-        CInterruptedStatus::Arm(path, m_strKSXFile);
+    QString why;
+    if (!IsAmongTheRunsFiles(files, path) && CInterruptedStatus::Arm(path, m_strKSXFile, &why) != 0)
+        ZWT_LOG(1, QStringLiteral("CZWTApp::ArmStatusAtSignal() [ERROR] %1: %2").arg(path, why));
 }
 
 int CZWTApp::EmptyStatusFile()
 {
     if (m_strStatusFile.isEmpty())
         return 0;
-    QFile file(m_strStatusFile);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    QString why; // the writer asks the file's owners too
+    if (CFileWriter::WriteWhole(m_strStatusFile, QByteArrayView(), &why) == 0)
         return 0;
     // The status file cannot hold this message; it goes to standard error and the log.
     const QString path = m_strStatusFile;
     m_strStatusFile.clear();
     CMessageAlert alert(nullptr, 1004, 1001, MessageType::kError, path);
-    ZWT_LOG(1, alert.m_strText);
+    ZWT_LOG(1, alert.m_strText + QStringLiteral(" ") + why);
     return 1;
 }
 
