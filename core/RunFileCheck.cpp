@@ -23,7 +23,8 @@
 #include <sys/stat.h>
 
 namespace {
-constexpr int kMsgSameFile = 1005, kMsgNotAFile = 1007, kMsgControlCharacter = 1013, kCaptionSave = 271;
+constexpr int kMsgSameFile = 1005, kMsgNotAFile = 1007, kMsgControlCharacter = 1013, kMsgSaveInInstallation = 1046;
+constexpr int kCaptionSave = 271;
 
 QString Slashes(QString path) { return path.replace(u'\\', u'/'); }
 
@@ -308,6 +309,13 @@ int CRunFileCheck::RefuseInProtectedFolder(const File& f) const
     for (const Folder& folder : m_protectedFolders) {
         if (!place.startsWith(folder.place.endsWith(u'/') ? folder.place : folder.place + u'/'))
             continue;
+        // A save loses no file there: the folder is simply not the user's.
+        if (m_nCaption == kCaptionSave) {
+            ZWT_LOG(1, QStringLiteral("CRunFileCheck [ERROR] a save in an installation folder: %1").arg(Named(f)));
+            CMessageAlert(nullptr, kMsgSaveInInstallation, m_nCaption, MessageType::kError, Named(f),
+                          Named({folder.place, folder.name, false}));
+            return 1;
+        }
         // A name not there yet is no second file: the folder it would be made in is named.
         if (!QFileInfo::exists(place))
             return Refuse(f, {folder.place, folder.name, false});
