@@ -56,6 +56,22 @@ bool IsAmongTheRunsFiles(const CRunFileCheck& files, const QString& status)
     return false;
 }
 
+// 0 when the status file at `path` can be written where the system puts it ("lw/../log" after a
+// linked folder is the link target's sibling, not the folder the text names); else 1 with `path`
+// put aside and message 1004 shown.
+int RefuseUnwritableStatus(QString& path)
+{
+    const QFileInfo info(CResolvedPath::Of(path));
+    const QFileInfo folder(CResolvedPath::FolderOf(path));
+    const bool writable = info.exists() ? info.isWritable() : folder.isWritable();
+    if (writable && folder.isDir())
+        return 0;
+    const QString refused = std::exchange(path, QString());
+    CMessageAlert alert(nullptr, 1004, 1001, MessageType::kError, refused);
+    ZWT_LOG(1, alert.m_strText);
+    return 1;
+}
+
 QString StripQuotes(QString text)
 {
     if (text.startsWith(u'"'))
@@ -402,17 +418,8 @@ int CZWTApp::CheckStatusPath()
     if (m_strStatusFile.isEmpty())
         return 0;
     const QString path = m_strStatusFile;
-    // Where the system will write it: "lw/../log" after a linked folder is the link target's
-    // sibling, not the folder the text names.
-    const QFileInfo info(CResolvedPath::Of(path));
-    const QFileInfo folder(CResolvedPath::FolderOf(path));
-    const bool writable = info.exists() ? info.isWritable() : folder.isWritable();
-    if (!writable || !folder.isDir()) {
-        m_strStatusFile.clear();
-        CMessageAlert alert(nullptr, 1004, 1001, MessageType::kError, path);
-        ZWT_LOG(1, alert.m_strText);
+    if (RefuseUnwritableStatus(m_strStatusFile) != 0)
         return 1;
-    }
     // A collision's message must not reach the file it names: an input, an output (the earlier
     // output stays whole) or one of the installation's files keeps its bytes, and the refusal goes
     // to standard error and the log.
@@ -476,13 +483,15 @@ int CZWTApp::ReleaseStatusFile()
 
 // The status file is taken before anything else can fail (the settings file included), so no
 // failure leaves an older run's text in it: its messages are held from here on, as in
-// SetAutoParameter, and a start-up that stops releases them.
+// SetAutoParameter, and a start-up that stops releases them. Only its place is checked here: the
+// files it must not be, and their owners, once the settings name the installation's files and the
+// log that records a refusal, still before anything is written into it.
 int CZWTApp::TakeStatusFile()
 {
     m_bAutoMode = true;
     QString bad;
     ParseAutoArguments(m_args, &bad);
-    if (CheckStatusPath() != 0)
+    if (!m_strStatusFile.isEmpty() && RefuseUnwritableStatus(m_strStatusFile) != 0)
         return 1;
     m_bStatusHeld = true;
     return 0;
