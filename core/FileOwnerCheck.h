@@ -13,6 +13,12 @@
 //     starts on the file while a save writes it. A lock that cannot be taken for any other reason
 //     (a folder that cannot be written, something else at the lock's name) does not stop a save:
 //     the save meets that itself and names it.
+//   - Every write asks here too (CFileWriter's claim check, which the application installs), so a
+//     writer that no run's list or save names is refused as a run's output is, before it writes:
+//     the refusal's text is the write's reason, shown by the writer's caller. A file whose lock
+//     this process holds (its run's, its save's) is its own; any other file's lock is taken for
+//     the write alone.
+#include "platform/FileWriter.h"
 #include <QString>
 #include <memory>
 #include <vector>
@@ -36,11 +42,17 @@ public:
     // As Check, and the file's lock is held from here until this object goes.
     int Claim(const QString& path, bool shownHere = false);
 
+    // The claim check of every write (CFileWriter::SetClaimCheck) for `app`'s process.
+    static void InstallWriterCheck(CZWTApp& app);
+    static void RemoveWriterCheck();
+
 private:
     int Ask(const QString& path, bool shownHere, bool claim);
     int Refuse(int text, const QString& x, const QString& y = QString()) const;
+    static int ClaimForWrite(CZWTApp& app, const QString& target, CFileWriter::Claim* claim, QString* why);
 
     CZWTApp& m_app;
     Writer m_writer;
-    std::vector<std::unique_ptr<CLockFile>> m_claims;
+    std::vector<std::shared_ptr<CLockFile>> m_claims;
+    QString* m_pRefusal = nullptr; // set: a refusal's text goes here, and no box is shown
 };

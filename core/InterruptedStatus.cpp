@@ -1,6 +1,7 @@
 #include "core/InterruptedStatus.h"
 
 #include "core/StringTable.h"
+#include "platform/FileWriter.h"
 #include "platform/TerminationSignals.h"
 #include "platform/TextTemplate.h"
 #include "platform/Utf16TextFile.h"
@@ -26,6 +27,7 @@ struct SNote {
 SNote g_notes[2];
 std::atomic<const SNote*> g_armed{nullptr};
 int g_next = 0;
+CFileWriter::Claim g_claim; // the status file's, while armed
 
 void WriteNote(int signal)
 {
@@ -63,8 +65,15 @@ QString StatusText(const char16_t* signalName, const QString& ksxPath)
 }
 } // namespace
 
-void CInterruptedStatus::Arm(const QString& statusPath, const QString& ksxPath)
+int CInterruptedStatus::Arm(const QString& statusPath, const QString& ksxPath, QString* why)
 {
+    g_claim.reset();
+    CFileWriter::Claim claim;
+    if (CFileWriter::ClaimFile(statusPath, &claim, why) != 0) {
+        Disarm();
+        return 1;
+    }
+    g_claim = std::move(claim);
     SNote& note = g_notes[g_next];
     g_next ^= 1;
     note.path = QFile::encodeName(statusPath);
@@ -72,10 +81,12 @@ void CInterruptedStatus::Arm(const QString& statusPath, const QString& ksxPath)
         note.bytes[i] = CUtf16TextFile::Bom() + CUtf16TextFile::Encode(StatusText(kSignalNames[i], ksxPath) + QStringLiteral("\r\n"));
     g_armed.store(&note);
     CTerminationSignals::Add(WriteNote);
+    return 0;
 }
 
 void CInterruptedStatus::Disarm()
 {
     g_armed.store(nullptr);
     CTerminationSignals::Remove(WriteNote);
+    g_claim.reset();
 }

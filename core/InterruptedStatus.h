@@ -4,11 +4,14 @@
 // cleanup of CTerminationSignals). Its bytes, UTF-16LE with FF FE like every status, are composed
 // by Arm, so the signal handler only opens, writes and closes. Outputs are not touched: each is
 // replaced whole when done, so a killed run leaves each one old or new.
+// The handler can ask nobody, so Arm claims the status file as every write does (CFileWriter) and
+// holds the claim until Disarm: no other run takes the file meanwhile.
 #include <QString>
 
 class CInterruptedStatus {
 public:
-    // From now until Disarm, a terminating signal writes the status into `statusPath`.
-    static void Arm(const QString& statusPath, const QString& ksxPath);
+    // From now until Disarm, a terminating signal writes the status into `statusPath`: 0, or 1
+    // with nothing armed when another owns the file (the reason in *why).
+    static int Arm(const QString& statusPath, const QString& ksxPath, QString* why = nullptr);
     static void Disarm();
 };

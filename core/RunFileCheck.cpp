@@ -23,7 +23,8 @@
 #include <sys/stat.h>
 
 namespace {
-constexpr int kMsgSameFile = 1005, kMsgNotAFile = 1007, kMsgControlCharacter = 1013, kCaptionSave = 271;
+constexpr int kMsgSameFile = 1005, kMsgNotAFile = 1007, kMsgControlCharacter = 1013, kMsgSaveInInstallation = 1046;
+constexpr int kCaptionSave = 271;
 
 QString Slashes(QString path) { return path.replace(u'\\', u'/'); }
 
@@ -92,7 +93,7 @@ void CRunFileCheck::Add(const QString& path, const QString& role, bool write)
 CRunFileCheck::CRunFileCheck(CZWTApp& app, Run run) : m_app(&app)
 {
     AddInstallationFiles(app);
-    AddJobFiles(app);
+    AddJobFiles(app, run);
     AddOutputs(app, run);
 }
 
@@ -191,7 +192,7 @@ void CRunFileCheck::AddManuals(const CZWTINI& ini)
     }
 }
 
-void CRunFileCheck::AddJobFiles(CZWTApp& app)
+void CRunFileCheck::AddJobFiles(CZWTApp& app, Run run)
 {
     const QString sheet = QStringLiteral("スタイルシート");
     if (app.IsAutoMode())
@@ -211,8 +212,13 @@ void CRunFileCheck::AddJobFiles(CZWTApp& app)
     const CM08_Execution& ex = *doc->m_pExecution;
     Add(OutputPath(app, ex.m_pTemplateDoc->GetFName()), QStringLiteral("テンプレートファイル"), false);
     Add(OutputPath(app, ex.m_pTestTemplateDoc->GetFName()), QStringLiteral("テスト実行用テンプレートファイル"), false);
-    Add(Slashes(doc->m_pFileProcess->m_pSampleDoc->GetFName()), QStringLiteral("サンプル文書ファイル"), false);
-    Add(Slashes(doc->m_pFileProcess->m_pKSXAutoDoc->GetFName()), QStringLiteral("サンプル文書ファイル"), false);
+    // The sample creation writes its sample document in place: there it is an output (AddOutputs),
+    // also where the automatic statements' document is the same file (the user said so at 304).
+    const QString sampleDoc = doc->m_pFileProcess->m_pSampleDoc->GetFName();
+    for (const QString& document : {sampleDoc, doc->m_pFileProcess->m_pKSXAutoDoc->GetFName()})
+        if (run != Run::kSample || document.isEmpty() || sampleDoc.isEmpty() ||
+            !SameFile(OutputPath(app, document), OutputPath(app, sampleDoc)))
+            Add(Slashes(document), QStringLiteral("サンプル文書ファイル"), false);
 }
 
 void CRunFileCheck::AddOutputs(CZWTApp& app, Run run)
@@ -236,6 +242,7 @@ void CRunFileCheck::AddOutputs(CZWTApp& app, Run run)
             output(ex.m_pTestOutputDoc->m_strFName, QStringLiteral("テスト実行用出力文書ファイル"));
         break;
     case Run::kSample:
+        output(doc->m_pFileProcess->m_pSampleDoc->GetFName(), QStringLiteral("サンプル文書ファイル"));
         output(doc->m_pInitial->m_SampleText.GetValue(), QStringLiteral("サンプル文書用タグ付きテキスト"));
         output(doc->m_pInitial->m_FrequencyTable.GetValue(), QStringLiteral("字数分布表"));
         output(ini->GetSampleLogFName(), QStringLiteral("サンプル作成結果ファイル"));
@@ -302,6 +309,13 @@ int CRunFileCheck::RefuseInProtectedFolder(const File& f) const
     for (const Folder& folder : m_protectedFolders) {
         if (!place.startsWith(folder.place.endsWith(u'/') ? folder.place : folder.place + u'/'))
             continue;
+        // A save loses no file there: the folder is simply not the user's.
+        if (m_nCaption == kCaptionSave) {
+            ZWT_LOG(1, QStringLiteral("CRunFileCheck [ERROR] a save in an installation folder: %1").arg(Named(f)));
+            CMessageAlert(nullptr, kMsgSaveInInstallation, m_nCaption, MessageType::kError, Named(f),
+                          Named({folder.place, folder.name, false}));
+            return 1;
+        }
         // A name not there yet is no second file: the folder it would be made in is named.
         if (!QFileInfo::exists(place))
             return Refuse(f, {folder.place, folder.name, false});
@@ -351,11 +365,15 @@ int CRunFileCheck::CheckFiles() const
 int CRunFileCheck::CheckStatusFile(const QString& statusPath) const
 {
     const File status{statusPath, QStringLiteral("ステータスファイル"), true};
+    if (HasControlCharacter(statusPath))
+        return RefuseControlCharacter(status);
     if (IsOtherThanRegularFile(statusPath))
         return RefuseNotAFile(status);
     const Identity id = Identify(statusPath);
     for (const File& f : m_files)
         if (Same(id, Identify(f.path)))
             return Refuse(status, f);
-    return RefuseInProtectedFolder(status);
+    if (RefuseInProtectedFolder(status) != 0)
+        return 1;
+    return m_app ? CFileOwnerCheck(*m_app, CFileOwnerCheck::Writer::kRun).Check(statusPath) : 0;
 }

@@ -20,8 +20,9 @@
 //     message 1007 before anything opens it, so a run never blocks on it or writes into a device.
 //   - An output that another window shows, or whose lock another run holds, is refused
 //     (CFileOwnerCheck).
-//   - The status file is compared with every file of the run (inputs, outputs and the
-//     installation's); when it collides it is not written at all (the message goes to standard
+//   - The status file is checked as an output is (a control character in its name, no regular
+//     file, another owner) and compared with every file of the run (inputs, outputs and the
+//     installation's); when it is refused it is not written at all (the message goes to standard
 //     error and the log).
 #include <QList>
 #include <QString>
@@ -41,12 +42,12 @@ public:
         bool write = false;
     };
 
-    // The runs and what each writes. The sample document is not among the sample creation's
-    // outputs: the layout application rewrites that document in place, as the user chose it.
+    // The runs and what each writes.
     enum class Run {
         kBatch,           // intermediate files, output table, tagged text, check sheet, document
         kTest,            // processed-columns intermediate file, test tagged text, test document
-        kSample,          // sample tagged text, distribution table, sample creation log
+        kSample,          // sample document (rewritten in place), sample tagged text, distribution
+                          // table, sample creation log
         kAutoStatements,  // the text exported from the layout application
         kExtractionTest,  // the row-extraction test file
         kSortTest,        // the sort test file
@@ -61,8 +62,9 @@ public:
     // collides, it is not a regular file, or someone else owns it (CFileOwnerCheck: another
     // window shows it, or another run holds its lock). Nothing is written.
     int CheckOutputs() const;
-    // The status file's path as the run opens it against every file of the run: 0, or 1 after
-    // the message (shown without the status file, which the caller has put aside).
+    // The status file's path as the run opens it, checked as an output is and against every file
+    // of the run: 0, or 1 after the message (shown without the status file, which the caller has
+    // put aside).
     int CheckStatusFile(const QString& statusPath) const;
 
     // A style sheet about to be saved at `path`, outside any run: 0, or 1 after the message,
@@ -80,7 +82,7 @@ private:
     void AddInstallationFiles(CZWTApp& app);
     void AddLayoutApplications(const CZWTINI& ini);
     void AddManuals(const CZWTINI& ini);
-    void AddJobFiles(CZWTApp& app);
+    void AddJobFiles(CZWTApp& app, Run run);
     void AddOutputs(CZWTApp& app, Run run);
     using OutputAdder = std::function<void(const QString& path, const QString& role)>;
     void AddBatchOutputs(const CM08_Execution& ex, const CZWTINI& ini, const OutputAdder& output);

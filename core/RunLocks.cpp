@@ -10,12 +10,28 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QSet>
 #include <climits>
+#include <mutex>
 
 namespace {
 constexpr int kMsgHeldByRun = 1006, kMsgHeldByOther = 1008, kMsgInTheWay = 1011, kCaption = 1001;
 const QLatin1String kSuffix(".lock");
 constexpr int kDigestChars = 16;
+
+// The lock paths this process holds. Never destroyed: a lock held in a static (the status file's)
+// goes at the program's end, after this file's statics would.
+std::mutex& HeldMutex()
+{
+    static auto* mutex = new std::mutex; // writers on worker threads ask
+    return *mutex;
+}
+
+QSet<QString>& HeldHere()
+{
+    static auto* held = new QSet<QString>;
+    return *held;
+}
 
 // `name` cut to at most `bytes` bytes of the file system's encoding, never inside a character.
 QString CutToBytes(QString name, qsizetype bytes)
@@ -49,6 +65,27 @@ QString CRunLocks::LockPath(const QString& output)
     return folder + head + u'~' + QString::fromLatin1(digest) + kSuffix;
 }
 
+CRunLocks::Held CRunLocks::Hold(const QString& lockPath, std::unique_ptr<CLockFile> lock)
+{
+    {
+        const std::lock_guard<std::mutex> guard(HeldMutex());
+        HeldHere().insert(lockPath);
+    }
+    return Held(lock.release(), [lockPath](CLockFile* held) {
+        {
+            const std::lock_guard<std::mutex> guard(HeldMutex());
+            HeldHere().remove(lockPath);
+        }
+        delete held;
+    });
+}
+
+bool CRunLocks::IsHeldHere(const QString& lockPath)
+{
+    const std::lock_guard<std::mutex> guard(HeldMutex());
+    return HeldHere().contains(lockPath);
+}
+
 int CRunLocks::Lock(const CRunFileCheck& files)
 {
     Unlock();
@@ -59,7 +96,7 @@ int CRunLocks::Lock(const CRunFileCheck& files)
         auto lock = std::make_unique<CLockFile>(lockPath);
         const CLockFile::Result locked = lock->TryLock();
         if (locked == CLockFile::kLocked) {
-            m_locks.push_back(std::move(lock));
+            m_locks.push_back(Hold(lockPath, std::move(lock)));
             continue;
         }
         Unlock();

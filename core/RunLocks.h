@@ -9,6 +9,8 @@
 //     where the system tells it, 1008 names the lock file where another program holds it; 1011
 //     names what stands at a lock's name when it is no file (a link that leads nowhere, a folder).
 //     It gives back the locks it took and writes nothing.
+//   - Every lock this process holds (a run's, a save's claim, a write's claim) is known as its own
+//     while held, so that its own writes are not refused by the locks it took for them.
 #include <QString>
 #include <memory>
 #include <vector>
@@ -30,6 +32,11 @@ public:
     // The lock file of an output.
     static QString LockPath(const QString& output);
 
+    // A lock taken (kLocked) at `lockPath`, known as this process's own until the last copy goes.
+    using Held = std::shared_ptr<CLockFile>;
+    static Held Hold(const QString& lockPath, std::unique_ptr<CLockFile> lock);
+    static bool IsHeldHere(const QString& lockPath);
+
 private:
-    std::vector<std::unique_ptr<CLockFile>> m_locks;
+    std::vector<Held> m_locks;
 };

@@ -1,5 +1,6 @@
 #include "core/ZWT.h"
 
+#include "core/FileOwnerCheck.h"
 #include "core/HeadlessServices.h"
 #include "core/InterruptedStatus.h"
 #include "core/MessageAlert.h"
@@ -12,6 +13,8 @@
 #include "model/M08_Execution.h"
 #include "platform/FileCalls.h"
 #include "platform/FileReason.h"
+#include "platform/FileWriter.h"
+#include "platform/ResolvedPath.h"
 #include "platform/TextTemplate.h"
 #include "platform/Utf16TextFile.h"
 #include "platform/WorkFolder.h"
@@ -53,6 +56,22 @@ bool IsAmongTheRunsFiles(const CRunFileCheck& files, const QString& status)
     return false;
 }
 
+// 0 when the status file at `path` can be written where the system puts it ("lw/../log" after a
+// linked folder is the link target's sibling, not the folder the text names); else 1 with `path`
+// put aside and message 1004 shown.
+int RefuseUnwritableStatus(QString& path)
+{
+    const QFileInfo info(CResolvedPath::Of(path));
+    const QFileInfo folder(CResolvedPath::FolderOf(path));
+    const bool writable = info.exists() ? info.isWritable() : folder.isWritable();
+    if (writable && folder.isDir())
+        return 0;
+    const QString refused = std::exchange(path, QString());
+    CMessageAlert alert(nullptr, 1004, 1001, MessageType::kError, refused);
+    ZWT_LOG(1, alert.m_strText);
+    return 1;
+}
+
 QString StripQuotes(QString text)
 {
     if (text.startsWith(u'"'))
@@ -77,6 +96,7 @@ CZWTApp::CZWTApp(const QString& programFolder)
     : m_pINI(std::make_unique<CZWTINI>(programFolder)), m_services(std::make_unique<CHeadlessServices>())
 {
     g_app = this;
+    CFileOwnerCheck::InstallWriterCheck(*this); // every write asks who owns its file
     // The run settings come from the open style sheet's input files and execution section.
     m_runParameterSource = [this](SAutoRunParameters& p) {
         const CKSX* doc = m_pDocument.get();
@@ -108,8 +128,10 @@ CZWTApp::~CZWTApp()
     if (m_services)
         m_services->DestroyMainFrame(); // the window shows the document: it goes first
     m_pDocument.reset();
-    if (g_app == this)
+    if (g_app == this) {
         g_app = nullptr;
+        CFileOwnerCheck::RemoveWriterCheck();
+    }
 }
 
 CZWTApp* CZWTApp::Instance() { return g_app; }
@@ -399,14 +421,8 @@ int CZWTApp::CheckStatusPath()
     if (m_strStatusFile.isEmpty())
         return 0;
     const QString path = m_strStatusFile;
-    const QFileInfo info(path);
-    const bool writable = info.exists() ? info.isWritable() : QFileInfo(info.absolutePath()).isWritable();
-    if (!writable || !QFileInfo(info.absolutePath()).isDir()) {
-        m_strStatusFile.clear();
-        CMessageAlert alert(nullptr, 1004, 1001, MessageType::kError, path);
-        ZWT_LOG(1, alert.m_strText);
+    if (RefuseUnwritableStatus(m_strStatusFile) != 0)
         return 1;
-    }
     // A collision's message must not reach the file it names: an input, an output (the earlier
     // output stays whole) or one of the installation's files keeps its bytes, and the refusal goes
     // to standard error and the log.
@@ -427,22 +443,23 @@ void CZWTApp::ArmStatusAtSignal()
     const QString path = std::exchange(m_strStatusFile, QString());
     const CRunFileCheck files(*this);
     m_strStatusFile = path;
-    if (!IsAmongTheRunsFiles(files, path))
-        CInterruptedStatus::Arm(path, m_strKSXFile);
+    QString why;
+    if (!IsAmongTheRunsFiles(files, path) && CInterruptedStatus::Arm(path, m_strKSXFile, &why) != 0)
+        ZWT_LOG(1, QStringLiteral("CZWTApp::ArmStatusAtSignal() [ERROR] %1: %2").arg(path, why));
 }
 
 int CZWTApp::EmptyStatusFile()
 {
     if (m_strStatusFile.isEmpty())
         return 0;
-    QFile file(m_strStatusFile);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    QString why; // the writer asks the file's owners too
+    if (CFileWriter::WriteWhole(m_strStatusFile, QByteArrayView(), &why) == 0)
         return 0;
     // The status file cannot hold this message; it goes to standard error and the log.
     const QString path = m_strStatusFile;
     m_strStatusFile.clear();
     CMessageAlert alert(nullptr, 1004, 1001, MessageType::kError, path);
-    ZWT_LOG(1, alert.m_strText);
+    ZWT_LOG(1, alert.m_strText + QStringLiteral(" ") + why);
     return 1;
 }
 
@@ -469,13 +486,15 @@ int CZWTApp::ReleaseStatusFile()
 
 // The status file is taken before anything else can fail (the settings file included), so no
 // failure leaves an older run's text in it: its messages are held from here on, as in
-// SetAutoParameter, and a start-up that stops releases them.
+// SetAutoParameter, and a start-up that stops releases them. Only its place is checked here: the
+// files it must not be, and their owners, once the settings name the installation's files and the
+// log that records a refusal, still before anything is written into it.
 int CZWTApp::TakeStatusFile()
 {
     m_bAutoMode = true;
     QString bad;
     ParseAutoArguments(m_args, &bad);
-    if (CheckStatusPath() != 0)
+    if (!m_strStatusFile.isEmpty() && RefuseUnwritableStatus(m_strStatusFile) != 0)
         return 1;
     m_bStatusHeld = true;
     return 0;

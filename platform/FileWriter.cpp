@@ -10,12 +10,15 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
 namespace {
 qint64 g_failAfter = -1;
+std::mutex g_claimMutex; // writers run on worker threads too
+CFileWriter::ClaimCheck g_claimCheck;
 constexpr int kNameTries = 100;
 
 // A name beside the target that no other writer picks: "<target>.<six letters>", with the
@@ -57,6 +60,36 @@ QByteArray FreeName(const QByteArray& target, Make make)
 
 void CFileWriter::InjectFailureAfter(qint64 bytes) { g_failAfter = bytes; }
 
+void CFileWriter::SetClaimCheck(ClaimCheck check)
+{
+    const std::lock_guard<std::mutex> guard(g_claimMutex);
+    g_claimCheck = std::move(check);
+}
+
+int CFileWriter::ClaimFile(const QString& path, Claim* claim, QString* why)
+{
+    return ClaimResolved(Target(path), claim, why);
+}
+
+int CFileWriter::ClaimResolved(const QString& target, Claim* claim, QString* why)
+{
+    ClaimCheck check;
+    {
+        const std::lock_guard<std::mutex> guard(g_claimMutex);
+        check = g_claimCheck;
+    }
+    claim->reset();
+    if (!check)
+        return 0;
+    QString reason;
+    if (check(target, claim, &reason) == 0)
+        return 0;
+    claim->reset();
+    if (why)
+        *why = reason;
+    return 1;
+}
+
 CFileWriter::~CFileWriter() { Discard(); }
 
 int CFileWriter::Fail(int error)
@@ -87,6 +120,20 @@ int CFileWriter::Open(const QString& path)
     // The new file lies beside the file the system will replace, so the rename stays on its
     // file system, however the path reaches it.
     m_target = QFile::encodeName(Target(path));
+    QString refusal;
+    if (ClaimResolved(QFile::decodeName(m_target), &m_claim, &refusal) != 0) {
+        m_errno = EBUSY;
+        return Fail(refusal);
+    }
+    if (OpenTarget() != 0) {
+        m_claim.reset();
+        return 1;
+    }
+    return 0;
+}
+
+int CFileWriter::OpenTarget()
+{
     struct stat st {};
     const bool exists = ::stat(m_target.constData(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode))
@@ -189,6 +236,7 @@ int CFileWriter::Commit()
         return abandon(errno);
     m_temp.clear();
     COwnFiles::Drop(std::exchange(m_ticket, -1));
+    m_claim.reset();
     return 0;
 }
 
@@ -200,6 +248,7 @@ void CFileWriter::Discard()
         CFileCalls::Unlink(m_temp.constData());
     m_temp.clear();
     COwnFiles::Drop(std::exchange(m_ticket, -1));
+    m_claim.reset();
 }
 
 int CFileWriter::WriteWhole(const QString& path, QByteArrayView bytes, QString* error)
@@ -222,6 +271,12 @@ int CFileWriter::PutInPlace(const QString& made, const QString& path, QString* e
     };
     const QByteArray target = QFile::encodeName(Target(path));
     const QByteArray from = QFile::encodeName(made);
+    Claim claim; // held until the rename is done
+    if (QString refusal; ClaimResolved(QFile::decodeName(target), &claim, &refusal) != 0) {
+        if (error)
+            *error = refusal;
+        return 1;
+    }
     struct stat st {};
     if (::stat(target.constData(), &st) == 0) {
         if (S_ISDIR(st.st_mode))

@@ -9,14 +9,35 @@
 // A target that is a symbolic link is written through the link; an existing target keeps its mode.
 // Every system call goes through CFileCalls, where tests can make any one of them fail.
 //
+// The owner of a file: before a file is replaced (Open, PutInPlace) the claim check that the
+// program installs is asked with the file as the system resolves it. A refusal fails the write
+// with the check's reason and ErrorCode() EBUSY, and nothing is written; a claim it gives is held
+// until Commit, Discard or the end of PutInPlace. So no writer, however it came to write, replaces
+// a file that another owns. Without an installed check (this folder's own tests, the layout
+// application's stand-in) every write goes on.
+//
 // Seam for tests: InjectFailureAfter(n) makes every writer opened afterwards fail once n bytes of
 // it have been written, with the reason of a full disk; -1 switches it off.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
+#include <memory>
 
 class CFileWriter {
 public:
+    // What a claim check keeps while the write goes on (a lock); empty when it keeps nothing.
+    using Claim = std::shared_ptr<void>;
+    // 0 with *claim to hold while writing `target` (as resolved), or 1 with the reason in *why.
+    using ClaimCheck = std::function<int(const QString& target, Claim* claim, QString* why)>;
+    static void SetClaimCheck(ClaimCheck check); // an empty check: every write goes on
+    // Asks the installed check for the file that a write of `path` replaces: 0 with the claim to
+    // hold, or 1 with the reason. For a writer that puts its file in place by other means.
+    static int ClaimFile(const QString& path, Claim* claim, QString* why);
+    // As ClaimFile for a file already resolved (a link that is itself replaced, not followed).
+    static int ClaimResolved(const QString& target, Claim* claim, QString* why);
+
+
     CFileWriter() = default;
     ~CFileWriter();
     CFileWriter(const CFileWriter&) = delete;
@@ -48,6 +69,7 @@ public:
 private:
     int Fail(int error);                  // the system's reason for `error`
     int Fail(const QString& why);
+    int OpenTarget();
     int OpenNamed();
     int NameUnnamed();
     int Named();
@@ -56,6 +78,7 @@ private:
     QByteArray m_target; // the file to replace, symbolic links followed
     QByteArray m_temp;   // the new file's name beside it; empty while it has none
     int m_ticket = -1;   // m_temp's entry among the files a signal removes (COwnFiles)
+    Claim m_claim;       // the target's claim, held until the file is in place or discarded
     QString m_error;
     int m_errno = 0;
     qint64 m_written = 0;

@@ -7,6 +7,7 @@
 #include "core/ZWT.h"
 #include "model/KSX.h"
 #include "platform/FileReason.h"
+#include "platform/FileWriter.h"
 #include "platform/FolderMark.h"
 #include "platform/ResolvedPath.h"
 #include "platform/StagingFolder.h"
@@ -79,6 +80,18 @@ void LogError(const char* where, const QString& text)
 void LogCopyError(const QString& source, const QString& target, const QString& reason)
 {
     LogError("FileDirCopy", QStringLiteral("コピーできません。コピー元：%1 コピー先：%2 （%3）").arg(source, target, reason));
+}
+
+// A copy replaces the file at `target` (a link there itself, never the file it leads to), so it
+// asks that file's owners as every write does: 0 with the claim held, or 1 after the log line.
+int ClaimTarget(const QString& source, const QString& target, CFileWriter::Claim* claim)
+{
+    const QString replaced = QFileInfo(target).isSymLink() ? target : CFileWriter::Target(target);
+    QString refusal;
+    if (CFileWriter::ClaimResolved(replaced, claim, &refusal) == 0)
+        return 0;
+    LogCopyError(source, target, refusal.replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+    return 1;
 }
 } // namespace
 
@@ -693,6 +706,9 @@ int CE01_Backup::CopyLink(const QString& source, const QString& target)
         LogCopyError(source, target, QStringLiteral("同じ名前のフォルダがあります"));
         return 1;
     }
+    CFileWriter::Claim claim;
+    if (ClaimTarget(source, target, &claim) != 0)
+        return 1;
     if (IsThere(target) && !QFile::remove(target)) {
         LogCopyError(source, target, QStringLiteral("既存のファイルを削除できません"));
         return 1;
@@ -714,6 +730,9 @@ int CE01_Backup::CopyFile(const QString& source, const QString& target)
         LogCopyError(source, target, QStringLiteral("同じ名前のフォルダがあります"));
         return 1;
     }
+    CFileWriter::Claim claim; // held until the copy is in place
+    if (ClaimTarget(source, target, &claim) != 0)
+        return 1;
     const QString stem = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".zwt") +
                          QString::number(QCoreApplication::applicationPid());
     QString temp = stem;

@@ -6,6 +6,7 @@
 #include "core/ZWT.h"
 #include "model/KSX.h"
 #include "platform/FileCalls.h"
+#include "platform/FileWriter.h"
 #include "platform/OwnFiles.h"
 
 #include <QFile>
@@ -17,12 +18,14 @@
 namespace {
 // 0 when the file can be written, else the system's error number; nothing on disk changes. A
 // FIFO without a reader is refused at once instead of waiting for one. The calls go straight to
-// the system: the check puts no file in place.
+// the system: the check puts no file in place. The file probed is the one the writer replaces (a
+// link followed even where it leads to no file yet), so the probe meets what the write will meet.
 int WriteError(const QString& path)
 {
-    if (QFileInfo(path).isDir())
+    const QString target = CFileWriter::Target(path);
+    if (QFileInfo(target).isDir())
         return EISDIR;
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = QFile::encodeName(target);
     int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
         ::close(fd);
@@ -34,7 +37,7 @@ int WriteError(const QString& path)
     fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0)
         return errno != 0 ? errno : EIO;
-    const int ticket = COwnFiles::AddFile(path); // a signal before the unlink takes it too
+    const int ticket = COwnFiles::AddFile(target); // a signal before the unlink takes it too
     ::close(fd);
     ::unlink(name.constData());
     COwnFiles::Drop(ticket);

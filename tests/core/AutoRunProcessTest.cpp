@@ -1,11 +1,14 @@
 // Runs the built executable in automatic mode, without a display, against a temporary installation.
 #include "core/StringTable.h"
+#include "platform/FileCalls.h"
 #include "platform/FileReason.h"
 #include "platform/InstanceRegistry.h"
+#include "platform/LockFile.h"
 #include "platform/Utf16TextFile.h"
 #include "tests/engine/ExecutionFixture.h"
 #include "tests/support/TestEnv.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QDirIterator>
@@ -382,6 +385,79 @@ TEST(AutoRun, AStatusFileThatIsAnOutputIsRefusedAndKeepsItsBytes)
         EXPECT_TRUE(LogText(home).contains(QString(refusal).replace("\r\n", " ")));
         EXPECT_TRUE(Snapshot(f, "") == before);
     }
+}
+
+// The status file is checked as an output is, before anything is written: a style sheet that a
+// window shows (1012) and a file whose lock another run holds (1006 naming it) keep their bytes, a
+// name with a control character is refused (1013) and never made, each with the reason on standard
+// error and in the log; a linked folder followed by ".." is the folder the system writes in.
+TEST(AutoRun, AStatusFileIsCheckedAsAnOutputIs)
+{
+    ZWT_SKIP_WITHOUT_EXECUTABLE();
+    CTestHome home;
+    const QString f = home.Path();
+    exectest::WriteJob(f, exectest::ExecutionXml(f, true));
+    const QString catalogue = f + "jobs/catalogue.ksx";
+    ASSERT_TRUE(QDir().mkpath(f + "jobs"));
+    ASSERT_TRUE(WriteAllBytes(catalogue, "window A's style sheet"));
+    ASSERT_TRUE(WriteAllBytes(f + "held.tsv", "the other run's output"));
+    QTemporaryDir runtime;
+    CInstanceRegistry windowA(runtime.path() + "/zwt");
+    ASSERT_EQ(windowA.Listen(), 0);
+    ASSERT_EQ(windowA.PublishTitle("ZWT - " + catalogue, CInstanceRegistry::CanonicalPath(catalogue)), 0);
+    CLockFile otherRun(f + "held.tsv.lock"); // as a run in its document step holds it
+    ASSERT_EQ(otherRun.TryLock(), CLockFile::kLocked);
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    const struct {
+        QString status;
+        QString file; // the file the status names; its bytes stay
+        QString refusal;
+    } cases[] = {
+        {catalogue, catalogue, CStringTable::Load(1012).replace("XXXX", catalogue)},
+        {"held.tsv", f + "held.tsv", CStringTable::Load(1006).replace("XXXX", "held.tsv").replace("YYYY", pid)},
+        {"st\ta.txt", f + "st\ta.txt",
+         CStringTable::Load(1013).replace("XXXX", QStringLiteral("ステータスファイル：st\u2409a.txt"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status.toStdString());
+        const QByteArray bytes = ReadAllBytes(c.file);
+        const SRunResult run =
+            RunZwtWithEnvironment(f, {"/auto", "job.ksx", "/s:" + c.status}, {"XDG_RUNTIME_DIR=" + runtime.path()});
+        EXPECT_EQ(run.exitCode, 101);
+        EXPECT_EQ(ReadAllBytes(c.file), bytes);
+        EXPECT_EQ(QFile::exists(c.file), !bytes.isEmpty());
+        EXPECT_TRUE(QString::fromUtf8(run.err).contains(c.refusal)) << run.err.toStdString();
+        EXPECT_TRUE(LogText(home).contains(QString(c.refusal).replace("\r\n", " ")));
+        EXPECT_FALSE(QFile::exists(f + "out.txt"));
+    }
+
+    ASSERT_TRUE(QDir().mkpath(f + "b"));
+    ASSERT_TRUE(QFile::link(f + "usr/work", f + "b/lw"));
+    const SRunResult run = RunZwt(f, {"/auto", "job.ksx", "/s:b/lw/../log/st.txt"}, 20000);
+    EXPECT_EQ(run.exitCode, 100) << run.err.toStdString();
+    EXPECT_TRUE(QFileInfo(f + "usr/log/st.txt").isFile());
+    EXPECT_FALSE(QFile::exists(f + "b/log"));
+}
+
+// An output named through a link that leads to no file yet is written through the link; a link
+// into a folder that is not there fails with that reason.
+TEST(AutoRun, AnOutputThroughALinkThatLeadsNowhereIsWrittenThroughIt)
+{
+    ZWT_SKIP_WITHOUT_EXECUTABLE();
+    CTestHome home;
+    const QString f = home.Path();
+    exectest::WriteJob(f, exectest::ExecutionXml(f, true));
+    ASSERT_TRUE(QFile::link("nothere.tsv", f + "dang.tsv"));
+    ASSERT_TRUE(QFile::link(f + "gone/x.tsv", f + "lost.tsv"));
+    const SRunResult run = RunZwt(f, {"/auto", "job.ksx", "/t:dang.tsv", "/s:st.txt"}, 20000);
+    EXPECT_EQ(run.exitCode, 100) << StatusText(f + "st.txt").toStdString();
+    EXPECT_TRUE(QFileInfo(f + "dang.tsv").isSymLink());
+    EXPECT_FALSE(ReadAllBytes(f + "nothere.tsv").isEmpty());
+
+    EXPECT_EQ(RunZwt(f, {"/auto", "job.ksx", "/t:lost.tsv", "/s:st.txt"}, 20000).exitCode, 101);
+    EXPECT_EQ(StatusText(f + "st.txt"),
+              CStringTable::Load(276).replace("XXXX", f + "lost.tsv\r\n" + CFileCalls::Reason(ENOENT)) + "\r\n");
+    EXPECT_FALSE(QFile::exists(f + "gone"));
 }
 
 // A run never writes over the style sheet that a window of the program shows (window A, in its

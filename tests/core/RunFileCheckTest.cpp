@@ -1,12 +1,18 @@
 #include "core/RunFileCheck.h"
 #include "core/HeadlessServices.h"
+#include "core/RunLocks.h"
 #include "core/StringTable.h"
 #include "core/ZWT.h"
 #include "core/ZWTINI.h"
 #include "model/KSX.h"
+#include "model/M01_FileProcess.h"
+#include "model/M0104_KSXAutoDoc.h"
+#include "model/M0104_SampleDoc.h"
 #include "model/M0807_Intermediate.h"
 #include "model/M08_Execution.h"
+#include "platform/FileWriter.h"
 #include "platform/LockFile.h"
+#include "platform/Utf16TextFile.h"
 #include "tests/support/TestEnv.h"
 
 #include <QCoreApplication>
@@ -15,7 +21,9 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -187,6 +195,105 @@ TEST(RunFileCheck, AnOutputThatAnotherWindowShowsOrAnotherRunHoldsIsRefused)
     }
     EXPECT_EQ(ReadAllBytes(work + "catalogue.ksx"), "window A's style sheet");
     EXPECT_EQ(QDir(work).entryList({"*.lock"}, QDir::Files | QDir::Hidden), QStringList{"held.tsv.lock"});
+}
+
+// Every write asks the owners of the file it replaces, whatever list names it: a writer that
+// claimed nothing (a whole file, a text, a file another writer made) is refused where another
+// window shows the file or another run holds its lock, under any spelling, with the refusal as its
+// reason, no box and nothing written. A file without an owner, and one whose lock this process's
+// own run holds, are written, and no lock of the writes stays behind.
+TEST(RunFileCheck, AWriterThatClaimedNothingIsRefusedWhereAnotherOwnsTheFile)
+{
+    CTestHome home;
+    const QString h = home.Path();
+    const QString work = QFileInfo(h + "usr/work").canonicalFilePath() + "/";
+    ASSERT_TRUE(WriteAllBytes(work + "catalogue.ksx", "window A's style sheet"));
+    ASSERT_TRUE(WriteAllBytes(work + "held.tsv", "the other run's output"));
+    ASSERT_TRUE(QFile::link(work + "catalogue.ksx", work + "alias.ksx"));
+    ASSERT_TRUE(QFile::link(work, h + "usr/shelf"));
+    CZWTApp app(h);
+    CHeadlessServices& shown = QuietServices(app);
+    shown.SetFilesShownElsewhere({work + "catalogue.ksx"});
+    CLockFile otherRun(work + "held.tsv.lock");
+    ASSERT_EQ(otherRun.TryLock(), CLockFile::kLocked);
+    const QString byWindow = CStringTable::Load(1012).replace("XXXX", work + "catalogue.ksx");
+    const QString byRun = CStringTable::Load(1006)
+                              .replace("XXXX", work + "held.tsv")
+                              .replace("YYYY", QString::number(QCoreApplication::applicationPid()));
+    using Writer = std::function<int(const QString& path, QString* why)>;
+    const Writer whole = [](const QString& path, QString* why) { return CFileWriter::WriteWhole(path, "new", why); };
+    const Writer text = [](const QString& path, QString* why) { return CUtf16TextFile::WriteWhole(path, u"new", why); };
+    const Writer madeElsewhere = [&](const QString& path, QString* why) {
+        const bool made = WriteAllBytes(work + "made", "new");
+        return made ? CFileWriter::PutInPlace(work + "made", path, why) : 1;
+    };
+    const struct {
+        const char* what;
+        QString path;
+        const Writer& write;
+        QString refusal;
+    } cases[] = {
+        {"shown", work + "catalogue.ksx", whole, byWindow},
+        {"shown through a link", work + "alias.ksx", text, byWindow},
+        {"shown through a linked folder and ..", h + "usr/shelf/../work/catalogue.ksx", madeElsewhere, byWindow},
+        {"held through a linked folder", h + "usr/shelf/held.tsv", whole, byRun},
+        {"held", work + "held.tsv", madeElsewhere, byRun},
+    };
+    const qsizetype boxes = shown.ShownTexts().size();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString why;
+        EXPECT_EQ(c.write(c.path, &why), 1);
+        EXPECT_EQ(why, c.refusal);
+    }
+    EXPECT_EQ(shown.ShownTexts().size(), boxes);
+    EXPECT_EQ(ReadAllBytes(work + "catalogue.ksx"), "window A's style sheet");
+    EXPECT_EQ(ReadAllBytes(work + "held.tsv"), "the other run's output");
+
+    const QString mine = work + "mine.tsv";
+    auto lock = std::make_unique<CLockFile>(CRunLocks::LockPath(mine));
+    ASSERT_EQ(lock->TryLock(), CLockFile::kLocked);
+    const CRunLocks::Held ownRun = CRunLocks::Hold(CRunLocks::LockPath(mine), std::move(lock));
+    for (const QString& path : {work + "free.tsv", mine}) {
+        SCOPED_TRACE(path.toStdString());
+        QString why;
+        EXPECT_EQ(whole(path, &why), 0) << why.toStdString();
+        EXPECT_EQ(ReadAllBytes(path), "new");
+    }
+    EXPECT_EQ(QDir(work).entryList({"*.lock"}, QDir::Files | QDir::Hidden), (QStringList{"held.tsv.lock", "mine.tsv.lock"}));
+}
+
+// The sample creation rewrites its sample document in place, so the document is its output: a
+// run that holds the document refuses the sample creation (1006), the sample creation's locks meet
+// a run that starts later, and the document is no input colliding with itself, also where the
+// automatic statements' document is the same file.
+TEST(RunFileCheck, TheSampleDocumentIsTheSampleCreationsOutput)
+{
+    CTestHome home;
+    const QString h = home.Path();
+    const QString sample = h + "usr/work/out.ptk";
+    ASSERT_TRUE(WriteAllBytes(sample, "the run's document"));
+    CZWTApp app(h);
+    CHeadlessServices& shown = QuietServices(app);
+    CM01_FileProcess& fp = *app.GetDocument()->m_pFileProcess;
+    fp.m_pSampleDoc->m_strFName = "usr/work/out.ptk"; // from the program folder, as the sample run writes it
+    fp.m_pKSXAutoDoc->m_strFName = sample;
+    EXPECT_EQ(CRunFileCheck(app, CRunFileCheck::Run::kSample).CheckOutputs(), 0);
+    EXPECT_TRUE(shown.ShownTexts().isEmpty());
+    {
+        CLockFile run(sample + ".lock");
+        ASSERT_EQ(run.TryLock(), CLockFile::kLocked);
+        EXPECT_EQ(CRunFileCheck(app, CRunFileCheck::Run::kSample).CheckOutputs(), 1);
+        ASSERT_FALSE(shown.ShownTexts().isEmpty());
+        EXPECT_EQ(shown.ShownTexts().last(), CStringTable::Load(1006)
+                                                 .replace("XXXX", sample)
+                                                 .replace("YYYY", QString::number(QCoreApplication::applicationPid())));
+    }
+    const CRunFileCheck files(app, CRunFileCheck::Run::kSample);
+    CRunLocks locks;
+    ASSERT_EQ(locks.Lock(files), 0);
+    EXPECT_EQ(CLockFile(sample + ".lock").IsHeld(), true);
+    EXPECT_EQ(ReadAllBytes(sample), "the run's document");
 }
 
 // An output or intermediate name that holds a control character (a TAB, a line break, any other

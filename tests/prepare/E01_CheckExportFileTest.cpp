@@ -101,6 +101,22 @@ TEST_F(CheckExportFixture, AFileIsWritableWithoutChangingTheDisk)
     EXPECT_FALSE(QFile::exists(dir + "no"));
 }
 
+// An output named through a link that leads to no file yet is probed where the writer writes: the
+// file the link names passes and is not left behind, and a link into a missing folder is refused
+// with that reason, never as a name already taken.
+TEST_F(CheckExportFixture, ALinkThatLeadsNowhereIsProbedWhereTheWriteGoes)
+{
+    CE01_CheckExportFile check;
+    ASSERT_TRUE(QFile::link("nothere.tsv", dir + "dang.tsv"));
+    ASSERT_TRUE(QFile::link(dir + "gone/x.tsv", dir + "lost.tsv"));
+    EXPECT_EQ(check.CheckFile(dir + "dang.tsv"), 0);
+    EXPECT_FALSE(QFile::exists(dir + "nothere.tsv"));
+    EXPECT_TRUE(QFileInfo(dir + "dang.tsv").isSymLink());
+    EXPECT_TRUE(Shown().isEmpty());
+    EXPECT_EQ(check.CheckFile(dir + "lost.tsv"), 1);
+    EXPECT_EQ(Shown().last(), Message276(dir + "lost.tsv", ENOENT));
+}
+
 TEST_F(CheckExportFixture, BatchRunTestsItsOutputsInOrderAndStopsAtTheFirstFailure)
 {
     AllWritable();

@@ -286,8 +286,8 @@ TEST_F(FileCommands, SavingOntoAFileWhoseLockARunHoldsIsRefused)
 
 // The installation's own files are no save target: Save As onto the settings, a script of the
 // system folder or a manual is refused with the message a run gets for such an output, and
-// nothing is written. A new name under sys/ is refused with the same message, naming the system
-// folder it would be made in (no second file of that name exists).
+// nothing is written. A new name under sys/ loses no file: it is refused with the save's own
+// words that the installation's folder is not for the user's files, naming that folder.
 TEST_F(FileCommands, SavingOntoTheInstallationsOwnFilesIsRefused)
 {
     for (const QString relative : {"zwt.ini", "sys/ext_exe/k7_cntrl.vbs", "説明書/ZWTリファレンス.html"}) {
@@ -324,7 +324,7 @@ TEST_F(FileCommands, SavingOntoTheInstallationsOwnFilesIsRefused)
     Script::ChooseFile(target);
     Script::Answer(MessageAnswer::kOk, &shown);
     Command(ui.Frame(), 57604)->trigger();
-    EXPECT_EQ(shown, Text(1005)
+    EXPECT_EQ(shown, Text(1046)
                          .replace("XXXX", "スタイルシート：" + target)
                          .replace("YYYY", "システムフォルダ：" + QFileInfo(ui.Home().FilePath("sys")).canonicalFilePath()));
     EXPECT_FALSE(QFile::exists(target));
