@@ -209,16 +209,24 @@ void CRunFileCheck::AddJobFiles(CZWTApp& app, Run run)
         Add(Slashes(order->GetFName()), QStringLiteral("入力ファイル"), false);
     for (const CM030100_ConvTableFile* table : doc->GetConvTableReferences())
         Add(table->GetFilePath(), QStringLiteral("変換テーブル"), false);
-    const CM08_Execution& ex = *doc->m_pExecution;
-    Add(OutputPath(app, ex.m_pTemplateDoc->GetFName()), QStringLiteral("テンプレートファイル"), false);
-    Add(OutputPath(app, ex.m_pTestTemplateDoc->GetFName()), QStringLiteral("テスト実行用テンプレートファイル"), false);
     // The sample creation writes its sample document in place: there it is an output (AddOutputs),
-    // also where the automatic statements' document is the same file (the user said so at 304).
+    // also where the automatic statements' document or a template is the same file (the user chose
+    // the sample document as the template; the sample creation reads no template).
+    const CM08_Execution& ex = *doc->m_pExecution;
     const QString sampleDoc = doc->m_pFileProcess->m_pSampleDoc->GetFName();
-    for (const QString& document : {sampleDoc, doc->m_pFileProcess->m_pKSXAutoDoc->GetFName()})
-        if (run != Run::kSample || document.isEmpty() || sampleDoc.isEmpty() ||
-            !SameFile(OutputPath(app, document), OutputPath(app, sampleDoc)))
-            Add(Slashes(document), QStringLiteral("サンプル文書ファイル"), false);
+    const auto isSampleDoc = [&](const QString& path) {
+        return run == Run::kSample && !path.isEmpty() && !sampleDoc.isEmpty()
+               && SameFile(OutputPath(app, path), OutputPath(app, sampleDoc));
+    };
+    const QString documents[][2] = {
+        {OutputPath(app, ex.m_pTemplateDoc->GetFName()), QStringLiteral("テンプレートファイル")},
+        {OutputPath(app, ex.m_pTestTemplateDoc->GetFName()), QStringLiteral("テスト実行用テンプレートファイル")},
+        {Slashes(sampleDoc), QStringLiteral("サンプル文書ファイル")},
+        {Slashes(doc->m_pFileProcess->m_pKSXAutoDoc->GetFName()), QStringLiteral("サンプル文書ファイル")},
+    };
+    for (const auto& [path, role] : documents)
+        if (!isSampleDoc(path))
+            Add(path, role, false);
 }
 
 void CRunFileCheck::AddOutputs(CZWTApp& app, Run run)

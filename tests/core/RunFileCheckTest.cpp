@@ -278,6 +278,8 @@ TEST(RunFileCheck, TheSampleDocumentIsTheSampleCreationsOutput)
     CM01_FileProcess& fp = *app.GetDocument()->m_pFileProcess;
     fp.m_pSampleDoc->m_strFName = "usr/work/out.ptk"; // from the program folder, as the sample run writes it
     fp.m_pKSXAutoDoc->m_strFName = sample;
+    // The sample document chosen as a template too: the sample creation reads no template.
+    app.GetDocument()->m_pExecution->m_pTestTemplateDoc->m_strFName = sample;
     EXPECT_EQ(CRunFileCheck(app, CRunFileCheck::Run::kSample).CheckOutputs(), 0);
     EXPECT_TRUE(shown.ShownTexts().isEmpty());
     {
