@@ -10,7 +10,7 @@ SMissingFileAnswer CMissingFileService::AskMissingFile(const SMissingFileRequest
     ZWT_TRACE("CMissingFileService::AskMissingFile");
     ReportMissing(request);
     ZWT_LOG(1, QStringLiteral("CMissingFileService::AskMissingFile() no dialog to re-set the file [ERROR]"));
-    return {};
+    return {kUnanswered, {}};
 }
 
 QString CMissingFileService::KindLabel(int kind)

@@ -2,7 +2,8 @@
 // The seam through which the referenced-file check asks about a file that a style sheet names but
 // that is not there: re-set it to a file of the same name elsewhere, keep the name, or stop
 // opening. The GUI installs the dialog and tests install scripted answers. Without either nobody
-// can pick a file: the missing file is reported and the answer is Cancel, so the open fails.
+// can pick a file: the missing file is reported and the answer is kUnanswered, so the open fails
+// (a failure, where kCancel is the user's own choice).
 // Automatic mode never asks (the check reports the file itself).
 #include <QString>
 #include <memory>
@@ -21,10 +22,10 @@ struct SMissingFileAnswer {
 
 class CMissingFileService {
 public:
-    enum Result { kCancel = 2, kYes = 6, kNo = 7 };
+    enum Result { kUnanswered = 0, kCancel = 2, kYes = 6, kNo = 7 };
 
     virtual ~CMissingFileService() = default;
-    // Without a dialog: ReportMissing, then kCancel.
+    // Without a dialog: ReportMissing, then kUnanswered.
     virtual SMissingFileAnswer AskMissingFile(const SMissingFileRequest& request);
 
     // The kind's label in messages and in the dialog; empty outside 1 to 7.

@@ -1,6 +1,8 @@
 #pragma once
 // The monthly trace log. SetTraceLocation records the source position of the next line and
 // WriteLog writes it: "yyyy/mm/dd hh:mm:ss (ZWT)-> file(line) text", UTF-16LE, appended.
+// A signal that ends the program (SIGTERM, SIGINT, SIGHUP) leaves one line naming it, written by
+// the signal's cleanup whatever the program was doing, while a log is configured.
 #include <QString>
 #include <functional>
 

@@ -254,11 +254,12 @@ int CZWTApp::ExecZWT_Setting()
             return 0;
     } else {
         ShowProgress(kOpenTitle, kOpenText, 0, 12, 1);
-        if (OpenKSX(path) != 0) {
+        const int opened = OpenKSX(path);
+        if (opened == 1) {
             ZWT_TRACE_ERROR();
             return 0;
         }
-        if (IsProgressCancelled() || !m_pDocument) {
+        if (opened == 2 || IsProgressCancelled() || !m_pDocument) {
             m_bOpenCancelled = true;
             return 0;
         }
@@ -284,7 +285,9 @@ int CZWTApp::OpenRTGFile(const QString& rtgPath)
             return 2;
         ksxPath = convert.GetKSXFName();
     }
-    if (OpenKSX(ksxPath) != 0) {
+    if (const int opened = OpenKSX(ksxPath); opened != 0) {
+        if (opened == 2)
+            return 2;
         ZWT_TRACE_ERROR();
         return 1;
     }
@@ -623,8 +626,10 @@ int CZWTApp::OpenKSX(const QString& path)
     if (StepProgress())
         return 0;
     CE13_CheckFileExisting check;
-    if (check.ExecProc() != 0) {
+    if (const int checked = check.ExecProc(); checked != 0) {
         ResetDocument();
+        if (checked == CE13_CheckFileExisting::kCancelled)
+            return 2;
         ZWT_TRACE_ERROR();
         return 1;
     }

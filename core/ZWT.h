@@ -56,7 +56,9 @@ public:
 
     // The document.
     CKSX* GetDocument() { return m_pDocument.get(); }
-    int OpenKSX(const QString& path);   // 0 success (also when cancelled), 1 failure
+    // 0 success (also when the progress window was cancelled), 1 failure, 2 when the user stopped
+    // the opening at a missing file (the document is reset; the caller logs the cancel).
+    int OpenKSX(const QString& path);
     // Converts an RTG parameter file under the progress window (13 steps) and opens the style
     // sheet it saved as an untitled, modified document. 0 opened, 1 failed, 2 cancelled. The
     // caller closes the progress window.

@@ -10,12 +10,14 @@
 namespace {
 constexpr int kSlots = 64;
 std::atomic<pid_t> g_groups[kSlots];
+std::atomic<bool> g_allKilled{false};
 
 void KillGroups(int) { CChildProcessGroup::KillAll(); }
 } // namespace
 
 void CChildProcessGroup::KillAll()
 {
+    g_allKilled.store(true); // before any kill, so whoever sees a child die sees this too
     for (auto& slot : g_groups) {
         const pid_t pid = slot.load();
         if (pid > 0)
@@ -61,3 +63,5 @@ void CChildProcessGroup::Kill(qint64 pid)
     if (pid > 0)
         ::kill(-pid_t(pid), SIGKILL);
 }
+
+bool CChildProcessGroup::AllKilled() { return g_allKilled.load(); }

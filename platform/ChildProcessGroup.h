@@ -22,4 +22,7 @@ public:
     // Ends every registered group at once. Async-signal-safe, for a cleanup that must know that
     // no child writes any more (the folders the children write into).
     static void KillAll();
+    // True once KillAll began: the program is being ended, so a child that dies from now on died
+    // of that, not of a fault of its own, and nothing about it is worth reporting.
+    static bool AllKilled();
 };

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -67,6 +68,27 @@ close($zwt_out) or exit 3;
 exit 0;
 )PERL";
 
+// The program is being ended by a signal (its cleanup killed every script): whatever this thread
+// would report now is no fault of the table, so it reports nothing and waits for the end, which
+// the signal's handler brings.
+[[noreturn]] void WaitForTheEnd()
+{
+    for (;;)
+        ::pause();
+}
+
+// A script killed by one of the signals that end the program was most likely ended together with
+// the program (a whole process tree told to stop); the program's own ending follows at once.
+bool EndedWithTheProgram(int signal)
+{
+    if (signal != SIGTERM && signal != SIGINT && signal != SIGHUP)
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    while (!CChildProcessGroup::AllKilled() && clock.elapsed() < 2000)
+        ::usleep(10 * 1000);
+    return CChildProcessGroup::AllKilled();
+}
 } // namespace
 
 QString CPerlCommand::PerlProgram() const
@@ -184,6 +206,8 @@ int CPerlCommand::Run(int entryPoint, QByteArray input, QByteArray& output)
             break;
         }
     }
+    if (CChildProcessGroup::AllKilled())
+        WaitForTheEnd();
     if (!finished) {
         CChildProcessGroup::Kill(pid); // what the script started goes too
         perl.kill();
@@ -199,12 +223,14 @@ int CPerlCommand::Run(int entryPoint, QByteArray input, QByteArray& output)
     }
     const QByteArray out = perl.readAllStandardOutput();
     const QString errors = QString::fromUtf8(perl.readAllStandardError()).trimmed();
-    if (perl.exitStatus() != QProcess::NormalExit || perl.exitCode() != 0 || !out.startsWith('R')) {
+    const bool crashed = perl.exitStatus() != QProcess::NormalExit;
+    if (crashed && EndedWithTheProgram(perl.exitCode())) // a crash's exit code is the signal
+        WaitForTheEnd();
+    if (crashed || perl.exitCode() != 0 || !out.startsWith('R')) {
         QString reason = errors;
         if (reason.isEmpty()) {
-            reason = perl.exitStatus() != QProcess::NormalExit ? QStringLiteral("perl crashed")
-                                                              : QStringLiteral("the script ended without a result (exit code %1)")
-                                                                    .arg(perl.exitCode());
+            reason = crashed ? QStringLiteral("perl crashed (signal %1)").arg(perl.exitCode())
+                             : QStringLiteral("the script ended without a result (exit code %1)").arg(perl.exitCode());
         }
         m_strError = reason;
         return 1;

@@ -5,7 +5,9 @@
 //
 // A script that does not compile, dies, exits on its own or runs past the time limit is a
 // failure: the result stays empty and ErrorText() holds perl's own message. A caller that cancels
-// (through the pump) ends the script and whatever it started at once.
+// (through the pump) ends the script and whatever it started at once. When a signal ends the
+// program meanwhile (its cleanup kills the script), the call never returns: the calling thread
+// waits for the end, so the killed script is never reported as the table's failure.
 #include <QByteArray>
 #include <QString>
 

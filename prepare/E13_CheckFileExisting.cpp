@@ -79,9 +79,10 @@ int CE13_CheckFileExisting::ExecProc()
         // Settled by the rule: neither checked again nor counted.
         if (entry.m_bDone)
             continue;
-        if (CheckFile(entry) != 0) {
-            ZWT_TRACE_ERROR();
-            return 1;
+        if (const int checked = CheckFile(entry); checked != 0) {
+            if (checked != kCancelled)
+                ZWT_TRACE_ERROR();
+            return checked;
         }
         entry.m_bDone = true;
         ApplyRule(i + 1);
@@ -116,8 +117,10 @@ int CE13_CheckFileExisting::CheckFile(CE13_CheckFileData& entry)
     case CMissingFileService::kNo:
         // The name stays; the loading that follows meets the missing file.
         return 0;
+    case CMissingFileService::kCancel:
+        return kCancelled;
     default:
-        return 1;
+        return 1; // nobody could answer: the missing file was reported
     }
 }
 

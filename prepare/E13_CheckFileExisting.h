@@ -28,8 +28,11 @@ public:
     CE13_CheckFileExisting(const CE13_CheckFileExisting&) = delete;
     CE13_CheckFileExisting& operator=(const CE13_CheckFileExisting&) = delete;
 
-    // 0 when every file was checked, or the progress window was cancelled; 1 when the user stopped
-    // the opening at a missing file, or a file is missing in automatic mode.
+    // Result of ExecProc when the user stopped the opening at a missing file: no failure, and
+    // nothing logged here, so that the caller logs the cancel of the opening once.
+    static constexpr int kCancelled = 2;
+    // 0 when every file was checked, or the progress window was cancelled; kCancelled; 1 when a
+    // file is missing and nobody can be asked (automatic mode, no dialog).
     int ExecProc();
 
     const std::vector<std::unique_ptr<CE13_CheckFileData>>& GetEntries() const { return m_aEntry; }

@@ -128,20 +128,25 @@ void CMainFrame::OpenKSXFile(const QString& path)
         return;
 
     bool opened = false;
+    bool cancelled = false;
     if (IsRTGPath(path)) {
         const int result = app->OpenRTGFile(path);
         if (result == 1)
             ZWT_TRACE_ERROR();
         opened = result == 0;
+        cancelled = result == 2;
     } else {
         app->ShowProgress(QStringLiteral("ファイルを開く"), QStringLiteral("ファイルを開いています..."), 0, 12, 1);
-        if (app->OpenKSX(path) != 0)
+        const int result = app->OpenKSX(path);
+        if (result == 1)
             ZWT_TRACE_ERROR();
-        else
-            opened = !app->IsProgressCancelled() && app->GetDocument();
+        cancelled = result == 2 || (result == 0 && app->IsProgressCancelled());
+        opened = result == 0 && !cancelled && app->GetDocument();
         if (opened)
             app->AddToRecentFileList(path);
     }
+    if (cancelled)
+        ZWT_LOG(1, QStringLiteral("CMainFrame::OpenKSXFile() ファイルを開く処理は取り消されました"));
     if (opened)
         SetFrameTitle(path); // after a conversion the RTG file's path, though the sheet is untitled
     else

@@ -6,6 +6,7 @@
 #include "tests/engine/ExecutionFixture.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -252,6 +253,15 @@ TEST(ExecutionAutoRun, ARunawayTableScriptDiesWithTheRun)
             EXPECT_EQ(Utf16Text(f + "st.txt"), CStringTable::Load(1009).replace("XXXX", "job.ksx").replace("YYYY", c.name) + "\r\n");
             EXPECT_FALSE(QFile::exists(f + "out.txt.lock")) << "the handler removes the locks the run made";
             EXPECT_EQ(QDir(f + "usr").entryList({"zwt_work.*"}, QDir::Dirs), QStringList()) << "and the private folder";
+            // The log names the signal once, stamped now, and has no failure of the table or a step.
+            const QString log = LogText(home);
+            const QString run = log.mid(log.lastIndexOf(QStringLiteral("★★★ ZWT 起動開始 ★★★")));
+            const QString line = QStringLiteral("シグナル（%1）を受けて終了します").arg(QLatin1String(c.name));
+            EXPECT_EQ(run.count(line), 1) << run.toStdString();
+            EXPECT_FALSE(run.contains(QStringLiteral("[ERROR]"))) << run.toStdString();
+            const qsizetype lineStart = run.lastIndexOf(QStringLiteral("\r\n"), run.indexOf(line)) + 2;
+            const QDateTime stamp = QDateTime::fromString(run.mid(lineStart, 19), QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+            EXPECT_LE(qAbs(stamp.secsTo(QDateTime::currentDateTime())), 120) << run.mid(lineStart, 19).toStdString();
         }
         EXPECT_EQ(ReadAllBytes(f + "out.txt"), "the last run's output");
         QElapsedTimer clock;

@@ -248,7 +248,7 @@ TEST_F(E13_CheckFileExisting, NoKeepsNamesAndCancelStopsTheOpening)
 
     m_pScript->asked.clear();
     m_pScript->answers = {{CMissingFileService::kNo, {}}, {CMissingFileService::kCancel, {}}};
-    EXPECT_EQ(CE13_CheckFileExisting(&m_doc).ExecProc(), 1);
+    EXPECT_EQ(CE13_CheckFileExisting(&m_doc).ExecProc(), CE13_CheckFileExisting::kCancelled); // no failure
     EXPECT_EQ(m_pScript->asked.size(), 2); // the entries after the cancel are not checked
 
     // A cancel in the progress window stops the check after the entry it came with, without failing.

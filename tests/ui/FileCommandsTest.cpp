@@ -404,6 +404,28 @@ TEST_F(FileCommands, ACancelledOpenLeavesALiveUntitledWindow)
     EXPECT_EQ(ui.Tree()->Flow(), doc->m_pProcedureFlow.get()); // the tree shows the new, empty document
     EXPECT_TRUE(ui.Frame()->isVisible());
     EXPECT_EQ(ui.App().GetProgress(), nullptr);
+    EXPECT_TRUE(RunEndedAsACancel(QStringLiteral("★★★ ZWT 起動開始 ★★★"),
+                                  QStringLiteral("CMainFrame::OpenKSXFile() ファイルを開く処理は取り消されました")));
+}
+
+// キャンセル in the question about a missing file stops the opening as the user's cancel: the window
+// stays empty, and the log says so once, with no error of the check or the open.
+TEST_F(FileCommands, ACancelAtAMissingFileIsLoggedOnceAsACancel)
+{
+    CUiTestApp ui;
+    ASSERT_TRUE(ui.Start());
+    const QString title = ui.Frame()->windowTitle();
+    const QString job = ui.WriteExampleJob();
+    ASSERT_TRUE(RedirectExampleInput(job, ui.Home().FilePath("gone/商品.txt")));
+    Script::Click(QStringLiteral("c2")); // キャンセル in the missing-file dialog
+    ui.Frame()->OpenKSXFile(job);
+    ProcessQueued();
+    ASSERT_NO_FATAL_FAILURE(ExpectTheWindowKeptEmpty(ui, title));
+    EXPECT_TRUE(RunEndedAsACancel(QStringLiteral("★★★ ZWT 起動開始 ★★★"),
+                                  QStringLiteral("CMainFrame::OpenKSXFile() ファイルを開く処理は取り消されました")));
+    const QString log = ReadUtf16Text(CTraceLog::CurrentFile());
+    EXPECT_EQ(log.count(QStringLiteral("取り消されました")), 1) << log.toStdString();
+    EXPECT_EQ(ui.App().GetProgress(), nullptr);
 }
 
 TEST_F(FileCommands, SaveNeverLosesTheOldFile)

@@ -191,6 +191,24 @@ TEST(StartUpUi, ACancelWhileTheNamedFileOpensEndsTheProgram)
     EXPECT_FALSE(QFile::exists(entry + ".title"));
 }
 
+// キャンセル in the question about a missing file of the style sheet named at start ends the
+// program as the cancel of the opening it is, logged once, with no error of the check or the open.
+TEST(StartUpUi, ACancelAtAMissingFileOfTheNamedStyleSheetIsLoggedOnceAsACancel)
+{
+    CDialogRunner::Reset();
+    CUiTestApp ui;
+    const QString job = ui.WriteExampleJob();
+    ASSERT_TRUE(RedirectExampleInput(job, ui.Home().FilePath("gone/商品.txt")));
+    Script::Click(QStringLiteral("c2")); // キャンセル in the missing-file dialog
+    EXPECT_FALSE(ui.Start({job}));
+    EXPECT_EQ(CDialogRunner::PendingScripts(), 0); // the question was asked
+    const QString cancel = QStringLiteral("CZWTApp::InitInstance() ファイルを開く処理は取り消されました");
+    EXPECT_TRUE(RunEndedAsACancel(QStringLiteral("★★★ ZWT 起動開始 ★★★"), cancel));
+    const QString log = ReadUtf16Text(CTraceLog::CurrentFile());
+    EXPECT_EQ(log.count(QStringLiteral("取り消されました")), 1) << log.toStdString();
+    EXPECT_EQ(ui.ExitCode(), 100);
+}
+
 // A trace log that cannot be written is said in the window's file-error box with the system's
 // reason, once for the file however many lines are lost, and the window goes on.
 TEST(StartUpUi, AnUnwritableTraceLogIsSaidOnceInABox)
