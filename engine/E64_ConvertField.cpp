@@ -446,8 +446,12 @@ int CE64_ConvertField::MakeColumns()
                 return -1;
         done += block;
     }
-    for (std::size_t c = 0; c < computed.size(); ++c)
+    // Each column's parts are put together and freed in turn: what they held goes back before the
+    // next column is put together, so no two columns' parts and texts are resident at once.
+    for (std::size_t c = 0; c < computed.size(); ++c) {
+        CFreedMemory::GiveBack();
         m_pNewRecords->SetColumn(computed[c], parts[c]);
+    }
     return 0;
 }
 
