@@ -2,6 +2,7 @@
 // Applies one conversion table to a text: the in-program lookup (tables in RDB form and "h1形式")
 // or the table's Perl script (entry point 2 for "pl形式", entry point 1 for the rest).
 #include <QString>
+#include <QStringView>
 
 #include <atomic>
 #include <functional>
@@ -34,6 +35,11 @@ public:
     // The same over each of `values` on its own, in order, in one interpreter, each replaced by
     // its result on success.
     static int RunScript(int entryPoint, std::vector<QString>& values, CM030100_ConvTableFile* table);
+    // A script table over a text handed over in pieces (`next`, false when there is no more), its
+    // result given to `take` in pieces as it comes: ExecProc's result and failures, without the
+    // text or its result ever held whole. What `take` was given counts only when this returns 0.
+    static int ExecPieces(CM030100_ConvTableFile* table, const std::function<bool(QString&)>& next,
+                          const std::function<void(QStringView)>& take);
     // Message 9818 naming the table and the reason; an "[ERROR]" line. While this thread has a
     // failure sink, the first message goes there instead of being shown.
     static void ReportFailure(const CM030100_ConvTableFile* table, const QString& reason);

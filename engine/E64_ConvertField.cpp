@@ -9,6 +9,7 @@
 #include "engine/E6403_ConversionTable.h"
 #include "engine/E6404_AdditionalWord.h"
 #include "engine/E64_NewDataField.h"
+#include "engine/JoinedTextCutter.h"
 #include "model/KSX.h"
 #include "model/M010101_RecordList.h"
 #include "model/M030100_ConvTable.h"
@@ -90,6 +91,16 @@ bool HasScriptTable(const CM040203_ConversionTable& element)
 {
     return std::any_of(element.m_aFile.begin(), element.m_aFile.end(),
                        [](const auto& file) { return CE63_ConvTableProc::GetLevel(*file) == 3; });
+}
+
+// The log line of a joined text that came back as another number of pieces than it had values.
+void LogPieceCount(std::size_t count, int column, std::size_t pieces, const char* then)
+{
+    ZWT_LOG(2, QStringLiteral("CE64_ConvertField: %1 values of column %2 came back as %3 pieces; converting them %4")
+                   .arg(count)
+                   .arg(column + 1)
+                   .arg(pieces)
+                   .arg(QLatin1String(then)));
 }
 
 } // namespace
@@ -435,8 +446,12 @@ int CE64_ConvertField::MakeColumns()
                 return -1;
         done += block;
     }
-    for (std::size_t c = 0; c < computed.size(); ++c)
+    // Each column's parts are put together and freed in turn: what they held goes back before the
+    // next column is put together, so no two columns' parts and texts are resident at once.
+    for (std::size_t c = 0; c < computed.size(); ++c) {
+        CFreedMemory::GiveBack();
         m_pNewRecords->SetColumn(computed[c], parts[c]);
+    }
     return 0;
 }
 
@@ -526,8 +541,8 @@ int CE64_ConvertField::ExecConversionTable()
     std::vector<CConversionTask> tasks;
     for (int j : converting)
         PlanColumn(j, work[std::size_t(j)], tasks);
-    // A script table's call holds every record's value twice over: what the columns' making
-    // freed goes back first.
+    // A script table's call converts every record's value while the column's results are being
+    // kept: what the columns' making freed goes back first.
     if (std::any_of(converting.begin(), converting.end(), [&](int j) { return work[std::size_t(j)].byRecord; }))
         CFreedMemory::GiveBack();
     if (RunTasks(work, tasks))
@@ -666,11 +681,50 @@ bool CE64_ConvertField::ConvertAsOneText(int column, const CM040203_ConversionTa
     SplitInPlace(text, ends);
     if (ends.size() == count)
         return true;
-    ZWT_LOG(2, QStringLiteral("CE64_ConvertField: %1 values of column %2 came back as %3 pieces; converting them %4")
-                   .arg(count)
-                   .arg(column + 1)
-                   .arg(ends.size())
-                   .arg(QLatin1String(then)));
+    LogPieceCount(count, column, ends.size(), then);
+    return false;
+}
+
+// ConvertAsOneText for a column whose one table is a script, its results going into the column's
+// part as they come: the joined text goes to perl in pieces and its answer is cut into the
+// records' results as it comes back, so neither is ever held whole. True when done (the results
+// in the part, or the failure in `result`); false, after the log line, when the answer does not
+// cut into one piece per value (the part is emptied).
+bool CE64_ConvertField::ConvertStreamed(int column, CColumnWork& work, std::size_t count,
+                                        const std::function<QStringView(std::size_t)>& value, int& result)
+{
+    constexpr qsizetype kPiece = 1 << 15; // characters handed over at a time
+    CE64_NewDataColumns::CPart& results = work.results.front();
+    std::size_t p = 0;
+    const auto next = [&](QString& piece) {
+        if (p >= count)
+            return false;
+        piece.reserve(kPiece + kJoin.size());
+        for (; p < count && piece.size() < kPiece; ++p) {
+            if (p > 0)
+                piece += kJoin;
+            piece += value(p);
+        }
+        return true;
+    };
+    std::size_t pieces = 0;
+    CJoinedTextCutter cutter([&](QStringView piece) {
+        if (pieces++ < count)
+            results.Add(piece);
+    });
+    result = CE63_ConvTableProc::ExecPieces(work.element->m_aFile.front().get(), next,
+                                            [&](QStringView text) { cutter.Take(text); });
+    if (result != 0) {
+        if (result != CE63_ConvTableProc::kCancelled)
+            ZWT_LOG(1, QStringLiteral("CE6403_ConversionTable::ExecProc() [ERROR]"));
+        return true;
+    }
+    cutter.Finish();
+    if (pieces == count)
+        return true;
+    LogPieceCount(count, column, pieces, "value by value");
+    results = CE64_NewDataColumns::CPart();
+    results.KeepEqualValuesOnce();
     return false;
 }
 
@@ -689,7 +743,10 @@ int CE64_ConvertField::ConvertRecords(int column, CColumnWork& work, CConversion
     for (std::size_t p = 0; joinSafe && p < count; ++p)
         joinSafe = IsJoinSafe(value(p));
     int result = 0;
-    if (joinSafe) {
+    if (joinSafe && work.element->m_aFile.size() == 1) {
+        if (ConvertStreamed(column, work, count, value, result))
+            return result;
+    } else if (joinSafe) {
         QString text;
         std::vector<std::uint32_t> ends;
         if (ConvertAsOneText(column, work.element, count, value, "value by value", result, text, ends)) {

@@ -80,6 +80,8 @@ private:
     static int ConvertJoined(int column, CColumnWork& work, CConversionTask& task, const qsizetype* positions,
                              std::size_t count);
     static int ConvertRecords(int column, CColumnWork& work, CConversionTask& task);
+    static bool ConvertStreamed(int column, CColumnWork& work, std::size_t count,
+                                const std::function<QStringView(std::size_t)>& value, int& result);
     static void SplitInPlace(QString& text, std::vector<std::uint32_t>& ends);
     int AddWords(int column, const QString& value, QString& result) const;
     int Fail(int result);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -89,6 +90,21 @@ bool EndedWithTheProgram(int signal)
         ::usleep(10 * 1000);
     return CChildProcessGroup::AllKilled();
 }
+// How many of `bytes` end with a whole UTF-8 character: the rest, a started character that lacks
+// bytes still to come, is held back and decoded with them. Cut before a lead byte only, so that the
+// pieces decode exactly as the whole would, malformed bytes included.
+qsizetype WholeCharacters(const QByteArray& bytes)
+{
+    const qsizetype size = bytes.size();
+    for (qsizetype i = size - 1; i >= 0 && i >= size - 4; --i) {
+        const uchar c = uchar(bytes[i]);
+        if ((c & 0xC0) == 0x80)
+            continue;
+        const qsizetype length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return size - i < length ? i : size;
+    }
+    return size;
+}
 } // namespace
 
 QString CPerlCommand::PerlProgram() const
@@ -102,15 +118,69 @@ QString CPerlCommand::PerlProgram() const
 int CPerlCommand::Exec(int entryPoint, const QString& text, QString& result, const QString& script)
 {
     result.clear();
-    const QByteArray scriptBytes = script.toUtf8();
-    QByteArray input = QByteArray::number(scriptBytes.size());
-    input += '\n';
-    input += scriptBytes;
-    input += text.toUtf8();
-    QByteArray out;
-    const int rc = Run(entryPoint, std::move(input), out);
+    bool given = false;
+    QString converted;
+    const int rc = ExecPieces(
+        entryPoint,
+        [&](QString& piece) {
+            if (given)
+                return false;
+            piece = text;
+            given = true;
+            return true;
+        },
+        [&](QStringView piece) { converted += piece; }, script);
     if (rc == 0)
-        result = QString::fromUtf8(out);
+        result = std::move(converted);
+    return rc;
+}
+
+int CPerlCommand::ExecPieces(int entryPoint, const std::function<bool(QString&)>& next,
+                             const std::function<void(QStringView)>& take, const QString& script)
+{
+    const QByteArray scriptBytes = script.toUtf8();
+    bool headed = false;
+    bool ended = false;
+    // A high surrogate that ends a piece waits for the next one, so each piece's bytes are those
+    // of the whole text; the bytes of a character not yet complete wait likewise on the way back.
+    QString heldChar;
+    QByteArray heldBytes;
+    const int rc = Run(
+        entryPoint,
+        [&](QByteArray& bytes) {
+            if (!headed) {
+                headed = true;
+                bytes = QByteArray::number(scriptBytes.size()) + '\n' + scriptBytes;
+                return true;
+            }
+            if (ended)
+                return false;
+            QString piece;
+            if (!next(piece)) {
+                ended = true;
+                bytes = heldChar.toUtf8();
+                return true;
+            }
+            if (!heldChar.isEmpty())
+                piece.prepend(std::exchange(heldChar, QString()));
+            if (!piece.isEmpty() && piece.back().isHighSurrogate()) {
+                heldChar = piece.back();
+                piece.chop(1);
+            }
+            bytes = piece.toUtf8();
+            return true;
+        },
+        [&](QByteArrayView bytes) {
+            QByteArray whole = std::exchange(heldBytes, QByteArray());
+            whole += bytes;
+            const qsizetype cut = WholeCharacters(whole);
+            heldBytes = whole.sliced(cut);
+            whole.truncate(cut);
+            if (!whole.isEmpty())
+                take(QString::fromUtf8(whole));
+        });
+    if (rc == 0 && !heldBytes.isEmpty())
+        take(QString::fromUtf8(heldBytes));
     return rc;
 }
 
@@ -129,7 +199,16 @@ int CPerlCommand::ExecEach(int entryPoint, const std::vector<QString>& texts, st
         input += bytes;
     }
     QByteArray out;
-    if (const int rc = Run(entryPoint, std::move(input), out); rc != 0)
+    const int rc = Run(
+        entryPoint,
+        [&](QByteArray& bytes) {
+            if (input.isNull())
+                return false;
+            bytes = std::exchange(input, QByteArray());
+            return true;
+        },
+        [&](QByteArrayView bytes) { out += bytes; });
+    if (rc != 0)
         return rc;
     std::vector<QString> converted;
     converted.reserve(texts.size());
@@ -154,9 +233,9 @@ int CPerlCommand::ExecEach(int entryPoint, const std::vector<QString>& texts, st
     return 0;
 }
 
-int CPerlCommand::Run(int entryPoint, QByteArray input, QByteArray& output)
+int CPerlCommand::Run(int entryPoint, const std::function<bool(QByteArray&)>& input,
+                      const std::function<void(QByteArrayView)>& output)
 {
-    output.clear();
     m_strError.clear();
 
     QProcess perl;
@@ -184,26 +263,60 @@ int CPerlCommand::Run(int entryPoint, QByteArray input, QByteArray& output)
         qint64 pid;
         ~Forget() { CChildProcessGroup::Remove(pid); }
     } forget{pid};
-    perl.write(input);
-    perl.closeWriteChannel();
-    input = QByteArray();
+    // The input goes in as the pipe takes it and the answer is taken as it comes, so neither is
+    // ever held whole; the pump is asked about every 100 ms, as often as before.
+    constexpr qint64 kPiece = 1 << 16;
+    bool writing = true;
+    char mark = 0; // the answer's first byte: 'R' for a script that ran to its end
+    const auto feed = [&] {
+        while (writing && perl.state() == QProcess::Running && perl.bytesToWrite() < kPiece) {
+            QByteArray piece;
+            if (!input(piece) || perl.write(piece) < 0) {
+                writing = false;
+                perl.closeWriteChannel();
+            }
+        }
+    };
+    const auto drain = [&] {
+        while (perl.bytesAvailable() > 0) {
+            const QByteArray piece = perl.read(kPiece);
+            QByteArrayView bytes(piece);
+            if (mark == 0 && !bytes.isEmpty()) {
+                mark = bytes.front();
+                bytes = bytes.sliced(1);
+            }
+            if (mark == 'R' && !bytes.isEmpty())
+                output(bytes);
+        }
+    };
 
     QElapsedTimer clock;
     clock.start();
+    QElapsedTimer pumped;
+    pumped.start();
     bool finished = false;
     bool cancelled = false;
     for (;;) {
-        const qint64 left = m_nTimeLimitMs > 0 ? m_nTimeLimitMs - clock.elapsed() : 100;
-        if (left <= 0)
-            break;
-        finished = perl.waitForFinished(int(std::min<qint64>(left, m_pump ? 100 : left)));
-        if (finished || perl.state() == QProcess::NotRunning) {
+        feed();
+        drain();
+        if (perl.state() == QProcess::NotRunning) {
             finished = true;
             break;
         }
-        if (m_pump && m_pump()) {
-            cancelled = true;
+        const qint64 left = m_nTimeLimitMs > 0 ? m_nTimeLimitMs - clock.elapsed() : 100;
+        if (left <= 0)
             break;
+        const int wait = int(std::min<qint64>(left, m_pump ? 100 - std::min<qint64>(pumped.elapsed(), 99) : left));
+        if (perl.bytesToWrite() > 0)
+            perl.waitForBytesWritten(wait);
+        else
+            perl.waitForReadyRead(wait);
+        if (m_pump && pumped.elapsed() >= 100) {
+            pumped.restart();
+            if (m_pump()) {
+                cancelled = true;
+                break;
+            }
         }
     }
     if (CChildProcessGroup::AllKilled())
@@ -221,12 +334,11 @@ int CPerlCommand::Run(int entryPoint, QByteArray input, QByteArray& output)
                          .arg(m_nTimeLimitMs / 1000.0);
         return 1;
     }
-    const QByteArray out = perl.readAllStandardOutput();
     const QString errors = QString::fromUtf8(perl.readAllStandardError()).trimmed();
     const bool crashed = perl.exitStatus() != QProcess::NormalExit;
     if (crashed && EndedWithTheProgram(perl.exitCode())) // a crash's exit code is the signal
         WaitForTheEnd();
-    if (crashed || perl.exitCode() != 0 || !out.startsWith('R')) {
+    if (crashed || perl.exitCode() != 0 || mark != 'R') {
         QString reason = errors;
         if (reason.isEmpty()) {
             reason = crashed ? QStringLiteral("perl crashed (signal %1)").arg(perl.exitCode())
@@ -235,6 +347,5 @@ int CPerlCommand::Run(int entryPoint, QByteArray input, QByteArray& output)
         m_strError = reason;
         return 1;
     }
-    output = out.mid(1);
     return 0;
 }

@@ -9,7 +9,9 @@
 // program meanwhile (its cleanup kills the script), the call never returns: the calling thread
 // waits for the end, so the killed script is never reported as the table's failure.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 #include <functional>
 #include <vector>
@@ -28,6 +30,12 @@ public:
     int Exec(int entryPoint, const QString& text, QString& result, const QString& script);
     int Exec1(const QString& text, QString& result, const QString& script) { return Exec(kEntry1, text, result, script); }
     int Exec2(const QString& text, QString& result, const QString& script) { return Exec(kEntry2, text, result, script); }
+    // Exec over a text handed over in pieces: `next` gives the next piece (false when there is no
+    // more) as the interpreter takes them, and the result goes to `take` in pieces as it comes
+    // back, so neither is ever held whole here. What `take` was given counts only when the call
+    // returns 0; the results and failures are Exec's over the pieces joined.
+    int ExecPieces(int entryPoint, const std::function<bool(QString&)>& next, const std::function<void(QStringView)>& take,
+                   const QString& script);
     // The script over each text on its own, in order, in one interpreter (what one run of the
     // script leaves in package variables the next one sees). 0 with one result per text, 1, or
     // kCancelled; the time limit holds for the whole call.
@@ -49,8 +57,10 @@ public:
 
 private:
     QString PerlProgram() const;
-    // Runs the frame over `input`; 0 with what the frame handed back after its mark in `output`.
-    int Run(int entryPoint, QByteArray input, QByteArray& output);
+    // Runs the frame over what `input` gives piece by piece (false: no more); what the frame hands
+    // back after its mark goes to `output` piece by piece as it comes. 0 when the script ran to its
+    // end; otherwise what `output` was given counts for nothing.
+    int Run(int entryPoint, const std::function<bool(QByteArray&)>& input, const std::function<void(QByteArrayView)>& output);
 
     int m_nTimeLimitMs = kDefaultTimeLimitMs;
     QString m_strPerlPath;

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,6 +110,48 @@ TEST(PerlCommand, LargeTextsPassBothWaysWithoutBlocking)
     QString result;
     ASSERT_EQ(perl.Exec1(text, result, QStringLiteral("s/値/v/g;")), 0) << perl.ErrorText().toStdString();
     EXPECT_EQ(result, QString(text).replace(QStringLiteral("値"), QStringLiteral("v")));
+}
+
+// A text handed over in pieces converts as the pieces joined, wherever they end (inside a
+// surrogate pair too), and its result comes back in pieces, each whole characters, never all at once.
+TEST(PerlCommand, PiecesConvertAsTheirWholeTextAndComeBackInPieces)
+{
+    QString whole;
+    std::vector<QString> pieces;
+    for (int i = 0; i < 60000; ++i) {
+        const QString value = QStringLiteral("値𠮷%1\r\r").arg(i);
+        whole += value;
+        if (i % 7 == 0) { // ends between the two halves of a character
+            pieces.push_back(value.first(2));
+            pieces.push_back(value.sliced(2));
+        } else {
+            pieces.push_back(value);
+        }
+    }
+    CPerlCommand perl;
+    std::size_t given = 0;
+    QString result;
+    qsizetype largest = 0;
+    int taken = 0;
+    const auto next = [&](QString& piece) {
+        if (given == pieces.size())
+            return false;
+        piece = pieces[given++];
+        return true;
+    };
+    const auto take = [&](QStringView piece) {
+        EXPECT_FALSE(piece.isEmpty());
+        EXPECT_FALSE(piece.back().isHighSurrogate());
+        result += piece;
+        largest = std::max(largest, piece.size());
+        ++taken;
+    };
+    ASSERT_EQ(perl.ExecPieces(CPerlCommand::kEntry2, next, take, QStringLiteral("s/値/v/g; $_ .= \"\U0001F600\";")), 0)
+        << perl.ErrorText().toStdString();
+    EXPECT_EQ(given, pieces.size());
+    EXPECT_EQ(result, QString(whole).replace(QStringLiteral("値"), QStringLiteral("v")) + QStringLiteral("\U0001F600"));
+    EXPECT_GT(taken, 1);
+    EXPECT_LT(largest, result.size() / 4);
 }
 
 TEST(PerlCommand, AMissingInterpreterIsAFailure)
