@@ -43,6 +43,12 @@ int CFileOwnerCheck::Ask(const QString& path, bool shownHere, bool claim)
             m_claims.push_back(CRunLocks::Hold(lockPath, std::move(lock)));
             return 0;
         }
+        // A write whose claim the system refused is no licence to write: it fails with the
+        // system's reason. (A save reports its own failure when its write meets the same.)
+        if (m_pRefusal && result == CLockFile::kFailed)
+            return RefuseUnclaimed(path, lockPath, lock->ErrorString());
+        if (m_pRefusal && result == CLockFile::kInTheWay)
+            return RefuseUnclaimed(path, lockPath, lock->InTheWay());
         held = result == CLockFile::kHeld;
     } else {
         held = lock->IsHeld();
@@ -68,6 +74,13 @@ int CFileOwnerCheck::Refuse(int text, const QString& x, const QString& y) const
     }
     line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     ZWT_LOG(1, QStringLiteral("CFileOwnerCheck [ERROR] %1: %2").arg(x, line));
+    return 1;
+}
+
+int CFileOwnerCheck::RefuseUnclaimed(const QString& path, const QString& lockPath, const QString& why) const
+{
+    *m_pRefusal = why;
+    ZWT_LOG(1, QStringLiteral("CFileOwnerCheck [ERROR] %1: %2: %3").arg(path, lockPath, why));
     return 1;
 }
 

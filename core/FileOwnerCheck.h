@@ -49,6 +49,7 @@ public:
 private:
     int Ask(const QString& path, bool shownHere, bool claim);
     int Refuse(int text, const QString& x, const QString& y = QString()) const;
+    int RefuseUnclaimed(const QString& path, const QString& lockPath, const QString& why) const;
     static int ClaimForWrite(CZWTApp& app, const QString& target, CFileWriter::Claim* claim, QString* why);
 
     CZWTApp& m_app;

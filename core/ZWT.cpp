@@ -436,16 +436,22 @@ int CZWTApp::CheckStatusPath()
 // Once the style sheet's files are known (before its inputs are read, which may take long), a
 // signal that ends an automatic run leaves a status saying so, unless the status file is one of
 // those files: its check tells that once the run's files are complete.
-void CZWTApp::ArmStatusAtSignal()
+int CZWTApp::ArmStatusAtSignal()
 {
     if (!m_bAutoMode || m_strStatusFile.isEmpty())
-        return;
+        return 0;
     const QString path = std::exchange(m_strStatusFile, QString());
     const CRunFileCheck files(*this);
     m_strStatusFile = path;
     QString why;
-    if (!IsAmongTheRunsFiles(files, path) && CInterruptedStatus::Arm(path, m_strKSXFile, &why) != 0)
-        ZWT_LOG(1, QStringLiteral("CZWTApp::ArmStatusAtSignal() [ERROR] %1: %2").arg(path, why));
+    if (IsAmongTheRunsFiles(files, path) || CInterruptedStatus::Arm(path, m_strKSXFile, &why) == 0)
+        return 0;
+    ZWT_LOG(1, QStringLiteral("CZWTApp::ArmStatusAtSignal() [ERROR] %1: %2").arg(path, why));
+    // Another owner is named by the status file's own check; a claim the system refused, with
+    // the system's reason. Either way the run does not go on with a status file it cannot hold.
+    if (CheckStatusPath() == 0)
+        CMessageAlert::ShowFileError(path, why);
+    return 1;
 }
 
 int CZWTApp::EmptyStatusFile()
@@ -641,7 +647,10 @@ int CZWTApp::OpenKSX(const QString& path)
     }
     m_pDocument->m_pExecution->SetCommandLineParameter();
     // ---- end of the command line's part ----
-    ArmStatusAtSignal();
+    if (ArmStatusAtSignal() != 0) {
+        ZWT_TRACE_ERROR();
+        return 1;
+    }
     if (StepProgress())
         return 0;
     CE13_CheckFileExisting check;

@@ -110,7 +110,7 @@ protected:
     int TakeStatusFile();
     int EmptyStatusFile();
     int CheckStatusPath();
-    void ArmStatusAtSignal();
+    int ArmStatusAtSignal();
     int LockOutputs();
     int LoadSortTables();
     int LoadTextProcessTables();

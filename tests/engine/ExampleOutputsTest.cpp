@@ -5,6 +5,7 @@
 // byte for byte: after a run each output is either the earlier file or the whole new one.
 #include "core/HeadlessProgress.h"
 #include "core/HeadlessServices.h"
+#include "core/StringTable.h"
 #include "core/ZWT.h"
 #include "engine/E60_Execution.h"
 #include "model/KSX.h"
@@ -87,9 +88,10 @@ protected:
     int Run()
     {
         CZWTApp app(home.Path());
-        StartQuietApp(app);
+        CHeadlessServices* services = StartQuietApp(app);
         app.SetCommandLine({"/auto", job, "/s:" + status});
         app.ExecZWT_Execution();
+        shown = services->ShownTexts().join("|");
         const int exitCode = app.m_nRunFailed != 0 ? 101 : 100;
         app.CloseKSX();
         CWorkFolder::RemoveOwn(); // as the process's end does
@@ -142,6 +144,7 @@ protected:
     QMap<QString, QByteArray> whole;
     QMap<QString, QByteArray> inputs;
     int calls = 0;
+    QString shown; // the messages of the last Run()
 };
 } // namespace
 
@@ -202,7 +205,12 @@ TEST_F(ExampleOutputsTest, EveryFailingWriteSideCallFailsTheRunAndTearsNothing)
         CFileCalls::FailCall(CFileCalls::kAny, n, error);
         EXPECT_EQ(Run(), 101);
         const QString text = Utf16Text(status);
-        EXPECT_TRUE(text.contains(CFileCalls::Reason(error))) << text.toStdString();
+        if (QFile::exists(status)) {
+            EXPECT_TRUE(text.contains(CFileCalls::Reason(error))) << text.toStdString();
+        } else {
+            // The status file's own write failed: it cannot carry the reason; the run says so.
+            EXPECT_TRUE(shown.contains(CStringTable::Load(1004).replace("XXXX", status))) << shown.toStdString();
+        }
         ExpectNothingTorn(before);
     }
 }

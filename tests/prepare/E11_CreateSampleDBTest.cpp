@@ -153,7 +153,8 @@ TEST_F(E11_CreateSampleDB, TabsAndLineBreaksStayInTheirRowButNotInTheRecords)
     AddFile(*doc, Column({"a\tb\r\nc\rd\ne"}));
     CE11_CreateSampleDB run;
     ASSERT_EQ(run.ExecProc(), 0);
-    EXPECT_EQ(ReadLines(TablePath()).value(5), "6\t1\t10\t1\ta b￥ｎc￥ｎd￥ｎe\t1");
+    // Counted as the user sees it: CR LF is one character, a lone CR or LF one each.
+    EXPECT_EQ(ReadLines(TablePath()).value(5), "6\t1\t9\t1\ta b￥ｎc￥ｎd￥ｎe\t1");
     EXPECT_EQ(Fields(SampleDB().m_minRecord), QStringList({"c=a\tb\r\nc\rd\ne"}));
 }
 
