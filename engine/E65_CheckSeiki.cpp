@@ -121,7 +121,13 @@ bool CE65_CheckSeiki::Matches(QStringView t) const
         return true;
     };
     // The text is one character, and that character is in the set.
-    auto onlyOne = [&] { return length > 0 && CGraphemes::LengthOf(t, 1) == length && IsInSet(t); };
+    // The text is one character, and that character is in the set. A text that is exactly one of
+    // the set's own characters is one, whatever the boundary finder says of it out of the set.
+    auto onlyOne = [&] {
+        return length > 0
+               && (std::find(m_aSingle.begin(), m_aSingle.end(), t) != m_aSingle.end()
+                   || (CGraphemes::LengthOf(t, 1) == length && IsInSet(t)));
+    };
     auto first = [&] { return IsInSet(t.left(CGraphemes::LengthOf(t, 1))); };
     auto last = [&] { return IsInSet(t.sliced(CGraphemes::LastStart(t))); };
     const QString& op = m_strOperator;
