@@ -1,6 +1,8 @@
 #include "platform/XlsCompoundFile.h"
 
 #include <QtEndian>
+#include <algorithm>
+#include <cstring>
 
 namespace {
 constexpr quint32 kEndOfChain = 0xFFFFFFFE;
@@ -171,4 +173,71 @@ int CXlsCompoundFile::ReadStream(const QString& name, QByteArray* out)
         out->append(m_miniStream.constData() + offset, take);
     }
     return 0;
+}
+
+QByteArray CXlsCompoundFile::OneStreamFile(const QString& name, const QByteArray& stream)
+{
+    constexpr qint64 kSector = 4096;
+    constexpr qint64 kPerSector = kSector / 4;
+    constexpr quint32 kFree = 0xFFFFFFFF, kFatSector = 0xFFFFFFFD;
+    const qint64 size = std::max<qint64>(stream.size(), 4096);
+    const qint64 data = (size + kSector - 1) / kSector;
+    const qint64 fat = (data + 1 + kPerSector - 2) / (kPerSector - 1); // the table's own sectors count too
+    if (fat > 109 || name.size() > 31)
+        return {};
+    QByteArray file((1 + fat + data + 1) * kSector, '\0');
+    char* d = file.data();
+    const auto put16 = [](char* at, quint16 v) { qToLittleEndian(v, at); };
+    const auto put32 = [](char* at, quint32 v) { qToLittleEndian(v, at); };
+    // Header: version 4 (4096-byte sectors), FAT sectors 0 .. fat-1, then the stream, then the directory.
+    std::memcpy(d, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    put16(d + 24, 0x3E);
+    put16(d + 26, 4);
+    put16(d + 28, 0xFFFE);
+    put16(d + 30, 12);
+    put16(d + 32, 6);
+    put32(d + 40, 1);
+    put32(d + 44, quint32(fat));
+    put32(d + 48, quint32(fat + data));
+    put32(d + 56, 4096);
+    put32(d + 60, kEndOfChain);
+    put32(d + 68, kEndOfChain);
+    for (int i = 0; i < 109; ++i)
+        put32(d + 76 + 4 * i, i < fat ? quint32(i) : kFree);
+    char* table = d + kSector;
+    for (qint64 i = 0; i < fat * kPerSector; ++i) {
+        quint32 next = kFree;
+        if (i < fat)
+            next = kFatSector;
+        else if (i < fat + data)
+            next = i + 1 < fat + data ? quint32(i + 1) : kEndOfChain;
+        else if (i == fat + data)
+            next = kEndOfChain;
+        put32(table + 4 * i, next);
+    }
+    std::memcpy(d + (1 + fat) * kSector, stream.constData(), size_t(stream.size()));
+    // Directory: the root, whose only child is the stream.
+    char* entry = d + (1 + fat + data) * kSector;
+    const auto named = [&](char* e, const QString& text, quint8 type) {
+        for (qsizetype i = 0; i < text.size(); ++i)
+            put16(e + 2 * i, text[i].unicode());
+        put16(e + 64, quint16(2 * (text.size() + 1)));
+        e[66] = char(type);
+        e[67] = 1; // black
+        put32(e + 68, kNoEntry);
+        put32(e + 72, kNoEntry);
+        put32(e + 76, kNoEntry);
+    };
+    named(entry, QStringLiteral("Root Entry"), 5);
+    put32(entry + 76, 1);
+    put32(entry + 116, kEndOfChain);
+    named(entry + kEntrySize, name, 2);
+    put32(entry + kEntrySize + 116, quint32(fat));
+    qToLittleEndian<quint64>(quint64(size), entry + kEntrySize + 120);
+    for (qint64 e = 2; e < kSector / kEntrySize; ++e) {
+        put32(entry + e * kEntrySize + 68, kNoEntry);
+        put32(entry + e * kEntrySize + 72, kNoEntry);
+        put32(entry + e * kEntrySize + 76, kNoEntry);
+    }
+    return file;
 }
