@@ -73,7 +73,6 @@ QByteArray OneStreamPath(CForkedReader& child, const QByteArray& name)
     if (bytes.isEmpty() || container.Load(bytes) != 0 || container.ReadStream(QStringLiteral("Book"), &book) != 0
         || container.ReadStream(QStringLiteral("Workbook"), &stream) != 0)
         return name;
-    book.clear();
     const QByteArray copy = CXlsCompoundFile::OneStreamFile(QStringLiteral("Workbook"), stream);
     const int fd = copy.isEmpty() ? -1 : memfd_create("workbook", MFD_CLOEXEC);
     void* mapped = fd >= 0 && ftruncate(fd, copy.size()) == 0
