@@ -1,6 +1,8 @@
 #include "platform/XlsCompoundFile.h"
 
 #include <QtEndian>
+#include <algorithm>
+#include <cstring>
 
 namespace {
 constexpr quint32 kEndOfChain = 0xFFFFFFFE;
@@ -9,6 +11,21 @@ constexpr qint64 kEntrySize = 128;
 
 quint16 Le16(const char* p) { return qFromLittleEndian<quint16>(p); }
 quint32 Le32(const char* p) { return qFromLittleEndian<quint32>(p); }
+
+// A directory entry without siblings: its name, type (5 root, 2 stream), child, first sector, size.
+void PutEntry(char* e, const QString& name, quint8 type, quint32 child, quint32 start, quint64 size)
+{
+    for (qsizetype i = 0; i < name.size(); ++i)
+        qToLittleEndian<quint16>(name[i].unicode(), e + 2 * i);
+    qToLittleEndian<quint16>(quint16(name.isEmpty() ? 0 : 2 * (name.size() + 1)), e + 64);
+    e[66] = char(type);
+    e[67] = 1; // black
+    qToLittleEndian<quint32>(kNoEntry, e + 68);
+    qToLittleEndian<quint32>(kNoEntry, e + 72);
+    qToLittleEndian<quint32>(child, e + 76);
+    qToLittleEndian<quint32>(start, e + 116);
+    qToLittleEndian<quint64>(size, e + 120);
+}
 } // namespace
 
 int CXlsCompoundFile::Load(const QByteArray& bytes)
@@ -171,4 +188,41 @@ int CXlsCompoundFile::ReadStream(const QString& name, QByteArray* out)
         out->append(m_miniStream.constData() + offset, take);
     }
     return 0;
+}
+
+QByteArray CXlsCompoundFile::OneStreamFile(const QString& name, const QByteArray& stream)
+{
+    constexpr qint64 kSector = 4096;
+    constexpr qint64 kPerSector = kSector / 4;
+    constexpr quint32 kFree = 0xFFFFFFFF, kFatSector = 0xFFFFFFFD;
+    const qint64 size = std::max<qint64>(stream.size(), 4096);
+    const qint64 data = (size + kSector - 1) / kSector;
+    const qint64 fat = (data + 1 + kPerSector - 2) / (kPerSector - 1); // the table's own sectors count too
+    if (fat > 109 || name.size() > 31)
+        return {};
+    // The header (version 4), the table's sectors 0 .. fat-1, the stream's, then the directory's.
+    QByteArray file((1 + fat + data + 1) * kSector, '\0');
+    char* d = file.data();
+    std::memcpy(d, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    const quint16 head[] = {0x3E, 4, 0xFFFE, 12, 6};
+    for (int i = 0; i < 5; ++i)
+        qToLittleEndian<quint16>(head[i], d + 24 + 2 * i);
+    const quint32 fields[] = {1, quint32(fat), quint32(fat + data), 0, 4096, kEndOfChain, 0, kEndOfChain, 0};
+    for (int i = 0; i < 9; ++i)
+        qToLittleEndian<quint32>(fields[i], d + 40 + 4 * i);
+    for (int i = 0; i < 109; ++i)
+        qToLittleEndian<quint32>(i < fat ? quint32(i) : kFree, d + 76 + 4 * i);
+    for (qint64 i = 0; i < fat * kPerSector; ++i) {
+        quint32 next = i < fat ? kFatSector : i == fat + data ? kEndOfChain : kFree;
+        if (i >= fat && i < fat + data)
+            next = i + 1 < fat + data ? quint32(i + 1) : kEndOfChain;
+        qToLittleEndian<quint32>(next, d + kSector + 4 * i);
+    }
+    std::memcpy(d + (1 + fat) * kSector, stream.constData(), size_t(stream.size()));
+    char* directory = d + (1 + fat + data) * kSector;
+    PutEntry(directory, QStringLiteral("Root Entry"), 5, 1, kEndOfChain, 0);
+    PutEntry(directory + kEntrySize, name, 2, kNoEntry, quint32(fat), quint64(size));
+    for (qint64 at = 2 * kEntrySize; at < kSector; at += kEntrySize)
+        PutEntry(directory + at, QString(), 0, kNoEntry, 0, 0);
+    return file;
 }

@@ -4,6 +4,7 @@
 // streams kept in the root entry's container. Every sector number, chain and size is checked
 // against the file: a chain that leaves the file, runs into a special sector or loops, and a
 // stream longer than its chain, are damage. Nothing outside the given bytes is read.
+// OneStreamFile writes the simplest compound file around one stream.
 #include <QByteArray>
 #include <QString>
 #include <QVector>
@@ -15,6 +16,10 @@ public:
     // The stream of that name below the root (names compare case-insensitively).
     // 0 success, 1 when it is damaged, 2 when there is none; ErrorText() says why.
     int ReadStream(const QString& name, QByteArray* out);
+    // A compound file that holds only that stream, in 4096-byte sectors laid out in order, its
+    // allocation table in the header's list; padded with zeros to the cutoff of short streams,
+    // so that it is never one. Empty when the stream is too large for that table.
+    static QByteArray OneStreamFile(const QString& name, const QByteArray& stream);
     QString ErrorText() const { return m_error; }
 
 private:

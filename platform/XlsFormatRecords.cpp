@@ -2,6 +2,7 @@
 
 #include "platform/SheetCellText.h"
 
+#include <QSet>
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
@@ -11,7 +12,7 @@ enum RecordType : quint16 {
     kFormula = 0x0006, kEof = 0x000A, kDateMode = 0x0022, kFilePass = 0x002F, kContinue = 0x003C,
     kBoundSheet = 0x0085, kMulRk = 0x00BD, kRString = 0x00D6, kXf = 0x00E0, kLabelSst = 0x00FD,
     kNumber = 0x0203, kLabel = 0x0204, kBoolErr = 0x0205, kString = 0x0207, kRk = 0x027E,
-    kFormat = 0x041E, kBof = 0x0809, kRecalcId = 0x01C1,
+    kFormat = 0x041E, kBof = 0x0809, kRecalcId = 0x01C1, kShrFmla = 0x04BC, kArray = 0x0221,
     // The formula and BOF records of the versions before BIFF5 carry the version in their type.
     kFormula3 = 0x0206, kFormula4 = 0x0406, kBof2 = 0x0009, kBof3 = 0x0209, kBof4 = 0x0409,
 };
@@ -42,6 +43,71 @@ double RkValue(quint32 rk)
         std::memcpy(&v, &bits, sizeof v);
     }
     return rk & 1 ? v / 100 : v;
+}
+
+// What the last operation of a parsed formula makes, as far as the result's kind goes.
+enum class Makes { kText, kOther, kShared };
+
+// The functions whose result is always a text (or an error): DOLLAR, FIXED, REPT, MID, TEXT,
+// CHAR, LOWER, UPPER, PROPER, LEFT, RIGHT, TRIM, REPLACE, SUBSTITUTE, T, CLEAN, USDOLLAR, the
+// byte-counting REPLACEB, LEFTB, RIGHTB and MIDB, ASC, JIS, ADDRESS, CONCATENATE, ROMAN,
+// PHONETIC, BAHTTEXT.
+bool IsTextFunction(quint16 index)
+{
+    static constexpr quint16 kText[] = {13, 14, 30, 31, 48, 111, 112, 113, 114, 115, 116, 118, 119, 120,
+                                        130, 162, 204, 207, 208, 209, 210, 214, 215, 219, 336, 354, 360, 368};
+    return std::find(std::begin(kText), std::end(kText), index) != std::end(kText);
+}
+
+// The last operation of the tokens [p, end): a concatenation, a text function or a text constant
+// makes text; parentheses, spaces and the jumps of IF and CHOOSE are no operation. A formula that
+// is one token pointing at a shared or array formula gives kShared and that formula's first cell
+// in *anchor. A token the walk does not know ends it with kOther: the result is then taken as
+// stored.
+Makes LastOperation(const char* p, const char* end, quint32* anchor)
+{
+    Makes last = Makes::kOther;
+    while (p < end) {
+        const quint8 token = quint8(*p++);
+        qsizetype size = -1;
+        Makes makes = Makes::kOther;
+        bool operation = true;
+        if (token >= 0x20 && token < 0x80) {
+            // Operand and function tokens come in three classes (reference, value, array).
+            static constexpr qint8 kClassedSize[32] = {7, 2, 3, 4, 4, 8, 6, 6, 6, 2, 4, 8, 4, 8, -1, -1,
+                                                       -1, -1, -1, -1, -1, -1, -1, -1, -1, 6, 6, 10, 6, 10, -1, -1};
+            const int base = token & 0x1F;
+            size = kClassedSize[base];
+            operation = base < 0x06 || base > 0x09; // the area-in-memory tokens only head an operand
+            if (size >= 0 && size <= end - p && (base == 0x01 || base == 0x02))
+                makes = IsTextFunction(Le16(p + (base == 0x02 ? 1 : 0)) & 0x7FFF) ? Makes::kText : Makes::kOther;
+        } else if (token == 0x01 || token == 0x02) { // a shared or array formula; a data table
+            size = 4;
+            if (token == 0x01 && size <= end - p) {
+                makes = Makes::kShared;
+                *anchor = quint32(Le16(p)) << 8 | quint32(Le16(p + 2) & 0xFF);
+            }
+        } else if (token >= 0x03 && token <= 0x16) { // operators, parentheses, a missing argument
+            size = 0;
+            makes = token == 0x08 ? Makes::kText : Makes::kOther;
+            operation = token != 0x15;
+        } else if (token == 0x17) { // a text constant
+            size = end - p >= 2 ? 2 + quint8(p[0]) * (p[1] & 1 ? 2 : 1) : -1;
+            makes = Makes::kText;
+        } else if (token == 0x19) { // an attribute; its SUM is the only one that operates
+            size = end - p >= 3 ? 3 + (p[0] & 0x04 ? 2 * (qsizetype(Le16(p + 1)) + 1) : 0) : -1;
+            operation = size >= 0 && (p[0] & 0x10);
+        } else if (token >= 0x1C && token <= 0x1F) { // error, boolean, integer, number constants
+            static constexpr qint8 kConstantSize[4] = {1, 1, 2, 8};
+            size = kConstantSize[token - 0x1C];
+        }
+        if (size < 0 || size > end - p)
+            return Makes::kOther;
+        p += size;
+        if (operation)
+            last = makes;
+    }
+    return last;
 }
 
 // One record of the stream: its type and where its data lies.
@@ -180,6 +246,10 @@ int CXlsFormatRecords::ReadCells(qsizetype from)
     int depth = 0; // charts and other objects of the sheet nest their own BOF .. EOF
     bool pendingText = false;
     quint32 pendingKey = 0;
+    // Number results of formulas that point at a shared or array formula (the cell's index in
+    // m_cells, that formula's first cell), and the first cells of those that make text.
+    std::vector<std::pair<size_t, quint32>> sharedNumbers;
+    QSet<quint32> sharedText;
     Record r;
     for (qsizetype at = from;; at = r.Next()) {
         if (!RecordAt(m_stream, at, &r))
@@ -192,9 +262,13 @@ int CXlsFormatRecords::ReadCells(qsizetype from)
             continue;
         }
         if (r.type == kEof) {
-            if (--depth == 0)
-                return 0;
-            continue;
+            if (--depth > 0)
+                continue;
+            for (const auto& [index, anchor] : sharedNumbers) {
+                if (sharedText.contains(anchor))
+                    m_cells[index].kind = Cell::kFormulaTextAsNumber;
+            }
+            return 0;
         }
         if (depth != 1)
             continue;
@@ -215,6 +289,17 @@ int CXlsFormatRecords::ReadCells(qsizetype from)
                 m_cells.push_back({quint32(row) << 8 | quint32(column), xf, kind, number});
         };
         switch (r.type) {
+        case kShrFmla: case kArray: {
+            // The range the formula fills, then the formula after the fields of its kind.
+            const qsizetype at = r.type == kShrFmla ? 8 : 12;
+            if (r.length >= at + 2) {
+                quint32 unused = 0;
+                const qsizetype end = std::min<qsizetype>(r.length, at + 2 + Le16(d + at));
+                if (LastOperation(d + at + 2, d + end, &unused) == Makes::kText)
+                    sharedText.insert(quint32(row) << 8 | quint32(quint8(d[4])));
+            }
+            break;
+        }
         case kNumber:
             if (r.length >= 14)
                 add(row, column, Le16(d + 4), Cell::kNumber, LeDouble(d + 6));
@@ -246,7 +331,15 @@ int CXlsFormatRecords::ReadCells(qsizetype from)
                 break;
             }
             if (Le16(d + 12) != 0xFFFF) {
-                add(row, column, xf, Cell::kNumber, LeDouble(d + 6));
+                // A spreadsheet that keeps a text result as a number (0) writes what it shows
+                // nowhere: such a result is not taken.
+                quint32 anchor = 0;
+                const Makes makes = r.length < 22 ? Makes::kOther
+                                                  : LastOperation(d + 22, d + std::min<qsizetype>(r.length, 22 + Le16(d + 20)), &anchor);
+                const size_t index = m_cells.size();
+                add(row, column, xf, makes == Makes::kText ? Cell::kFormulaTextAsNumber : Cell::kNumber, LeDouble(d + 6));
+                if (makes == Makes::kShared && m_cells.size() > index)
+                    sharedNumbers.emplace_back(index, anchor);
                 break;
             }
             // A result other than a number: its kind in the first byte, a string in the STRING

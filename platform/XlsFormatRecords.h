@@ -11,7 +11,9 @@
 // A formula's stored result is taken only where the file says it was calculated: not when the
 // formula's flags ask for calculation on load, nor an empty text result in a workbook that no
 // calculation engine marked (RECALCID) as calculated: script libraries store that result in
-// place of any they cannot calculate.
+// place of any they cannot calculate. Nor is a number taken as the result of a formula whose last
+// operation makes text (`&`, a text function, a text constant, also through a shared or array
+// formula): some spreadsheets save 0 there for a text they show.
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -21,8 +23,9 @@
 class CXlsFormatRecords {
 public:
     struct Cell {
-        // kFormulaUntaken: a formula whose stored result is not taken (see above).
-        enum Kind : quint8 { kNumber, kText, kBoolean, kError, kFormulaText, kFormulaUntaken };
+        // kFormulaUntaken: a formula whose stored result is not taken (see above);
+        // kFormulaTextAsNumber: one that makes text but stores a number.
+        enum Kind : quint8 { kNumber, kText, kBoolean, kError, kFormulaText, kFormulaUntaken, kFormulaTextAsNumber };
         quint32 key = 0; // row << 8 | column
         quint16 xf = 0;
         Kind kind = kNumber;

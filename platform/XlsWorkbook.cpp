@@ -7,9 +7,12 @@
 
 #include <QDataStream>
 #include <QFile>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <freexl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 // The file's bytes, mapped rather than copied; empty when it cannot be read that way.
@@ -57,11 +60,43 @@ constexpr unsigned kMaxLegacyColumns = 256;
 
 QByteArray Utf8(const QString& text) { return text.toUtf8(); }
 
+// The path FreeXL is to open: the file's own, or, for a workbook that holds an older "Book"
+// stream beside its "Workbook" stream, a file in memory that holds only "Workbook". FreeXL would
+// read its values from "Book" (whose text may be in another code page), while everything else is
+// read from "Workbook". Empty after sending the error.
+QByteArray OneStreamPath(CForkedReader& child, const QByteArray& name)
+{
+    QFile file(QFile::decodeName(name));
+    const QByteArray bytes = MappedBytes(file);
+    CXlsCompoundFile container;
+    QByteArray stream, book;
+    if (bytes.isEmpty() || container.Load(bytes) != 0 || container.ReadStream(QStringLiteral("Book"), &book) != 0
+        || container.ReadStream(QStringLiteral("Workbook"), &stream) != 0)
+        return name;
+    const QByteArray copy = CXlsCompoundFile::OneStreamFile(QStringLiteral("Workbook"), stream);
+    const int fd = copy.isEmpty() ? -1 : memfd_create("workbook", MFD_CLOEXEC);
+    void* mapped = fd >= 0 && ftruncate(fd, copy.size()) == 0
+                       ? mmap(nullptr, size_t(copy.size()), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
+                       : MAP_FAILED;
+    if (mapped == MAP_FAILED) {
+        const QString why = copy.isEmpty() ? QStringLiteral("its workbook stream is too large")
+                                           : QString::fromLocal8Bit(strerror(errno));
+        child.Send(kError, Utf8(QStringLiteral("the workbook cannot be copied: %1").arg(why)));
+        return {};
+    }
+    std::memcpy(mapped, copy.constData(), size_t(copy.size()));
+    munmap(mapped, size_t(copy.size()));
+    return "/proc/self/fd/" + QByteArray::number(fd); // left open for the child's life
+}
+
 // Opens the workbook in the child; null after sending the error.
 const void* OpenInChild(CForkedReader& child, const QByteArray& name)
 {
+    const QByteArray path = OneStreamPath(child, name);
+    if (path.isEmpty())
+        return nullptr;
     const void* handle = nullptr;
-    const int rc = freexl_open(name.constData(), &handle);
+    const int rc = freexl_open(path.constData(), &handle);
     if (rc != FREEXL_OK || !handle) {
         child.Send(kError, Utf8(QStringLiteral("not a readable legacy workbook (error %1)").arg(rc)));
         return nullptr;
@@ -181,6 +216,10 @@ QString ShownText(const FreeXL_CellValue& value, const CXlsFormatRecords* record
     case CXlsFormatRecords::Cell::kFormulaUntaken:
         *unstored = QStringLiteral("has a placeholder result or is calculated when the workbook opens: "
                                    "its stored result is not taken");
+        return QString();
+    case CXlsFormatRecords::Cell::kFormulaTextAsNumber:
+        *unstored = QStringLiteral("makes text but stores the number %1 as its result: its stored result is not taken")
+                        .arg(SheetCellText::General(cell->number));
         return QString();
     case CXlsFormatRecords::Cell::kFormulaText:
         if (!records->HasFormulaText(*cell)) {

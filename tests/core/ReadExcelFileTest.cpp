@@ -206,7 +206,7 @@ TEST_F(ReadExcelFileTest, AFormulaWithoutItsResultIsNamedWithItsCell)
         EXPECT_FALSE(QFile::exists(work()));
         const QString text = QStringLiteral("下記ブックのシートのセルに、数式の結果が保存されていないため、読むことができません。\r\n\r\n"
                                             "ファイル：%1\r\nシート名：%2\r\nセル：%3\r\n\r\n"
-                                            "表計算ソフトでブックを開いて保存し、数式の結果を保存してから、やり直してください。")
+                                            "表計算ソフトでブックを開いて Excel ブック（.xlsx）形式で保存し、そのブックを入力ファイルにしてやり直してください。")
                                  .arg(c.book, c.sheet, c.cell);
         EXPECT_EQ(shown->ShownTexts().last(), text);
         EXPECT_TRUE(LogText().contains(QStringLiteral("the formula in cell %1 has no stored result").arg(c.cell)))

@@ -61,6 +61,25 @@ TEST(XlsCompoundFile, StreamsByNameAndDamagedChains)
     }
 }
 
+// A compound file written around one stream gives that stream back, also where its allocation
+// table takes more than one sector; a short stream is padded with zeros to the cutoff.
+TEST(XlsCompoundFile, OneStreamFileReadsBack)
+{
+    for (const qsizetype size : {qsizetype(10), qsizetype(5000), qsizetype(4096) * 1023 + 1}) {
+        SCOPED_TRACE(size);
+        QByteArray stream(size, '\0');
+        for (qsizetype i = 0; i < size; ++i)
+            stream[i] = char(i * 7 + i / 4096);
+        const QByteArray file = CXlsCompoundFile::OneStreamFile(QStringLiteral("Workbook"), stream);
+        CXlsCompoundFile container;
+        ASSERT_EQ(container.Load(file), 0) << container.ErrorText().toStdString();
+        QByteArray back;
+        ASSERT_EQ(container.ReadStream(QStringLiteral("Workbook"), &back), 0) << container.ErrorText().toStdString();
+        EXPECT_EQ(back, size < 4096 ? stream + QByteArray(4096 - size, '\0') : stream);
+        EXPECT_EQ(container.ReadStream(QStringLiteral("Book"), &back), 2);
+    }
+}
+
 // Each cell's style and value, the format codes by style, and the workbooks that are not read:
 // older versions and encrypted ones answer 2, records cut short are damage.
 TEST(XlsFormatRecords, CellStylesAndWhatIsNotRead)
@@ -94,4 +113,32 @@ TEST(XlsFormatRecords, CellStylesAndWhatIsNotRead)
     EXPECT_EQ(records.LoadWorkbook(older), 2);
     const QByteArray encrypted = stream.left(20) + QByteArray("\x2F\x00\x02\x00\x00\x00", 6) + stream.mid(20);
     EXPECT_EQ(records.LoadWorkbook(encrypted), 2);
+}
+
+// A number stored as the result of a formula whose last operation makes text is not taken
+// (tokens.xls: every formula stores 0). Parentheses and the jumps of IF and CHOOSE are no
+// operation; the cells of a shared formula follow the formula they point at.
+TEST(XlsFormatRecords, ANumberStoredForATextFormulaIsNotTaken)
+{
+    const QByteArray stream = WorkbookStream(ReadAllBytes(TestDataPath("excel/tokens.xls")));
+    CXlsFormatRecords records;
+    ASSERT_EQ(records.LoadWorkbook(stream), 0) << records.ErrorText().toStdString();
+    ASSERT_EQ(records.ReadSheet(QStringLiteral("tokens")), 0) << records.ErrorText().toStdString();
+    const struct {
+        const char* formula;
+        bool text;
+    } cases[] = {
+        {"\"a\"&\"b\"", true}, {"(\"a\"&\"b\")", true}, {"UPPER(\"a\")", true}, {"LEFT(\"ab\",1)", true},
+        {"\"a\"", true}, {"CHOOSE(1,\"a\",\"b\")&\"\"", true}, {"LEN(\"a\"&\"b\")", false},
+        {"IF(TRUE,\"a\",\"b\")", false}, {"1+2", false}, {"CHOOSE(1,\"a\",\"b\")", false},
+        {"shared A10&\"x\", first cell", true}, {"shared A11&\"x\"", true},
+        {"shared A12*2, first cell", false}, {"shared A13*2", false},
+    };
+    for (int row = 0; row < int(std::size(cases)); ++row) {
+        SCOPED_TRACE(cases[row].formula);
+        const CXlsFormatRecords::Cell* cell = records.Find(row, 0);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->kind, cases[row].text ? CXlsFormatRecords::Cell::kFormulaTextAsNumber
+                                              : CXlsFormatRecords::Cell::kNumber);
+    }
 }

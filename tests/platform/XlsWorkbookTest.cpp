@@ -108,6 +108,49 @@ TEST(XlsWorkbook, AFormulaInAnOlderWorkbookNamesItsCell)
     EXPECT_EQ(rows, (QList<QPair<int, QStringList>>{{0, {"x"}}}));
 }
 
+// A workbook a spreadsheet saved again as .xls with 0 for each text formula's result
+// (resaved.xls): the text formula is named with its cell, through a shared formula (C2 of "説明")
+// and on its own (B2 of "略"); a numeric formula's stored result reads.
+TEST(XlsWorkbook, ATextFormulaSavedAsANumberNamesItsCell)
+{
+    QString error;
+    auto book = CSheetWorkbook::Open(TestDataPath("excel/resaved.xls"), &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    ASSERT_EQ(book->SheetNames(), QStringList({"説明", "略", "倍"}));
+    const auto read = [&](int sheet, QList<QPair<int, QStringList>>* rows) {
+        return book->ReadSheet(sheet, [&](int r, const QStringList& c) { return rows->append({r, c}), true; });
+    };
+    QList<QPair<int, QStringList>> rows;
+    for (const auto& [sheet, cell] : {std::pair{0, "C2"}, std::pair{1, "B2"}}) {
+        EXPECT_EQ(read(sheet, &rows), 1);
+        EXPECT_EQ(book->UnstoredFormulaCell(), cell);
+        EXPECT_TRUE(book->ErrorText().contains("makes text")) << book->ErrorText().toStdString();
+    }
+    rows.clear();
+    ASSERT_EQ(read(2, &rows), 0) << book->ErrorText().toStdString();
+    const QList<QPair<int, QStringList>> expected = {
+        {0, {"名前", "価格", "倍"}}, {1, {"万年筆", "1500", "3000"}}, {2, {"鉛筆", "80", "160"}}, {3, {"消しゴム", "120", "240"}},
+    };
+    EXPECT_EQ(rows, expected);
+}
+
+// A workbook that holds an older "Book" stream beside its "Workbook" stream (dual.xls, whose
+// "Book" has "?" for each Japanese character) reads its names and cells from "Workbook" alone.
+TEST(XlsWorkbook, ADualStreamWorkbookReadsItsWorkbookStream)
+{
+    QString error;
+    auto book = CSheetWorkbook::Open(TestDataPath("excel/dual.xls"), &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    ASSERT_EQ(book->SheetNames(), QStringList({"商品"}));
+    QList<QPair<int, QStringList>> rows;
+    ASSERT_EQ(book->ReadSheet(0, [&](int r, const QStringList& c) { return rows.append({r, c}), true; }), 0)
+        << book->ErrorText().toStdString();
+    const QList<QPair<int, QStringList>> expected = {
+        {0, {"名前", "価格", "漢字"}}, {1, {"万年筆", "1500", "漢字"}}, {2, {"鉛筆", "80.5", "日本語"}},
+    };
+    EXPECT_EQ(rows, expected);
+}
+
 TEST(XlsWorkbook, ADamagedCompoundFileFails)
 {
     QTemporaryDir dir;

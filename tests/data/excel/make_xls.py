@@ -22,6 +22,13 @@ record that follows), "empty" (an empty text, which has no STRING record), "bool
 "onload" (a number result, 0, whose formula flags ask for calculation on load: the result is not
 taken). Its global records carry a RECALCID, as a spreadsheet program writes it when it saves the
 results it calculated; without one an empty text result is a script library's placeholder.
+tokens.xls: one sheet "tokens" whose cells in column A are formulas that store the number 0, one
+per row, in this order: "a"&"b"; ("a"&"b") (a parenthesis after the concatenation); UPPER("a")
+(a function of fixed arguments); LEFT("ab",1) (of variable arguments); "a" (a text constant);
+CHOOSE(1,"a","b")&"" (the jump table of CHOOSE before the concatenation); LEN("a"&"b");
+IF(TRUE,"a","b"); 1+2; CHOOSE(1,"a","b"); then two cells of one shared formula (the cell
+above)&"x", and two of one shared formula (the cell above)*2. The first six and the first shared
+formula make text.
 Only the Python standard library is used; run it from this folder.
 """
 import struct
@@ -209,6 +216,39 @@ def formulas():
     return compound_file(workbook([name for name, _ in results], sheets, strings, [], [0], recalc_id=152511))
 
 
+def tokens():
+    def text(s):
+        return struct.pack("<BBB", 0x17, len(s), 0) + s.encode("latin-1")
+
+    concat, paren = b"\x08", b"\x15"
+    choose = (b"\x1e\x01\x00" + struct.pack("<BBHHHH", 0x19, 0x04, 2, 8, 15, 17) + text("a")
+              + struct.pack("<BBH", 0x19, 0x08, 7) + text("b") + struct.pack("<BBH", 0x19, 0x08, 3)
+              + struct.pack("<BBH", 0x42, 3, 100))
+    formulas = [text("a") + text("b") + concat, text("a") + text("b") + concat + paren,
+                text("a") + struct.pack("<BH", 0x41, 113), text("ab") + b"\x1e\x01\x00" + struct.pack("<BBH", 0x42, 2, 115),
+                text("a"), choose + text("") + concat, text("a") + text("b") + concat + struct.pack("<BH", 0x41, 32),
+                b"\x1d\x01" + struct.pack("<BBH", 0x19, 0x02, 7) + text("a") + struct.pack("<BBH", 0x19, 0x08, 7)
+                + text("b") + struct.pack("<BBH", 0x19, 0x08, 3) + struct.pack("<BBH", 0x42, 3, 1),
+                b"\x1e\x01\x00\x1e\x02\x00\x03", choose]
+
+    def formula(r, rgce):
+        return rec(0x0006, struct.pack("<HHHdHIH", r, 0, 15, 0.0, 0, 0, len(rgce)) + rgce)
+
+    def shared(first, rgce):  # two cells pointing at the formula that follows the first
+        exp = struct.pack("<BHH", 0x01, first, 0)
+        return (formula(first, exp) + rec(0x04BC, struct.pack("<HHBBBBH", first, first + 1, 0, 0, 0, 2, len(rgce)) + rgce)
+                + formula(first + 1, exp))
+
+    body = bof(0x0010) + rec(0x0200, struct.pack("<IIHHH", 0, len(formulas) + 4, 0, 1, 0))
+    for r, rgce in enumerate(formulas):
+        body += formula(r, rgce)
+    ref_above = struct.pack("<BHH", 0x4C, 0xFFFF, 0xC000)  # the cell above, relative
+    n = len(formulas)
+    body += shared(n, ref_above + text("x") + concat) + shared(n + 2, ref_above + b"\x1e\x02\x00\x05")
+    body += rec(0x000A)
+    return compound_file(workbook(["tokens"], [body], [], [], [0], recalc_id=152511))
+
+
 def older():
     # BIFF5: 8-bit strings in the workbook's code page, BOUNDSHEET with a byte string name.
     def bof5(dt):
@@ -248,3 +288,5 @@ with open("formulas.xls", "wb") as f:
     f.write(formulas())
 with open("older.xls", "wb") as f:
     f.write(older())
+with open("tokens.xls", "wb") as f:
+    f.write(tokens())
