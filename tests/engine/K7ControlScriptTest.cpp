@@ -121,7 +121,7 @@ TEST_F(K7ControlScriptTest, AnOutputThatIsALinkIsWrittenAtItsTarget)
 
 // With a display the document stays open in the layout application after the import, although
 // the document is put in place after the script and whatever the script left in its process group
-// is ended then.
+// is ended then: in the PT-K7 the user runs, or in one started to show it where none runs.
 TEST_F(K7ControlScriptTest, AVisibleImportLeavesTheDocumentOpenInAViewer)
 {
     if (QStandardPaths::findExecutable("Xvfb").isEmpty())
@@ -140,14 +140,49 @@ TEST_F(K7ControlScriptTest, AVisibleImportLeavesTheDocumentOpenInAViewer)
     const QString text = home.FilePath("t.txt");
     ASSERT_EQ(CUtf16TextFile::WriteWhole(text, kText), 0);
     const QString out = home.FilePath("usr/work/見える 文書.ptk");
+    for (const bool userRunsOne : {false, true}) {
+        SCOPED_TRACE(userRunsOne);
+        if (userRunsOne) {
+            ASSERT_TRUE(home.StartHolder({}));
+        }
+        ASSERT_EQ(CK7ControlScript().Import(true, true, text, tpl, "S", out), 0);
+        EXPECT_EQ(Section(out, "S"), kText);
+        EXPECT_EQ(StagingFolders(), QStringList());
+        EXPECT_EQ(CPtkTestHome::OpenDocumentCount(), 1); // opened before the import ended
+        CPtkAutomationClient shown;
+        ASSERT_TRUE(shown.Connect(1000));
+        if (userRunsOne) {
+            EXPECT_EQ(shown.ServerProcessId(), home.HolderPid());
+        }
+        shown.Disconnect();
+        EXPECT_TRUE(services->ShownTexts().isEmpty());
+        CPtkTestHome::QuitRunning();
+        EXPECT_TRUE(CPtkTestHome::WaitGone());
+    }
+    xvfb.terminate();
+    xvfb.waitForFinished();
+}
+
+// A document the layout application made but could not show (its window cannot open on this
+// display) is in place all the same, and the user is told why it is not shown.
+TEST_F(K7ControlScriptTest, ADocumentThatCannotBeShownIsMadeAndTheUserIsTold)
+{
+    ScopedEnv env;
+    env.Set("DISPLAY", UnservedX11Display().toUtf8());
+    env.Unset("WAYLAND_DISPLAY");
+    env.Unset("QT_QPA_PLATFORM");
+    const QString tpl = home.MakeDocument("t.ptk", {"S"});
+    const QString text = home.FilePath("t.txt");
+    ASSERT_EQ(CUtf16TextFile::WriteWhole(text, kText), 0);
+    const QString out = home.FilePath("usr/work/見えない 文書.ptk");
     ASSERT_EQ(CK7ControlScript().Import(true, true, text, tpl, "S", out), 0);
     EXPECT_EQ(Section(out, "S"), kText);
     EXPECT_EQ(StagingFolders(), QStringList());
-    EXPECT_TRUE(CPtkTestHome::WaitUntil([] { return CPtkTestHome::OpenDocumentCount() == 1; }));
-    CPtkTestHome::QuitRunning();
-    EXPECT_TRUE(CPtkTestHome::WaitGone());
-    xvfb.terminate();
-    xvfb.waitForFinished();
+    const QStringList shown = services->ShownTexts();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(CStringTable::Load(9706).replace("XXXX", out).section("YYYY", 0, 0))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(u"PT-K7 の画面を開けませんでした")) << shown[0].toStdString();
+    EXPECT_FALSE(CPtkTestHome::IsRunning());
 }
 
 TEST_F(K7ControlScriptTest, ExportHandsBackTheImportedTextAndRemovesTheResultFile)
