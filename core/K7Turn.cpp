@@ -1,7 +1,9 @@
 #include "core/K7Turn.h"
 
+#include "core/MessageAlert.h"
 #include "core/ProgressWindow.h"
 #include "core/TraceLog.h"
+#include "core/UiServices.h"
 #include "core/ZWT.h"
 #include "platform/LockFile.h"
 #include "platform/PtkAutomationClient.h"
@@ -11,6 +13,7 @@
 
 namespace {
 constexpr int kPauseMs = 50;
+constexpr int kMsgCannotMake = 9707, kMsgInTheWay = 9708, kCaption = 9702;
 
 // The one lock of this process and how many takes share it.
 std::unique_ptr<CLockFile> g_lock;
@@ -101,8 +104,10 @@ CK7Turn::Result CK7Turn::Wait()
         if (result == CLockFile::kLocked)
             break;
         if (result != CLockFile::kHeld) {
-            const QString why = result == CLockFile::kInTheWay ? lock->InTheWay() : lock->ErrorString();
+            const bool inTheWay = result == CLockFile::kInTheWay;
+            const QString why = inTheWay ? lock->InTheWay() : lock->ErrorString();
             ZWT_LOG(1, QStringLiteral("PT-K7 [ERROR] its turn cannot be taken: %1: %2").arg(path, why));
+            CMessageAlert(nullptr, inTheWay ? kMsgInTheWay : kMsgCannotMake, kCaption, MessageType::kError, path, why);
             return kFailed;
         }
         if (!progress)

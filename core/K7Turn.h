@@ -10,8 +10,9 @@
 //     A terminating signal ends the wait as it ends the run.
 //   - Takes nest within one process (a section list inside a step): only the outermost one locks,
 //     and the turn goes back when it ends. Layout steps run on one thread.
-//   - A turn that cannot be taken at all (no runtime folder, something in the way of the lock
-//     file) is logged with the reason, and Take() fails.
+//   - A turn that cannot be taken at all is named with the reason (the lock file cannot be made:
+//     message 9707 with the system's reason; something else stands at its name: 9708), and Take()
+//     fails; without a runtime folder it is logged.
 #include <QString>
 
 class CK7Turn {

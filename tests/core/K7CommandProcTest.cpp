@@ -1,11 +1,13 @@
 #include "core/HeadlessServices.h"
 #include "core/K7CommandProc.h"
 #include "core/PTK7DialogService.h"
+#include "core/StringTable.h"
 #include "core/TraceLog.h"
 #include "core/ZWT.h"
 #include "tests/core/PtkTestHome.h"
 #include "tests/model/ModelTestApp.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QList>
@@ -289,4 +291,20 @@ TEST(K7CommandProc, WaitsForAnotherProcessesTurnUntilItEndsOrIsCancelled)
     EXPECT_FALSE(after.m_bCancel);
     EXPECT_EQ(dialog.Asked(), 0);
     CTraceLog::Configure(QString(), 1);
+}
+
+// Something that is no lock file where the turn's lock belongs stops the check, named.
+TEST(K7CommandProc, AFolderInTheWayOfTheTurnIsNamed)
+{
+    CPtkTestHome home;
+    CZWTApp app(home.Path());
+    CHeadlessServices* services = StartQuietApp(app);
+    const QString turn = CPtkAutomationClient::TurnLockPath();
+    ASSERT_TRUE(QDir().mkpath(turn));
+    CK7CommandProc proc;
+    EXPECT_EQ(proc.CheckOpenDocuments(), 1);
+    EXPECT_FALSE(CPtkTestHome::IsRunning());
+    ASSERT_EQ(services->ShownTexts().size(), 1);
+    EXPECT_EQ(services->ShownTexts()[0], CStringTable::Load(9708).replace("XXXX", turn).replace("YYYY", "フォルダ"));
+    QDir().rmdir(turn);
 }
