@@ -48,6 +48,13 @@ protected:
         return QDir(home.FilePath("sys/ext_exe")).entryList(QDir::Files | QDir::NoDotAndDotDot);
     }
     // The private folders in which the layout application makes documents, in `folder`.
+    // The layout application's commands take `display` for theirs.
+    static void UseDisplay(ScopedEnv& env, const QString& display)
+    {
+        env.Set("DISPLAY", display.toUtf8());
+        env.Unset("WAYLAND_DISPLAY");
+        env.Unset("QT_QPA_PLATFORM");
+    }
     QStringList StagingFolders(const QString& folder = "usr/work") const
     {
         return QDir(home.FilePath(folder)).entryList({".zwt_staging.*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -132,9 +139,7 @@ TEST_F(K7ControlScriptTest, AVisibleImportLeavesTheDocumentOpenInAViewer)
     ASSERT_TRUE(xvfb.waitForStarted());
     ASSERT_TRUE(CPtkTestHome::WaitUntil([&] { return QFileInfo::exists("/tmp/.X11-unix/X" + display.mid(1)); }));
     ScopedEnv env;
-    env.Set("DISPLAY", display.toUtf8());
-    env.Unset("WAYLAND_DISPLAY");
-    env.Unset("QT_QPA_PLATFORM");
+    UseDisplay(env, display);
 
     const QString tpl = home.MakeDocument("t.ptk", {"S"});
     const QString text = home.FilePath("t.txt");
@@ -168,9 +173,7 @@ TEST_F(K7ControlScriptTest, AVisibleImportLeavesTheDocumentOpenInAViewer)
 TEST_F(K7ControlScriptTest, ADocumentThatCannotBeShownIsMadeAndTheUserIsTold)
 {
     ScopedEnv env;
-    env.Set("DISPLAY", UnservedX11Display().toUtf8());
-    env.Unset("WAYLAND_DISPLAY");
-    env.Unset("QT_QPA_PLATFORM");
+    UseDisplay(env, UnservedX11Display());
     const QString tpl = home.MakeDocument("t.ptk", {"S"});
     const QString text = home.FilePath("t.txt");
     ASSERT_EQ(CUtf16TextFile::WriteWhole(text, kText), 0);
