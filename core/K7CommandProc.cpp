@@ -140,10 +140,19 @@ bool CK7CommandProc::GetApplication(CPtkAutomationClient& app)
 int CK7CommandProc::CheckOpenDocuments()
 {
     ZWT_TRACE("CK7CommandProc::CheckOpenDocuments");
+    if (const CK7Turn::Result turn = m_turn.Take(); turn != CK7Turn::kTaken) {
+        if (turn == CK7Turn::kCancelled) {
+            m_bCancel = true;
+            return 0;
+        }
+        ZWT_TRACE_ERROR();
+        return 1;
+    }
     for (;;) {
         CPtkAutomationClient app;
         if (!GetApplication(app)) {
             ZWT_TRACE_ERROR();
+            ZWT_LOG(1, QStringLiteral("PT-K7 does not answer: %1").arg(app.ErrorString()));
             const QString program = ApplicationPath();
             if (const int error = CFileReason::ExecError(program); error != 0)
                 ShowCannotStart(program, CFileReason::Text(error));
@@ -153,11 +162,17 @@ int CK7CommandProc::CheckOpenDocuments()
         int count = 0;
         if (documents == 0 || !app.GetInt(documents, kDocCount, count)) {
             ZWT_TRACE_ERROR();
+            ZWT_LOG(1, QStringLiteral("PT-K7 (process %1) does not tell its documents: %2")
+                           .arg(app.ServerProcessId())
+                           .arg(app.ErrorString()));
             return 1;
         }
         if (count < 1)
             return 0;
-        const int answer = CPTK7DialogService::Current().AskOpenDocuments();
+        // In this turn no run of this account uses PT-K7: its documents are the user's.
+        const qint64 process = app.ServerProcessId();
+        ZWT_LOG(1, QStringLiteral("PT-K7 (process %1) has %2 documents open").arg(process).arg(count));
+        const int answer = CPTK7DialogService::Current().AskOpenDocuments(process, count);
         if (answer == CPTK7DialogService::kRetry)
             continue; // the object is let go of and obtained again
         if (answer == CPTK7DialogService::kCancel) {
@@ -259,6 +274,10 @@ bool CK7CommandProc::IsStartedHere(const CPtkAutomationClient& app)
 int CK7CommandProc::QuitApplication()
 {
     ZWT_TRACE("CK7CommandProc::QuitApplication");
+    // An instance this program started may serve another run's turn once this one's has ended.
+    CK7Turn turn;
+    if (turn.Take() != CK7Turn::kTaken)
+        return 1;
     // Nothing is started only to be ended: where none runs, there is nothing to end.
     CPtkAutomationClient app;
     if (!app.Connect(1000))

@@ -1,6 +1,10 @@
 #pragma once
 // Client of the layout application PT-K7 ("PTK7.Application") for one job: make sure no PT-K7
 // with open documents stands in the way, list the sections of a document, or end PT-K7.
+// Each job is taken in turn with the account's other runs (CK7Turn): CheckOpenDocuments takes the
+// turn and keeps it until this object ends, so the caller's control script runs in the same turn;
+// a wait for it that the user cancels is a cancel (m_bCancel). PT-K7 with documents open is then
+// never another run's: it is one the user holds, and the question names its process.
 // CheckOpenDocuments and GetSectionList attach to a running instance or start one (up to 5
 // attempts) and let go of it before returning. GetSectionList ends the instance only when this
 // program started it; a user's is left running, without the document it was asked to read. Results: 0 success, 1 failure; check m_bCancel
@@ -8,6 +12,8 @@
 // CheckOpenDocuments.
 // QuitApplication (after a failed step) ends only an instance that this program started; it
 // starts none, and one the user runs, with documents open or not, is left running and logged.
+#include "core/K7Turn.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -44,4 +50,7 @@ public:
     QString m_strDocPath;
     QStringList m_aSectionNames;
     bool m_bCancel = false;
+
+private:
+    CK7Turn m_turn;
 };

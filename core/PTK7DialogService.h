@@ -2,6 +2,7 @@
 // The seam through which the layout-application bridge asks how to go on while PT-K7 has
 // documents open (retry, end PT-K7, cancel). The GUI installs the dialog; without one the
 // headless service answers, and tests install scripted answers.
+#include <QtGlobal>
 #include <memory>
 
 class CPTK7DialogService {
@@ -10,7 +11,9 @@ public:
     enum Answer { kCancel = 2, kRetry = 4, kEndApplication = 7, kNoAnswer = -1 };
 
     virtual ~CPTK7DialogService() = default;
-    virtual int AskOpenDocuments() = 0;
+    // Asked about the PT-K7 of process `process` (0 when the system does not tell), which has
+    // `documents` documents open.
+    virtual int AskOpenDocuments(qint64 process, int documents) = 0;
     // False when no person can answer (no display): then nothing of the user's work may be discarded.
     virtual bool CanAsk() const = 0;
 

@@ -1,6 +1,7 @@
 #include "dialogs/D811_Dialog.h"
 
 #include "core/K7CommandProc.h"
+#include "core/K7Turn.h"
 #include "platform/PtkAutomationClient.h"
 #include "ui_D811_Dialog.h"
 
@@ -46,6 +47,10 @@ void CD811_Dialog::OnSelectionChanged()
 bool CD811_Dialog::ReadSectionNames(const QString& docPath, QStringList& names)
 {
     names.clear();
+    // The instance started here holds the document open: no run of this account may meet it.
+    CK7Turn turn;
+    if (turn.Take() != CK7Turn::kTaken)
+        return false;
     CPtkAutomationClient app;
     if (app.Connect(1000) || !CK7CommandProc::StartInstance(app))
         return false;

@@ -4,7 +4,8 @@
 
 #include <QApplication>
 
-int CPTK7DialogWidgetService::AskOpenDocuments()
+// The dialog's texts are fixed; the log names the process.
+int CPTK7DialogWidgetService::AskOpenDocuments(qint64, int)
 {
     QWidget* parent = m_mainWindow ? m_mainWindow.data() : QApplication::activeWindow();
     CPTK7_Dialog dialog(parent);

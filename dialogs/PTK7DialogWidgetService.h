@@ -9,7 +9,7 @@
 class CPTK7DialogWidgetService : public CPTK7DialogService {
 public:
     explicit CPTK7DialogWidgetService(QWidget* mainWindow = nullptr) : m_mainWindow(mainWindow) {}
-    int AskOpenDocuments() override;
+    int AskOpenDocuments(qint64 process, int documents) override;
     bool CanAsk() const override { return true; }
     void SetMainWindow(QWidget* mainWindow) { m_mainWindow = mainWindow; }
 

@@ -10,8 +10,9 @@ public:
     virtual ~CE66_CreateDocFile();
 
     // 0 when the document was made or document output is off; CE60_Execution::kCancelled when the
-    // user cancelled at the layout-application question or while the layout application worked
-    // (no document is made, nothing is shown); 1 on failure.
+    // user cancelled at the layout-application question, while waiting for another run's turn at
+    // it, or while it worked (no document is made, nothing is shown); 1 on failure. The check and
+    // the import are one turn of this account's runs at the layout application.
     int ExecProc();
 
     CE60_Execution* m_pExecution;

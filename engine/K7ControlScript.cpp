@@ -2,6 +2,7 @@
 
 #include "core/FileUtility.h"
 #include "core/K7CommandProc.h"
+#include "core/K7Turn.h"
 #include "core/MessageAlert.h"
 #include "core/TraceLog.h"
 #include "core/UiServices.h"
@@ -25,6 +26,7 @@
 namespace {
 constexpr int kCannotWriteExit = 2; // the layout application could not write a file it was to make
 constexpr int kCannotReadExit = 3;  // ... or read a file it was given
+constexpr int kNotShownExit = 4;    // it did its work, but could not show the document as asked
 // A shell's exit codes for a program it found but could not run, and for one it did not find.
 constexpr int kShellCannotRun = 126, kShellNotFound = 127;
 
@@ -67,6 +69,18 @@ int CK7ControlScript::Fail(const QString& what)
     return 1;
 }
 
+int CK7ControlScript::TakeTurn(CK7Turn& turn)
+{
+    const CK7Turn::Result taken = turn.Take();
+    if (taken == CK7Turn::kCancelled)
+        return kCancelled;
+    if (taken != CK7Turn::kTaken) {
+        ZWT_LOG(1, QStringLiteral("CK7ControlScript [ERROR] PT-K7's turn was not taken"));
+        return 1;
+    }
+    return 0;
+}
+
 int CK7ControlScript::FailStart(const QString& program, const QString& why)
 {
     CK7CommandProc::ShowCannotStart(program, why);
@@ -79,6 +93,7 @@ int CK7ControlScript::Run(const QString& scriptName, const QString& optionTempla
     m_lastArguments = TextTemplate::FillS(optionTemplate, values);
     m_lastExitCode = -1;
     m_lastOutput.clear();
+    m_notShown.clear();
     ZWT_LOG(2, QStringLiteral("control script: %1 %2").arg(Quote(script), m_lastArguments));
     CProcessLauncher launcher;
     // The script runs the same stand-in the bridge talks to.
@@ -105,6 +120,12 @@ int CK7ControlScript::Run(const QString& scriptName, const QString& optionTempla
     }
     m_lastExitCode = launcher.ExitCode();
     m_lastOutput = QString::fromLocal8Bit(launcher.Output());
+    if (!launcher.Crashed() && m_lastExitCode == kNotShownExit) {
+        m_notShown = ReportedReason(kNotShownExit, QStringLiteral("show"), m_shownPath);
+        if (m_notShown.isEmpty())
+            m_notShown = m_lastOutput.trimmed();
+        return 0;
+    }
     if (launcher.Crashed() || m_lastExitCode != 0) {
         // The script found no layout application to hand its work to, or could not run it.
         if (m_lastExitCode == kShellCannotRun || m_lastExitCode == kShellNotFound) {
@@ -148,6 +169,9 @@ int CK7ControlScript::Import(bool visible, bool overwrite, const QString& tagged
                              const QString& section, const QString& outputDoc)
 {
     ZWT_TRACE("CK7ControlScript::Import");
+    CK7Turn turn;
+    if (const int taken = TakeTurn(turn); taken != 0)
+        return taken;
     const CZWTINI& ini = Ini();
     const QString exe = visible ? ini.GetLayoutSoftImportExe() : ini.GetLayoutSoftIvImportExe();
     const QString option = visible ? ini.GetLayoutSoftImportOption() : ini.GetLayoutSoftIvImportOption();
@@ -165,6 +189,7 @@ int CK7ControlScript::Import(bool visible, bool overwrite, const QString& tagged
         return Fail(QStringLiteral("no folder for the new document beside %1: %2").arg(outputDoc, m_outputFailure));
     }
     const QString made = staging.FilePath();
+    m_shownPath = made;
     const QStringList values = {overwrite ? QStringLiteral("/overwrite") : QString(), Quote(taggedText),
                                 Quote(templateDoc), Quote(section), Quote(made), Quote(MonthlyLogFile())};
     if (const int result = Run(exe, option, values); result != 0) {
@@ -184,7 +209,19 @@ int CK7ControlScript::Import(bool visible, bool overwrite, const QString& tagged
         ZWT_TRACE_ERROR();
         return Fail(QStringLiteral("the new document cannot be put in place: %1: %2").arg(outputDoc, m_outputFailure));
     }
+    ShowNotShown(outputDoc);
     return 0;
+}
+
+void CK7ControlScript::ShowNotShown(const QString& document) const
+{
+    if (m_notShown.isEmpty())
+        return;
+    ZWT_LOG(1, QStringLiteral("CK7ControlScript PT-K7 did not show %1: %2").arg(document, m_notShown));
+    // An automatic run has nobody to show it to, and its status tells the run's own outcome.
+    const CZWTApp* app = CZWTApp::Instance();
+    if (app && !app->IsAutoMode())
+        CMessageAlert(nullptr, 9706, 9705, MessageType::kWarning, document, m_notShown);
 }
 
 bool CK7ControlScript::ResultIsSuccess(const QString& resultPath)
@@ -217,12 +254,16 @@ QString CK7ControlScript::ResultFilePath(const QString& exeFolder)
 int CK7ControlScript::Export(const QString& doc, const QString& section, const QString& exportText)
 {
     ZWT_TRACE("CK7ControlScript::Export");
+    CK7Turn turn;
+    if (const int taken = TakeTurn(turn); taken != 0)
+        return taken;
     const CZWTINI& ini = Ini();
     m_lastResultFile = ResultFilePath(ini.GetLayoutSoftExeFolder());
     // The script's writer makes the result file: a signal before it is read removes it.
     const int resultTicket = COwnFiles::AddFile(m_lastResultFile, true);
     const QStringList values = {Quote(doc), Quote(section), Quote(exportText), Quote(MonthlyLogFile()),
                                 Quote(m_lastResultFile)};
+    m_shownPath = doc;
     int result = Run(ini.GetLayoutSoftExportExe(), ini.GetLayoutSoftExportOption(), values);
     if (result == 0) {
         const bool ok = ResultIsSuccess(m_lastResultFile);
@@ -237,12 +278,17 @@ int CK7ControlScript::Export(const QString& doc, const QString& section, const Q
         ZWT_TRACE_ERROR();
         CMessageAlert(nullptr, 259, 258, MessageType::kError, doc, exportText);
     }
+    if (result == 0)
+        ShowNotShown(doc);
     return result;
 }
 
 int CK7ControlScript::Template(const QString& templatePath)
 {
     ZWT_TRACE("CK7ControlScript::Template");
+    CK7Turn turn;
+    if (const int taken = TakeTurn(turn); taken != 0)
+        return taken;
     const CZWTINI& ini = Ini();
     const QString script = ScriptPath(ini.GetLayoutSoftTemplateExe());
     m_lastArguments = TextTemplate::FillS(ini.GetLayoutSoftTemplateOption(),

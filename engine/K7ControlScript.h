@@ -8,11 +8,15 @@
 // line, or the layout application the script runs, which a shell reports with exit code 126 or
 // 127) is named with the system's reason first (message 9703). While a progress window is shown, the wait keeps that window current
 // and answering; a Cancel there stops the script, and the operation returns kCancelled without a
-// message (the caller ends its work as a cancel).
+// message (the caller ends its work as a cancel). Each operation runs in this account's turn at the
+// layout application (CK7Turn); a cancelled wait for the turn is a cancel too. When the layout
+// application did its work but could not show the document it was asked to keep open (its exit
+// code 4), the work stands and the user is told why (message 9706; an automatic run logs it).
 #include <QString>
 #include <QStringList>
 #include <functional>
 
+class CK7Turn;
 class CZWTINI;
 
 class CK7ControlScript {
@@ -76,6 +80,11 @@ private:
     QString ReportedReason(int exitCode, const QString& verb, const QString& path) const;
     int Run(const QString& scriptName, const QString& optionTemplate, const QStringList& values);
     int Fail(const QString& what);
+    // Tells the user, interactively (automatic runs log it), that `document` was made but the
+    // layout application could not show it.
+    void ShowNotShown(const QString& document) const;
+    // 0 once this account's turn at the layout application is taken; kCancelled, or 1.
+    static int TakeTurn(CK7Turn& turn);
     // Fail after message 9703 for `program`, which could not be started for `why`.
     int FailStart(const QString& program, const QString& why);
     const CZWTINI& Ini() const;
@@ -85,5 +94,7 @@ private:
     QString m_lastResultFile;
     QString m_lastOutput;
     QString m_outputFailure; // why the last Import's document could not be written, as the system says
+    QString m_shownPath;     // the document the layout application is to show, as it was given it
+    QString m_notShown;      // why it could not show that document, after a run that did its work
     int m_lastExitCode = -1;
 };

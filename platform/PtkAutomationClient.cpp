@@ -42,6 +42,15 @@ QString CPtkAutomationClient::ServerName()
     return folder.isEmpty() ? QString() : folder + QStringLiteral("/PTK7.Application");
 }
 
+QString CPtkAutomationClient::TurnLockPath()
+{
+    const QString name = ServerName();
+    if (name.isEmpty() || QDir::isAbsolutePath(name))
+        return name.isEmpty() ? QString() : name + QStringLiteral(".turn");
+    const QString folder = RuntimeFolder();
+    return folder.isEmpty() ? QString() : folder + u'/' + name + QStringLiteral(".turn");
+}
+
 bool CPtkAutomationClient::Connect(int timeoutMs)
 {
     Disconnect();

@@ -25,6 +25,10 @@ public:
     // XDG_RUNTIME_DIR when it is a folder only this user can use; else "runtime-<user>" in the
     // temporary folder, made private when missing. Empty when neither is private to the user.
     static QString RuntimeFolder();
+    // The file whose lock gives one client of this account at a time its turn at the layout
+    // application: beside the socket, the server's name with ".turn" (in RuntimeFolder() when the
+    // name is no path). Empty where there is no server name.
+    static QString TurnLockPath();
 
     // Connects to a running instance and checks that it answers; false when none does.
     bool Connect(int timeoutMs = 1000);

@@ -17,7 +17,7 @@ public:
         CPTK7DialogService::Install(std::move(service));
         return asked;
     }
-    int AskOpenDocuments() override
+    int AskOpenDocuments(qint64, int) override
     {
         ++*m_asked;
         if (m_whileAsked)

@@ -1,10 +1,15 @@
 #include "core/HeadlessServices.h"
 #include "core/K7CommandProc.h"
 #include "core/PTK7DialogService.h"
+#include "core/StringTable.h"
+#include "core/TraceLog.h"
 #include "core/ZWT.h"
 #include "tests/core/PtkTestHome.h"
+#include "tests/model/ModelTestApp.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QList>
 #include <QThread>
 #include <functional>
@@ -19,7 +24,7 @@ public:
         std::function<void()> before;
     };
     explicit CScriptedDialog(QList<Step> steps, bool canAsk = true) : m_steps(std::move(steps)), m_canAsk(canAsk) {}
-    int AskOpenDocuments() override
+    int AskOpenDocuments(qint64, int) override
     {
         ++*m_asked;
         if (m_steps.isEmpty())
@@ -231,10 +236,11 @@ TEST(K7CommandProc, RetryAfterThePersonClosedTheApplicationGoesOn)
     EXPECT_EQ(proc.m_aSectionNames, QStringList({"一", "二"}));
 }
 
+// Nobody can answer: the run fails, and its status names the PT-K7 that holds documents open.
 TEST(K7CommandProc, HeadlessQuestionFailsWithItsMessage)
 {
     CPtkTestHome home;
-    ASSERT_TRUE(home.StartHolder({home.MakeDocument("open.ptk", {"S"})}));
+    ASSERT_TRUE(home.StartHolder({home.MakeDocument("open.ptk", {"S"}), home.MakeDocument("two.ptk", {"S"})}));
     CZWTApp app(home.Path());
     auto services = std::make_unique<CHeadlessServices>();
     services->SetQuiet(true);
@@ -246,8 +252,59 @@ TEST(K7CommandProc, HeadlessQuestionFailsWithItsMessage)
     CK7CommandProc proc;
     EXPECT_EQ(proc.CheckOpenDocuments(), 1); // the built-in headless service answers
     EXPECT_FALSE(proc.m_bCancel);
-    EXPECT_EQ(CPtkTestHome::OpenDocumentCount(), 1);
+    EXPECT_EQ(CPtkTestHome::OpenDocumentCount(), 2);
     ASSERT_EQ(shown->ShownTexts().size(), 1);
     EXPECT_TRUE(shown->ShownTexts()[0].startsWith(u"PT-K7が別途動作中です。"));
-    EXPECT_FALSE(ReadAllBytes(app.m_strStatusFile).isEmpty());
+    EXPECT_TRUE(shown->ShownTexts()[0].contains(QStringLiteral("プロセス %1（開いている文書 2 件）").arg(home.HolderPid())))
+        << shown->ShownTexts()[0].toStdString();
+    EXPECT_TRUE(ReadUtf16Text(app.m_strStatusFile).startsWith(shown->ShownTexts()[0]));
+}
+
+// While another process has PT-K7's turn, the check waits for it and asks nothing; a cancel in
+// the progress window ends the wait as a cancel, and once the turn is free the check goes on.
+TEST(K7CommandProc, WaitsForAnotherProcessesTurnUntilItEndsOrIsCancelled)
+{
+    CPtkTestHome home;
+    CZWTApp app(home.Path());
+    CHeadlessServices* services = StartQuietApp(app);
+    CTraceLog::Configure(home.FilePath("usr/log/wait%02d.log"), 1);
+    DialogScope dialog(Steps{});
+    // Another program holds the turn until its standard input closes.
+    QProcess holder;
+    holder.start("flock", {CPtkAutomationClient::TurnLockPath(), "sh", "-c", "echo held; exec cat"});
+    ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
+
+    services->CancelProgressAtPump(3);
+    CK7CommandProc waiting;
+    EXPECT_EQ(waiting.CheckOpenDocuments(), 0);
+    EXPECT_TRUE(waiting.m_bCancel);
+    EXPECT_EQ(services->ProgressCount(), 1);
+    EXPECT_EQ(app.GetProgress(), nullptr); // the wait's own progress window is gone
+    EXPECT_FALSE(CPtkTestHome::IsRunning());
+    EXPECT_TRUE(ReadUtf16Text(CTraceLog::CurrentFile()).contains(u"waiting for another program"));
+
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(10000));
+    services->CancelProgressAtPump(0);
+    CK7CommandProc after;
+    EXPECT_EQ(after.CheckOpenDocuments(), 0);
+    EXPECT_FALSE(after.m_bCancel);
+    EXPECT_EQ(dialog.Asked(), 0);
+    CTraceLog::Configure(QString(), 1);
+}
+
+// Something that is no lock file where the turn's lock belongs stops the check, named.
+TEST(K7CommandProc, AFolderInTheWayOfTheTurnIsNamed)
+{
+    CPtkTestHome home;
+    CZWTApp app(home.Path());
+    CHeadlessServices* services = StartQuietApp(app);
+    const QString turn = CPtkAutomationClient::TurnLockPath();
+    ASSERT_TRUE(QDir().mkpath(turn));
+    CK7CommandProc proc;
+    EXPECT_EQ(proc.CheckOpenDocuments(), 1);
+    EXPECT_FALSE(CPtkTestHome::IsRunning());
+    ASSERT_EQ(services->ShownTexts().size(), 1);
+    EXPECT_EQ(services->ShownTexts()[0], CStringTable::Load(9708).replace("XXXX", turn).replace("YYYY", "フォルダ"));
+    QDir().rmdir(turn);
 }

@@ -1,15 +1,19 @@
-// The document step of batch runs of the built executable, ended by a signal while the layout
-// application's control script works: nothing the run started writes the document afterwards.
+// The document step of batch runs of the built executable: ended by a signal while the layout
+// application's control script works, nothing the run started writes the document afterwards;
+// runs at once take the layout application in turn.
 #include "platform/PtkDocument.h"
 #include "tests/core/PtkTestHome.h"
 #include "tests/engine/ExampleJob.h"
 
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace {
 // A control script that hands its work to ptk7 in a process of its own, not by exec, after the
@@ -131,4 +135,103 @@ TEST_F(CreateDocFileAutoRunTest, ARunEndedWhileTheLayoutApplicationWorksLeavesTh
     EXPECT_NE(ReadAllBytes(document), earlier);
     EXPECT_NE(CPtkTestHome::SectionText(document, "本文"), "<none>");
     EXPECT_EQ(StagingFolders(), QStringList());
+}
+
+namespace {
+// A control script that waits at a gate before it hands its work to ptk7, noting while it waits:
+// the layout step of the run that reached it first stays open as long as the test wants.
+QByteArray GatedScript(const QString& gate)
+{
+    const QByteArray g = QFile::encodeName(gate);
+    return "#!/bin/sh\n"
+           "here=$(dirname -- \"$0\")\n"
+           ": > '" + g + "/importing.'$$\n"
+           "while [ ! -e '" + g + "/open' ]; do sleep 0.05; done\n"
+           "rm -f '" + g + "/importing.'$$\n"
+           "exec \"${ZWT_PTK7:-$here/../../ptk7}\" \"$@\"\n";
+}
+
+QString TraceLog(const QString& home)
+{
+    return ReadUtf16Text(home + QString::asprintf("usr/log/monthlog_%02d.txt", QDate::currentDate().month()));
+}
+
+// Polls for up to a minute: a run under load may take its time to reach a step, and that is no fault.
+template <class F>
+bool Eventually(F condition)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < 60000)
+        QThread::msleep(20);
+    return condition();
+}
+} // namespace
+
+// Runs of one account at once, each in an installation and with outputs of its own, take PT-K7 in
+// turn: while the first run's document step is held at the gate, the others wait for its turn
+// (their logs say for which process), none meets its PT-K7 or asks about it; a signal ends a
+// waiting run at once, and the others end 100 with their documents once the gate opens.
+TEST_F(CreateDocFileAutoRunTest, RunsAtOnceTakePtk7InTurn)
+{
+    const QString gate = home.FilePath("gate");
+    ASSERT_TRUE(QDir().mkpath(gate));
+    struct Run {
+        std::unique_ptr<CTestHome> own; // null for the fixture's installation
+        QString path;
+        QProcess process;
+    };
+    std::vector<std::unique_ptr<Run>> runs;
+    ScopedEnv env;
+    for (int i = 0; i < 3; ++i) {
+        auto run = std::make_unique<Run>();
+        if (i > 0) {
+            run->own = std::make_unique<CTestHome>();
+            ASSERT_EQ(examplejob::WriteStyleSheet(*run->own), run->own->FilePath("usr/work/catalogue.ksx"));
+        }
+        run->path = run->own ? run->own->Path() : home.Path();
+        ASSERT_TRUE(WriteAllBytes(run->path + "sys/ext_exe/k7_cntrl.vbs", GatedScript(gate)));
+        QFile::link(QStringLiteral(ZWT_BUILD_DIR "/ptk7"), run->path + "ptk7");
+        runs.push_back(std::move(run));
+    }
+    struct OpenGate {
+        QString path;
+        ~OpenGate() { WriteAllBytes(path + "/open", ""); } // no run stays held when the test fails
+    } opener{gate};
+    auto start = [&](Run& run) {
+        env.Set("ZWT_HOME", QFile::encodeName(run.path));
+        StartZwt(run.process, run.path,
+                 {"/auto", run.path + "usr/work/catalogue.ksx", "/s:" + run.path + "usr/work/status.txt"});
+        return run.process.waitForStarted();
+    };
+    auto importing = [&] { return QDir(gate).entryList({"importing.*"}, QDir::Files); };
+
+    ASSERT_TRUE(start(*runs[0]));
+    ASSERT_TRUE(Eventually([&] { return importing().size() == 1; })) << runs[0]->process.readAllStandardError().toStdString();
+    const QString waitLine = QStringLiteral("waiting for process %1,").arg(runs[0]->process.processId());
+    for (int i = 1; i < 3; ++i) {
+        ASSERT_TRUE(start(*runs[i]));
+        ASSERT_TRUE(Eventually([&] { return TraceLog(runs[i]->path).contains(waitLine); }))
+            << TraceLog(runs[i]->path).toStdString();
+    }
+    EXPECT_EQ(importing().size(), 1); // the first run alone is in its document step
+
+    Run& ended = *runs[2];
+    ::kill(pid_t(ended.process.processId()), SIGTERM);
+    ASSERT_TRUE(ended.process.waitForFinished(10000));
+    EXPECT_EQ(ended.process.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(ended.process.exitCode(), SIGTERM);
+    EXPECT_TRUE(ReadUtf16Text(ended.path + "usr/work/status.txt").contains(u"SIGTERM"));
+
+    ASSERT_TRUE(WriteAllBytes(gate + "/open", ""));
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        Run& run = *runs[i];
+        ASSERT_TRUE(run.process.waitForFinished(60000));
+        EXPECT_EQ(run.process.exitCode(), 100) << ReadUtf16Text(run.path + "usr/work/status.txt").toStdString()
+                                               << run.process.readAllStandardError().toStdString();
+        EXPECT_NE(CPtkTestHome::SectionText(run.path + "usr/work/カタログ.ptk", "本文"), "<none>");
+        EXPECT_FALSE(TraceLog(run.path).contains(u"CheckOpenDocuments() [ERROR]"));
+    }
+    EXPECT_FALSE(QFile::exists(ended.path + "usr/work/カタログ.ptk"));
 }

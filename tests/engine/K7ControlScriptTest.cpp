@@ -48,6 +48,13 @@ protected:
         return QDir(home.FilePath("sys/ext_exe")).entryList(QDir::Files | QDir::NoDotAndDotDot);
     }
     // The private folders in which the layout application makes documents, in `folder`.
+    // The layout application's commands take `display` for theirs.
+    static void UseDisplay(ScopedEnv& env, const QString& display)
+    {
+        env.Set("DISPLAY", display.toUtf8());
+        env.Unset("WAYLAND_DISPLAY");
+        env.Unset("QT_QPA_PLATFORM");
+    }
     QStringList StagingFolders(const QString& folder = "usr/work") const
     {
         return QDir(home.FilePath(folder)).entryList({".zwt_staging.*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -121,7 +128,7 @@ TEST_F(K7ControlScriptTest, AnOutputThatIsALinkIsWrittenAtItsTarget)
 
 // With a display the document stays open in the layout application after the import, although
 // the document is put in place after the script and whatever the script left in its process group
-// is ended then.
+// is ended then: in the PT-K7 the user runs, or in one started to show it where none runs.
 TEST_F(K7ControlScriptTest, AVisibleImportLeavesTheDocumentOpenInAViewer)
 {
     if (QStandardPaths::findExecutable("Xvfb").isEmpty())
@@ -132,22 +139,53 @@ TEST_F(K7ControlScriptTest, AVisibleImportLeavesTheDocumentOpenInAViewer)
     ASSERT_TRUE(xvfb.waitForStarted());
     ASSERT_TRUE(CPtkTestHome::WaitUntil([&] { return QFileInfo::exists("/tmp/.X11-unix/X" + display.mid(1)); }));
     ScopedEnv env;
-    env.Set("DISPLAY", display.toUtf8());
-    env.Unset("WAYLAND_DISPLAY");
-    env.Unset("QT_QPA_PLATFORM");
+    UseDisplay(env, display);
 
     const QString tpl = home.MakeDocument("t.ptk", {"S"});
     const QString text = home.FilePath("t.txt");
     ASSERT_EQ(CUtf16TextFile::WriteWhole(text, kText), 0);
     const QString out = home.FilePath("usr/work/見える 文書.ptk");
+    for (const bool userRunsOne : {false, true}) {
+        SCOPED_TRACE(userRunsOne);
+        if (userRunsOne) {
+            ASSERT_TRUE(home.StartHolder({}));
+        }
+        ASSERT_EQ(CK7ControlScript().Import(true, true, text, tpl, "S", out), 0);
+        EXPECT_EQ(Section(out, "S"), kText);
+        EXPECT_EQ(StagingFolders(), QStringList());
+        EXPECT_EQ(CPtkTestHome::OpenDocumentCount(), 1); // opened before the import ended
+        CPtkAutomationClient shown;
+        ASSERT_TRUE(shown.Connect(1000));
+        if (userRunsOne) {
+            EXPECT_EQ(shown.ServerProcessId(), home.HolderPid());
+        }
+        shown.Disconnect();
+        EXPECT_TRUE(services->ShownTexts().isEmpty());
+        CPtkTestHome::QuitRunning();
+        EXPECT_TRUE(CPtkTestHome::WaitGone());
+    }
+    xvfb.terminate();
+    xvfb.waitForFinished();
+}
+
+// A document the layout application made but could not show (its window cannot open on this
+// display) is in place all the same, and the user is told why it is not shown.
+TEST_F(K7ControlScriptTest, ADocumentThatCannotBeShownIsMadeAndTheUserIsTold)
+{
+    ScopedEnv env;
+    UseDisplay(env, UnservedX11Display());
+    const QString tpl = home.MakeDocument("t.ptk", {"S"});
+    const QString text = home.FilePath("t.txt");
+    ASSERT_EQ(CUtf16TextFile::WriteWhole(text, kText), 0);
+    const QString out = home.FilePath("usr/work/見えない 文書.ptk");
     ASSERT_EQ(CK7ControlScript().Import(true, true, text, tpl, "S", out), 0);
     EXPECT_EQ(Section(out, "S"), kText);
     EXPECT_EQ(StagingFolders(), QStringList());
-    EXPECT_TRUE(CPtkTestHome::WaitUntil([] { return CPtkTestHome::OpenDocumentCount() == 1; }));
-    CPtkTestHome::QuitRunning();
-    EXPECT_TRUE(CPtkTestHome::WaitGone());
-    xvfb.terminate();
-    xvfb.waitForFinished();
+    const QStringList shown = services->ShownTexts();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(CStringTable::Load(9706).replace("XXXX", out).section("YYYY", 0, 0))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(u"PT-K7 の画面を開けませんでした")) << shown[0].toStdString();
+    EXPECT_FALSE(CPtkTestHome::IsRunning());
 }
 
 TEST_F(K7ControlScriptTest, ExportHandsBackTheImportedTextAndRemovesTheResultFile)

@@ -13,7 +13,7 @@ namespace {
 // A layout-application dialog that answers Cancel and counts the questions.
 class CCancellingDialog : public CPTK7DialogService {
 public:
-    int AskOpenDocuments() override
+    int AskOpenDocuments(qint64, int) override
     {
         ++m_asked;
         return kCancel;

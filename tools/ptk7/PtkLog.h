@@ -8,6 +8,7 @@ public:
     explicit CPtkLog(const QString& path = QString()) : m_path(path) {}
     void Info(const QString& text) const;
     void Error(const QString& text) const;
+    QString Path() const { return m_path; }
 
 private:
     void Write(const QString& text) const;

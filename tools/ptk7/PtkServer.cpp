@@ -180,6 +180,8 @@ QByteArray CPtkServer::Answer(Connection& c, const QByteArray& line)
     case Type::Application:
         if (id == 0 && kind == u"get")
             return Value(QStringLiteral("PTK7"));
+        if (id == 1 && kind == u"get")
+            return Value(m_shown);
         if ((id == 1 || id == 2) && kind == u"put" && args.size() == 1 && args[0].isBool()) {
             (id == 1 ? m_prop1 : m_prop2) = args[0].toBool();
             return Value(QJsonValue::Null);

@@ -32,6 +32,9 @@ public:
     // Opens a document read elsewhere (`bytes`), known by `path`; -1 on failure.
     qsizetype Open(const QString& path, const QByteArray& bytes, QString& error);
     const QList<OpenDocument>& Documents() const { return m_documents; }
+    // Whether a window shows the open documents (a person's PT-K7); the automation interface
+    // answers it as the application's property 1.
+    void SetShown(bool shown) { m_shown = shown; }
 
 signals:
     void documentsChanged();
@@ -65,4 +68,5 @@ private:
     QTimer m_idle;
     bool m_quitting = false;
     bool m_prop1 = true, m_prop2 = true;
+    bool m_shown = false;
 };

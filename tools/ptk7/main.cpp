@@ -3,6 +3,7 @@
 #include "tools/ptk7/PtkCommands.h"
 #include "tools/ptk7/PtkLog.h"
 #include "tools/ptk7/PtkServer.h"
+#include "tools/ptk7/PtkShow.h"
 #include "tools/ptk7/PtkWindow.h"
 
 #include <QApplication>
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
-#include <QProcess>
 #include <QTranslator>
 #include <cstdio>
 #include <memory>
@@ -79,20 +79,17 @@ bool HasDisplay()
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-// Leaves the document open in a separate instance, so that the caller's wait ends here. The
-// instance reads the document from its standard input, the file opened before this returns, so
-// the caller may move the file at once (it puts documents in place itself). It is detached: in a
-// session of its own, it is no part of the caller's process group and outlives it.
-void KeepOpen(const QString& path, const CPtkLog& log)
+// The command's work stands; that its document could not be shown is its own exit code.
+constexpr int kNotShown = 4;
+
+// Leaves the document open in this account's PT-K7 window, so that the caller's wait ends here.
+int KeepOpen(const QString& path, const CPtkLog& log)
 {
-    QProcess p;
-    p.setProgram(QCoreApplication::applicationFilePath());
-    p.setArguments({QStringLiteral("/open"), QStringLiteral("/stdin"), path});
-    p.setStandardInputFile(path);
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.setStandardErrorFile(QProcess::nullDevice());
-    if (!p.startDetached())
-        log.Error(QStringLiteral("the document cannot be kept open: %1").arg(p.errorString()));
+    QString why;
+    if (CPtkShow::Show(path, log, why) == 0)
+        return 0;
+    log.Error(QStringLiteral("cannot show %1: %2").arg(path, why));
+    return kNotShown;
 }
 
 // Standard input, whole; what cannot be read is no document.
@@ -108,6 +105,7 @@ int Serve(CPtkServer::Mode mode, const QStringList& documents, bool fromStdin, c
           bool person = false)
 {
     CPtkServer server(mode);
+    server.SetShown(window);
     QString error;
     if (server.Listen(error) != 0) {
         if (!person) {
@@ -179,6 +177,6 @@ int main(int argc, char** argv)
     }
     // Without a display nothing is shown and nothing waits.
     if (result == 0 && opt.visible && opt.keepOpen && display && !shown.isEmpty())
-        KeepOpen(shown, log);
+        result = KeepOpen(shown, log);
     return result;
 }
