@@ -1,11 +1,20 @@
 #include "dialogs/EditFName.h"
 
 #include <QFontMetrics>
+#include <QPalette>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
-CEditFName::CEditFName(QWidget* parent) : QLineEdit(parent) { setReadOnly(true); }
+CEditFName::CEditFName(QWidget* parent) : QLineEdit(parent)
+{
+    setReadOnly(true);
+    // Nobody types here: the box is drawn on the window's colour, not as a white field to type into.
+    QPalette shown = palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        shown.setBrush(group, QPalette::Base, shown.brush(group, QPalette::Window));
+    setPalette(shown);
+}
 
 void CEditFName::SetPathName(const QString& path)
 {

@@ -1,5 +1,6 @@
 #pragma once
-// A read-only path box. It keeps the full path it was given and shows it shortened in the middle
+// A read-only path box, drawn as one (on the window's colour). It keeps the full path it was given
+// and shows it shortened in the middle
 // ("/home/…/file.txt") when it does not fit; a box without a control id (object name "c" and a
 // number) shows the full path.
 #include <QLineEdit>

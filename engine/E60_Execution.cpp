@@ -26,6 +26,7 @@
 #include "prepare/E11_UseRecord.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <utility>
 
@@ -361,8 +362,15 @@ int CE60_Execution::CreateDocFile()
 void CE60_Execution::OpenResults() const
 {
     // Best effort: without a program that can show a result the run still succeeded, and the
-    // helper has logged why nothing opened.
-    auto open = [](const QString& fname) { OpenWithAssociatedProgram(CE01_CheckExportFile::ResolvePath(fname)); };
+    // helper has logged why nothing opened. In the window the user is told, as the dialogs tell
+    // it, also when the desktop's opener gives up later; an automatic run only logs it.
+    std::function<void()> tell;
+    if (const CZWTApp* app = CZWTApp::Instance(); app != nullptr && !app->IsAutoMode())
+        tell = [] { CMessageAlert::ShowNoProgramForFile(); };
+    auto open = [&tell](const QString& fname) {
+        if (OpenWithAssociatedProgram(CE01_CheckExportFile::ResolvePath(fname), tell) != 0 && tell)
+            tell();
+    };
     const CM08_Execution& ex = *m_pExecution;
     if (m_cTestFlag != 0) {
         if (IsOn(ex.m_pTestOutputText->m_nOpen))

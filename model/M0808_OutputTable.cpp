@@ -8,6 +8,9 @@
 #include "model/M08_Execution.h"
 #include "platform/XmlElement.h"
 
+#include <tuple>
+#include <vector>
+
 int CM0808_OutputTable::OpenKSX(const CXmlElement& node)
 {
     ReadFlag(GetAttribute(node, QStringLiteral("output")), m_nOutput);
@@ -108,14 +111,36 @@ bool CM0808_OutputTable::IsMissing(const QString& name) const
     return !HasInputColumn(name) && !ColumnNames().contains(name);
 }
 
-void CM0808_OutputTable::UpdateFieldList()
+QStringList CM0808_OutputTable::TakenOutWhenUnused(const QStringList& names) const
 {
+    QStringList lost;
+    for (const QString& name : names) {
+        const CM080801_Field* field = FindField(name);
+        const bool written = m_nOutput != 0 && (m_nFieldMod == 0 || (field && field->m_nOutput != 0));
+        const bool chosen = field && (field->m_nOutput == 0 || field->m_strModName != name);
+        if ((written || chosen) && !lost.contains(name))
+            lost.append(name);
+    }
+    return lost;
+}
+
+bool CM0808_OutputTable::UpdateFieldList()
+{
+    using Entry = std::tuple<QString, short, QString>;
+    const auto entries = [this] {
+        std::vector<Entry> out;
+        for (const auto& field : m_aField)
+            out.emplace_back(field->m_strName, field->m_nOutput, field->m_strModName);
+        return out;
+    };
+    const std::vector<Entry> before = entries();
     const QStringList names = ColumnNames();
     // The entry of an input column the style sheet no longer uses goes; a missing one stays.
     std::erase_if(m_aField, [&](const std::unique_ptr<CM080801_Field>& field) {
         return !names.contains(field->m_strName) && HasInputColumn(field->m_strName);
     });
     UpdateFieldList(names);
+    return entries() != before;
 }
 
 void CM0808_OutputTable::UpdateFieldList(const QStringList& names)

@@ -39,10 +39,15 @@ public:
     // Rebuilds the column list from ColumnNames(); entries of names still present keep their
     // choices. A missing column's entry stays, after them, with its choices: it leaves the list
     // only by the user's word, never by a rebuild (the entry of an input column the style sheet
-    // no longer uses goes).
-    void UpdateFieldList();
+    // no longer uses goes: the column dialog asked before it went out of use). True when the list
+    // changed (an entry added, taken out or moved).
+    bool UpdateFieldList();
     // The same from the given names; old entries not named stay after them.
     void UpdateFieldList(const QStringList& names);
+    // The input columns of `names` that the table would lose if the style sheet stopped using them:
+    // those it writes, and those whose entry holds a choice of the user's (not written, or written
+    // under another header), which the next rebuild would take out.
+    QStringList TakenOutWhenUnused(const QStringList& names) const;
     // Renamed columns keep their entries: the entry takes the new name, its output flag and the
     // header it is written under stay.
     void UpdateFieldName(const CM0200_FieldRenamer& renamer);

@@ -4,7 +4,9 @@
 #include "platform/FileWriter.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QSet>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,6 +27,30 @@ QString TrimBlanks(QStringView s)
     while (e > b && IsBlank(s[e - 1]))
         --e;
     return s.mid(b, e - b).toString();
+}
+
+// The line end most LF-ended lines of the text have (LF, CR LF, CR CR LF, ...), the one met first
+// where two are as common; CR for a text whose lines end in CR alone.
+QString CommonLineEnd(const QString& text)
+{
+    if (!text.contains(u'\n'))
+        return text.contains(u'\r') ? QStringLiteral("\r") : QStringLiteral("\r\n");
+    QStringList ends;
+    QList<int> counts;
+    for (qsizetype lf = text.indexOf(u'\n'); lf >= 0; lf = text.indexOf(u'\n', lf + 1)) {
+        qsizetype start = lf;
+        while (start > 0 && text[start - 1] == u'\r')
+            --start;
+        const QString end = text.mid(start, lf + 1 - start);
+        const qsizetype k = ends.indexOf(end);
+        if (k < 0) {
+            ends.append(end);
+            counts.append(1);
+        } else {
+            ++counts[k];
+        }
+    }
+    return ends[std::max_element(counts.begin(), counts.end()) - counts.begin()];
 }
 
 QString SectionName(const QString& line)
@@ -116,17 +142,8 @@ int CIniFile::Load(const QString& path, LoadFault* fault)
 void CIniFile::LoadText(const QString& text)
 {
     // A Windows text saved twice in text mode ends its lines in CR CR LF; an old one in CR alone.
-    // Lines are written back with the end the file uses.
-    if (text.contains(u"\r\r\n"))
-        m_eol = QStringLiteral("\r\r\n");
-    else if (text.contains(u"\r\n"))
-        m_eol = QStringLiteral("\r\n");
-    else if (text.contains(u'\n'))
-        m_eol = QStringLiteral("\n");
-    else if (text.contains(u'\r'))
-        m_eol = QStringLiteral("\r");
-    else
-        m_eol = QStringLiteral("\r\n");
+    // Lines are written back with the end most of them have, so one odd line changes no other.
+    m_eol = CommonLineEnd(text);
     m_lines = text.split(m_eol == u"\r" ? u'\r' : u'\n');
     for (QString& line : m_lines) {
         while (line.endsWith(u'\r'))

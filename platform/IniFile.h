@@ -2,8 +2,8 @@
 // A profile (ini) file kept line by line, so that writing a key leaves every other line,
 // comment and blank as it was. Section and key names match without regard to case.
 // The file is UTF-16LE with its byte-order mark or UTF-8, and is saved in the form it was read.
-// Lines may end in LF, CR LF, CR alone or CR CR LF: no name or value keeps a CR, and lines that are
-// not written keep their bytes.
+// Lines may end in LF, CR LF, CR alone or CR CR LF: no name or value keeps a CR, lines that are
+// not written keep their text, and a save ends every line as most lines of the file end.
 #include "platform/TextEncoding.h"
 
 #include <QList>

@@ -63,25 +63,36 @@ qsizetype FindLoneSurrogate(QStringView text)
     return -1;
 }
 
-// The line (1-based) of the byte at `offset`: line breaks are LF, CR LF or a lone CR, counted in
-// units of `width` bytes (2 for UTF-16). A line feed is never part of a multi-byte character in
-// the byte encodings, so counting its byte is exact there.
+// The line (1-based) after `count` units: LF ends a line, and so do the CRs before it (CR LF, and
+// CR CR LF, a Windows text saved twice in text mode, are one line end each); a CR that no LF
+// follows ends a line by itself, as in an old Macintosh text.
+template <class Unit> qint64 LineAfter(qint64 count, Unit unit)
+{
+    qint64 line = 1;
+    qint64 crs = 0; // CRs in a row, not yet known to end in LF
+    for (qint64 i = 0; i < count; ++i) {
+        const char16_t u = unit(i);
+        if (u == u'\r') {
+            ++crs;
+            continue;
+        }
+        line += u == u'\n' ? 1 : crs;
+        crs = 0;
+    }
+    return line + crs; // what comes next is no LF: it is the fault, or the end
+}
+
+// The line of the byte at `offset`, counted in units of `width` bytes (2 for UTF-16). A line feed
+// is never part of a multi-byte character in the byte encodings, so counting its byte is exact there.
 qint64 LineAtByte(QByteArrayView bytes, qint64 offset, int width, bool bigEndian)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const qint64 end = std::min<qint64>(offset, bytes.size()) / width * width;
-    auto unit = [&](qint64 i) {
+    return LineAfter(std::min<qint64>(offset, bytes.size()) / width, [&](qint64 k) {
+        const qint64 i = k * width;
         if (width == 1)
             return char16_t(p[i]);
         return char16_t(bigEndian ? (p[i] << 8 | p[i + 1]) : (p[i + 1] << 8 | p[i]));
-    };
-    qint64 line = 1;
-    for (qint64 i = 0; i < end; i += width) {
-        const char16_t u = unit(i);
-        if (u == u'\n' || (u == u'\r' && (i + width >= end || unit(i + width) != u'\n')))
-            ++line;
-    }
-    return line;
+    });
 }
 
 CTextEncoding::Result DecodeUtf8(QByteArrayView bytes, qsizetype skip, QString& out)
@@ -264,12 +275,13 @@ QString CTextEncoding::CodeName(int code)
 }
 
 namespace {
-// "12 行目（345 バイト目）", or the byte alone where the line is not known.
+// "12 行目（345 バイト目）", or the byte alone where the line is not known. Bytes are counted from
+// 1, as a person counts them; the offset counts from 0.
 QString Where(const CTextEncoding::Result& result)
 {
     if (result.line <= 0)
-        return QStringLiteral("%1 バイト目").arg(result.offset);
-    return QStringLiteral("%1 行目（%2 バイト目）").arg(result.line).arg(result.offset);
+        return QStringLiteral("%1 バイト目").arg(result.offset + 1);
+    return QStringLiteral("%1 行目（%2 バイト目）").arg(result.line).arg(result.offset + 1);
 }
 } // namespace
 
@@ -292,13 +304,7 @@ QString CTextEncoding::ErrorText(const Result& result)
 
 qsizetype CTextEncoding::LineOf(QStringView text, qsizetype index)
 {
-    const qsizetype end = std::min(index, text.size());
-    qsizetype line = 1;
-    for (qsizetype i = 0; i < end; ++i) {
-        if (text[i] == u'\n' || (text[i] == u'\r' && (i + 1 >= end || text[i + 1] != u'\n')))
-            ++line;
-    }
-    return line;
+    return LineAfter(std::min(index, text.size()), [text](qint64 i) { return text[i].unicode(); });
 }
 
 qsizetype CTextEncoding::FindInvalidUtf8(QByteArrayView bytes)

@@ -34,8 +34,8 @@ public:
 
     struct Result {
         Error error = Error::None;
-        qint64 offset = 0;   // byte offset of the fault in the source, where it has one
-        qint64 line = 0;     // its line (1-based) where the fault is in the text, else 0
+        qint64 offset = 0;   // byte offset (from 0) of the fault in the source, where it has one
+        qint64 line = 0;     // its line (1-based, as LineOf counts) where the fault is in the text, else 0
         bool ok() const { return error == Error::None; }
     };
 
@@ -43,7 +43,8 @@ public:
     static bool IsKnownCode(int code);
     // "シフトJIS", "Unicode", "UnicodeBE", "UTF-8", "UTF-8N"; "自動選択" for 0; empty otherwise.
     static QString CodeName(int code);
-    // A short description of an error for messages and the log.
+    // A short description of an error for messages and the log: where ("12 行目（345 バイト目）",
+    // the byte counted from 1) and what.
     static QString ErrorText(const Result& result);
 
     // The detected code of a text: 3 or 4 for a UTF-16 mark, 5 for a UTF-8 mark, 6 for valid
@@ -67,7 +68,8 @@ public:
     // follows the mark is text). A lone surrogate or an odd byte count is a fault.
     static Result DecodeUtf16(QByteArrayView bytes, bool bigEndian, qsizetype skip, QString& out);
 
-    // The line (1-based) of the character at `index`; line breaks are LF, CR LF or a lone CR.
+    // The line (1-based) of the character at `index`. A line ends in LF, in CRs and LF (CR LF and
+    // CR CR LF are one line end each), or in a CR that no LF follows.
     static qsizetype LineOf(QStringView text, qsizetype index);
 
     // Converts a file in the given code (0 detects) into a UTF-16LE file that begins with FF FE.

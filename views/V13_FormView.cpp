@@ -14,6 +14,8 @@
 #include "model/KSX.h"
 #include "model/M0101_OrgDB.h"
 #include "model/M01_FileProcess.h"
+#include "model/M0808_OutputTable.h"
+#include "model/M08_Execution.h"
 #include "views/MainFrm.h"
 
 #include <QFileInfo>
@@ -377,6 +379,12 @@ void CV13_FormView::OnSelectFields()
     for (const auto& o : m_files.m_aField)
         all.append(o.get());
     CD112_Dialog dialog(DialogParent(), all, m_files.m_aUnused, m_files.m_aUsed);
+    if (const CKSX* doc = Document()) {
+        QStringList names;
+        for (const CM010201_Order* o : all)
+            names.append(o->GetName());
+        dialog.SetOutputTableColumns(doc->m_pExecution->m_pOutputTable->TakenOutWhenUnused(names));
+    }
     if (CDialogRunner::Exec(dialog) == 1) {
         m_files.SetFieldSelection(dialog.GetAvailable(), dialog.GetUsed());
         SetModified(true);

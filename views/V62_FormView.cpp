@@ -35,8 +35,14 @@ CV62_FormView::CV62_FormView(const SFormViewContext& context, QWidget* parent)
     m_ui->setupUi(this);
     setObjectName(ClassName());
     LoadSettings();
-    if (CM08_Execution* execution = Execution())
-        execution->m_pOutputTable->UpdateFieldList();
+    // Where the table writes by its column list, what the rebuild adds (a new processed column's
+    // entry, written) is the style sheet's from now on: the close asks, a save keeps it, and the
+    // automatic run of the saved file writes the same. Without the list it changes no run.
+    if (CM08_Execution* execution = Execution()) {
+        CM0808_OutputTable& table = *execution->m_pOutputTable;
+        if (table.UpdateFieldList() && table.m_nFieldMod != 0)
+            Document()->m_bModified = true;
+    }
 
     connect(m_ui->c1193, &QCheckBox::clicked, this, [this](bool on) { StoreFlag(m_table.output, on, true); });
     connect(m_ui->c1010, &QCheckBox::clicked, this, [this](bool on) { StoreFlag(m_table.fieldMod, on, true); });

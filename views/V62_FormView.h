@@ -3,8 +3,9 @@
 // text, layout document from a template) and the run itself, framed by the output checks, the
 // progress window, the milestone lines and the completion report. The settings are a working
 // copy until the silent commit (leaving the view, saving, or the run button). Opening the view
-// completes the output table's column list; an entry whose column nothing makes any more stays
-// in it and is shown as missing, and the run fails naming it, as the automatic run does.
+// completes the output table's column list, and marks the style sheet modified where that changed
+// a list the table writes by (列抽出、列名変更 on); an entry whose column nothing makes any more
+// stays in it and is shown as missing, and the run fails naming it, as the automatic run does.
 #include "model/M0804_TemplateDoc.h"
 #include "model/M0808_OutputTable.h"
 #include "views/RunFormViewBase.h"

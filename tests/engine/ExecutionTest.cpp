@@ -244,6 +244,49 @@ TEST_F(ExecutionFixture, CancelAtAnyPumpEndsTheRunWithoutErrorOrResults)
         qputenv("WAYLAND_DISPLAY", wayland);
 }
 
+// Where no program can show a result it asked to open, the window's run says so as the dialogs do,
+// once per result, and still succeeds; an automatic run only logs it.
+TEST_F(ExecutionFixture, AResultNoProgramCanOpenIsToldInTheWindowAndOnlyLoggedUnattended)
+{
+    SetOutputs(true, true, false);
+    Ex().m_pOutputText->m_nOpen = 1;
+    Ex().m_pOutputTable->m_nOpen = 1;
+    Ex().m_pTestOutputText->m_nOpen = 1;
+    const QByteArray display = qgetenv("DISPLAY"), wayland = qgetenv("WAYLAND_DISPLAY");
+    qunsetenv("DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
+    const QString box = CStringTable::Load(229);
+    const struct {
+        const char* what;
+        int test;
+        bool automatic;
+        QStringList shown;
+        QStringList opened;
+    } cases[] = {
+        {"batch run", 0, false, {box, box}, {"out.txt", "table.csv"}},
+        {"test run", 1, false, {box}, {"test.txt"}},
+        {"automatic run", 0, true, {}, {"out.txt", "table.csv"}},
+    };
+    for (const auto& c : cases) {
+        app.SetAutoMode(c.automatic);
+        const qsizetype before = app.Boxes().ShownTexts().size();
+        StartLog();
+        CE11_UseRecord use("1");
+        ASSERT_EQ(use.CheckFormat(), 0);
+        CE60_Execution run(c.test, c.test ? &use : nullptr);
+        EXPECT_EQ(run.ExecProc(), 0) << c.what;
+        EXPECT_EQ(app.Boxes().ShownTexts().mid(before), c.shown) << c.what;
+        const QString log = Log();
+        for (const QString& name : c.opened)
+            EXPECT_TRUE(log.contains("OpenWithAssociatedProgram: no program could open " + app.Folder() + name)) << c.what;
+    }
+    app.SetAutoMode(false);
+    if (!display.isEmpty())
+        qputenv("DISPLAY", display);
+    if (!wayland.isEmpty())
+        qputenv("WAYLAND_DISPLAY", wayland);
+}
+
 TEST_F(ExecutionFixture, TestRunUsesTheChosenSamplesAndRecordsInTheirOrder)
 {
     FillSamples();

@@ -216,7 +216,7 @@ TEST_F(KSXTest, ALoneSurrogateIsRefusedNamingTheFileAndPosition)
     const QStringList shown = m_app.Boxes().ShownTexts();
     ASSERT_EQ(shown.size(), 1);
     const qsizetype line = text.left(at).count(u'\n') + 1;
-    const QString where = QStringLiteral("%1 行目（%2 バイト目）").arg(line).arg(2 + at * 2);
+    const QString where = QStringLiteral("%1 行目（%2 バイト目）").arg(line).arg(2 + at * 2 + 1); // bytes from 1
     EXPECT_TRUE(shown[0].contains(QStringLiteral("ファイル：") + path)) << shown[0].toStdString();
     EXPECT_TRUE(shown[0].contains(where)) << shown[0].toStdString() << " / " << where.toStdString();
     EXPECT_TRUE(doc.m_pFileProcess->m_pFldFormat->m_aOrder.empty());

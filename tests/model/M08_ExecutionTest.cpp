@@ -155,3 +155,49 @@ TEST(ExecutionSection, TheRebuildKeepsTheEntriesOfColumnsNothingMakes)
     EXPECT_FALSE(table.IsMissing(QStringLiteral("備考"))); // read by the run, only not used
     EXPECT_FALSE(table.IsMissing(QStringLiteral("!#出力レコード番号")));
 }
+
+// A rebuild tells whether it changed the list (the batch-run view then marks the style sheet
+// modified): a first rebuild adds, a second finds nothing to do, a column out of use takes its
+// entry out.
+TEST(ExecutionSection, TheRebuildTellsWhetherItChangedTheList)
+{
+    CKSX doc;
+    CM0102_FldFormat& format = *doc.m_pFileProcess->m_pFldFormat;
+    format.m_aOrder.push_back(std::make_unique<CM010201_Order>(&format, QStringLiteral("品名"), 1));
+    CM0808_OutputTable& table = *doc.m_pExecution->m_pOutputTable;
+    EXPECT_TRUE(table.UpdateFieldList());
+    EXPECT_FALSE(table.UpdateFieldList());
+    table.m_aField[0]->m_strModName = QStringLiteral("商品名"); // the user's choice stays
+    EXPECT_FALSE(table.UpdateFieldList());
+    format.m_aOrder[0]->m_nKSX = 0;
+    EXPECT_TRUE(table.UpdateFieldList());
+    EXPECT_EQ(table.FindField(QStringLiteral("品名")), nullptr);
+}
+
+// What marking an input column 不要 would take out of the table: a column it writes, and an entry
+// that holds a choice of the user's; not a default entry of a table that is not written.
+TEST(ExecutionSection, TheColumnsTheTableLosesWithTheirUse)
+{
+    const struct {
+        short output, fieldMod;
+        const char* entry; // "" none, "default", "hidden" (not written), "renamed"
+        bool lost;
+    } cases[] = {
+        {1, 0, "", true},         {1, 1, "", false},        {1, 1, "default", true}, {1, 1, "hidden", true},
+        {0, 1, "default", false}, {0, 0, "default", false}, {0, 0, "hidden", true},  {0, 1, "renamed", true},
+    };
+    for (const auto& c : cases) {
+        CM0808_OutputTable table(nullptr);
+        table.m_nOutput = c.output;
+        table.m_nFieldMod = c.fieldMod;
+        const QString entry = QString::fromLatin1(c.entry);
+        if (!entry.isEmpty()) {
+            table.m_aField.push_back(std::make_unique<CM080801_Field>(&table, QStringLiteral("在庫")));
+            table.m_aField.back()->m_nOutput = entry == "hidden" ? 0 : 1;
+            if (entry == "renamed")
+                table.m_aField.back()->m_strModName = QStringLiteral("在庫数");
+        }
+        EXPECT_EQ(table.TakenOutWhenUnused({QStringLiteral("在庫")}), c.lost ? QStringList{QStringLiteral("在庫")} : QStringList())
+            << c.output << c.fieldMod << c.entry;
+    }
+}

@@ -70,6 +70,29 @@ TEST(IniFile, NoValueKeepsACarriageReturnWhateverEndsTheLines)
     }
 }
 
+// One odd line end (a line pasted from another editor) leaves the file's own end on every other line.
+TEST(IniFile, AWriteEndsTheLinesAsMostLinesEnd)
+{
+    const struct {
+        const char* text;
+        const char* eol;
+    } cases[] = {
+        {"[A]\r\r\nx=1\r\ny=2\r\n", "\r\n"},
+        {"[A]\r\nx=1\ny=2\n", "\n"},
+        {"[A]\r\nx=1\r\r\ny=2\r\r\n", "\r\r\n"},
+        {"[A]\r\r\nx=1\r\n", "\r\r\n"}, // as many of each: the first
+        {"[A]\rx=1\ry=2", "\r"},
+    };
+    for (const auto& c : cases) {
+        const QString eol = QString::fromLatin1(c.eol);
+        CIniFile ini;
+        ini.LoadText(QString::fromLatin1(c.text));
+        ini.SetString("A", "z", "3");
+        EXPECT_EQ(ini.Text(), "[A]" + eol + "x=1" + eol + (ini.HasKey("A", "y") ? "y=2" + eol : QString()) + "z=3" + eol)
+            << QString::fromLatin1(c.text).replace("\r", "CR").replace("\n", "LF").toStdString();
+    }
+}
+
 TEST(IniFile, SavesInTheEncodingItWasReadIn)
 {
     QTemporaryDir dir;
@@ -198,6 +221,24 @@ TEST(IniFile, DamagedFilesAreRefusedWithTheirCauseAndLine)
             EXPECT_EQ(fault.nulLine, c.line) << c.what;
         else
             EXPECT_EQ(fault.decode.line, c.line) << c.what;
+    }
+
+    // A Windows text saved twice in text mode: the fault's line and byte as the file's own line ends
+    // count them.
+    QByteArray twice;
+    for (int i = 1; i <= 9; ++i)
+        twice += "KEY" + QByteArray::number(i) + "=value\r\r\n";
+    const qsizetype bad = twice.size() + 4;
+    twice += "REC=\x8F\x6F\r\r\n";
+    {
+        const QString path = dir.filePath("twice.ini");
+        ASSERT_TRUE(WriteAllBytes(path, twice));
+        CIniFile ini;
+        CIniFile::LoadFault fault;
+        EXPECT_EQ(ini.Load(path, &fault), 1);
+        EXPECT_EQ(fault.decode.line, 10);
+        EXPECT_TRUE(CTextEncoding::ErrorText(fault.decode).startsWith(QStringLiteral("10 行目（%1 バイト目）").arg(bad + 1)))
+            << CTextEncoding::ErrorText(fault.decode).toStdString();
     }
 
     // A file this account may not read: the system's reason.

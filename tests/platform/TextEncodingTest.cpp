@@ -89,8 +89,8 @@ TEST(TextEncoding, DecodeIsStrictAndNamesTheOffset)
     }
 }
 
-// A fault names its line as well as its byte: line breaks are LF, CR LF or a lone CR, counted in
-// the units of the encoding.
+// A fault names its line as well as its byte: a line ends in LF, CR LF, CR CR LF or a lone CR,
+// counted in the units of the encoding.
 TEST(TextEncoding, FaultsNameTheirLine)
 {
     const struct {
@@ -98,22 +98,26 @@ TEST(TextEncoding, FaultsNameTheirLine)
         QByteArray bytes;
         int code;
         qint64 line;
+        qint64 byte; // as the message counts it, from 1
     } cases[] = {
-        {"utf8", QByteArray("a\r\nb\nc\xFF"), 6, 3},
-        {"shift-jis with a lone CR", QByteArray("x\ry\r\n\x82\x20"), 2, 3},
-        {"utf16le", Bytes({0xFF, 0xFE, 'a', 0, '\r', 0, '\n', 0, 0x00, 0xD8}), 3, 2},
-        {"utf16be", Bytes({0xFE, 0xFF, 0, '\n', 0, '\n', 0xDC, 0x00}), 4, 3},
+        {"utf8", QByteArray("a\r\nb\nc\xFF"), 6, 3, 7},
+        {"shift-jis with a lone CR", QByteArray("x\ry\r\n\x82\x20"), 2, 3, 6},
+        {"utf8 with CR CR LF", QByteArray("a\r\r\nb\r\r\n\r\r\nc\xFF"), 6, 4, 13},
+        {"utf8 with CRs before the fault", QByteArray("a\r\r\xFF"), 6, 3, 4},
+        {"utf16le", Bytes({0xFF, 0xFE, 'a', 0, '\r', 0, '\n', 0, 0x00, 0xD8}), 3, 2, 9},
+        {"utf16be", Bytes({0xFE, 0xFF, 0, '\n', 0, '\n', 0xDC, 0x00}), 4, 3, 7},
     };
     for (const auto& c : cases) {
         QString out;
         const auto r = CTextEncoding::Decode(c.bytes, c.code, out);
         ASSERT_FALSE(r.ok()) << c.name;
         EXPECT_EQ(r.line, c.line) << c.name;
-        EXPECT_TRUE(CTextEncoding::ErrorText(r).startsWith(QStringLiteral("%1 行目（%2 バイト目）").arg(c.line).arg(r.offset)))
+        EXPECT_TRUE(CTextEncoding::ErrorText(r).startsWith(QStringLiteral("%1 行目（%2 バイト目）").arg(c.line).arg(c.byte)))
             << c.name << ": " << CTextEncoding::ErrorText(r).toStdString();
     }
     EXPECT_EQ(CTextEncoding::LineOf(u"a\r\nb\rc\nd", 7), 4);
     EXPECT_EQ(CTextEncoding::LineOf(u"a\r\nb", 1), 1);
+    EXPECT_EQ(CTextEncoding::LineOf(u"a\r\r\nb\r\rc", 7), 4);
 }
 
 // Texts of several megabytes decode in parts: the result and the first fault are those of one pass.

@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 TEST(ExtendedControls, NumberEditTakesFullWidthDigits)
@@ -75,4 +76,23 @@ TEST(ExtendedControls, PathBoxShortensInTheMiddleAndKeepsTheFullPath)
     withoutId.resize(120, 24);
     withoutId.SetPathName(path);
     EXPECT_EQ(withoutId.text(), path);
+}
+
+// A path box takes no typing and does not look as if it did: its face is the window's, not an edit
+// field's.
+TEST(ExtendedControls, PathBoxTakesNoTypingAndLooksIt)
+{
+    QWidget window;
+    auto* box = new CEditFName(&window);
+    auto* field = new QLineEdit(&window);
+    box->setObjectName("c1198");
+    box->SetPathName(QStringLiteral("/work/カタログ一覧.tsv"));
+    window.show();
+    box->setFocus();
+    const QString shown = box->text();
+    QTest::keyClicks(box, "typed");
+    EXPECT_EQ(box->text(), shown);
+    EXPECT_NE(box->palette().color(QPalette::Base), field->palette().color(QPalette::Base));
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        EXPECT_EQ(box->palette().color(group, QPalette::Base), field->palette().color(group, QPalette::Window)) << group;
 }

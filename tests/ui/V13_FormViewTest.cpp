@@ -1,11 +1,14 @@
 #include "views/V13_FormView.h"
 
+#include "core/StringTable.h"
 #include "core/UiServices.h"
 #include "core/ZWT.h"
 #include "dialogs/D112_Dialog.h"
 #include "model/KSX.h"
 #include "model/M0101_OrgDB.h"
 #include "model/M01_FileProcess.h"
+#include "model/M0808_OutputTable.h"
+#include "model/M08_Execution.h"
 #include "model/M09_Initial.h"
 #include "tests/support/UiTestSupport.h"
 #include "views/CommandRouter.h"
@@ -254,15 +257,18 @@ TEST_F(V13_FormView, UserPath)
     Button(view, "c1012")->click(); // up
     EXPECT_EQ(Names(view), (QStringList{"1 products_utf16.csv", "2 products_sjis.csv"}));
 
-    CDialogRunner::Push([](QDialog& d) {
+    QString asked;
+    CDialogRunner::Push([&asked](QDialog& d) {
         auto* used = d.findChild<QListWidget*>(QStringLiteral("c1130"));
         const auto found = used->findItems(QStringLiteral("在庫"), Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1);
         found.front()->setSelected(true);
         d.findChild<QPushButton*>(QStringLiteral("c1133"))->click();
+        Script::Answer(MessageAnswer::kYes, &asked); // the table writes it as 在庫数
         d.findChild<QPushButton*>(QStringLiteral("c1"))->click();
     });
     Button(view, "c1017")->click();
+    EXPECT_TRUE(asked.contains(QStringLiteral("\n在庫\n")));
     Button(view, "c1019")->click();
     EXPECT_FALSE(view->IsModified());
     ASSERT_EQ(Doc()->Save(m_job), 0);
@@ -282,6 +288,49 @@ TEST_F(V13_FormView, UserPath)
     const CM010201_Order* text = reopened->m_pFileProcess->m_pFldFormat->FindOrder(QStringLiteral("説明"));
     EXPECT_EQ(text->m_nKSX, 6);
     EXPECT_EQ(text->m_aLayout, QList<int>{6});
+}
+
+// 不要 on a column the output table holds asks before OK, naming what the table loses: いいえ keeps
+// the dialog as it is, はい takes the column out of use and the batch-run view's rebuild then its
+// entry. A default entry of a table that is not written goes without a word.
+TEST_F(V13_FormView, TakingAColumnOutOfUseNamesWhatTheOutputTableLosesFirst)
+{
+    Doc()->m_pExecution->m_pOutputTable->m_nOutput = 0; // 分類 is then nothing to the table, 在庫 is 在庫数
+    CV13_FormView* view = Show();
+    const auto markUnused = [](QDialog& d, const QString& name) {
+        auto* used = d.findChild<QListWidget*>(QStringLiteral("c1130"));
+        used->clearSelection();
+        used->findItems(name, Qt::MatchExactly).front()->setSelected(true);
+        d.findChild<QPushButton*>(QStringLiteral("c1133"))->click();
+    };
+    CDialogRunner::Push([&](QDialog& d) {
+        markUnused(d, QStringLiteral("分類"));
+        d.findChild<QPushButton*>(QStringLiteral("c1"))->click();
+        EXPECT_EQ(d.result(), 1);
+    });
+    Button(view, "c1017")->click();
+
+    QString asked;
+    CDialogRunner::Push([&](QDialog& d) {
+        markUnused(d, QStringLiteral("在庫"));
+        Script::Answer(MessageAnswer::kNo, &asked);
+        d.findChild<QPushButton*>(QStringLiteral("c1"))->click();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.findChild<QListWidget*>(QStringLiteral("c1130"))->findItems(QStringLiteral("在庫"), Qt::MatchExactly).size(), 0);
+        Script::Answer(MessageAnswer::kYes);
+        d.findChild<QPushButton*>(QStringLiteral("c1"))->click();
+        EXPECT_EQ(d.result(), 1);
+    });
+    Button(view, "c1017")->click();
+    EXPECT_EQ(asked, CStringTable::Load(1081).replace("XXXX", QStringLiteral("在庫")).replace("\r\n", "\n"));
+    Button(view, "c1019")->click(); // apply
+    const CM0808_OutputTable& table = *Doc()->m_pExecution->m_pOutputTable;
+    ASSERT_NE(table.FindField(QStringLiteral("在庫")), nullptr); // until the batch-run view rebuilds
+    Doc()->m_bModified = false;
+    m_ui.Click(Item(QStringLiteral("一括実行")));
+    EXPECT_EQ(table.FindField(QStringLiteral("在庫")), nullptr);
+    EXPECT_EQ(table.FindField(QStringLiteral("分類")), nullptr);
+    EXPECT_TRUE(Doc()->m_bModified);
 }
 
 // A click on a file's row sets the frame's commands at once, with no menu opened between: Del asks

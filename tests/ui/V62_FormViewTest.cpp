@@ -248,6 +248,45 @@ TEST_F(V62_FormView, RunWritesTheExamplesTableAsTheAutomaticRunDoes)
         << table.left(200).toStdString();
 }
 
+// A processed column newer than the table's column list (a file saved before the view was opened
+// again): the view adds its entry, written, and marks the style sheet modified, so the close asks
+// and a save keeps it; the automatic run of the saved file then writes what the window's run wrote.
+TEST_F(V62_FormView, WhatTheViewAddsMarksTheStyleSheetSoTheSavedFileRunsTheSame)
+{
+    SetOutputs(true, false, false);
+    ASSERT_NE(Show(), nullptr);
+    EXPECT_FALSE(Doc()->m_bModified); // the example's list is whole: nothing to add
+    Leave();
+    CM0808_OutputTable& table = *Ex().m_pOutputTable;
+    const auto forget = [&table] {
+        std::erase_if(table.m_aField, [](const auto& field) { return field->m_strName == QStringLiteral("価格表示"); });
+    };
+    forget();
+    table.m_nFieldMod = 0; // a table without its column list writes every column: no run changes
+    ASSERT_NE(Show(), nullptr);
+    EXPECT_FALSE(Doc()->m_bModified);
+    Leave();
+    forget();
+    table.m_nFieldMod = 1;
+    ASSERT_EQ(Doc()->Save(m_job, true), 0);
+
+    CV62_FormView* view = Show();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(Doc()->m_bModified);
+    EXPECT_TRUE(m_ui.Frame()->HasUnsavedChanges());
+    ASSERT_NE(table.FindField(QStringLiteral("価格表示")), nullptr);
+    RunAndReadRange(view);
+    const QByteArray written = ReadAllBytes(table.m_strFName);
+    EXPECT_TRUE(ReadUtf16Text(table.m_strFName).startsWith("品番\t品名\t分類\t在庫数\t掲載番号\t価格表示\t管理番号\r\n"));
+
+    Leave();
+    ASSERT_EQ(Doc()->Save(m_job, true), 0);
+    EXPECT_TRUE(ReadUtf16Text(m_job).contains(QStringLiteral("<field name=\"価格表示\" output=\"yes\" mod_name=\"価格表示\"/>")));
+    ASSERT_TRUE(QFile::remove(table.m_strFName));
+    EXPECT_EQ(RunZwt(m_ui.Home().Path(), {"/auto", m_job}).exitCode, 100);
+    EXPECT_EQ(ReadAllBytes(table.m_strFName), written);
+}
+
 // Output-table columns that nothing makes any more, an input column left unassigned when its file
 // changed ("●在庫") and a deleted processed column, stay in the column list: the view names them,
 // the run fails with 1010 on the first before it writes, and only the column dialog's OK with the
