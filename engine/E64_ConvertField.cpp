@@ -101,13 +101,12 @@ bool HasPerlTable(const CM040203_ConversionTable& element)
 }
 
 // The log line of a joined text that came back as another number of pieces than it had values.
-void LogPieceCount(std::size_t count, int column, std::size_t pieces, const char* then)
+void LogPieceCount(std::size_t count, int column, std::size_t pieces)
 {
-    ZWT_LOG(2, QStringLiteral("CE64_ConvertField: %1 values of column %2 came back as %3 pieces; converting them %4")
+    ZWT_LOG(2, QStringLiteral("CE64_ConvertField: %1 values of column %2 came back as %3 pieces; converting them in halves")
                    .arg(count)
                    .arg(column + 1)
-                   .arg(pieces)
-                   .arg(QLatin1String(then)));
+                   .arg(pieces));
 }
 
 } // namespace
@@ -669,7 +668,7 @@ bool CE64_ConvertField::ConvertAsOneText(int column, const CM040203_ConversionTa
     SplitInPlace(text, ends);
     if (ends.size() == count)
         return true;
-    LogPieceCount(count, column, ends.size(), "in halves");
+    LogPieceCount(count, column, ends.size());
     return false;
 }
 
