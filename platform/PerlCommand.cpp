@@ -7,7 +7,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <algorithm>
 #include <csignal>
@@ -207,8 +206,6 @@ int CPerlCommand::ExecStream(int entryPoint, const std::function<bool(QStringVie
     bool headed = false;
     bool ended = false;
     std::size_t given = 0;
-    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-    QByteArray encoded; // one text's bytes, its room kept for the next
     CResultCutter cutter(take);
     const int rc = Run(
         entryPoint,
@@ -225,12 +222,10 @@ int CPerlCommand::ExecStream(int entryPoint, const std::function<bool(QStringVie
                     ended = true;
                     break;
                 }
-                encoded.resize(encoder.requiredSpace(text.size()));
-                const char* end = encoder.appendToBuffer(encoded.data(), text);
-                const qsizetype size = end - encoded.constData();
-                bytes += QByteArray::number(size);
+                const QByteArray encoded = text.toUtf8();
+                bytes += QByteArray::number(encoded.size());
                 bytes += '\n';
-                bytes.append(encoded.constData(), size);
+                bytes += encoded;
                 ++given;
             }
             return !bytes.isEmpty();
