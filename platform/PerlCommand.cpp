@@ -83,6 +83,7 @@ bool EndedWithTheProgram(int signal)
         ::usleep(10 * 1000);
     return CChildProcessGroup::AllKilled();
 }
+
 // Cuts the frame's answer, as it comes in pieces of any size, into the results: "<bytes>\n" then
 // that many bytes, each decoded on its own, until the "E" that ends a complete answer.
 class CResultCutter {
