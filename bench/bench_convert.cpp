@@ -88,8 +88,11 @@ double Run(CKSX& doc, std::vector<std::unique_ptr<CM0402_NewField>>& columns, co
         if (result == 0 && !records.empty()) {
             sample.clear();
             const CE64_NewDataRecord last = step.GetNewRecord(records.size() - 1);
-            for (int k = 0; k < process.GetCount(); ++k)
-                sample += (k > 0 ? QStringLiteral(" | ") : QString()) + last.GetFieldValue(k);
+            for (int k = 0; k < process.GetCount(); ++k) {
+                if (k > 0)
+                    sample += QStringLiteral(" | ");
+                sample += last.GetFieldValue(k);
+            }
         }
     }
     const double ms = double(timer.nsecsElapsed()) / 1e6;

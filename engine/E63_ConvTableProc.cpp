@@ -184,18 +184,13 @@ int CE63_ConvTableProc::RunScript(int entryPoint, std::vector<QString>& values, 
     return rc;
 }
 
-int CE63_ConvTableProc::ExecPieces(CM030100_ConvTableFile* table, const std::function<bool(QString&)>& next,
+int CE63_ConvTableProc::ExecStream(CM030100_ConvTableFile* table, const std::function<bool(QStringView&)>& next,
                                    const std::function<void(QStringView)>& take)
 {
-    ZWT_TRACE("CE63_ConvTableProc::ExecPieces()");
-    if (table == nullptr || table->GetTable() == nullptr) {
-        ReportFailure(table, QStringLiteral("変換テーブルが読み込まれていません。"));
-        ZWT_TRACE_ERROR();
-        return 1;
-    }
-    const int entryPoint = GetLevel(*table) == 3 ? 2 : 1;
+    ZWT_TRACE("CE63_ConvTableProc::ExecStream()");
+    const int entryPoint = table != nullptr && GetLevel(*table) == 3 ? 2 : 1;
     const int result = RunTableScript(
-        table, [&](CPerlCommand& perl, const QString& script) { return perl.ExecPieces(entryPoint, next, take, script); });
+        table, [&](CPerlCommand& perl, const QString& script) { return perl.ExecStream(entryPoint, next, take, script); });
     if (result != 0 && result != kCancelled)
         ZWT_TRACE_ERROR();
     return result;

@@ -27,7 +27,7 @@ public:
 
     // Which way a table converts: 1 Perl entry point 1, 2 in-program lookup, 3 Perl entry point 2.
     static int GetLevel(const CM030100_ConvTableFile& table);
-    // Runs the table's script through the Perl entry point over `input`. 0 with the result in
+    // Runs the table's script through the Perl entry point over `input` as one value. 0 with the result in
     // `output`; 1 when the table has no loaded data or the script failed (message 9818 shown);
     // kCancelled when the user cancelled it. On the main thread a cancel in the progress window
     // ends the script at once; without a progress window, one opens when the script takes long.
@@ -35,10 +35,11 @@ public:
     // The same over each of `values` on its own, in order, in one interpreter, each replaced by
     // its result on success.
     static int RunScript(int entryPoint, std::vector<QString>& values, CM030100_ConvTableFile* table);
-    // A script table over a text handed over in pieces (`next`, false when there is no more), its
-    // result given to `take` in pieces as it comes: ExecProc's result and failures, without the
-    // text or its result ever held whole. What `take` was given counts only when this returns 0.
-    static int ExecPieces(CM030100_ConvTableFile* table, const std::function<bool(QString&)>& next,
+    // RunScript over values handed over one at a time (`next`, false when there is no more; the
+    // view stays valid until it is asked again), each value's result given to `take` in order as
+    // it comes, without the values or their results ever held together. What `take` was given
+    // counts only when this returns 0.
+    static int ExecStream(CM030100_ConvTableFile* table, const std::function<bool(QStringView&)>& next,
                           const std::function<void(QStringView)>& take);
     // Message 9818 naming the table and the reason; an "[ERROR]" line. While this thread has a
     // failure sink, the first message goes there instead of being shown.

@@ -6,6 +6,7 @@
 #include "engine/E63_ConvTableProc.h"
 #include "engine/E63_ConvTableProc_Level2.h"
 #include "engine/E63_SortFieldData.h"
+#include "engine/E6403_ConversionTable.h"
 #include "model/KSX.h"
 #include "model/M0102_FldFormat.h"
 #include "model/M010101_Order.h"
@@ -277,7 +278,19 @@ int CE63_SortRecord::ConvertColumn(CE63_SortFieldData& data, int index)
 {
     if (ConvertDistinctValues(data, index))
         return 0;
-    // The whole column goes through each table once, unless a value holds the joining text.
+    const std::vector<CM030100_ConvTableFile*> files(data.m_aConvTable.begin(), data.m_aConvTable.end());
+    const auto runsPerl = [](const CM030100_ConvTableFile* file) { return CE63_ConvTableProc::GetLevel(*file) != 2; };
+    if (std::any_of(files.begin(), files.end(), runsPerl)) {
+        // A Perl table takes the values one by one, in record order, and each sort value is what
+        // the tables gave for that record's value, carriage returns included.
+        data.m_aSortValue.clear();
+        data.m_aSortValue.reserve(qsizetype(m_aRecords.size()));
+        return CE6403_ConversionTable(QString(), files)
+            .ExecEach(
+                m_aRecords.size(), [&](std::size_t i) { return m_aRecords[i].GetFieldView(index); },
+                [&](QStringView value) { data.AddSortValue(value.toString()); });
+    }
+    // Lookups: the whole column goes through each table once, unless a value holds the joining text.
     const bool joinable = std::none_of(m_aRecords.begin(), m_aRecords.end(), [&](const CM010101_OrgDBRecord& record) {
         return record.GetFieldView(index).contains(kJoin);
     });

@@ -2,6 +2,8 @@
 
 #include "core/TraceLog.h"
 #include "engine/E63_ConvTableProc.h"
+#include "engine/E63_ConvTableProc_Level2.h"
+#include "model/M030100_ConvTableFile.h"
 #include "model/M040203_ConversionTable.h"
 #include "model/M04020301_File.h"
 
@@ -34,4 +36,43 @@ int CE6403_ConversionTable::ExecProc()
         m_strResult = proc.GetValue();
     }
     return 0;
+}
+
+int CE6403_ConversionTable::ExecEach(std::size_t count, const std::function<QStringView(std::size_t)>& value,
+                                     const std::function<void(QStringView)>& take) const
+{
+    int result = 0;
+    if (m_aFiles.size() == 1 && CE63_ConvTableProc::GetLevel(*m_aFiles.front()) != 2) {
+        std::size_t p = 0;
+        result = CE63_ConvTableProc::ExecStream(m_aFiles.front(), [&](QStringView& text) {
+            if (p == count)
+                return false;
+            text = value(p++);
+            return true;
+        }, take);
+    } else {
+        std::vector<QString> values(count);
+        for (std::size_t p = 0; p < count; ++p)
+            values[p] = value(p).toString();
+        for (CM030100_ConvTableFile* file : m_aFiles) {
+            const int level = CE63_ConvTableProc::GetLevel(*file);
+            if (level == 2 && file->GetTable() != nullptr) {
+                CE63_ConvTableProc_Level2 lookup(QString(), file);
+                lookup.Prepare();
+                for (QString& text : values)
+                    text = lookup.ConvertText(text);
+            } else {
+                // A table without data fails here too, named.
+                result = CE63_ConvTableProc::RunScript(level == 3 ? 2 : 1, values, file);
+            }
+            if (result != 0)
+                break;
+        }
+        if (result == 0)
+            for (const QString& text : values)
+                take(text);
+    }
+    if (result != 0 && result != CE63_ConvTableProc::kCancelled)
+        ZWT_LOG(1, QStringLiteral("CE6403_ConversionTable::ExecProc() [ERROR]"));
+    return result;
 }

@@ -2,6 +2,10 @@
 // Conversion tables of a processed column, applied in list order: each converts the output of
 // the one before.
 #include <QString>
+#include <QStringView>
+
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 class CM040203_ConversionTable;
@@ -19,6 +23,13 @@ public:
     // holds the earlier tables' output).
     int ExecProc();
     QString GetValue() const { return m_strResult; }
+    // The tables over each of `count` values on its own, value(0) first, each value's result given
+    // to `take` in order: a Perl table converts them all in one interpreter, in this order. A lone
+    // Perl table takes the values as it converts them and hands each result back as it comes, so
+    // neither is held whole. 0, CE63_ConvTableProc::kCancelled, or > 0 when a table failed; what
+    // `take` was given counts only after 0.
+    int ExecEach(std::size_t count, const std::function<QStringView(std::size_t)>& value,
+                 const std::function<void(QStringView)>& take) const;
     bool HasTables() const { return !m_aFiles.empty(); }
 
     QString m_strValue;

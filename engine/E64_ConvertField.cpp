@@ -9,7 +9,6 @@
 #include "engine/E6403_ConversionTable.h"
 #include "engine/E6404_AdditionalWord.h"
 #include "engine/E64_NewDataField.h"
-#include "engine/JoinedTextCutter.h"
 #include "model/KSX.h"
 #include "model/M010101_RecordList.h"
 #include "model/M030100_ConvTable.h"
@@ -93,14 +92,21 @@ bool HasScriptTable(const CM040203_ConversionTable& element)
                        [](const auto& file) { return CE63_ConvTableProc::GetLevel(*file) == 3; });
 }
 
-// The log line of a joined text that came back as another number of pieces than it had values.
-void LogPieceCount(std::size_t count, int column, std::size_t pieces, const char* then)
+// A table that runs Perl takes the values one by one, never a joined text: what a value or a
+// result holds (carriage returns, the joining text) stays exactly as the script had it.
+bool HasPerlTable(const CM040203_ConversionTable& element)
 {
-    ZWT_LOG(2, QStringLiteral("CE64_ConvertField: %1 values of column %2 came back as %3 pieces; converting them %4")
+    return std::any_of(element.m_aFile.begin(), element.m_aFile.end(),
+                       [](const auto& file) { return CE63_ConvTableProc::GetLevel(*file) != 2; });
+}
+
+// The log line of a joined text that came back as another number of pieces than it had values.
+void LogPieceCount(std::size_t count, int column, std::size_t pieces)
+{
+    ZWT_LOG(2, QStringLiteral("CE64_ConvertField: %1 values of column %2 came back as %3 pieces; converting them in halves")
                    .arg(count)
                    .arg(column + 1)
-                   .arg(pieces)
-                   .arg(QLatin1String(then)));
+                   .arg(pieces));
 }
 
 } // namespace
@@ -137,27 +143,6 @@ public:
                 return rc;
             }
             result = proc.GetValue();
-        }
-        return 0;
-    }
-
-    // Every value on its own, each table over all of them in order: a script table in one
-    // interpreter for all values.
-    int ConvertEach(std::vector<QString>& values) const
-    {
-        for (const Step& step : m_aSteps) {
-            if (step.lookup) {
-                for (QString& value : values)
-                    value = step.lookup->ConvertText(value);
-                continue;
-            }
-            const int entryPoint = CE63_ConvTableProc::GetLevel(*step.file) == 3 ? 2 : 1;
-            const int rc = CE63_ConvTableProc::RunScript(entryPoint, values, step.file);
-            if (rc != 0) {
-                if (rc != CE63_ConvTableProc::kCancelled)
-                    ZWT_LOG(1, QStringLiteral("CE6403_ConversionTable::ExecProc() [ERROR]"));
-                return rc;
-            }
         }
         return 0;
     }
@@ -489,6 +474,7 @@ struct CE64_ConvertField::CColumnWork {
     const CM040203_ConversionTable* element = nullptr;
     std::unique_ptr<CColumnTables> single;
     bool oneByOne = false;         // the tables may reach across joined values
+    bool perl = false;             // a table runs Perl: the values go to it one by one, never joined
     // The records' own values, in record order, read from `records`; their results are kept in
     // `results` as they come, equal ones once.
     bool byRecord = false;
@@ -524,6 +510,7 @@ int CE64_ConvertField::ExecConversionTable()
         column.element = element;
         column.single = std::make_unique<CColumnTables>(*element);
         column.oneByOne = TablesReachAcrossValues(*element);
+        column.perl = HasPerlTable(*element);
         column.byRecord = HasScriptTable(*element);
         if (column.byRecord) {
             column.records = m_pNewRecords.get();
@@ -591,7 +578,7 @@ void CE64_ConvertField::PlanColumn(int column, CColumnWork& work, std::vector<CC
         return;
     }
     for (std::size_t k = 0; k < work.values.size(); ++k)
-        (!work.oneByOne && IsJoinSafe(work.values[k]) ? work.joined : work.alone).push_back(qsizetype(k));
+        (work.perl || (!work.oneByOne && IsJoinSafe(work.values[k])) ? work.joined : work.alone).push_back(qsizetype(k));
     work.aloneConverted.resize(work.alone.size());
     if (!work.alone.empty())
         tasks.push_back({column, true, 0, 0, 0, {}, {}});
@@ -651,13 +638,13 @@ bool CE64_ConvertField::RunTasks(std::vector<CColumnWork>& work, std::vector<CCo
     return cancel.load();
 }
 
-// The values value(0 .. count - 1) joined with "\r\r", converted in one call per table and split
-// in place. True when done: the pieces, one per value, in `text` ending at `ends`, or the
-// conversion's failure in `result`; false, after a log line saying what follows (`then`), when
-// the converted text does not split into one piece per value.
+// The values value(0 .. count - 1) of a column whose tables are all in-program lookups, joined
+// with "\r\r", converted in one call per table and split in place. True when done: the pieces,
+// one per value, in `text` ending at `ends`, or the conversion's failure in `result`; false, after
+// a log line, when the converted text does not split into one piece per value.
 bool CE64_ConvertField::ConvertAsOneText(int column, const CM040203_ConversionTable* element, std::size_t count,
-                                         const std::function<QStringView(std::size_t)>& value, const char* then,
-                                         int& result, QString& text, std::vector<std::uint32_t>& ends)
+                                         const std::function<QStringView(std::size_t)>& value, int& result,
+                                         QString& text, std::vector<std::uint32_t>& ends)
 {
     qsizetype length = 0;
     for (std::size_t i = 0; i < count; ++i)
@@ -681,103 +668,47 @@ bool CE64_ConvertField::ConvertAsOneText(int column, const CM040203_ConversionTa
     SplitInPlace(text, ends);
     if (ends.size() == count)
         return true;
-    LogPieceCount(count, column, ends.size(), then);
+    LogPieceCount(count, column, ends.size());
     return false;
 }
 
-// ConvertAsOneText for a column whose one table is a script, its results going into the column's
-// part as they come: the joined text goes to perl in pieces and its answer is cut into the
-// records' results as it comes back, so neither is ever held whole. True when done (the results
-// in the part, or the failure in `result`); false, after the log line, when the answer does not
-// cut into one piece per value (the part is emptied).
-bool CE64_ConvertField::ConvertStreamed(int column, CColumnWork& work, std::size_t count,
-                                        const std::function<QStringView(std::size_t)>& value, int& result)
-{
-    constexpr qsizetype kPiece = 1 << 15; // characters handed over at a time
-    CE64_NewDataColumns::CPart& results = work.results.front();
-    std::size_t p = 0;
-    const auto next = [&](QString& piece) {
-        if (p >= count)
-            return false;
-        piece.reserve(kPiece + kJoin.size());
-        for (; p < count && piece.size() < kPiece; ++p) {
-            if (p > 0)
-                piece += kJoin;
-            piece += value(p);
-        }
-        return true;
-    };
-    std::size_t pieces = 0;
-    CJoinedTextCutter cutter([&](QStringView piece) {
-        if (pieces++ < count)
-            results.Add(piece);
-    });
-    result = CE63_ConvTableProc::ExecPieces(work.element->m_aFile.front().get(), next,
-                                            [&](QStringView text) { cutter.Take(text); });
-    if (result != 0) {
-        if (result != CE63_ConvTableProc::kCancelled)
-            ZWT_LOG(1, QStringLiteral("CE6403_ConversionTable::ExecProc() [ERROR]"));
-        return true;
-    }
-    cutter.Finish();
-    if (pieces == count)
-        return true;
-    LogPieceCount(count, column, pieces, "value by value");
-    results = CE64_NewDataColumns::CPart();
-    results.KeepEqualValuesOnce();
-    return false;
-}
-
-// The records' values of a column with a script table, in record order, joined and converted
-// in one call per table, as the tables' own frame expects. Where the join would move a value to
-// another record (a value or a result holding carriage returns), the values convert each on its
-// own, still in record order and in one interpreter per table. The results go into the column's
-// part as they come, so equal ones are kept once and no text of every record's result is left.
+// The records' values of a column with a script table, in record order, through its tables, each
+// script table in one interpreter; the results go into the column's part as they come, so equal
+// ones are kept once and no text of every record's result is left.
 int CE64_ConvertField::ConvertRecords(int column, CColumnWork& work, CConversionTask&)
 {
     const CE64_NewDataColumns& records = *work.records;
-    const std::size_t count = records.GetRowCount();
-    const auto value = [&](std::size_t p) { return records.Value(p, column); };
     CE64_NewDataColumns::CPart& results = work.results.front();
-    bool joinSafe = !work.oneByOne;
-    for (std::size_t p = 0; joinSafe && p < count; ++p)
-        joinSafe = IsJoinSafe(value(p));
-    int result = 0;
-    if (joinSafe && work.element->m_aFile.size() == 1) {
-        if (ConvertStreamed(column, work, count, value, result))
-            return result;
-    } else if (joinSafe) {
-        QString text;
-        std::vector<std::uint32_t> ends;
-        if (ConvertAsOneText(column, work.element, count, value, "value by value", result, text, ends)) {
-            if (result != 0)
-                return result;
-            for (std::size_t i = 0; i < count; ++i) {
-                const std::uint32_t start = i == 0 ? 0 : ends[i - 1];
-                results.Add(QStringView(text).mid(qsizetype(start), qsizetype(ends[i] - start)));
-            }
-            return 0;
-        }
-    }
-    std::vector<QString> values(count);
-    for (std::size_t p = 0; p < count; ++p)
-        values[p] = value(p).toString();
-    if (result = work.single->ConvertEach(values); result != 0)
-        return result;
-    for (const QString& converted : values)
-        results.Add(converted);
-    return 0;
+    return CE6403_ConversionTable(QString(), work.element)
+        .ExecEach(
+            records.GetRowCount(), [&](std::size_t p) { return records.Value(p, column); },
+            [&](QStringView result) { results.Add(result); });
 }
 
-// The values are joined with "\r\r" and converted in one call per table. A joined group whose
-// converted text does not split into one piece per value is halved until every part does.
+// A column whose tables run Perl converts the values one by one in one call per table; the others
+// are joined with "\r\r" and converted in one call per table. A joined group whose converted text
+// does not split into one piece per value is halved until every part does.
 int CE64_ConvertField::ConvertJoined(int column, CColumnWork& work, CConversionTask& task, const qsizetype* positions,
                                      std::size_t count)
 {
+    const auto value = [&](std::size_t i) { return work.values[std::size_t(positions[i])]; };
+    if (work.perl) {
+        CSegment segment{QString(), {}, positions, count};
+        const int result = CE6403_ConversionTable(QString(), work.element)
+                               .ExecEach(count, value, [&](QStringView converted) {
+                                   segment.text += converted;
+                                   segment.ends.push_back(std::uint32_t(segment.text.size()));
+                               });
+        if (result == 0) {
+            segment.text.squeeze();
+            task.segments.push_back(std::move(segment));
+        }
+        return result;
+    }
     if (count == 1) {
         // One value converts on its own, as a sample does: nothing to split.
         CSegment segment{QString(), {}, positions, 1};
-        const int result = work.single->Convert(work.values[std::size_t(positions[0])].toString(), segment.text);
+        const int result = work.single->Convert(value(0).toString(), segment.text);
         if (result != 0)
             return result;
         segment.ends.push_back(std::uint32_t(segment.text.size()));
@@ -787,10 +718,7 @@ int CE64_ConvertField::ConvertJoined(int column, CColumnWork& work, CConversionT
     {
         CSegment segment{QString(), {}, positions, count};
         int result = 0;
-        if (ConvertAsOneText(
-                column, work.element, count,
-                [&](std::size_t i) { return work.values[std::size_t(positions[i])]; }, "in halves", result,
-                segment.text, segment.ends)) {
+        if (ConvertAsOneText(column, work.element, count, value, result, segment.text, segment.ends)) {
             if (result == 0) {
                 segment.text.squeeze();
                 task.segments.push_back(std::move(segment));

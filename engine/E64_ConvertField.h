@@ -2,12 +2,13 @@
 // Column processing: works out the processed columns of the sample rows and of every working
 // record. Compound column and string selection run record by record on every usable processor;
 // the values of a column are then kept once each (CE64_NewDataColumns). The conversion tables run
-// over a column's distinct values joined with "\r\r", in a few large groups (one Perl start per
-// group and table), so that the columns and groups convert side by side; a column with a script
-// table ("pl形式"), whose result may depend on the values before, converts all its records'
-// values in record order in one group instead, keeping equal results once. Prefixes and
-// suffixes are added to the distinct values last. A column that takes one DB column's values
-// unchanged keeps nothing of its own.
+// over a column's distinct values in a few large groups (one Perl start per group and table), so
+// that the columns and groups convert side by side: in-program lookups over the group's values
+// joined with "\r\r", Perl tables over its values one by one, each result exactly as the script
+// left it. A column with a script table ("pl形式"), whose result may depend on the values
+// before, converts all its records' values in record order in one group instead, keeping equal
+// results once. Prefixes and suffixes are added to the distinct values last. A column that takes
+// one DB column's values unchanged keeps nothing of its own.
 #include "engine/E64_NewDataColumns.h"
 #include "engine/E64_NewDataRecord.h"
 #include "model/M040204_AdditionalWord.h"
@@ -75,13 +76,11 @@ private:
     static void PlanColumn(int column, CColumnWork& work, std::vector<CConversionTask>& tasks);
     static bool RunTasks(std::vector<CColumnWork>& work, std::vector<CConversionTask>& tasks);
     static bool ConvertAsOneText(int column, const CM040203_ConversionTable* element, std::size_t count,
-                                 const std::function<QStringView(std::size_t)>& value, const char* then, int& result,
-                                 QString& text, std::vector<std::uint32_t>& ends);
+                                 const std::function<QStringView(std::size_t)>& value, int& result, QString& text,
+                                 std::vector<std::uint32_t>& ends);
     static int ConvertJoined(int column, CColumnWork& work, CConversionTask& task, const qsizetype* positions,
                              std::size_t count);
     static int ConvertRecords(int column, CColumnWork& work, CConversionTask& task);
-    static bool ConvertStreamed(int column, CColumnWork& work, std::size_t count,
-                                const std::function<QStringView(std::size_t)>& value, int& result);
     static void SplitInPlace(QString& text, std::vector<std::uint32_t>& ends);
     int AddWords(int column, const QString& value, QString& result) const;
     int Fail(int result);

@@ -194,40 +194,34 @@ int CM0101_OrgDB::LoadOrgDB(int quiet)
 {
     ZWT_TRACE("CM0101_OrgDB::LoadOrgDB");
     CZWTApp* app = CZWTApp::Instance();
-    // The list collects the files taken, so that the checks know the first one; a refused file
-    // waits in its slot of `pending`.
-    OrderList pending = std::move(m_aOrder);
-    m_aOrder.clear();
     if (!quiet && app)
-        app->SetProgress(kLoadingText, 0, int(pending.size()), 1);
+        app->SetProgress(kLoadingText, 0, int(m_aOrder.size()), 1);
+    // The style sheet's first input file stays its first, read or not: only it may take the
+    // column definitions after itself.
+    m_pFirstOrder = m_aOrder.empty() ? nullptr : m_aOrder.front().get();
     int result = 0;
     std::size_t done = 0;
-    for (auto& order : pending) {
-        ++done;
+    while (done < m_aOrder.size()) {
+        CM010101_Order& order = *m_aOrder[done++];
         // A missing file keeps its place, so it is reported as not found, not as removed.
-        bool taken = order->LoadFile(CM010101_Order::kReloading) == 0;
+        bool taken = order.LoadFile(CM010101_Order::kReloading) == 0;
         if (taken) {
             CopyFldFormat();
-            taken = CheckOrderFile(*order, quiet) == 0;
+            taken = CheckOrderFile(order, quiet) == 0;
         }
-        if (taken) {
-            m_aOrder.push_back(std::move(order));
-        } else {
-            ZWT_LOG(1, QStringLiteral("CM0101_OrgDB::LoadOrgDB() %1 [ERROR]").arg(order->GetLabel()));
-            order->ClearStamp();
+        if (!taken) {
+            // A refused file keeps its place in the list and in the style sheet; its cleared stamp
+            // makes the reload before every run or test read it again and report it again.
+            ZWT_LOG(1, QStringLiteral("CM0101_OrgDB::LoadOrgDB() %1 [ERROR]").arg(order.GetLabel()));
+            order.ClearStamp();
             result = 1;
         }
-        // Cancelling keeps the files read so far; the rest are deleted with the pending list.
         if (!quiet && app && app->StepSubProgress())
             break;
     }
-    // A refused file keeps its place in the list and in the style sheet; its cleared stamp makes
-    // the reload before every run or test read it again and report it again.
-    OrderList taken = std::move(m_aOrder);
-    m_aOrder.clear();
-    auto next = taken.begin();
-    for (std::size_t i = 0; i < done; ++i)
-        m_aOrder.push_back(pending[i] ? std::move(pending[i]) : std::move(*next++));
+    m_pFirstOrder = nullptr;
+    // Cancelling keeps the files read so far; the rest leave the list.
+    m_aOrder.resize(done);
     return result;
 }
 
@@ -268,7 +262,7 @@ int CM0101_OrgDB::CheckOrderFile(CM010101_Order& order, int skipSameFormat)
     if (m_nTitleRec > 0) {
         if (check.CheckTitleRecord() != 0 || check.CheckTitleFieldName() != 0 || check.CheckSameFieldName() != 0)
             return 1;
-        if (fld && !fld->m_aOrder.empty() && m_aOrder.empty()) {
+        if (fld && !fld->m_aOrder.empty() && &order == m_pFirstOrder) {
             if (check.CheckUsedField() != 0) {
                 if (CheckChangedColumns(order, check.MissingUsedFields()) != 0)
                     return 1;
@@ -281,8 +275,9 @@ int CM0101_OrgDB::CheckOrderFile(CM010101_Order& order, int skipSameFormat)
                     RebuildWorkOrder(check.GetOrders());
             }
         } else if (fld && !fld->m_aOrder.empty() && check.CheckUsedField() != 0) {
-            // The definitions follow the first file; a later one cannot rename them, so what it
-            // lacks is named, in the window as in automatic mode.
+            // The definitions follow the first file, also when that one is missing or refused; a
+            // later one cannot rename them, so what it lacks is named, in the window as in
+            // automatic mode.
             CMessageAlert(nullptr, 297, 135, MessageType::kError, order.GetLabel(), check.MissingUsedFields());
             return 1;
         }

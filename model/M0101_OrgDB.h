@@ -74,6 +74,10 @@ public:
     QStringList m_aNewNames;
 
 private:
+    // While the style sheet's files are read on opening: its first input file, which alone may
+    // rename or reorder the column definitions.
+    const CM010101_Order* m_pFirstOrder = nullptr;
+
     void CopyFldFormat();
     void RebuildWorkOrder(const CM0102_FldFormat::OrderList& list);
     int CheckChangedColumns(CM010101_Order& order, const QString& missing);

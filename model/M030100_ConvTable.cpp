@@ -19,35 +19,14 @@
 #include <QFileInfo>
 
 namespace {
-// The frame of the generated program: the value is split at each CR CR, func() runs on every
-// part, and the parts are joined again.
+// The frame of the generated program, which converts one value: func() runs on it once. A value
+// is never cut apart, so what it holds reaches func() whole and what func() leaves is the result,
+// carriage returns included. $index counts the values one interpreter has converted before, so it
+// is a value's place in the column when a whole column is converted in order.
 const char16_t* const kScriptHead[] = {
-    u"$index = 0;",
-    u"$ret = \"\";",
-    u"if ($_ eq \"\")",
-    u"{",
-    u"@array = \"\";",
-    u"}",
-    u"else",
-    u"{",
-    u"@array = split(\"\\r\\r\" , $_ , -1 );",
-    u"}",
-    u"$num = @array;",
-    u"for( @array )",
-    u"{",
-    u"[ $_ = $array[$index] ];",
+    u"$index = 0 unless defined $index;",
     u"func();",
-    u"[ $index++ ];",
-    u"if( $index < $num )",
-    u"{",
-    u"$ret = $ret . $_ . \"\\r\\r\";",
-    u"}",
-    u"else",
-    u"{",
-    u"$ret = $ret . $_;",
-    u"}",
-    u"}",
-    u"[ $_ = $ret ];",
+    u"$index++;",
     u"sub func",
     u"{",
 };

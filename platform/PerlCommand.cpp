@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <csignal>
@@ -14,57 +15,49 @@
 
 namespace {
 
-// The frame around a conversion script. Standard input is "<script bytes>\n<script><text>" for
-// one text, or "<script bytes> <count>\n<script>" followed by "<text bytes>\n<text>" per text.
-// The script's own prints go to standard error; the result goes to the saved standard output
-// behind a "R" that marks a script which ran to its end, one "<bytes>\n<result>" per text when
-// there were several. What reaches standard error is UTF-8, as the caller reads it, in the order
-// it was written.
+// The frame around a conversion script. Standard input is "<script bytes>\n<script>" followed by
+// "<text bytes>\n<text>" per text. The script is compiled once, as the body of a sub that sees
+// none of the frame's own variables, and runs on each text in turn; each result goes to the saved
+// standard output as "<bytes>\n<result>" as soon as it is made, and an "E" follows the last one
+// once every text was converted. The script's own reads of standard input find nothing, and its
+// prints go to standard error, so neither can touch the texts or results. What reaches standard
+// error is UTF-8, as the caller reads it, in the order it was written.
 const char kFrame[] = R"PERL(
-binmode STDIN;
+sub zwt_compile { return eval "no strict; no warnings; sub {\n#line 1 \"script\"\n" . $_[0] . "\n}"; }
+open(my $zwt_in, '<&', \*STDIN) or die "cannot keep stdin: $!\n";
+binmode $zwt_in;
+open(STDIN, '<', '/dev/null') or die "cannot redirect stdin: $!\n";
 open(my $zwt_out, '>&', \*STDOUT) or die "cannot keep stdout: $!\n";
 binmode $zwt_out;
 open(STDOUT, '>&', \*STDERR) or die "cannot redirect stdout: $!\n";
 binmode STDERR, ':utf8';
 binmode STDOUT, ':utf8';
 { my $zwt_old = select(STDOUT); $| = 1; select($zwt_old); }
-my $zwt_in = do { local $/; <STDIN> };
-defined $zwt_in or die "no input\n";
-my $zwt_nl = index($zwt_in, "\n");
-$zwt_nl >= 0 or die "bad input\n";
-my ($zwt_len, $zwt_count) = split(/ /, substr($zwt_in, 0, $zwt_nl));
-my $zwt_script = substr($zwt_in, $zwt_nl + 1, $zwt_len);
-my $zwt_at = $zwt_nl + 1 + $zwt_len;
+# The next "<bytes>\n<bytes>" of the input as bytes; undef at its end.
+sub zwt_next {
+    my $zwt_line = do { local $/ = "\n"; readline($zwt_in) };
+    return undef unless defined $zwt_line;
+    $zwt_line =~ /\A([0-9]+)\n\z/ or die "bad input\n";
+    my $zwt_bytes = $1;
+    my $zwt_text = '';
+    read($zwt_in, $zwt_text, $zwt_bytes) == $zwt_bytes or die "bad input\n";
+    return $zwt_text;
+}
+my $zwt_script = zwt_next();
+defined $zwt_script or die "no input\n";
 utf8::decode($zwt_script) or die "script is not UTF-8\n";
-sub zwt_run {
+my $zwt_code = zwt_compile($zwt_script);
+if (!defined $zwt_code) { print STDERR $@; exit 2; }
+while (defined(my $zwt_text = zwt_next())) {
+    $_ = $zwt_text;
     utf8::decode($_) or die "text is not UTF-8\n";
-    {
-        local $@;
-        eval "no strict; no warnings;\n#line 1 \"script\"\n" . $zwt_script;
-        if ($@ ne '') { print STDERR $@; exit 2; }
-    }
+    eval { $zwt_code->(); 1 } or do { print STDERR $@; exit 2; };
     $_ = '' unless defined $_;
     utf8::encode($_);
+    local ($\, $,);
+    print $zwt_out length($_), "\n", $_;
 }
-if (!defined $zwt_count) {
-    $_ = substr($zwt_in, $zwt_at);
-    undef $zwt_in;
-    zwt_run();
-    print $zwt_out 'R', $_;
-} else {
-    my @zwt_results;
-    for (my $zwt_i = 0; $zwt_i < $zwt_count; ++$zwt_i) {
-        my $zwt_end = index($zwt_in, "\n", $zwt_at);
-        $zwt_end >= 0 or die "bad input\n";
-        my $zwt_bytes = substr($zwt_in, $zwt_at, $zwt_end - $zwt_at);
-        $_ = substr($zwt_in, $zwt_end + 1, $zwt_bytes);
-        $zwt_at = $zwt_end + 1 + $zwt_bytes;
-        zwt_run();
-        push @zwt_results, length($_) . "\n" . $_;
-    }
-    undef $zwt_in;
-    print $zwt_out 'R', @zwt_results;
-}
+{ local ($\, $,); print $zwt_out 'E'; }
 close($zwt_out) or exit 3;
 exit 0;
 )PERL";
@@ -90,21 +83,81 @@ bool EndedWithTheProgram(int signal)
         ::usleep(10 * 1000);
     return CChildProcessGroup::AllKilled();
 }
-// How many of `bytes` end with a whole UTF-8 character: the rest, a started character that lacks
-// bytes still to come, is held back and decoded with them. Cut before a lead byte only, so that the
-// pieces decode exactly as the whole would, malformed bytes included.
-qsizetype WholeCharacters(const QByteArray& bytes)
-{
-    const qsizetype size = bytes.size();
-    for (qsizetype i = size - 1; i >= 0 && i >= size - 4; --i) {
-        const uchar c = uchar(bytes[i]);
-        if ((c & 0xC0) == 0x80)
-            continue;
-        const qsizetype length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        return size - i < length ? i : size;
+
+// Cuts the frame's answer, as it comes in pieces of any size, into the results: "<bytes>\n" then
+// that many bytes, each decoded on its own, until the "E" that ends a complete answer.
+class CResultCutter {
+public:
+    explicit CResultCutter(const std::function<void(QStringView)>& take) : m_take(take) {}
+
+    void Take(QByteArrayView bytes)
+    {
+        while (!bytes.isEmpty() && !m_bBroken) {
+            if (m_bEnded) {
+                m_bBroken = true;
+            } else if (m_nNeed < 0) {
+                TakeLength(bytes);
+            } else {
+                const qsizetype part = std::min<qsizetype>(m_nNeed - m_held.size(), bytes.size());
+                if (m_held.isEmpty() && part == m_nNeed) {
+                    Result(bytes.first(part)); // whole in this piece: no copy
+                } else {
+                    m_held.append(bytes.first(part));
+                    if (m_held.size() == m_nNeed) {
+                        Result(m_held);
+                        m_held.clear();
+                    }
+                }
+                bytes = bytes.sliced(part);
+            }
+        }
     }
-    return size;
-}
+    // True when the answer ended with its mark after whole results only.
+    bool Complete() const { return m_bEnded && !m_bBroken; }
+    std::size_t Count() const { return m_nCount; }
+
+private:
+    void TakeLength(QByteArrayView& bytes)
+    {
+        if (m_length.isEmpty() && bytes.front() == 'E') {
+            m_bEnded = true;
+            bytes = bytes.sliced(1);
+            return;
+        }
+        const qsizetype end = bytes.indexOf('\n');
+        m_length.append(end < 0 ? bytes : bytes.first(end));
+        bytes = end < 0 ? QByteArrayView() : bytes.sliced(end + 1);
+        if (end < 0) {
+            m_bBroken = m_length.size() > 20;
+            return;
+        }
+        bool ok = false;
+        m_nNeed = m_length.toLongLong(&ok);
+        m_bBroken = !ok || m_nNeed < 0;
+        m_length.clear();
+        if (m_nNeed == 0)
+            Result(QByteArrayView());
+    }
+
+    void Result(QByteArrayView bytes)
+    {
+        m_nNeed = -1;
+        ++m_nCount;
+        m_text.resize(m_decoder.requiredSpace(bytes.size()));
+        QChar* end = m_decoder.appendToBuffer(m_text.data(), bytes);
+        m_take(QStringView(m_text.constData(), end - m_text.constData()));
+    }
+
+    const std::function<void(QStringView)>& m_take;
+    QStringDecoder m_decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+    QString m_text;       // the last result, its room kept for the next
+    QByteArray m_length;  // digits of a length line not yet complete
+    QByteArray m_held;    // bytes of a result not yet complete
+    qint64 m_nNeed = -1;  // bytes of the current result; -1 while its length line is read
+    std::size_t m_nCount = 0;
+    bool m_bEnded = false;
+    bool m_bBroken = false;
+};
 } // namespace
 
 QString CPerlCommand::PerlProgram() const
@@ -118,69 +171,10 @@ QString CPerlCommand::PerlProgram() const
 int CPerlCommand::Exec(int entryPoint, const QString& text, QString& result, const QString& script)
 {
     result.clear();
-    bool given = false;
-    QString converted;
-    const int rc = ExecPieces(
-        entryPoint,
-        [&](QString& piece) {
-            if (given)
-                return false;
-            piece = text;
-            given = true;
-            return true;
-        },
-        [&](QStringView piece) { converted += piece; }, script);
+    std::vector<QString> results;
+    const int rc = ExecEach(entryPoint, {text}, results, script);
     if (rc == 0)
-        result = std::move(converted);
-    return rc;
-}
-
-int CPerlCommand::ExecPieces(int entryPoint, const std::function<bool(QString&)>& next,
-                             const std::function<void(QStringView)>& take, const QString& script)
-{
-    const QByteArray scriptBytes = script.toUtf8();
-    bool headed = false;
-    bool ended = false;
-    // A high surrogate that ends a piece waits for the next one, so each piece's bytes are those
-    // of the whole text; the bytes of a character not yet complete wait likewise on the way back.
-    QString heldChar;
-    QByteArray heldBytes;
-    const int rc = Run(
-        entryPoint,
-        [&](QByteArray& bytes) {
-            if (!headed) {
-                headed = true;
-                bytes = QByteArray::number(scriptBytes.size()) + '\n' + scriptBytes;
-                return true;
-            }
-            if (ended)
-                return false;
-            QString piece;
-            if (!next(piece)) {
-                ended = true;
-                bytes = heldChar.toUtf8();
-                return true;
-            }
-            if (!heldChar.isEmpty())
-                piece.prepend(std::exchange(heldChar, QString()));
-            if (!piece.isEmpty() && piece.back().isHighSurrogate()) {
-                heldChar = piece.back();
-                piece.chop(1);
-            }
-            bytes = piece.toUtf8();
-            return true;
-        },
-        [&](QByteArrayView bytes) {
-            QByteArray whole = std::exchange(heldBytes, QByteArray());
-            whole += bytes;
-            const qsizetype cut = WholeCharacters(whole);
-            heldBytes = whole.sliced(cut);
-            whole.truncate(cut);
-            if (!whole.isEmpty())
-                take(QString::fromUtf8(whole));
-        });
-    if (rc == 0 && !heldBytes.isEmpty())
-        take(QString::fromUtf8(heldBytes));
+        result = std::move(results.front());
     return rc;
 }
 
@@ -188,53 +182,70 @@ int CPerlCommand::ExecEach(int entryPoint, const std::vector<QString>& texts, st
                            const QString& script)
 {
     results.clear();
+    std::vector<QString> converted;
+    converted.reserve(texts.size());
+    std::size_t given = 0;
+    const int rc = ExecStream(
+        entryPoint,
+        [&](QStringView& text) {
+            if (given == texts.size())
+                return false;
+            text = texts[given++];
+            return true;
+        },
+        [&](QStringView result) { converted.push_back(result.toString()); }, script);
+    if (rc == 0)
+        results = std::move(converted);
+    return rc;
+}
+
+int CPerlCommand::ExecStream(int entryPoint, const std::function<bool(QStringView&)>& next,
+                             const std::function<void(QStringView)>& take, const QString& script)
+{
+    constexpr qsizetype kPiece = 1 << 16; // bytes handed over at a time, a text at the least
     const QByteArray scriptBytes = script.toUtf8();
-    QByteArray input = QByteArray::number(scriptBytes.size()) + ' ' + QByteArray::number(qulonglong(texts.size()));
-    input += '\n';
-    input += scriptBytes;
-    for (const QString& text : texts) {
-        const QByteArray bytes = text.toUtf8();
-        input += QByteArray::number(bytes.size());
-        input += '\n';
-        input += bytes;
-    }
-    QByteArray out;
+    bool headed = false;
+    bool ended = false;
+    std::size_t given = 0;
+    CResultCutter cutter(take);
     const int rc = Run(
         entryPoint,
         [&](QByteArray& bytes) {
-            if (input.isNull())
-                return false;
-            bytes = std::exchange(input, QByteArray());
-            return true;
+            bytes.clear();
+            if (!headed) {
+                headed = true;
+                bytes = QByteArray::number(scriptBytes.size()) + '\n' + scriptBytes;
+                return true;
+            }
+            QStringView text;
+            while (!ended && bytes.size() < kPiece) {
+                if (!next(text)) {
+                    ended = true;
+                    break;
+                }
+                const QByteArray encoded = text.toUtf8();
+                bytes += QByteArray::number(encoded.size());
+                bytes += '\n';
+                bytes += encoded;
+                ++given;
+            }
+            return !bytes.isEmpty();
         },
-        [&](QByteArrayView bytes) { out += bytes; });
+        [&](QByteArrayView bytes) { cutter.Take(bytes); }, [&] { return cutter.Complete(); });
     if (rc != 0)
         return rc;
-    std::vector<QString> converted;
-    converted.reserve(texts.size());
-    qsizetype at = 0;
-    while (at < out.size()) {
-        const qsizetype end = out.indexOf('\n', at);
-        bool ok = end > at;
-        const qsizetype bytes = ok ? out.mid(at, end - at).toLongLong(&ok) : -1;
-        if (!ok || bytes < 0 || end + 1 + bytes > out.size())
-            break;
-        converted.push_back(QString::fromUtf8(out.constData() + end + 1, bytes));
-        at = end + 1 + bytes;
-    }
-    if (at != out.size() || converted.size() != texts.size()) {
+    if (cutter.Count() != given) {
         m_strError = QStringLiteral("entry point %1: the script handed back %2 results for %3 texts")
                          .arg(entryPoint)
-                         .arg(converted.size())
-                         .arg(texts.size());
+                         .arg(cutter.Count())
+                         .arg(given);
         return 1;
     }
-    results = std::move(converted);
     return 0;
 }
 
 int CPerlCommand::Run(int entryPoint, const std::function<bool(QByteArray&)>& input,
-                      const std::function<void(QByteArrayView)>& output)
+                      const std::function<void(QByteArrayView)>& output, const std::function<bool()>& answered)
 {
     m_strError.clear();
 
@@ -267,7 +278,6 @@ int CPerlCommand::Run(int entryPoint, const std::function<bool(QByteArray&)>& in
     // ever held whole; the pump is asked about every 100 ms, as often as before.
     constexpr qint64 kPiece = 1 << 16;
     bool writing = true;
-    char mark = 0; // the answer's first byte: 'R' for a script that ran to its end
     const auto feed = [&] {
         while (writing && perl.state() == QProcess::Running && perl.bytesToWrite() < kPiece) {
             QByteArray piece;
@@ -280,13 +290,7 @@ int CPerlCommand::Run(int entryPoint, const std::function<bool(QByteArray&)>& in
     const auto drain = [&] {
         while (perl.bytesAvailable() > 0) {
             const QByteArray piece = perl.read(kPiece);
-            QByteArrayView bytes(piece);
-            if (mark == 0 && !bytes.isEmpty()) {
-                mark = bytes.front();
-                bytes = bytes.sliced(1);
-            }
-            if (mark == 'R' && !bytes.isEmpty())
-                output(bytes);
+            output(piece);
         }
     };
 
@@ -338,7 +342,7 @@ int CPerlCommand::Run(int entryPoint, const std::function<bool(QByteArray&)>& in
     const bool crashed = perl.exitStatus() != QProcess::NormalExit;
     if (crashed && EndedWithTheProgram(perl.exitCode())) // a crash's exit code is the signal
         WaitForTheEnd();
-    if (crashed || perl.exitCode() != 0 || mark != 'R') {
+    if (crashed || perl.exitCode() != 0 || !answered()) {
         QString reason = errors;
         if (reason.isEmpty()) {
             reason = crashed ? QStringLiteral("perl crashed (signal %1)").arg(perl.exitCode())

@@ -1,7 +1,10 @@
 #pragma once
-// Runs a conversion script with the system perl. The text goes in as `$_`, the script runs with
+// Runs a conversion script with the system perl. Each text goes in as `$_`, the script runs with
 // character semantics (both travel as UTF-8 and are decoded before use), and the final value of
-// `$_` comes back. One call starts one perl process, so callers convert a whole column per call.
+// `$_` comes back, exactly as the script left it. One call starts one perl process and compiles the
+// script once; the texts of a call are converted one after another in that interpreter, so callers
+// convert a whole column per call. Texts and results travel framed by their byte counts, so
+// nothing a text or a result holds can move it to another text.
 //
 // A script that does not compile, dies, exits on its own or runs past the time limit is a
 // failure: the result stays empty and ErrorText() holds perl's own message. A caller that cancels
@@ -30,16 +33,17 @@ public:
     int Exec(int entryPoint, const QString& text, QString& result, const QString& script);
     int Exec1(const QString& text, QString& result, const QString& script) { return Exec(kEntry1, text, result, script); }
     int Exec2(const QString& text, QString& result, const QString& script) { return Exec(kEntry2, text, result, script); }
-    // Exec over a text handed over in pieces: `next` gives the next piece (false when there is no
-    // more) as the interpreter takes them, and the result goes to `take` in pieces as it comes
-    // back, so neither is ever held whole here. What `take` was given counts only when the call
-    // returns 0; the results and failures are Exec's over the pieces joined.
-    int ExecPieces(int entryPoint, const std::function<bool(QString&)>& next, const std::function<void(QStringView)>& take,
-                   const QString& script);
     // The script over each text on its own, in order, in one interpreter (what one run of the
     // script leaves in package variables the next one sees). 0 with one result per text, 1, or
     // kCancelled; the time limit holds for the whole call.
     int ExecEach(int entryPoint, const std::vector<QString>& texts, std::vector<QString>& results, const QString& script);
+    // ExecEach over texts handed over one at a time: `next` sets the next text (a view it keeps
+    // valid until it is asked again; false when there is no more) as the interpreter takes them,
+    // and each text's result goes to `take`, in order, as it comes back, so neither the texts nor
+    // their results are ever held together here. What `take` was given counts only when the call
+    // returns 0.
+    int ExecStream(int entryPoint, const std::function<bool(QStringView&)>& next,
+                   const std::function<void(QStringView)>& take, const QString& script);
 
     // Milliseconds a script may run; 0 or less waits without limit.
     void SetTimeLimit(int milliseconds) { m_nTimeLimitMs = milliseconds; }
@@ -58,9 +62,11 @@ public:
 private:
     QString PerlProgram() const;
     // Runs the frame over what `input` gives piece by piece (false: no more); what the frame hands
-    // back after its mark goes to `output` piece by piece as it comes. 0 when the script ran to its
-    // end; otherwise what `output` was given counts for nothing.
-    int Run(int entryPoint, const std::function<bool(QByteArray&)>& input, const std::function<void(QByteArrayView)>& output);
+    // back goes to `output` piece by piece as it comes. 0 when perl ended by itself with exit code
+    // 0 and `answered` says the answer is complete; otherwise what `output` was given counts for
+    // nothing.
+    int Run(int entryPoint, const std::function<bool(QByteArray&)>& input, const std::function<void(QByteArrayView)>& output,
+            const std::function<bool()>& answered);
 
     int m_nTimeLimitMs = kDefaultTimeLimitMs;
     QString m_strPerlPath;

@@ -118,16 +118,19 @@ TEST(ConvTableProc, TheRdbFlagAndTheFormChooseTheWay)
     }
 }
 
-TEST(ConvTableProc, PerlTablesConvertEachPieceOfAJoinedColumn)
+// A Perl table converts the text it is given as one value: "\r\r" in it is text like any other,
+// and every carriage return the script leaves stays.
+TEST(ConvTableProc, PerlTablesConvertTheWholeValueTheyAreGiven)
 {
     CModelTestApp app;
     CConvTableInMemory standard(kStandard, {{"ｱ", "ア"}, {"/", "／"}, {"^(.)$", "[$1]"}});
-    EXPECT_EQ(Convert(standard, "ｱｱ\r\r\r\rx\r\ra/b"), "アア\r\r\r\r[x]\r\ra／b");
+    EXPECT_EQ(Convert(standard, "ｱｱ\r\r\r\rx\r\ra/b"), "アア\r\r\r\rx\r\ra／b");
+    EXPECT_EQ(Convert(standard, "x"), "[x]");
     // Rows holding line breaks: the pattern holds the characters themselves.
-    CConvTableInMemory breaks(kStandard, {{"\r\n", "<br>"}, {"\r\r", "never"}});
-    EXPECT_EQ(Convert(breaks, "a\r\nb\r\rc\r\n"), "a<br>b\r\rc<br>");
+    CConvTableInMemory breaks(kStandard, {{"\r\n", "<br>"}, {"\r\r", "<p>"}, {"q", "\\r"}});
+    EXPECT_EQ(Convert(breaks, "a\r\nb\r\rc\r\nq"), "a<br>b<p>c<br>\r");
     CConvTableInMemory pl(kPl, {{"# a comment at the end", ""}, {"$_ = reverse $_;", ""}, {"tr/a-z/A-Z/; # upper", ""}});
-    EXPECT_EQ(Convert(pl, "abc\r\r\r\rxy"), "CBA\r\r\r\rYX");
+    EXPECT_EQ(Convert(pl, "abc\r\r\rxy"), "YX\r\r\rCBA");
 }
 
 TEST(ConvTableProc, AFailingScriptFailsTheConversionWithPerlsMessage)

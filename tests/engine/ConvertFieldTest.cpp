@@ -2,6 +2,7 @@
 
 #include "core/StringTable.h"
 #include "engine/E63_ConvTableProc.h"
+#include "engine/E6403_ConversionTable.h"
 #include "engine/E64_NewDataRecord.h"
 #include "model/M04020201_From.h"
 #include "model/M04020202_To.h"
@@ -260,10 +261,9 @@ TEST(ConvertField, TheColumnSplitKeepsLineBreaksAndDropsStrayCarriageReturns)
 }
 
 // A script table sees every record's value in record order in one interpreter, so it may keep
-// state: number what it converts, blank a value equal to the one before, read the frame's index.
-// Whatever the number of records (beyond the groups that convert side by side) and of distinct
-// values, and also where a value holding a carriage return makes the column convert value by
-// value (the frame's index is then 0 for every value).
+// state: number what it converts, blank a value equal to the one before, read the frame's index
+// (the record's place). Whatever the number of records (beyond the groups that convert side by
+// side) and of distinct values, and whatever carriage returns the values and results hold.
 TEST(ConvertField, AScriptTableSeesEveryRecordInRecordOrder)
 {
     const struct {
@@ -274,7 +274,9 @@ TEST(ConvertField, AScriptTableSeesEveryRecordInRecordOrder)
         {"a few records", 7, [](int i) { return QString("AABACCA").mid(i, 1); }},
         {"many records, few values", 20000, [](int i) { return QStringLiteral("v%1").arg(i / 3 % 3); }},
         {"many distinct values", 20000, [](int i) { return QStringLiteral("v%1").arg(i); }},
-        {"a value with a carriage return", 9000, [](int i) { return i == 4321 ? QStringLiteral("c\rr") : QStringLiteral("v%1").arg(i / 2 % 5); }},
+        {"values with carriage returns", 9000, [](int i) {
+             return i == 4321 ? QStringLiteral("c\rr") : i == 17 ? QStringLiteral("c\r\rr") : QStringLiteral("v%1").arg(i / 2 % 5);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -294,7 +296,7 @@ TEST(ConvertField, AScriptTableSeesEveryRecordInRecordOrder)
         CConvertFieldJob::SetWords(blanked, "<", ">");
         CM0402_NewField* indexed = job.AddColumn("indexed", {"A"});
         job.AddTable(indexed, kPl, {{"$_ = $index . \":\" . $_;", ""}});
-        // A result that would split into more pieces than records: value by value instead.
+        // A result holding "\r\r".
         CM0402_NewField* splitting = job.AddColumn("splitting", {"A"});
         job.AddTable(splitting, kPl, {{"$main::k++; $_ .= \"\\r\\rx\" if $main::k == 2;", ""}});
         CE64_ConvertField step(&job.m_run);
@@ -302,15 +304,50 @@ TEST(ConvertField, AScriptTableSeesEveryRecordInRecordOrder)
         const QStringList numbers = Column(step, 0), blanks = Column(step, 1), indexes = Column(step, 2),
                           split = Column(step, 3);
         ASSERT_EQ(numbers.size(), c.count);
-        const bool valueByValue = QString(c.what).contains("carriage");
         QString last;
         for (int p = 0; p < c.count; ++p) {
             const QString value = c.value(c.count - 1 - p);
             ASSERT_EQ(numbers[p], QStringLiteral("%1:%2").arg(p + 1).arg(value)) << p;
             ASSERT_EQ(blanks[p], p > 0 && value == last ? QString() : u'<' + value + u'>') << p; // words skip an empty value
-            ASSERT_EQ(indexes[p], QStringLiteral("%1:%2").arg(valueByValue ? 0 : p).arg(value)) << p;
+            ASSERT_EQ(indexes[p], QStringLiteral("%1:%2").arg(p).arg(value)) << p;
             ASSERT_EQ(split[p], p == 1 ? value + QStringLiteral("\r\rx") : value) << p;
             last = value;
+        }
+    }
+}
+
+// Every carriage return a table's script returns is the record's: the whole column's call and
+// the call on one value (what a test of the column makes) give each value the same result.
+TEST(ConvertField, APerlTablesResultIsExactlyWhatItsScriptReturned)
+{
+    const QStringList values = {"一行目￥ｎ二行目", "a\rb", "c\r\nd", "e\r\rf", "\r", "", "g\n\nh￥ｎ", "末尾\r\r"};
+    const struct {
+        const QString& form;
+        std::vector<std::pair<QString, QString>> rows;
+        std::function<QString(QString)> expected;
+    } tables[] = {
+        {kPl, {{"s/￥ｎ/\\r/g;", ""}}, [](QString v) { return v.replace(QStringLiteral("￥ｎ"), QStringLiteral("\r")); }},
+        {kPl, {{"s/\\n/\\r/g;", ""}}, [](QString v) { return v.replace(u'\n', u'\r'); }},
+        {kPl, {{"$_ .= \"\\r\";", ""}}, [](QString v) { return v + u'\r'; }},
+        {kStandard, {{"\\r", "\\r\\r"}}, [](QString v) { return v.replace(QStringLiteral("\r"), QStringLiteral("\r\r")); }},
+    };
+    CConvertFieldJob job({"A"});
+    for (const QString& value : values)
+        job.AddRecord({value});
+    for (const auto& table : tables)
+        job.AddTable(job.AddColumn(QStringLiteral("c%1").arg(&table - tables), {"A"}), table.form, table.rows);
+    CE64_ConvertField step(&job.m_run);
+    ASSERT_EQ(step.ExecProc(), 0);
+    for (const auto& table : tables) {
+        const int column = int(&table - tables);
+        SCOPED_TRACE(column);
+        const QStringList converted = Column(step, column);
+        const CM040203_ConversionTable* element = job.m_pDoc->m_pTextProcess->GetNewField(column)->m_pConversionTable.get();
+        for (qsizetype p = 0; p < values.size(); ++p) {
+            EXPECT_EQ(converted.value(p), table.expected(values[p])) << p;
+            CE6403_ConversionTable one(values[p], element);
+            ASSERT_EQ(one.ExecProc(), 0);
+            EXPECT_EQ(one.GetValue(), table.expected(values[p])) << p;
         }
     }
 }

@@ -218,6 +218,21 @@ TEST_F(SortRecordTest, ATableThatEatsTheSeparatorsNeverMovesAValue)
     EXPECT_EQ(Values(second.m_aSortRecords), QStringLiteral("a|b|c"));
 }
 
+// A key's script table gives each record the sort value it returned for that record's value,
+// carriage returns included, whatever the values hold: the order is that of those results.
+TEST_F(SortRecordTest, AScriptTablesResultsAreTheSortValuesCarriageReturnsIncluded)
+{
+    m_doc.AddFile(Rows({{u"b\nx", u""}, {u"a\r\rz", u""}, {u"a\rb", u""}, {u"a\n", u""}, {u"c", u""}}));
+    AddTable(AddKey(QStringLiteral("v"), CM0301_Field::kAscending), {{QStringLiteral("s/\\n/\\r/g; $_ .= \"\\r\";"), QString()}},
+             QStringLiteral("pl形式"));
+    CE63_SortRecord sort(m_doc.AllRecords());
+    ASSERT_EQ(sort.ExecProc(), 0);
+    EXPECT_EQ(Values(sort.m_aSortRecords), QString::fromUtf16(u"a\n|a\r\rz|a\rb|b\nx|c"));
+    const QStringList expected = {"a\r\r", "a\r\rz\r", "a\rb\r", "b\rx\r", "c\r"}; // in sorted order
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(sort.m_aSortFieldData[0]->GetSortValue(i), expected[i]) << i;
+}
+
 TEST_F(SortRecordTest, FromARowSelectionWithItsNumbers)
 {
     m_doc.AddFile(Rows({{u"x", u"1"}, {u"x", u"2"}}));

@@ -209,22 +209,31 @@ TEST_F(OrgDBTest, ARefusedFileIsKeptThroughSaveAndReopenAndReportedAtTheNextRun)
 }
 
 // A later file that lacks a used column is named with the column, in the window as in automatic
-// mode, wherever it stands; one whose columns differ otherwise keeps 348.
+// mode, wherever it stands, also after a first file that is missing or refused (only the first
+// may rename or reorder the columns); one whose columns differ otherwise keeps 348.
 TEST_F(OrgDBTest, ALaterFileLackingAUsedColumnIsNamedWithTheColumn)
 {
     const QString good = WriteSjis("good.csv", "a,b,c\r\n1,2,3\r\n");
     const QString lacking = WriteSjis("lacking.csv", "a,x,c\r\n1,2,3\r\n");
     const QString unused = WriteSjis("unused.csv", "a,b,x\r\n1,2,3\r\n");
+    const QString reordered = WriteSjis("reordered.csv", "c,b,a\r\n1,2,3\r\n");
+    const QString gone = m_app.Folder() + "gone.csv";
     const struct {
         const char* name;
         bool autoMode;
         QStringList files;
         QStringList shown;
+        QList<int> answers = {};
+        QString reloaded = {}; // the reload's message where it is not the first shown
     } cases[] = {
         {"second, automatic", true, {good, lacking}, {Filled(297, lacking, "b")}},
         {"second, window", false, {good, lacking}, {Filled(297, lacking, "b")}},
         {"third, window", false, {good, good, lacking}, {Filled(297, lacking, "b")}},
         {"second, unused column gone", true, {good, unused, lacking}, {Filled(348, unused), Filled(297, lacking, "b")}},
+        {"after a missing first, window", false, {gone, lacking}, {Filled(336, gone), Filled(297, lacking, "b")}},
+        {"after a refused first, window", false, {lacking, lacking}, {Filled(136, lacking, "b"), Filled(297, lacking, "b")},
+         {MessageAnswer::kCancel}, Filled(297, lacking, "b")},
+        {"reordered after a missing first, window", false, {gone, reordered}, {Filled(336, gone), Filled(348, reordered)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,6 +242,7 @@ TEST_F(OrgDBTest, ALaterFileLackingAUsedColumnIsNamedWithTheColumn)
         m_app.SetAutoMode(c.autoMode);
         ReadOrgDB(OrgDBXml(1, c.files));
         SetFields({{"a", 1}, {"b", 2}, {"c", 0}});
+        m_app.Boxes().ScriptAnswers(c.answers);
         const qsizetype before = Shown().size();
         EXPECT_EQ(OrgDB().LoadOrgDB(0), 1);
         EXPECT_EQ(Shown().mid(before), c.shown);
@@ -240,7 +250,7 @@ TEST_F(OrgDBTest, ALaterFileLackingAUsedColumnIsNamedWithTheColumn)
         EXPECT_EQ(FieldNames(), QStringList({"a", "b", "c"}));
         // Every reload before a run names it again.
         EXPECT_EQ(OrgDB().ReloadOrgDB(), 1);
-        EXPECT_EQ(Shown().last(), c.shown.front());
+        EXPECT_EQ(Shown().last(), c.reloaded.isEmpty() ? c.shown.front() : c.reloaded);
     }
 }
 

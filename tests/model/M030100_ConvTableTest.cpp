@@ -133,8 +133,9 @@ TEST_F(ConvTableTest, EachFormLoadsThePlainAndTheEncryptedFileAlike)
             EXPECT_EQ(RowsOf(ref), c.rows);
             const QString script = ref.GetTable()->GetScript();
             if (c.scriptTail) {
-                EXPECT_TRUE(script.startsWith("$index = 0;\n$ret = \"\";\n"));
-                EXPECT_TRUE(script.contains("@array = split(\"\\r\\r\" , $_ , -1 );\n"));
+                // One value per run of the script: nothing splits it.
+                EXPECT_TRUE(script.startsWith("$index = 0 unless defined $index;\nfunc();\n$index++;\nsub func\n{\n"))
+                    << script.toStdString();
                 EXPECT_TRUE(script.endsWith(QString::fromUtf8(c.scriptTail))) << script.toStdString();
             } else {
                 EXPECT_TRUE(script.isEmpty());

@@ -6,23 +6,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
-namespace {
-
-// The frame the style sheet model wraps around a plain table's substitutions.
-QString Frame(const QString& body)
-{
-    return QStringLiteral("$index = 0;\n$ret = \"\";\n"
-                          "if ($_ eq \"\") { @array = (\"\"); } else { @array = split(\"\\r\\r\" , $_ , -1 ); }\n"
-                          "for ($i = 0; $i < @array; $i++) { $_ = $array[$i]; func(); $ret .= \"\\r\\r\" if $i > 0; $ret .= $_; }\n"
-                          "$_ = $ret;\nsub func\n{\n")
-        + body + QStringLiteral("}\n");
-}
-
-} // namespace
-
-TEST(PerlCommand, ConvertsWithCharacterSemanticsAndKeepsPiecesApart)
+TEST(PerlCommand, ConvertsWithCharacterSemantics)
 {
     struct Case {
         QString script;
@@ -31,16 +18,13 @@ TEST(PerlCommand, ConvertsWithCharacterSemanticsAndKeepsPiecesApart)
     };
     const Case cases[] = {
         // Wide characters in pattern and text: one character each, not bytes.
-        {Frame(QStringLiteral("($_ =~ s/ア/イ/g) | ($_ =~ s/^.$/[$&]/g)")), QStringLiteral("ア\r\r字\r\rab"), QStringLiteral("[イ]\r\r[字]\r\rab")},
+        {QStringLiteral("s/ア/イ/g; s/^.$/[$&]/g;"), QStringLiteral("ア"), QStringLiteral("[イ]")},
         // A character outside the basic plane is one character too.
-        {Frame(QStringLiteral("($_ =~ s/^.$/<$&>/g)")), QStringLiteral("\U0001F600"), QStringLiteral("<\U0001F600>")},
-        // Empty pieces stay, so the pieces line up with the records.
-        {Frame(QStringLiteral("($_ =~ s/x/y/g)")), QStringLiteral("\r\rx\r\r"), QStringLiteral("\r\ry\r\r")},
-        {Frame(QStringLiteral("($_ =~ s/x/y/g)")), QString(), QString()},
+        {QStringLiteral("s/^.$/<$&>/g;"), QStringLiteral("\U0001F600"), QStringLiteral("<\U0001F600>")},
+        {QStringLiteral("s/x/y/g;"), QString(), QString()},
         // A script that prints leaves the result alone.
         {QStringLiteral("print \"noise\"; $_ = uc $_;"), QStringLiteral("abc"), QStringLiteral("ABC")},
         {QStringLiteral("undef $_;"), QStringLiteral("abc"), QString()},
-        {QStringLiteral("$_ = \"x\";\n__END__\nnot code"), QStringLiteral("abc"), QStringLiteral("x")},
         {QStringLiteral(""), QStringLiteral("abc"), QStringLiteral("abc")},
     };
     for (const Case& c : cases) {
@@ -49,6 +33,37 @@ TEST(PerlCommand, ConvertsWithCharacterSemanticsAndKeepsPiecesApart)
         ASSERT_EQ(perl.Exec1(c.text, result, c.script), 0) << perl.ErrorText().toStdString();
         EXPECT_EQ(result, c.expected) << c.script.toStdString();
         EXPECT_TRUE(perl.ErrorText().isEmpty());
+    }
+}
+
+// Each text reaches the script whole and its result comes back exactly as the script left it,
+// whatever either holds and whatever the script does to perl's own input and output settings.
+TEST(PerlCommand, NothingATextAResultOrTheScriptDoesMovesAResult)
+{
+    const std::vector<QString> texts = {QStringLiteral("a\r\rb"), QStringLiteral("\r"), QStringLiteral("c\r\nd\n"),
+                                        QString(), QStringLiteral("7\nE"), QStringLiteral("\U0001F600\r\r\r")};
+    struct Case {
+        const char* script;
+        std::function<QString(const QString&)> expected;
+    };
+    const Case cases[] = {
+        {"s/\\r/<CR>/g; s/\\n/<LF>/g;",
+         [](const QString& t) { return QString(t).replace(u'\r', QStringLiteral("<CR>")).replace(u'\n', QStringLiteral("<LF>")); }},
+        // A result that looks like the framing of the next one.
+        {"$_ = \"\\r\\r$_\\n0\\n\";", [](const QString& t) { return QStringLiteral("\r\r") + t + QStringLiteral("\n0\n"); }},
+        {"$/ = 'E'; $\\ = \"9\\n\"; $, = '|'; my $in = <STDIN>; print 'noise', 'E'; $_ = defined $in ? 'read' : $_;",
+         [](const QString& t) { return t; }},
+        {"$_ = \"\\r\" x 3;", [](const QString&) { return QStringLiteral("\r\r\r"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        CPerlCommand perl;
+        std::vector<QString> results;
+        ASSERT_EQ(perl.ExecEach(CPerlCommand::kEntry2, texts, results, QString::fromUtf8(c.script)), 0)
+            << perl.ErrorText().toStdString();
+        ASSERT_EQ(results.size(), texts.size());
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            EXPECT_EQ(results[i], c.expected(texts[i])) << i;
     }
 }
 
@@ -62,6 +77,8 @@ TEST(PerlCommand, FailingScriptsReportPerlsMessageAndNoResult)
         {QStringLiteral("s/(/x/g;"), QStringLiteral("script line 1")},     // does not compile
         {QStringLiteral("die \"table broke\\n\";"), QStringLiteral("table broke")},
         {QStringLiteral("exit 0;"), QStringLiteral("without a result")}, // ends before handing back $_
+        // The script is compiled once as the body of a sub: code cut off by __END__ leaves it open.
+        {QStringLiteral("$_ = \"x\";\n__END__\nnot code"), QStringLiteral("Missing right curly")},
         {QStringLiteral("exit 4;"), QStringLiteral("exit code 4")},
     };
     for (const Case& c : cases) {
@@ -112,46 +129,33 @@ TEST(PerlCommand, LargeTextsPassBothWaysWithoutBlocking)
     EXPECT_EQ(result, QString(text).replace(QStringLiteral("値"), QStringLiteral("v")));
 }
 
-// A text handed over in pieces converts as the pieces joined, wherever they end (inside a
-// surrogate pair too), and its result comes back in pieces, each whole characters, never all at once.
-TEST(PerlCommand, PiecesConvertAsTheirWholeTextAndComeBackInPieces)
+// Texts handed over one at a time convert each on its own, in order, in one interpreter, and their
+// results come back as they are made: the answer is taken before the last text is handed over
+// (the texts are far more than the pipes and buffers between hold).
+TEST(PerlCommand, TextsStreamInAndTheirResultsComeBackAsTheyAreMade)
 {
-    QString whole;
-    std::vector<QString> pieces;
-    for (int i = 0; i < 60000; ++i) {
-        const QString value = QStringLiteral("値𠮷%1\r\r").arg(i);
-        whole += value;
-        if (i % 7 == 0) { // ends between the two halves of a character
-            pieces.push_back(value.first(2));
-            pieces.push_back(value.sliced(2));
-        } else {
-            pieces.push_back(value);
-        }
-    }
+    std::vector<QString> texts;
+    for (int i = 0; i < 60000; ++i)
+        texts.push_back(i % 7 == 0 ? QStringLiteral("値𠮷%1\r\r").arg(i) : QStringLiteral("値%1\r").arg(i));
     CPerlCommand perl;
     std::size_t given = 0;
-    QString result;
-    qsizetype largest = 0;
-    int taken = 0;
-    const auto next = [&](QString& piece) {
-        if (given == pieces.size())
+    std::size_t takenBeforeTheEnd = 0;
+    std::vector<QString> results;
+    const auto next = [&](QStringView& text) {
+        if (given == texts.size()) {
+            takenBeforeTheEnd = results.size();
             return false;
-        piece = pieces[given++];
+        }
+        text = texts[given++];
         return true;
     };
-    const auto take = [&](QStringView piece) {
-        EXPECT_FALSE(piece.isEmpty());
-        EXPECT_FALSE(piece.back().isHighSurrogate());
-        result += piece;
-        largest = std::max(largest, piece.size());
-        ++taken;
-    };
-    ASSERT_EQ(perl.ExecPieces(CPerlCommand::kEntry2, next, take, QStringLiteral("s/値/v/g; $_ .= \"\U0001F600\";")), 0)
+    const auto take = [&](QStringView result) { results.push_back(result.toString()); };
+    ASSERT_EQ(perl.ExecStream(CPerlCommand::kEntry2, next, take, QStringLiteral("$n++; s/値/v/g; $_ .= \"$n\\r\";")), 0)
         << perl.ErrorText().toStdString();
-    EXPECT_EQ(given, pieces.size());
-    EXPECT_EQ(result, QString(whole).replace(QStringLiteral("値"), QStringLiteral("v")) + QStringLiteral("\U0001F600"));
-    EXPECT_GT(taken, 1);
-    EXPECT_LT(largest, result.size() / 4);
+    ASSERT_EQ(results.size(), texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        ASSERT_EQ(results[i], QString(texts[i]).replace(QStringLiteral("値"), QStringLiteral("v")) + QStringLiteral("%1\r").arg(i + 1)) << i;
+    EXPECT_GT(takenBeforeTheEnd, 0u);
 }
 
 TEST(PerlCommand, AMissingInterpreterIsAFailure)
@@ -212,6 +216,10 @@ TEST(PerlCommand, EachTextConvertsOnItsOwnInOneInterpreter)
     EXPECT_TRUE(results.empty());
     EXPECT_EQ(perl.ExecEach(CPerlCommand::kEntry1, texts, results, QStringLiteral("die \"no\\n\" if /c/;")), 1);
     EXPECT_EQ(perl.ErrorText(), QStringLiteral("no"));
+    // A script that leaves the interpreter on the way hands back no result at all.
+    EXPECT_EQ(perl.ExecEach(CPerlCommand::kEntry1, texts, results, QStringLiteral("exit 0 if /c/;")), 1);
+    EXPECT_TRUE(perl.ErrorText().contains(QStringLiteral("without a result"))) << perl.ErrorText().toStdString();
+    EXPECT_TRUE(results.empty());
 }
 
 // Perl's own warnings never become part of a script's message: a locale the user's settings name
