@@ -133,11 +133,9 @@ TEST_F(K7ControlScriptTest, AVisibleImportLeavesTheDocumentOpenInAViewer)
 {
     if (QStandardPaths::findExecutable("Xvfb").isEmpty())
         GTEST_SKIP() << "no Xvfb";
-    const QString display = UnservedX11Display();
     QProcess xvfb;
-    xvfb.start("Xvfb", {display, "-nolisten", "tcp"});
-    ASSERT_TRUE(xvfb.waitForStarted());
-    ASSERT_TRUE(CPtkTestHome::WaitUntil([&] { return QFileInfo::exists("/tmp/.X11-unix/X" + display.mid(1)); }));
+    const QString display = StartXvfb(xvfb);
+    ASSERT_FALSE(display.isEmpty());
     ScopedEnv env;
     UseDisplay(env, display);
 

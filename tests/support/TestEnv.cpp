@@ -10,6 +10,9 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
 #include <csignal>
 #include <iterator>
 #include <linux/capability.h>
@@ -18,6 +21,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 void CopyTree(const QString& from, const QString& to)
@@ -264,12 +268,81 @@ SRunResult RunZwtWithEnvironment(const QString& workDir, const QStringList& args
     return Run(workDir, args, timeoutMs, -1, variables);
 }
 
+namespace {
+
+// X servers take a display number through /tmp/.X<n>-lock holding their process id; a lock whose
+// process is gone is free again, as the servers themselves treat it.
+bool TakeX11Lock(int n)
+{
+    const QByteArray path = QStringLiteral("/tmp/.X%1-lock").arg(n).toLocal8Bit();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0444);
+        if (fd >= 0) {
+            const QByteArray pid = QByteArray::number(::getpid()).rightJustified(10, ' ') + '\n';
+            const bool written = ::write(fd, pid.constData(), pid.size()) == pid.size();
+            ::close(fd);
+            if (written)
+                return true;
+            ::unlink(path.constData());
+            return false;
+        }
+        if (errno != EEXIST)
+            return false;
+        QFile lock(QString::fromLocal8Bit(path));
+        if (!lock.open(QIODevice::ReadOnly))
+            return false;
+        bool ok = false;
+        const pid_t holder = lock.readAll().trimmed().toInt(&ok);
+        if (!ok || holder <= 0 || ::kill(holder, 0) == 0 || errno != ESRCH)
+            return false;
+        ::unlink(path.constData());
+    }
+    return false;
+}
+
+std::vector<int>& TakenX11Numbers()
+{
+    static std::vector<int> taken;
+    return taken;
+}
+
+void FreeX11Locks()
+{
+    for (const int n : TakenX11Numbers())
+        ::unlink(QStringLiteral("/tmp/.X%1-lock").arg(n).toLocal8Bit().constData());
+}
+
+} // namespace
+
 QString UnservedX11Display()
 {
-    for (int n = 4000; n < 4100; ++n)
-        if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+    // The number stays taken while this test runs, so that a server a test beside it starts never
+    // serves it.
+    static const QString display = [] {
+        for (int n = 4000; n < 4100; ++n) {
+            if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) || !TakeX11Lock(n))
+                continue;
+            TakenX11Numbers().push_back(n);
+            std::atexit(FreeX11Locks);
             return QStringLiteral(":%1").arg(n);
-    return QStringLiteral(":4099");
+        }
+        return QStringLiteral(":4099");
+    }();
+    return display;
+}
+
+QString StartXvfb(QProcess& xvfb)
+{
+    xvfb.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp"});
+    if (!xvfb.waitForStarted())
+        return {};
+    QElapsedTimer clock;
+    clock.start();
+    while (!xvfb.canReadLine() && clock.elapsed() < 30000 && xvfb.state() == QProcess::Running)
+        xvfb.waitForReadyRead(200);
+    bool ok = false;
+    const int n = xvfb.readLine().trimmed().toInt(&ok);
+    return ok ? QStringLiteral(":%1").arg(n) : QString();
 }
 
 SRunResult RunZwtBoundByFileModes(const QString& workDir, const QStringList& args)

@@ -142,8 +142,12 @@ SRunResult RunZwtWithFileLimit(const QString& workDir, const QStringList& args, 
 SRunResult RunZwtWithEnvironment(const QString& workDir, const QStringList& args, const QStringList& variables,
                                  int timeoutMs = 60000);
 
-// An X11 display name (":n") that no server on this machine serves: no socket of that number.
+// An X11 display name (":n") that no server on this machine serves: no socket of that number, and
+// the number taken from servers that start while the test runs.
 QString UnservedX11Display();
+// Starts Xvfb in `xvfb` on a display number it picks itself; its name (":n") once it serves it,
+// empty where it did not start.
+QString StartXvfb(QProcess& xvfb);
 
 // The same for a program that file modes bind, as they bind every user (RunBoundByFileModes).
 SRunResult RunZwtBoundByFileModes(const QString& workDir, const QStringList& args);
