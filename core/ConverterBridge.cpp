@@ -8,7 +8,8 @@
 namespace {
 // Calls visit(start, end, isCharacter) for each tag and each character (CGraphemes, within the run
 // of text between two tags) in order, until visit returns false. Walks item by item instead of
-// building the item list: no allocation per call.
+// building the item list: no allocation per call, and a walk of the run only where a code point
+// may join its neighbour.
 template <typename Visit>
 void ForEachItem(QStringView text, Visit visit)
 {
@@ -19,6 +20,14 @@ void ForEachItem(QStringView text, Visit visit)
             if (!visit(pos, span.end, false))
                 return;
             pos = span.end;
+            continue;
+        }
+        // A character starts here: after a tag, or after a code point that joined nothing.
+        const qsizetype lone = CGraphemes::EndOfLoneCodePoint(text, pos);
+        if (lone >= 0) {
+            if (!visit(pos, lone, true))
+                return;
+            pos = lone;
             continue;
         }
         qsizetype runEnd = span.end;
@@ -71,4 +80,16 @@ QString MidCharacters(const QString& text, int start, int count)
         return ++index < stop;
     });
     return from < 0 ? QString() : text.sliced(from, to - from);
+}
+
+std::vector<bool> InsideCharacters(QStringView text)
+{
+    std::vector<bool> inside(size_t(text.size()) + 1, false);
+    ForEachItem(text, [&](qsizetype start, qsizetype end, bool isCharacter) {
+        if (isCharacter)
+            for (qsizetype pos = start + 1; pos < end; ++pos)
+                inside[size_t(pos)] = true;
+        return true;
+    });
+    return inside;
 }

@@ -9,6 +9,11 @@ namespace {
 constexpr QStringView kMinus = u"-";
 constexpr QStringView kEscape = u"\\";
 
+bool IsOneCodePoint(QStringView character)
+{
+    return character.size() == 1 || (character.size() == 2 && character[0].isHighSurrogate() && character[1].isLowSurrogate());
+}
+
 // The characters of a set text. "-" and "\\" are syntax and stand alone: a mark after one (the end
 // of "ｦ-ﾟ") is a character of its own, as at the start of a text.
 QList<QStringView> SetCharacters(QStringView text)
@@ -70,6 +75,8 @@ int CE65_CheckSeiki::CheckFormat()
             return 1;
         if (i >= count || characters[i] != kMinus) {
             m_aSingle.push_back(start.toString());
+            if (IsOneCodePoint(start))
+                m_aSingleCodePoint.push_back(CGraphemes::Base(start));
             continue;
         }
         ++i; // the range's "-"
@@ -84,9 +91,11 @@ int CE65_CheckSeiki::CheckFormat()
 
 bool CE65_CheckSeiki::IsInSet(QStringView character) const
 {
-    if (std::find(m_aSingle.begin(), m_aSingle.end(), character) != m_aSingle.end())
-        return true;
     const char32_t base = CGraphemes::Base(character);
+    if (IsOneCodePoint(character)
+            ? std::find(m_aSingleCodePoint.begin(), m_aSingleCodePoint.end(), base) != m_aSingleCodePoint.end()
+            : std::find(m_aSingle.begin(), m_aSingle.end(), character) != m_aSingle.end())
+        return true;
     for (size_t i = 0; i < m_aRangeStart.size(); ++i) {
         const char32_t low = std::min(m_aRangeStart[i], m_aRangeEnd[i]);
         const char32_t high = std::max(m_aRangeStart[i], m_aRangeEnd[i]);
@@ -121,13 +130,7 @@ bool CE65_CheckSeiki::Matches(QStringView t) const
         return true;
     };
     // The text is one character, and that character is in the set.
-    // The text is one character, and that character is in the set. A text that is exactly one of
-    // the set's own characters is one, whatever the boundary finder says of it out of the set.
-    auto onlyOne = [&] {
-        return length > 0
-               && (std::find(m_aSingle.begin(), m_aSingle.end(), t) != m_aSingle.end()
-                   || (CGraphemes::LengthOf(t, 1) == length && IsInSet(t)));
-    };
+    auto onlyOne = [&] { return length > 0 && CGraphemes::LengthOf(t, 1) == length && IsInSet(t); };
     auto first = [&] { return IsInSet(t.left(CGraphemes::LengthOf(t, 1))); };
     auto last = [&] { return IsInSet(t.sliced(CGraphemes::LastStart(t))); };
     const QString& op = m_strOperator;

@@ -43,4 +43,7 @@ public:
     std::vector<char32_t> m_aRangeStart; // the bases of the ends
     std::vector<char32_t> m_aRangeEnd;
     std::vector<QString> m_aSingle;
+
+private:
+    std::vector<char32_t> m_aSingleCodePoint; // the singles that are one code point, to compare by it
 };

@@ -1,17 +1,26 @@
 #pragma once
-// Characters as the user sees them: a base character with the variation selectors, emoji
-// modifiers, joiners and combining marks that follow it is one character (an extended grapheme
-// cluster, as the toolkit's text boundary finder counts them): 葛 with U+E0100, 👍 with 🏿 and the
-// half-width ﾊ with ﾟ are one character each. A surrogate pair never splits; a lone surrogate is a
-// character of its own; CR LF is one character.
+// Characters as the user sees them: extended grapheme clusters by Unicode's own rules (ICU's
+// character break iterator, which follows Unicode's GraphemeBreakTest.txt). A base character with
+// the variation selectors, emoji modifiers, joiners and combining marks that follow it is one
+// character: 葛 with U+E0100, 👍 with 🏿, ﾊ with ﾟ, a flag's two regional indicators (also right
+// after ★ or ❤), a keycap. A surrogate pair never splits; a lone surrogate is a character of its
+// own; CR LF is one character.
+//
+// Most texts need no iterator: where neither of two neighbouring code points can join a neighbour
+// (kanji, kana, Latin letters, symbols), a character ends between them. The iterator is taken only
+// from the first code point where that is not so, and is kept per thread, so no walk sets one up.
 #include <QStringView>
-#include <QTextBoundaryFinder>
-#include <optional>
+
+struct UBreakIterator;
 
 class CGraphemes {
 public:
     // Walks `text`, which must outlive the walk, character by character from its start.
     explicit CGraphemes(QStringView text);
+    ~CGraphemes();
+    CGraphemes(const CGraphemes&) = delete;
+    CGraphemes& operator=(const CGraphemes&) = delete;
+
     // The end of the character at the current position, which moves there; -1 past the last.
     qsizetype Next();
 
@@ -22,9 +31,15 @@ public:
     static qsizetype LastStart(QStringView text);
     // The first code point of a character (its base), a lone surrogate as itself; 0 when empty.
     static char32_t Base(QStringView character);
+    // Given that a character starts at `pos`: the end of that character where it is the code point
+    // at `pos` alone because neither that code point nor the next can join a neighbour; -1 where
+    // only a walk can tell. A character surely starts at the end returned.
+    static qsizetype EndOfLoneCodePoint(QStringView text, qsizetype pos);
 
 private:
     QStringView m_text;
     qsizetype m_pos = 0;
-    std::optional<QTextBoundaryFinder> m_finder; // none where every unit is a character
+    UBreakIterator* m_iterator = nullptr; // set on the text from m_offset once a code point may join
+    qsizetype m_offset = 0;
+    bool m_ownIterator = false; // a walk inside another walk on the same thread has its own
 };
