@@ -14,6 +14,7 @@ template <typename Visit>
 void ForEachItem(QStringView text, Visit visit)
 {
     using Kind = CTaggedItem::Kind;
+    qsizetype plainEnd = 0; // the code points before it are characters of their own (tags aside)
     for (qsizetype pos = 0; pos < text.size();) {
         const CTaggedTextConverter::Span span = CTaggedTextConverter::NextItem(text, pos);
         if (span.kind != Kind::Character) {
@@ -23,11 +24,10 @@ void ForEachItem(QStringView text, Visit visit)
             continue;
         }
         // A character starts here: after a tag, or after a code point that joined nothing.
-        const qsizetype lone = CGraphemes::EndOfLoneCodePoint(text, pos);
-        if (lone >= 0) {
-            if (!visit(pos, lone, true))
+        if (pos < plainEnd || (plainEnd = CGraphemes::PlainEnd(text, pos)) > pos) {
+            if (!visit(pos, span.end, true))
                 return;
-            pos = lone;
+            pos = span.end;
             continue;
         }
         qsizetype runEnd = span.end;

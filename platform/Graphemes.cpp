@@ -92,16 +92,20 @@ CGraphemes::~CGraphemes()
         t_iterator.busy = false;
 }
 
-qsizetype CGraphemes::EndOfLoneCodePoint(QStringView text, qsizetype pos)
+qsizetype CGraphemes::PlainEnd(QStringView text, qsizetype pos)
 {
+    constexpr qsizetype kLook = 256; // units looked at per call: a first character costs no scan of a long text
     const CJoiningTable& joining = Joining();
-    qsizetype next = 0;
-    if (joining.Joins(CodePointAt(text, pos, &next)))
-        return -1;
-    qsizetype after = 0;
-    if (next < text.size() && joining.Joins(CodePointAt(text, next, &after)))
-        return -1;
-    return next;
+    const qsizetype size = text.size();
+    const qsizetype limit = qMin(size, pos + kLook);
+    qsizetype previous = pos; // the code point before p, which a joining code point at p may join
+    for (qsizetype p = pos, next = 0; p < size; previous = p, p = next) {
+        if (joining.Joins(CodePointAt(text, p, &next)))
+            return previous;
+        if (p >= limit)
+            return p;
+    }
+    return size;
 }
 
 qsizetype CGraphemes::Next()
@@ -110,9 +114,12 @@ qsizetype CGraphemes::Next()
     if (m_pos >= size)
         return -1;
     if (m_iterator == nullptr) {
-        const qsizetype end = EndOfLoneCodePoint(m_text, m_pos);
-        if (end >= 0)
-            return m_pos = end;
+        if (m_pos >= m_plainEnd)
+            m_plainEnd = PlainEnd(m_text, m_pos);
+        if (m_pos < m_plainEnd) {
+            const bool pair = m_text[m_pos].isHighSurrogate() && m_pos + 1 < size && m_text[m_pos + 1].isLowSurrogate();
+            return m_pos += pair ? 2 : 1;
+        }
         // A character starts here and no code point before can reach past it, so the rest of the
         // text parts as it does within the whole. (Values fit ICU's 32-bit lengths.)
         if (!t_iterator.busy) {
@@ -159,30 +166,24 @@ qsizetype CGraphemes::LengthOf(QStringView text, qsizetype n)
 
 qsizetype CGraphemes::LastStart(QStringView text)
 {
-    // Where the last code point and the one before it cannot join, the last character is that one.
+    // Where neither the last code point nor the one before it can join, the last character is that
+    // code point alone.
     const qsizetype size = text.size();
-    const auto startOfCodePointBefore = [&](qsizetype end) {
+    const auto startBefore = [&](qsizetype end) {
         return end >= 2 && text[end - 1].isLowSurrogate() && text[end - 2].isHighSurrogate() ? end - 2 : end - 1;
     };
     if (size == 0)
         return 0;
-    const qsizetype last = startOfCodePointBefore(size);
+    const qsizetype last = startBefore(size);
     if (last == 0)
         return 0;
-    const qsizetype before = startOfCodePointBefore(last);
-    if (EndOfLoneCodePoint(text, before) == last)
+    const CJoiningTable& joining = Joining();
+    qsizetype next = 0;
+    if (!joining.Joins(CodePointAt(text, last, &next)) && !joining.Joins(CodePointAt(text, startBefore(last), &next)))
         return last;
     CGraphemes walk(text);
     qsizetype start = 0;
-    for (qsizetype end; (end = walk.Next()) >= 0 && end < text.size();)
+    for (qsizetype end; (end = walk.Next()) >= 0 && end < size;)
         start = end;
     return start;
-}
-
-char32_t CGraphemes::Base(QStringView character)
-{
-    if (character.isEmpty())
-        return 0;
-    qsizetype next = 0;
-    return CodePointAt(character, 0, &next);
 }

@@ -30,15 +30,24 @@ public:
     // Where the last character starts; 0 for an empty text.
     static qsizetype LastStart(QStringView text);
     // The first code point of a character (its base), a lone surrogate as itself; 0 when empty.
-    static char32_t Base(QStringView character);
-    // Given that a character starts at `pos`: the end of that character where it is the code point
-    // at `pos` alone because neither that code point nor the next can join a neighbour; -1 where
-    // only a walk can tell. A character surely starts at the end returned.
-    static qsizetype EndOfLoneCodePoint(QStringView text, qsizetype pos);
+    static char32_t Base(QStringView character)
+    {
+        if (character.isEmpty())
+            return 0;
+        if (character.size() > 1 && character[0].isHighSurrogate() && character[1].isLowSurrogate())
+            return QChar::surrogateToUcs4(character[0], character[1]);
+        return character[0].unicode();
+    }
+    // Given that a character starts at `pos`: where the stretch from `pos` ends in which every code
+    // point is a character of its own (none of them, nor the code point after the last, can join a
+    // neighbour); `pos` itself where the code point there may join the next. Looks at a bounded
+    // number of units: a caller that reaches the end returned asks again from there.
+    static qsizetype PlainEnd(QStringView text, qsizetype pos);
 
 private:
     QStringView m_text;
     qsizetype m_pos = 0;
+    qsizetype m_plainEnd = 0; // code points before it are characters of their own
     UBreakIterator* m_iterator = nullptr; // set on the text from m_offset once a code point may join
     qsizetype m_offset = 0;
     bool m_ownIterator = false; // a walk inside another walk on the same thread has its own

@@ -78,6 +78,8 @@ TEST(Graphemes, JapaneseCatalogueCharacters)
         {QString::fromUtf16(u"\r\n"), QString::fromUtf16(u"\n"), QString::fromUtf16(u"\r")},
         {QString(QChar(0xD842)), QString::fromUtf16(u"𠮷"), QString(QChar(0xDFB7))}, // lone halves stand alone
     });
+    // A long stretch of plain text, then characters that join (the plain stretch is looked at in parts).
+    cases.append(QStringList(600, QStringLiteral("東")) + QStringList{QString::fromUtf16(u"か\u3099"), jp});
     for (const QStringList& characters : cases) {
         const QString text = characters.join(QString());
         SCOPED_TRACE(text.toStdString());
