@@ -92,10 +92,21 @@ int CE65_CheckSeiki::CheckFormat()
 bool CE65_CheckSeiki::IsInSet(QStringView character) const
 {
     const char32_t base = CGraphemes::Base(character);
-    if (IsOneCodePoint(character)
-            ? std::find(m_aSingleCodePoint.begin(), m_aSingleCodePoint.end(), base) != m_aSingleCodePoint.end()
-            : std::find(m_aSingle.begin(), m_aSingle.end(), character) != m_aSingle.end())
-        return true;
+    if (IsOneCodePoint(character))
+        return IsCodePointInSet(base);
+    return std::find(m_aSingle.begin(), m_aSingle.end(), character) != m_aSingle.end() || IsInRange(base);
+}
+
+bool CE65_CheckSeiki::IsCodePointInSet(char32_t c) const
+{
+    for (const char32_t single : m_aSingleCodePoint)
+        if (single == c)
+            return true;
+    return IsInRange(c);
+}
+
+bool CE65_CheckSeiki::IsInRange(char32_t base) const
+{
     for (size_t i = 0; i < m_aRangeStart.size(); ++i) {
         const char32_t low = std::min(m_aRangeStart[i], m_aRangeEnd[i]);
         const char32_t high = std::max(m_aRangeStart[i], m_aRangeEnd[i]);
@@ -115,19 +126,19 @@ bool CE65_CheckSeiki::Matches(QStringView t) const
 {
     const qsizetype length = t.size(); // in units: 0 exactly when there is no character
     // Scans stop as soon as the result is known.
+    // A character of one unit, as most are, goes straight to the code point's test.
+    auto inSet = [&](qsizetype start, qsizetype end) {
+        return end - start == 1 ? IsCodePointInSet(t[start].unicode()) : IsInSet(t.sliced(start, end - start));
+    };
     auto any = [&] {
-        CGraphemes walk(t);
-        for (qsizetype start = 0, end; (end = walk.Next()) >= 0; start = end)
-            if (IsInSet(t.sliced(start, end - start)))
-                return true;
-        return false;
+        bool found = false;
+        CGraphemes::ForEach(t, [&](qsizetype start, qsizetype end) { return !(found = inSet(start, end)); });
+        return found;
     };
     auto all = [&] {
-        CGraphemes walk(t);
-        for (qsizetype start = 0, end; (end = walk.Next()) >= 0; start = end)
-            if (!IsInSet(t.sliced(start, end - start)))
-                return false;
-        return true;
+        bool every = true;
+        CGraphemes::ForEach(t, [&](qsizetype start, qsizetype end) { return every = inSet(start, end); });
+        return every;
     };
     // The text is one character, and that character is in the set.
     auto onlyOne = [&] { return length > 0 && CGraphemes::LengthOf(t, 1) == length && IsInSet(t); };

@@ -45,5 +45,8 @@ public:
     std::vector<QString> m_aSingle;
 
 private:
+    bool IsCodePointInSet(char32_t c) const;
+    bool IsInRange(char32_t base) const;
+
     std::vector<char32_t> m_aSingleCodePoint; // the singles that are one code point, to compare by it
 };

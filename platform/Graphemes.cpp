@@ -5,7 +5,6 @@
 #include <unicode/ucpmap.h>
 
 #include <QtGlobal>
-#include <vector>
 
 namespace {
 // Whether a grapheme break value lets its code point join a neighbour. Unicode's rules keep two
@@ -15,47 +14,6 @@ namespace {
 bool JoiningValue(uint32_t value)
 {
     return value != U_GCB_OTHER && value != U_GCB_CONTROL && value != U_GCB_LF;
-}
-
-// One bit per code point: may it join a neighbour. Made once from ICU's own property data.
-class CJoiningTable {
-public:
-    CJoiningTable() : m_bits((0x10FFFF >> 6) + 1, 0)
-    {
-        UErrorCode status = U_ZERO_ERROR;
-        const UCPMap* map = u_getIntPropertyMap(UCHAR_GRAPHEME_CLUSTER_BREAK, &status);
-        if (U_FAILURE(status))
-            qFatal("ICU has no grapheme break data: %s", u_errorName(status));
-        uint32_t value = 0;
-        for (UChar32 start = 0, end; (end = ucpmap_getRange(map, start, UCPMAP_RANGE_NORMAL, 0, nullptr, nullptr, &value)) >= 0;
-             start = end + 1) {
-            if (JoiningValue(value))
-                for (UChar32 c = start; c <= end; ++c)
-                    m_bits[size_t(c) >> 6] |= uint64_t(1) << (c & 63);
-        }
-    }
-    bool Joins(char32_t c) const { return (m_bits[c >> 6] >> (c & 63)) & 1; }
-
-private:
-    std::vector<uint64_t> m_bits;
-};
-
-const CJoiningTable& Joining()
-{
-    static const CJoiningTable table;
-    return table;
-}
-
-// The code point at pos (a lone surrogate as itself); *next is where the following one starts.
-char32_t CodePointAt(QStringView text, qsizetype pos, qsizetype* next)
-{
-    const char16_t first = text[pos].unicode();
-    if (QChar::isHighSurrogate(first) && pos + 1 < text.size() && text[pos + 1].isLowSurrogate()) {
-        *next = pos + 2;
-        return QChar::surrogateToUcs4(first, text[pos + 1].unicode());
-    }
-    *next = pos + 1;
-    return first;
 }
 
 UBreakIterator* OpenIterator()
@@ -80,6 +38,23 @@ struct CThreadIterator {
 thread_local CThreadIterator t_iterator;
 } // namespace
 
+const uint64_t* CGraphemes::MakeJoiningTable()
+{
+    static uint64_t bits[(0x10FFFF >> 6) + 1];
+    UErrorCode status = U_ZERO_ERROR;
+    const UCPMap* map = u_getIntPropertyMap(UCHAR_GRAPHEME_CLUSTER_BREAK, &status);
+    if (U_FAILURE(status))
+        qFatal("ICU has no grapheme break data: %s", u_errorName(status));
+    uint32_t value = 0;
+    for (UChar32 start = 0, end; (end = ucpmap_getRange(map, start, UCPMAP_RANGE_NORMAL, 0, nullptr, nullptr, &value)) >= 0;
+         start = end + 1) {
+        if (JoiningValue(value))
+            for (UChar32 c = start; c <= end; ++c)
+                bits[size_t(c) >> 6] |= uint64_t(1) << (c & 63);
+    }
+    return bits;
+}
+
 CGraphemes::CGraphemes(QStringView text) : m_text(text) {}
 
 CGraphemes::~CGraphemes()
@@ -94,13 +69,13 @@ CGraphemes::~CGraphemes()
 
 qsizetype CGraphemes::PlainEnd(QStringView text, qsizetype pos)
 {
-    constexpr qsizetype kLook = 256; // units looked at per call: a first character costs no scan of a long text
-    const CJoiningTable& joining = Joining();
+    constexpr qsizetype kLook = 256; // so that the first character of a long text costs no scan of all of it
+    const uint64_t* const table = JoiningTable();
     const qsizetype size = text.size();
     const qsizetype limit = qMin(size, pos + kLook);
     qsizetype previous = pos; // the code point before p, which a joining code point at p may join
     for (qsizetype p = pos, next = 0; p < size; previous = p, p = next) {
-        if (joining.Joins(CodePointAt(text, p, &next)))
+        if (Joins(table, CodePointAt(text, p, &next)))
             return previous;
         if (p >= limit)
             return p;
@@ -144,24 +119,23 @@ qsizetype CGraphemes::Next()
 
 qsizetype CGraphemes::Count(QStringView text)
 {
-    CGraphemes walk(text);
     qsizetype count = 0;
-    while (walk.Next() >= 0)
+    ForEach(text, [&](qsizetype, qsizetype) {
         ++count;
+        return true;
+    });
     return count;
 }
 
 qsizetype CGraphemes::LengthOf(QStringView text, qsizetype n)
 {
-    CGraphemes walk(text);
-    qsizetype end = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const qsizetype next = walk.Next();
-        if (next < 0)
-            break;
-        end = next;
-    }
-    return end;
+    qsizetype length = 0, counted = 0;
+    if (n > 0)
+        ForEach(text, [&](qsizetype, qsizetype end) {
+            length = end;
+            return ++counted < n;
+        });
+    return length;
 }
 
 qsizetype CGraphemes::LastStart(QStringView text)
@@ -177,9 +151,9 @@ qsizetype CGraphemes::LastStart(QStringView text)
     const qsizetype last = startBefore(size);
     if (last == 0)
         return 0;
-    const CJoiningTable& joining = Joining();
+    const uint64_t* const table = JoiningTable();
     qsizetype next = 0;
-    if (!joining.Joins(CodePointAt(text, last, &next)) && !joining.Joins(CodePointAt(text, startBefore(last), &next)))
+    if (!Joins(table, CodePointAt(text, last, &next)) && !Joins(table, CodePointAt(text, startBefore(last), &next)))
         return last;
     CGraphemes walk(text);
     qsizetype start = 0;

@@ -10,6 +10,7 @@
 // (kanji, kana, Latin letters, symbols), a character ends between them. The iterator is taken only
 // from the first code point where that is not so, and is kept per thread, so no walk sets one up.
 #include <QStringView>
+#include <cstdint>
 
 struct UBreakIterator;
 
@@ -23,6 +24,10 @@ public:
 
     // The end of the character at the current position, which moves there; -1 past the last.
     qsizetype Next();
+    // Calls visit(start, end) for each character of the text in order until visit returns false:
+    // the characters of a walk, with no call per character where the text is plain.
+    template <typename Visit>
+    static void ForEach(QStringView text, Visit visit);
 
     static qsizetype Count(QStringView text);
     // The units of the first n characters (all of them when there are fewer).
@@ -32,19 +37,37 @@ public:
     // The first code point of a character (its base), a lone surrogate as itself; 0 when empty.
     static char32_t Base(QStringView character)
     {
-        if (character.isEmpty())
-            return 0;
-        if (character.size() > 1 && character[0].isHighSurrogate() && character[1].isLowSurrogate())
-            return QChar::surrogateToUcs4(character[0], character[1]);
-        return character[0].unicode();
+        qsizetype next = 0;
+        return character.isEmpty() ? 0 : CodePointAt(character, 0, &next);
     }
-    // Given that a character starts at `pos`: where the stretch from `pos` ends in which every code
-    // point is a character of its own (none of them, nor the code point after the last, can join a
-    // neighbour); `pos` itself where the code point there may join the next. Looks at a bounded
-    // number of units: a caller that reaches the end returned asks again from there.
-    static qsizetype PlainEnd(QStringView text, qsizetype pos);
 
 private:
+    // The code point at pos (a lone surrogate as itself); *next is where the following one starts.
+    static char32_t CodePointAt(QStringView text, qsizetype pos, qsizetype* next)
+    {
+        const QChar first = text[pos];
+        if (first.isHighSurrogate() && pos + 1 < text.size() && text[pos + 1].isLowSurrogate()) {
+            *next = pos + 2;
+            return QChar::surrogateToUcs4(first, text[pos + 1]);
+        }
+        *next = pos + 1;
+        return first.unicode();
+    }
+    // One bit per code point, made once from ICU's property data: whether Unicode's rules let the
+    // code point join a neighbour (a mark, a joiner, a prepended mark, CR, a Hangul jamo or
+    // syllable, a regional indicator).
+    static const uint64_t* MakeJoiningTable();
+    static const uint64_t* JoiningTable()
+    {
+        static const uint64_t* const table = MakeJoiningTable();
+        return table;
+    }
+    static bool Joins(const uint64_t* table, char32_t c) { return (table[c >> 6] >> (c & 63)) & 1; }
+    // Given that a character starts at `pos`: where the stretch from there ends in which every
+    // code point is a character of its own; `pos` itself where the code point there may join the
+    // next. Looks at a bounded number of units; a walk that reaches the end asks again.
+    static qsizetype PlainEnd(QStringView text, qsizetype pos);
+
     QStringView m_text;
     qsizetype m_pos = 0;
     qsizetype m_plainEnd = 0; // code points before it are characters of their own
@@ -52,3 +75,32 @@ private:
     qsizetype m_offset = 0;
     bool m_ownIterator = false; // a walk inside another walk on the same thread has its own
 };
+
+template <typename Visit>
+void CGraphemes::ForEach(QStringView text, Visit visit)
+{
+    const qsizetype size = text.size();
+    if (size == 0)
+        return;
+    // Each code point is looked at once, as the one after the character before it.
+    const uint64_t* const table = JoiningTable();
+    qsizetype pos = 0, end = 0;
+    bool joins = Joins(table, CodePointAt(text, 0, &end));
+    for (;;) {
+        qsizetype after = end;
+        const bool nextJoins = end < size && Joins(table, CodePointAt(text, end, &after));
+        if (joins || nextJoins)
+            break;
+        if (!visit(pos, end) || end == size)
+            return;
+        pos = end;
+        end = after;
+        joins = false;
+    }
+    // A character starts at pos and nothing before reaches past it: the rest parts alone as it does
+    // within the whole.
+    CGraphemes walk(text.sliced(pos));
+    for (qsizetype start = 0, stop; (stop = walk.Next()) >= 0; start = stop)
+        if (!visit(pos + start, pos + stop))
+            return;
+}
