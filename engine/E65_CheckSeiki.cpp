@@ -83,8 +83,10 @@ int CE65_CheckSeiki::CheckFormat()
         QStringView end;
         if (i >= count || !ReadChar(characters, i, end))
             return 1;
-        m_aRangeStart.push_back(CGraphemes::Base(start));
-        m_aRangeEnd.push_back(CGraphemes::Base(end));
+        const char32_t first = CGraphemes::Base(start), last = CGraphemes::Base(end);
+        m_aRangeStart.push_back(first);
+        m_aRangeEnd.push_back(last);
+        m_aSpan.push_back({std::min(first, last), std::max(first, last)});
     }
     return 0;
 }
@@ -107,12 +109,9 @@ bool CE65_CheckSeiki::IsCodePointInSet(char32_t c) const
 
 bool CE65_CheckSeiki::IsInRange(char32_t base) const
 {
-    for (size_t i = 0; i < m_aRangeStart.size(); ++i) {
-        const char32_t low = std::min(m_aRangeStart[i], m_aRangeEnd[i]);
-        const char32_t high = std::max(m_aRangeStart[i], m_aRangeEnd[i]);
-        if (low <= base && base <= high)
+    for (const CSpan& span : m_aSpan)
+        if (base - span.low <= span.high - span.low) // low <= base <= high, unsigned
             return true;
-    }
     return false;
 }
 
