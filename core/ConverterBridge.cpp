@@ -7,33 +7,27 @@
 
 namespace {
 // Calls visit(start, end, isCharacter) for each tag and each character (CGraphemes, within the run
-// of text between two tags) in order, until visit returns false. Walks item by item instead of
-// building the item list: no allocation per call.
+// of text between two tags) in order, until visit returns false. Finds the tags with a search for
+// "<" and parts the runs between them in one pass each: no call and no allocation per character.
 template <typename Visit>
 void ForEachItem(QStringView text, Visit visit)
 {
     using Kind = CTaggedItem::Kind;
-    for (qsizetype pos = 0; pos < text.size();) {
-        const CTaggedTextConverter::Span span = CTaggedTextConverter::NextItem(text, pos);
-        if (span.kind != Kind::Character) {
-            if (!visit(pos, span.end, false))
-                return;
-            pos = span.end;
-            continue;
-        }
-        qsizetype runEnd = span.end;
-        while (runEnd < text.size()) {
-            const CTaggedTextConverter::Span next = CTaggedTextConverter::NextItem(text, runEnd);
-            if (next.kind != Kind::Character)
-                break;
-            runEnd = next.end;
-        }
-        const QStringView run = text.sliced(pos, runEnd - pos);
-        CGraphemes walk(run);
-        for (qsizetype start = 0, end; (end = walk.Next()) >= 0; start = end)
-            if (!visit(pos + start, pos + end, true))
-                return;
-        pos = runEnd;
+    const qsizetype size = text.size();
+    for (qsizetype pos = 0; pos < size;) {
+        qsizetype tag = pos; // where the run of characters ends: the next "<" that starts a tag
+        while ((tag = text.indexOf(u'<', tag)) >= 0 && CTaggedTextConverter::NextItem(text, tag).kind == Kind::Character)
+            ++tag;
+        const qsizetype runEnd = tag < 0 ? size : tag;
+        bool stopped = false;
+        CGraphemes::ForEach(text.sliced(pos, runEnd - pos), [&](qsizetype start, qsizetype end) {
+            return !(stopped = !visit(pos + start, pos + end, true));
+        });
+        if (stopped || runEnd == size)
+            return;
+        pos = CTaggedTextConverter::NextItem(text, runEnd).end;
+        if (!visit(runEnd, pos, false))
+            return;
     }
 }
 } // namespace
@@ -71,4 +65,16 @@ QString MidCharacters(const QString& text, int start, int count)
         return ++index < stop;
     });
     return from < 0 ? QString() : text.sliced(from, to - from);
+}
+
+std::vector<bool> InsideCharacters(QStringView text)
+{
+    std::vector<bool> inside(size_t(text.size()) + 1, false);
+    ForEachItem(text, [&](qsizetype start, qsizetype end, bool isCharacter) {
+        if (isCharacter)
+            for (qsizetype pos = start + 1; pos < end; ++pos)
+                inside[size_t(pos)] = true;
+        return true;
+    });
+    return inside;
 }

@@ -43,15 +43,24 @@ int CE6402_StringSelection::ExecProc()
 }
 
 namespace {
-// Start of the n-th non-overlapping occurrence, or -1.
+// Start of the n-th non-overlapping occurrence of the mark as whole characters, or -1: an
+// occurrence that would begin or end inside a character of the text (葛 in 葛 with its selector,
+// ｶ in ｶﾞ) is none.
 qsizetype FindNth(const QString& text, const QString& mark, int n)
 {
+    std::vector<bool> inside; // made at the first place the mark's units are found
     qsizetype from = 0;
     qsizetype found = -1;
     for (int i = 0; i < n; ++i) {
-        found = text.indexOf(mark, from);
-        if (found < 0)
-            return -1;
+        for (;; from = found + 1) {
+            found = text.indexOf(mark, from);
+            if (found < 0)
+                return -1;
+            if (inside.empty())
+                inside = InsideCharacters(text);
+            if (!inside[size_t(found)] && !inside[size_t(found + mark.size())])
+                break;
+        }
         from = found + mark.size();
     }
     return found;

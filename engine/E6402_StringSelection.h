@@ -1,7 +1,8 @@
 #pragma once
 // String selection: the part of a value between a start mark and an end mark (each its N-th
-// occurrence, found by UTF-16 code units), then an extraction by character position (characters
-// counted as tagged text counts them, a tag being one).
+// occurrence), then an extraction by character position (characters counted as tagged text counts
+// them, a tag being one). A mark matches whole characters, as a character set does: never the
+// start of a character that goes on (葛 is not 葛 with its selector) nor a part of one.
 #include "model/M040202_StringSelection.h"
 
 #include <QString>
@@ -23,8 +24,8 @@ public:
     // The first part switched on with settings it must not have, as the detail dialog words it
     // ("開始マーク（先頭から0番目の「(」）"); empty when every part switched on is valid.
     QString GetInvalidSetting() const;
-    // Position of the last code unit of the n-th occurrence of `mark` (occurrences do not
-    // overlap); -1 when there are fewer.
+    // Position of the last code unit of the n-th occurrence of `mark` as whole characters
+    // (occurrences do not overlap); -1 when there are fewer.
     static int FindFromMark(const QString& text, const QString& mark, int n);
     // Position of the first code unit of the n-th occurrence; -1 when there are fewer.
     static int FindToMark(const QString& text, const QString& mark, int n);

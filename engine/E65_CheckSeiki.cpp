@@ -9,6 +9,11 @@ namespace {
 constexpr QStringView kMinus = u"-";
 constexpr QStringView kEscape = u"\\";
 
+bool IsOneCodePoint(QStringView character)
+{
+    return character.size() == 1 || (character.size() == 2 && character[0].isHighSurrogate() && character[1].isLowSurrogate());
+}
+
 // The characters of a set text. "-" and "\\" are syntax and stand alone: a mark after one (the end
 // of "ｦ-ﾟ") is a character of its own, as at the start of a text.
 QList<QStringView> SetCharacters(QStringView text)
@@ -70,29 +75,43 @@ int CE65_CheckSeiki::CheckFormat()
             return 1;
         if (i >= count || characters[i] != kMinus) {
             m_aSingle.push_back(start.toString());
+            if (IsOneCodePoint(start))
+                m_aSingleCodePoint.push_back(CGraphemes::Base(start));
             continue;
         }
         ++i; // the range's "-"
         QStringView end;
         if (i >= count || !ReadChar(characters, i, end))
             return 1;
-        m_aRangeStart.push_back(CGraphemes::Base(start));
-        m_aRangeEnd.push_back(CGraphemes::Base(end));
+        const char32_t first = CGraphemes::Base(start), last = CGraphemes::Base(end);
+        m_aRangeStart.push_back(first);
+        m_aRangeEnd.push_back(last);
+        m_aSpan.push_back({std::min(first, last), std::max(first, last)});
     }
     return 0;
 }
 
 bool CE65_CheckSeiki::IsInSet(QStringView character) const
 {
-    if (std::find(m_aSingle.begin(), m_aSingle.end(), character) != m_aSingle.end())
-        return true;
     const char32_t base = CGraphemes::Base(character);
-    for (size_t i = 0; i < m_aRangeStart.size(); ++i) {
-        const char32_t low = std::min(m_aRangeStart[i], m_aRangeEnd[i]);
-        const char32_t high = std::max(m_aRangeStart[i], m_aRangeEnd[i]);
-        if (low <= base && base <= high)
+    if (IsOneCodePoint(character))
+        return IsCodePointInSet(base);
+    return std::find(m_aSingle.begin(), m_aSingle.end(), character) != m_aSingle.end() || IsInRange(base);
+}
+
+bool CE65_CheckSeiki::IsCodePointInSet(char32_t c) const
+{
+    for (const char32_t single : m_aSingleCodePoint)
+        if (single == c)
             return true;
-    }
+    return IsInRange(c);
+}
+
+bool CE65_CheckSeiki::IsInRange(char32_t base) const
+{
+    for (const CSpan& span : m_aSpan)
+        if (base - span.low <= span.high - span.low) // low <= base <= high, unsigned
+            return true;
     return false;
 }
 
@@ -106,28 +125,22 @@ bool CE65_CheckSeiki::Matches(QStringView t) const
 {
     const qsizetype length = t.size(); // in units: 0 exactly when there is no character
     // Scans stop as soon as the result is known.
+    // A character of one unit, as most are, goes straight to the code point's test.
+    auto inSet = [&](qsizetype start, qsizetype end) {
+        return end - start == 1 ? IsCodePointInSet(t[start].unicode()) : IsInSet(t.sliced(start, end - start));
+    };
     auto any = [&] {
-        CGraphemes walk(t);
-        for (qsizetype start = 0, end; (end = walk.Next()) >= 0; start = end)
-            if (IsInSet(t.sliced(start, end - start)))
-                return true;
-        return false;
+        bool found = false;
+        CGraphemes::ForEach(t, [&](qsizetype start, qsizetype end) { return !(found = inSet(start, end)); });
+        return found;
     };
     auto all = [&] {
-        CGraphemes walk(t);
-        for (qsizetype start = 0, end; (end = walk.Next()) >= 0; start = end)
-            if (!IsInSet(t.sliced(start, end - start)))
-                return false;
-        return true;
+        bool every = true;
+        CGraphemes::ForEach(t, [&](qsizetype start, qsizetype end) { return every = inSet(start, end); });
+        return every;
     };
     // The text is one character, and that character is in the set.
-    // The text is one character, and that character is in the set. A text that is exactly one of
-    // the set's own characters is one, whatever the boundary finder says of it out of the set.
-    auto onlyOne = [&] {
-        return length > 0
-               && (std::find(m_aSingle.begin(), m_aSingle.end(), t) != m_aSingle.end()
-                   || (CGraphemes::LengthOf(t, 1) == length && IsInSet(t)));
-    };
+    auto onlyOne = [&] { return length > 0 && CGraphemes::LengthOf(t, 1) == length && IsInSet(t); };
     auto first = [&] { return IsInSet(t.left(CGraphemes::LengthOf(t, 1))); };
     auto last = [&] { return IsInSet(t.sliced(CGraphemes::LastStart(t))); };
     const QString& op = m_strOperator;

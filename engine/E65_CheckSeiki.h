@@ -43,4 +43,15 @@ public:
     std::vector<char32_t> m_aRangeStart; // the bases of the ends
     std::vector<char32_t> m_aRangeEnd;
     std::vector<QString> m_aSingle;
+
+private:
+    bool IsCodePointInSet(char32_t c) const;
+    bool IsInRange(char32_t base) const;
+
+    struct CSpan {
+        char32_t low;
+        char32_t high;
+    };
+    std::vector<char32_t> m_aSingleCodePoint; // the singles that are one code point, to compare by it
+    std::vector<CSpan> m_aSpan;               // the ranges, low end first
 };

@@ -1,19 +1,33 @@
 #pragma once
-// Characters as the user sees them: a base character with the variation selectors, emoji
-// modifiers, joiners and combining marks that follow it is one character (an extended grapheme
-// cluster, as the toolkit's text boundary finder counts them): 葛 with U+E0100, 👍 with 🏿 and the
-// half-width ﾊ with ﾟ are one character each. A surrogate pair never splits; a lone surrogate is a
-// character of its own; CR LF is one character.
+// Characters as the user sees them: extended grapheme clusters by Unicode's own rules (ICU's
+// character break iterator, which follows Unicode's GraphemeBreakTest.txt). A base character with
+// the variation selectors, emoji modifiers, joiners and combining marks that follow it is one
+// character: 葛 with U+E0100, 👍 with 🏿, ﾊ with ﾟ, a flag's two regional indicators (also right
+// after ★ or ❤), a keycap. A surrogate pair never splits; a lone surrogate is a character of its
+// own; CR LF is one character.
+//
+// Most texts need no iterator: where neither of two neighbouring code points can join a neighbour
+// (kanji, kana, Latin letters, symbols), a character ends between them. The iterator is taken only
+// from the first code point where that is not so, and is kept per thread, so no walk sets one up.
 #include <QStringView>
-#include <QTextBoundaryFinder>
-#include <optional>
+#include <cstdint>
+
+struct UBreakIterator;
 
 class CGraphemes {
 public:
     // Walks `text`, which must outlive the walk, character by character from its start.
     explicit CGraphemes(QStringView text);
+    ~CGraphemes();
+    CGraphemes(const CGraphemes&) = delete;
+    CGraphemes& operator=(const CGraphemes&) = delete;
+
     // The end of the character at the current position, which moves there; -1 past the last.
     qsizetype Next();
+    // Calls visit(start, end) for each character of the text in order until visit returns false:
+    // the characters of a walk, with no call per character where the text is plain.
+    template <typename Visit>
+    static void ForEach(QStringView text, Visit visit);
 
     static qsizetype Count(QStringView text);
     // The units of the first n characters (all of them when there are fewer).
@@ -21,10 +35,72 @@ public:
     // Where the last character starts; 0 for an empty text.
     static qsizetype LastStart(QStringView text);
     // The first code point of a character (its base), a lone surrogate as itself; 0 when empty.
-    static char32_t Base(QStringView character);
+    static char32_t Base(QStringView character)
+    {
+        qsizetype next = 0;
+        return character.isEmpty() ? 0 : CodePointAt(character, 0, &next);
+    }
 
 private:
+    // The code point at pos (a lone surrogate as itself); *next is where the following one starts.
+    static char32_t CodePointAt(QStringView text, qsizetype pos, qsizetype* next)
+    {
+        const QChar first = text[pos];
+        if (first.isHighSurrogate() && pos + 1 < text.size() && text[pos + 1].isLowSurrogate()) {
+            *next = pos + 2;
+            return QChar::surrogateToUcs4(first, text[pos + 1]);
+        }
+        *next = pos + 1;
+        return first.unicode();
+    }
+    // One bit per code point, made once from ICU's property data: whether Unicode's rules let the
+    // code point join a neighbour (a mark, a joiner, a prepended mark, CR, a Hangul jamo or
+    // syllable, a regional indicator).
+    static const uint64_t* MakeJoiningTable();
+    static const uint64_t* JoiningTable()
+    {
+        static const uint64_t* const table = MakeJoiningTable();
+        return table;
+    }
+    static bool Joins(const uint64_t* table, char32_t c) { return (table[c >> 6] >> (c & 63)) & 1; }
+    // Given that a character starts at `pos`: where the stretch from there ends in which every
+    // code point is a character of its own; `pos` itself where the code point there may join the
+    // next. Looks at a bounded number of units; a walk that reaches the end asks again.
+    static qsizetype PlainEnd(QStringView text, qsizetype pos);
+
     QStringView m_text;
     qsizetype m_pos = 0;
-    std::optional<QTextBoundaryFinder> m_finder; // none where every unit is a character
+    qsizetype m_plainEnd = 0; // code points before it are characters of their own
+    UBreakIterator* m_iterator = nullptr; // set on the text from m_offset once a code point may join
+    qsizetype m_offset = 0;
+    bool m_ownIterator = false; // a walk inside another walk on the same thread has its own
 };
+
+template <typename Visit>
+void CGraphemes::ForEach(QStringView text, Visit visit)
+{
+    const qsizetype size = text.size();
+    if (size == 0)
+        return;
+    // Each code point is looked at once, as the one after the character before it.
+    const uint64_t* const table = JoiningTable();
+    qsizetype pos = 0, end = 0;
+    bool joins = Joins(table, CodePointAt(text, 0, &end));
+    for (;;) {
+        qsizetype after = end;
+        const bool nextJoins = end < size && Joins(table, CodePointAt(text, end, &after));
+        if (joins || nextJoins)
+            break;
+        if (!visit(pos, end) || end == size)
+            return;
+        pos = end;
+        end = after;
+        joins = false;
+    }
+    // A character starts at pos and nothing before reaches past it: the rest parts alone as it does
+    // within the whole.
+    CGraphemes walk(text.sliced(pos));
+    for (qsizetype start = 0, stop; (stop = walk.Next()) >= 0; start = stop)
+        if (!visit(pos + start, pos + stop))
+            return;
+}

@@ -5,7 +5,7 @@ ZWT_BUILD="${ZWT_BUILD:-$ZWT_ROOT/build}"
 
 ZWT_PACKAGES=(cmake ninja-build g++ clang-14 libclang-rt-14-dev pkg-config qt6-base-dev libqt6svg6 libx11-dev libgl-dev libquazip1-qt6-dev libfreexl-dev
               libgtest-dev libgmock-dev libbenchmark-dev perl xauth xvfb fonts-noto-cjk time ccache
-              libmimalloc-dev unicode-data qt6-translations-l10n)
+              libmimalloc-dev unicode-data qt6-translations-l10n libicu-dev)
 
 zwt_install() {
   local missing=()

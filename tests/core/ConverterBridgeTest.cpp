@@ -1,6 +1,7 @@
 #include "core/ConverterBridge.h"
 #include "core/ZWT.h"
 #include "platform/TaggedTextConverter.h"
+#include "tests/support/GraphemeBreakCases.h"
 #include "tests/support/TestEnv.h"
 
 #include <QTemporaryDir>
@@ -54,12 +55,39 @@ TEST(ConverterBridge, ACharacterIsWhatTheUserSeesAsOne)
         {u"ﾊﾟﾝ"_qs, 2, 2, 1, 5, u"ﾝ"_qs},
         {u"a<C>\u0301"_qs, 3, 2, 2, 1, u"\u0301"_qs}, // a mark after a tag stands alone
         {"a\r\nb", 3, 3, 1, 1, "\r\n"},
+        // Flags right after a symbol, selectors, decomposed and half-width voiced kana, keycaps.
+        {u"★🇯🇵"_qs, 2, 2, 0, 2, u"★🇯🇵"_qs},
+        {u"❤🇯🇵🇺🇸"_qs, 3, 3, 2, 1, u"🇺🇸"_qs},
+        {u"東"_qs + ivs + u"飾区"_qs, 4, 4, 1, 1, ivs},
+        {u"神\uFE00社"_qs, 2, 2, 0, 1, u"神\uFE00"_qs},
+        {u"ｶﾞｽ代"_qs, 3, 3, 0, 1, u"ｶﾞ"_qs},
+        {u"か\u3099ら"_qs, 2, 2, 1, 1, u"ら"_qs},
+        {u"1\uFE0F\u20E3番"_qs, 2, 2, 0, 1, u"1\uFE0F\u20E3"_qs},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(CountCharacters(c.text, true), c.withTags);
         EXPECT_EQ(CountCharacters(c.text, false), c.withoutTags);
         EXPECT_EQ(MidCharacters(c.text, c.start, c.count), c.mid);
+    }
+}
+
+// Counts and extracts by position part every line of Unicode's own test file as Unicode does; no
+// extract holds half of a surrogate pair.
+TEST(ConverterBridge, CountsAndExtractsAgreeWithUnicodesOwnTestFile)
+{
+    const QList<CGraphemeBreakCase> cases = ReadGraphemeBreakCases();
+    ASSERT_GT(cases.size(), 500) << kGraphemeBreakTestFile << " cannot be read: install unicode-data";
+    for (const CGraphemeBreakCase& c : cases) {
+        SCOPED_TRACE(QStringLiteral("line %1").arg(c.line).toStdString());
+        EXPECT_EQ(CountCharacters(c.text, true), c.ends.size());
+        for (qsizetype i = 0; i < c.ends.size(); ++i) {
+            const qsizetype start = i > 0 ? c.ends[i - 1] : 0;
+            EXPECT_EQ(MidCharacters(c.text, int(i), 1), c.text.sliced(start, c.ends[i] - start)) << i;
+        }
+        const std::vector<bool> inside = InsideCharacters(c.text);
+        for (qsizetype pos = 0; pos <= c.text.size(); ++pos)
+            EXPECT_EQ(inside[size_t(pos)], pos > 0 && !c.ends.contains(pos)) << pos;
     }
 }
 

@@ -1,3 +1,4 @@
+#include "core/ConverterBridge.h"
 #include "engine/E65_CheckSeiki.h"
 #include "platform/Graphemes.h"
 
@@ -15,13 +16,12 @@ static std::ostream& operator<<(std::ostream& os, const QString& text)
 
 namespace {
 
-QStringList Characters(const char16_t* text)
+QStringList Characters(QStringView t)
 {
-    const QString t = QString::fromUtf16(text);
     QStringList characters;
     CGraphemes walk(t);
     for (qsizetype start = 0, end; (end = walk.Next()) >= 0; start = end)
-        characters.append(t.mid(start, end - start));
+        characters.append(t.sliced(start, end - start).toString());
     return characters;
 }
 
@@ -195,6 +195,22 @@ TEST(CheckSeikiTest, ABaseWithItsSelectorsModifiersAndMarksIsOneCharacter)
         {u"\\\\-葛\U000E0100", u"を含む", u"]", true}, // from "\\" to 葛
         {u"ぁ-\u3099", u"を含む", u"\u3099", true}, // a mark after "-" ends the range
         {u"\\-\u3099", u"を含む", u"\u3099", true}, // a mark after an escaped "-" stands alone
+        // A flag is one character, also right after a symbol; its indicators pair from the left.
+        {u"🇯🇵", u"を含む", u"★🇯🇵", true},
+        {u"🇯🇵", u"で終わる", u"★🇯🇵", true},
+        {u"🇯🇵", u"で終わる", u"日本🇯🇵", true},
+        {u"🇯", u"を含む", u"★🇯🇵", false},
+        {u"★🇯🇵", u"のみで構成される", u"🇯🇵★🇯🇵", true},
+        {u"★", u"と等しい", u"★🇯🇵", false},
+        {u"🇵🇺", u"を含む", u"❤🇯🇵🇺🇸", false},
+        {u"🇺🇸", u"で終わる", u"❤🇯🇵🇺🇸", true},
+        {u"1\uFE0F\u20E3", u"で始まる", u"1\uFE0F\u20E3番", true},
+        {u"1", u"で始まる", u"1\uFE0F\u20E3番", false},
+        {u"神\uFE00", u"を含む", u"神社", false},
+        // A mark after a symbol belongs to it in the set and in the text alike.
+        {u"⛿\u0AFF", u"を含む", u"⛿\u0AFF", true},
+        {u"⛿\u0AFF", u"のみで構成される", u"⛿\u0AFF", true},
+        {u"⛿\u0AFF", u"で始まる", u"⛿\u0AFF", true},
     };
     for (const SetCase& c : cases) {
         CE65_CheckSeiki seiki(QString::fromUtf16(c.op), QString::fromUtf16(c.text), QString::fromUtf16(c.set));
@@ -204,6 +220,63 @@ TEST(CheckSeikiTest, ABaseWithItsSelectorsModifiersAndMarksIsOneCharacter)
     CE65_CheckSeiki parsed(QString::fromUtf16(u"辻\U000E0100👍🏿か\u3099"));
     EXPECT_EQ(parsed.CheckFormat(), 0);
     EXPECT_EQ(parsed.GetSingleCount(), 3);
+    CE65_CheckSeiki flag(QString::fromUtf16(u"★🇯🇵"));
+    EXPECT_EQ(flag.CheckFormat(), 0);
+    EXPECT_EQ(flag.m_aSingle, (std::vector<QString>{QString::fromUtf16(u"★"), QString::fromUtf16(u"🇯🇵")}));
+}
+
+// Texts put together from pieces that join in every way Japanese text meets: flags and lone
+// indicators, selectors, marks, skin tones, joiners, keycaps, jamo, CR and LF. Each text's count is
+// the sum of its characters' counts, each character is cut out whole, and each character's own
+// set holds it alone, inside the text, at the text's start and at its end.
+TEST(CheckSeikiTest, EveryCharacterIsItsOwnSetInsideALongerText)
+{
+    const QStringList pieces = QString::fromUtf16(
+        u"東 京 葛 飾 の カ か ら ー 、 （ A 1 - \\ 葛\U000E0100 辻\U000E0100 神\uFE00 𠮟 𠮷 ｶ ﾞ ﾊ ﾟ \u3099 \u309A "
+        u"👍 🏽 \u200D 👨 👩 \uFE0F \u20E3 🇯 🇵 🇺 🇸 ★ ♪ ❤ © ™ ⚽ 〽 ⛿ \u0AFF क \u0903 ᄀ ᅡ 한 \r \n")
+                                    .split(u' ');
+    auto check = [](const char16_t* op, const QString& text, const QString& set) {
+        return CE65_CheckSeiki(QString::fromUtf16(op), text, set).CheckString();
+    };
+    quint32 state = 84;
+    for (int n = 0; n < 3000; ++n) {
+        QString text;
+        state = state * 1103515245u + 12345u;
+        for (quint32 k = 1 + (state >> 16) % 12; k > 0; --k) {
+            state = state * 1103515245u + 12345u;
+            text += pieces[(state >> 16) % quint32(pieces.size())];
+        }
+        SCOPED_TRACE(text.toStdString());
+        const QStringList characters = Characters(text);
+        ASSERT_EQ(characters.join(QString()), text);
+        EXPECT_EQ(CountCharacters(text, true), characters.size());
+        QString wholeSet;
+        bool syntaxJoined = false;
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < characters.size(); ++i) {
+            const QString& c = characters[i];
+            const qsizetype end = start + c.size();
+            EXPECT_EQ(CountCharacters(c, true), 1) << c;
+            EXPECT_EQ(MidCharacters(text, int(i), 1), c);
+            // "-" and "\\" are the set's syntax: written in a set, they stand alone.
+            const QString set = c == u"-" || c == u"\\" ? u'\\' + c : c;
+            wholeSet += set;
+            if (c.size() > 1 && (c.startsWith(u'-') || c.startsWith(u'\\'))) {
+                syntaxJoined = true;
+                start = end;
+                continue;
+            }
+            EXPECT_TRUE(check(u"と等しい", c, set)) << c;
+            EXPECT_FALSE(check(u"と異なる", c, set)) << c;
+            EXPECT_TRUE(check(u"を含む", text, set)) << c;
+            EXPECT_TRUE(check(u"で始まる", text.sliced(start), set)) << c;
+            EXPECT_TRUE(check(u"で終わる", text.left(end), set)) << c;
+            start = end;
+        }
+        if (!syntaxJoined) {
+            EXPECT_TRUE(check(u"のみで構成される", text, wholeSet));
+        }
+    }
 }
 
 } // namespace

@@ -69,6 +69,22 @@ TEST(ColumnOp, StringSelectionCutsBetweenMarksThenExtractsByCharacter)
         {"a<C xF=\"n\"/>bc", Selection(0, 0, "", 0, 0, "", 1, 2, 2), "<C xF=\"n\"/>b"},
         {"\U0001F600\U0001F601z", Selection(0, 0, "", 0, 0, "", 1, 2, 1), "\U0001F601"},
         {"ab", Selection(0, 0, "", 0, 0, ""), "ab"},
+        // A mark matches whole characters: never the start of one that goes on, nor a part of one.
+        {"東葛\U000E0100飾区", Selection(1, 1, "葛", 0, 0, ""), ""},
+        {"東葛\U000E0100飾区", Selection(1, 1, "葛\U000E0100", 0, 0, ""), "飾区"},
+        {"葛\U000E0100西葛飾", Selection(1, 1, "葛", 0, 0, ""), "飾"},
+        {"ｶﾞｽ代", Selection(1, 1, "ｶ", 0, 0, ""), ""},
+        {"ｶﾞｽ代ｶｽ", Selection(1, 1, "ｶ", 0, 0, ""), "ｽ"},
+        {"か\u3099らか", Selection(0, 0, "", 1, 1, "か"), "か\u3099ら"},
+        {"か\u3099ら", Selection(1, 1, "\u3099", 0, 0, ""), ""},
+        {"🇯🇵🇺🇸", Selection(1, 1, "🇵🇺", 0, 0, ""), ""},
+        {"★🇯🇵日本", Selection(1, 1, "🇯🇵", 0, 0, ""), "日本"},
+        {"★🇯🇵日本", Selection(0, 0, "", 1, 1, "🇯"), ""},
+        {"<C xF=\"か\"/>\u3099", Selection(1, 1, "\"", 1, 2, "\""), "か"}, // inside a tag any place will do
+        // Extraction by position counts the same characters.
+        {"★🇯🇵日本", Selection(0, 0, "", 0, 0, "", 1, 2, 1), "🇯🇵"},
+        {"東葛\U000E0100飾区", Selection(0, 0, "", 0, 0, "", 1, 2, 2), "葛\U000E0100飾"},
+        {"1\uFE0F\u20E3ｶﾞ", Selection(0, 0, "", 0, 0, "", 1, 2, 1), "ｶﾞ"},
     };
     for (const Case& c : cases) {
         CE6402_StringSelection selection(c.value, c.settings);
