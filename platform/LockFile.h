@@ -8,6 +8,9 @@
 //     holding its lock, then lets go.
 //   - Where a file has that name already (one a killed run left, or a user's own file), it is
 //     opened read-only and locked, and never written, truncated or removed.
+//   - A lock on a file that must not be made (kExistingOnly: the file itself is the lock, for a
+//     file written in place where no lock file can be made beside it) is taken only where a file
+//     is there already; a missing one fails with ENOENT.
 //   - Where something that is no file stands at that name (a link that leads nowhere, a folder,
 //     a device), the lock is not taken (kInTheWay): nothing is followed, changed or removed, and
 //     the caller names what is in the way, so that the operator can move it.
@@ -30,7 +33,9 @@ class CLockFile {
 public:
     enum Result { kLocked, kHeld, kInTheWay, kFailed };
 
-    explicit CLockFile(const QString& path);
+    enum Making { kMakeWhereMissing, kExistingOnly };
+
+    explicit CLockFile(const QString& path, Making making = kMakeWhereMissing);
     ~CLockFile();
     CLockFile(const CLockFile&) = delete;
     CLockFile& operator=(const CLockFile&) = delete;
@@ -66,6 +71,7 @@ private:
 
     QByteArray m_path;
     int m_fd = -1;
+    Making m_making;
     bool m_made = false; // the file was made by this lock, which removes it
     int m_slot = -1;     // where a terminating signal finds the made file to remove it
     qint64 m_holder = 0;

@@ -23,6 +23,7 @@
 #include <csignal>
 #include <functional>
 #include <cstring>
+#include <iostream>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/inotify.h>
@@ -437,6 +438,103 @@ TEST(AutoRun, AStatusFileIsCheckedAsAnOutputIs)
     EXPECT_EQ(run.exitCode, 100) << run.err.toStdString();
     EXPECT_TRUE(QFileInfo(f + "usr/log/st.txt").isFile());
     EXPECT_FALSE(QFile::exists(f + "b/log"));
+}
+
+namespace {
+// Runs the program with `args` in a mount namespace of its own where `folder` is a small memory
+// file system holding `status` as "st.txt" and filled up to the last byte; *after gets the status
+// file's bytes once the run ended. exitCode -3: no such namespace here (no user namespaces).
+SRunResult RunZwtWithStatusOnAFullDisk(const QString& workDir, const QString& folder, const QByteArray& status,
+                                       const QStringList& args, QByteArray* after)
+{
+    QTemporaryDir outside;
+    const QString before = outside.filePath("before"), kept = outside.filePath("after");
+    WriteAllBytes(before, status);
+    const QString script = QStringLiteral(
+        "mount -t tmpfs -o size=64k zwt-full \"$1\" 2>/dev/null || exit 213\n"
+        "cp \"$2\" \"$1/st.txt\" || exit 214\n"
+        "cat /dev/zero > \"$1/fill\" 2>/dev/null\n"
+        "folder=$1 kept=$3; shift 3\n"
+        "\"$@\"; rc=$?\n"
+        "cp \"$folder/st.txt\" \"$kept\"\n"
+        "exit $rc\n");
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(name);
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(workDir);
+    p.start(QStringLiteral("unshare"), QStringList{"--user", "--map-root-user", "--mount", "sh", "-c", script, "sh",
+                                                   folder, before, kept, QStringLiteral(ZWT_BUILD_DIR "/zwt")} +
+                                           args);
+    if (!p.waitForStarted(10000) || !p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+        return {-1, p.readAllStandardError()};
+    if (p.exitCode() == 213 || p.exitCode() == 1)
+        return {-3, p.readAllStandardError()}; // unshare or the mount refused
+    *after = ReadAllBytes(kept);
+    return {p.exitCode(), p.readAllStandardError()};
+}
+} // namespace
+
+// A status file the user may write where no new file can be made beside it (a folder they may not
+// add files to, a full disk) is claimed and written where it stands: the earlier run's text gives
+// way to nothing after a run that succeeds and to the failure's message after one that fails, and
+// nothing new appears beside it (no lock file, no temporary file).
+TEST(AutoRun, AStatusFileWhereNoNewFileCanBeMadeIsWrittenWhereItStands)
+{
+    ZWT_SKIP_WITHOUT_EXECUTABLE();
+    CTestHome home;
+    const QString f = home.Path();
+    exectest::WriteJob(f, exectest::ExecutionXml(f, true));
+    const QByteArray earlier = CUtf16TextFile::Bom() + CUtf16TextFile::Encode(u"an earlier run's failure\r\n");
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                              QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    ASSERT_TRUE(QDir().mkpath(f + "status"));
+    ASSERT_TRUE(QDir().mkpath(f + "full"));
+    using Run = std::function<SRunResult(const QStringList& args, QByteArray* after)>;
+    const struct {
+        const char* where;
+        Run run;
+    } places[] = {
+        {"a folder that takes no new file",
+         [&](const QStringList& args, QByteArray* after) {
+             const QString st = f + "status/st.txt";
+             WriteAllBytes(st, earlier);
+             QFile::setPermissions(f + "status", readOnly);
+             const SRunResult run = RunZwtBoundByFileModes(f, QStringList{"/auto", "job.ksx", "/s:" + st} + args);
+             QFile::setPermissions(f + "status", readOnly | QFileDevice::WriteOwner);
+             *after = ReadAllBytes(st);
+             EXPECT_EQ(QDir(f + "status").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                       QStringList{"st.txt"});
+             return run;
+         }},
+        {"a full disk",
+         [&](const QStringList& args, QByteArray* after) {
+             return RunZwtWithStatusOnAFullDisk(f, f + "full", earlier,
+                                                QStringList{"/auto", "job.ksx", "/s:" + f + "full/st.txt"} + args, after);
+         }},
+    };
+    const struct {
+        QStringList args;
+        int exitCode;
+        QString status;
+    } cases[] = {
+        {{}, 100, {}},
+        {{"/t:gone/x.tsv"}, 101, CStringTable::Load(276).replace("XXXX", f + "gone/x.tsv\r\n" + CFileCalls::Reason(ENOENT)) + "\r\n"},
+    };
+    for (const auto& place : places) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(place.where) + " / " + std::to_string(c.exitCode));
+            QByteArray after = "not read";
+            const SRunResult run = place.run(c.args, &after);
+            if (run.exitCode == -3) {
+                std::cerr << "[ SKIPPED  ] " << place.where << ": no mount namespace of its own here\n";
+                break;
+            }
+            EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+            EXPECT_EQ(after, c.status.isEmpty() ? QByteArray() : CUtf16TextFile::Bom() + CUtf16TextFile::Encode(c.status));
+        }
+    }
 }
 
 // An output named through a link that leads to no file yet is written through the link; a link
