@@ -44,12 +44,14 @@ int CFileOwnerCheck::AskOwners(const QString& path, bool shownHere, Ask ask)
     if (ask == Ask::kCheck)
         return lock->IsHeld() ? Refuse(path, CRunLocks::Refusal(path, lockPath, *lock, CLockFile::kHeld)) : 0;
     CLockFile::Result result = lock->TryLock();
-    if (ask == Ask::kClaimInPlace && result == CLockFile::kFailed && LacksRoomForAFile(lock->ErrorCode())) {
+    if (ask == Ask::kClaimInPlace && result == CLockFile::kFailed && lock->IsMakingRefused() &&
+        LacksRoomForAFile(lock->ErrorCode())) {
         auto itself = std::make_unique<CLockFile>(resolved, CLockFile::kExistingOnly);
         const CLockFile::Result own = itself->TryLock();
         if (own == CLockFile::kLocked || own == CLockFile::kHeld) {
             result = own;
             lock = std::move(itself);
+            m_bClaimedItself = own == CLockFile::kLocked;
             if (own == CLockFile::kHeld)
                 lockPath = resolved; // the lock that another holds
         }
@@ -69,8 +71,8 @@ int CFileOwnerCheck::Refuse(const QString& path, CRunLocks::SRefusal refusal) co
     if (refusal.caption == kCaptionRun && m_writer == Writer::kSave)
         refusal.caption = kCaptionSave;
     QString line = refusal.Text();
-    if (m_pRefusal)
-        *m_pRefusal = line;
+    if (m_pRefusal) // the writer names its file; a reason of the file's own place follows it as is
+        *m_pRefusal = refusal.reason.isEmpty() ? line : refusal.reason;
     else
         refusal.Show();
     line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));

@@ -12,8 +12,9 @@
 //   - Claim asks the same and then keeps the file's lock until this object goes, so that no run
 //     starts on the file while a save writes it. A lock that cannot be taken for any other reason
 //     stops the save as it stops a run (CRunLocks::Refusal): what stands at the lock's name (a
-//     folder, a link that leads nowhere) is named with message 1011, a lock file that cannot be
-//     made or opened with the system's reason under its name.
+//     folder, a link that leads nowhere) is named with message 1011, a lock file found there that
+//     cannot be opened with the system's reason under its name, and a folder that takes no lock
+//     file with that reason under the file's own name, as the file's own write would meet it.
 //   - ClaimInPlace is Claim for a file written in place where it cannot be replaced whole (the
 //     status file): where no lock file can be made beside it (no right to add files to its
 //     folder, a full disk), the file itself is locked instead, so that its claim needs no new file.
@@ -46,6 +47,9 @@ public:
     // As Check, and the file's lock is held from here until this object goes.
     int Claim(const QString& path, bool shownHere = false);
     int ClaimInPlace(const QString& path);
+    // After ClaimInPlace: the claim is the file itself, which must then be written in place only
+    // (a file replaced whole would leave the lock on the old one).
+    bool IsClaimedItself() const { return m_bClaimedItself; }
     // From now on a refusal's text goes to *text and no box is shown (the caller shows it); null:
     // boxes again.
     void SetRefusalText(QString* text) { m_pRefusal = text; }
@@ -64,4 +68,5 @@ private:
     Writer m_writer;
     std::vector<std::shared_ptr<CLockFile>> m_claims;
     QString* m_pRefusal = nullptr; // set: a refusal's text goes here, and no box is shown
+    bool m_bClaimedItself = false;
 };

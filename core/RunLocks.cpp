@@ -123,9 +123,11 @@ CRunLocks::SRefusal CRunLocks::Refusal(const QString& output, const QString& loc
         return {kMsgHeldByOther, kCaption, output, lockPath};
     if (result == CLockFile::kInTheWay)
         return {kMsgInTheWay, kCaption, output, lock.InTheWay(), lockPath};
+    const QString named = lock.IsMakingRefused() ? output : lockPath;
+    const QString reason = lock.IsMakingRefused() ? lock.ErrorString() : QString();
     if (CFileCalls::IsAccessError(lock.ErrorCode()))
-        return {kMsgCannotWrite, kCaptionCannotWrite, lockPath + QStringLiteral("\r\n") + lock.ErrorString()};
-    return {0, 0, lockPath, lock.ErrorString()};
+        return {kMsgCannotWrite, kCaptionCannotWrite, named + QStringLiteral("\r\n") + lock.ErrorString(), {}, {}, reason};
+    return {0, 0, named, lock.ErrorString(), {}, reason};
 }
 
 QString CRunLocks::SRefusal::Text() const

@@ -35,11 +35,14 @@ public:
 
     // What a run or a writer is told when the lock `lockPath` of `output` was not taken (`result`,
     // anything but kLocked): 1006 or 1008 for a holder, 1011 for what stands at the lock's name,
-    // and the system's reason under the lock file's name where that file cannot be made or opened.
+    // the system's reason under the lock file's name where a file found there cannot be opened or
+    // locked, and under the output's name where no lock file can be made beside it (a missing or
+    // read-only folder, a full disk), which the output itself meets as well.
     struct SRefusal {
         int text = 0;    // 0: the file-error box, x the file and y the reason
         int caption = 0;
         QString x, y, z;
+        QString reason;  // set where the output's own place refused: a writer's reason
         QString Text() const; // as the message reads, placeholders filled
         void Show() const;
     };

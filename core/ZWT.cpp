@@ -495,6 +495,8 @@ int CZWTApp::ClaimStatusFile(QString* why)
 int CZWTApp::WriteStatus(const QString& text, QString* why)
 {
     const QByteArray bytes = text.isEmpty() ? QByteArray() : CUtf16TextFile::Bom() + CUtf16TextFile::Encode(text);
+    if (m_pStatusClaim && m_pStatusClaim->IsClaimedItself())
+        return CFileWriter::WriteInPlace(m_strStatusFile, bytes, why);
     return CFileWriter::WriteWholeOrInPlace(m_strStatusFile, bytes, why);
 }
 

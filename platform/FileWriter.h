@@ -58,6 +58,8 @@ public:
     // where no new file can be made beside it (no right to add files to the folder, a full disk),
     // the file itself is emptied and then written, so that no part of its earlier text survives.
     static int WriteWholeOrInPlace(const QString& path, QByteArrayView bytes, QString* error = nullptr);
+    // The file itself emptied and then written (never replaced, so that a lock on it stays its lock).
+    static int WriteInPlace(const QString& path, QByteArrayView bytes, QString* error = nullptr);
 
     // The file a write of `path` replaces, as the system resolves the path (CResolvedPath): the
     // new file is made beside it.
@@ -76,7 +78,6 @@ public:
     static void InjectFailureAfter(qint64 bytes);
 
 private:
-    static int WriteInPlace(const QString& path, QByteArrayView bytes, QString* error);
     int Fail(int error);                  // the system's reason for `error`
     int Fail(const QString& why);
     int OpenTarget();

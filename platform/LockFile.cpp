@@ -107,6 +107,7 @@ CLockFile::Result CLockFile::TryLock()
     m_error.clear();
     m_inTheWay.clear();
     m_errno = 0;
+    m_makingRefused = false;
     int looks = 0;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         if (looks > 0)
@@ -120,8 +121,10 @@ CLockFile::Result CLockFile::TryLock()
         else
             errno = EEXIST; // only what is there is locked
         if (fd < 0) {
-            if (errno != EEXIST)
+            if (errno != EEXIST) {
+                m_makingRefused = true;
                 return Fail(errno);
+            }
             made = false;
             fd = OpenFound();
             if (fd < 0 && !m_inTheWay.isEmpty())
@@ -152,6 +155,7 @@ CLockFile::Result CLockFile::TryLock()
             const int error = errno;
             CFileCalls::Unlink(m_path.constData());
             ::close(fd);
+            m_makingRefused = true;
             return Fail(error);
         }
         m_fd = fd;

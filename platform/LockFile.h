@@ -55,6 +55,10 @@ public:
     QString InTheWay() const { return m_inTheWay; }
     QString ErrorString() const { return m_error; }   // after kFailed
     int ErrorCode() const { return m_errno; }
+    // After kFailed: the lock file could not be made at its name (its folder is missing or may not
+    // be written, the disk is full), which the file beside it meets as well; false where a file
+    // found at the name could not be opened or locked.
+    bool IsMakingRefused() const { return m_makingRefused; }
 
     // Seam for tests: `act` runs each time a refused lock is about to look for its holder (a
     // delay, or the holder letting go); an empty one switches it off.
@@ -73,6 +77,7 @@ private:
     int m_fd = -1;
     Making m_making;
     bool m_made = false; // the file was made by this lock, which removes it
+    bool m_makingRefused = false;
     int m_slot = -1;     // where a terminating signal finds the made file to remove it
     qint64 m_holder = 0;
     QString m_error;
