@@ -62,6 +62,9 @@ int CFileOwnerCheck::AskOwners(const QString& path, bool shownHere, Ask ask)
         m_claims.push_back(CRunLocks::Hold(CRunLocks::LockPath(resolved), std::move(lock)));
         return 0;
     }
+    // A save's own write meets what its folder refuses, and names it with the file as a save does.
+    if (!m_pRefusal && result == CLockFile::kFailed && lock->IsMakingRefused())
+        return 0;
     // A write whose claim the system refused is no licence to write.
     return Refuse(path, CRunLocks::Refusal(path, lockPath, *lock, result));
 }

@@ -13,8 +13,9 @@
 //     starts on the file while a save writes it. A lock that cannot be taken for any other reason
 //     stops the save as it stops a run (CRunLocks::Refusal): what stands at the lock's name (a
 //     folder, a link that leads nowhere) is named with message 1011, a lock file found there that
-//     cannot be opened with the system's reason under its name, and a folder that takes no lock
-//     file with that reason under the file's own name, as the file's own write would meet it.
+//     cannot be opened with the system's reason under its name. A folder that takes no lock file
+//     (missing, not to be written, full) does not stop the claim: the save's own write meets the
+//     same and names it with the file.
 //   - ClaimInPlace is Claim for a file written in place where it cannot be replaced whole (the
 //     status file): where no lock file can be made beside it (no right to add files to its
 //     folder, a full disk), the file itself is locked instead, so that its claim needs no new file.
