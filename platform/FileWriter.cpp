@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -260,11 +261,29 @@ int CFileWriter::WriteWhole(const QString& path, QByteArrayView bytes, QString* 
     return result;
 }
 
+namespace {
+// Room held beyond the end of a file that may be written in place (where the file system allows
+// it), so that its next text fits even on a disk that filled meanwhile: as much as a long message
+// takes, or at least a block where the disk has no more.
+void KeepRoom(int fd, qsizetype size)
+{
+    for (const off_t room : {off_t(16 * 1024), off_t(4096)})
+        if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, std::max(room, off_t(size))) == 0)
+            return;
+}
+} // namespace
+
 int CFileWriter::WriteWholeOrInPlace(const QString& path, QByteArrayView bytes, QString* error)
 {
     CFileWriter f;
-    if (f.Open(path) == 0 && f.Write(bytes) == 0 && f.Commit() == 0)
+    if (f.Open(path) == 0 && f.Write(bytes) == 0 && f.Commit() == 0) {
+        const int fd = ::open(QFile::encodeName(Target(path)).constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            KeepRoom(fd, 0);
+            ::close(fd);
+        }
         return 0;
+    }
     const int why = f.ErrorCode();
     if (why == EACCES || why == EPERM || why == ENOSPC || why == EDQUOT)
         return WriteInPlace(path, bytes, error);
@@ -296,13 +315,17 @@ int CFileWriter::WriteInPlace(const QString& path, QByteArrayView bytes, QString
         CFileCalls::Drop(fd);
         return fail(code);
     }
-    // Emptied first: a write cut short leaves part of the new text, never any of the old.
-    if (::ftruncate(fd, 0) != 0 || CFileCalls::WriteAll(fd, bytes.data(), size_t(bytes.size())) != 0 ||
+    // Written over the old text, into room the file holds already, then cut to its length; a
+    // write cut short empties the file, so that no part of the old text stays.
+    KeepRoom(fd, bytes.size());
+    if (CFileCalls::WriteAll(fd, bytes.data(), size_t(bytes.size())) != 0 || ::ftruncate(fd, off_t(bytes.size())) != 0 ||
         CFileCalls::Flush(fd) != 0) {
         const int error = errno;
+        (void)::ftruncate(fd, 0);
         CFileCalls::Drop(fd);
         return fail(error);
     }
+    KeepRoom(fd, 0); // the cut gave back what lay beyond the text
     return CFileCalls::Close(fd) != 0 ? fail(errno) : 0;
 }
 

@@ -56,9 +56,12 @@ public:
     static int WriteWhole(const QString& path, QByteArrayView bytes, QString* error = nullptr);
     // WriteWhole for a file that must be written wherever the user may write it (the status file):
     // where no new file can be made beside it (no right to add files to the folder, a full disk),
-    // the file itself is emptied and then written, so that no part of its earlier text survives.
+    // the file itself is written in place. Either way the file keeps some room beyond its end
+    // where the file system allows it, so that its next text fits on a disk that filled meanwhile.
     static int WriteWholeOrInPlace(const QString& path, QByteArrayView bytes, QString* error = nullptr);
-    // The file itself emptied and then written (never replaced, so that a lock on it stays its lock).
+    // The file itself written over and cut to the new text's length (never replaced, so that a
+    // lock on it stays its lock); a write cut short empties it, so that no part of its earlier
+    // text survives.
     static int WriteInPlace(const QString& path, QByteArrayView bytes, QString* error = nullptr);
 
     // The file a write of `path` replaces, as the system resolves the path (CResolvedPath): the
