@@ -45,17 +45,8 @@ int CFileOwnerCheck::AskOwners(const QString& path, bool shownHere, Ask ask)
         return lock->IsHeld() ? Refuse(path, CRunLocks::Refusal(path, lockPath, *lock, CLockFile::kHeld)) : 0;
     CLockFile::Result result = lock->TryLock();
     if (ask == Ask::kClaimInPlace && result == CLockFile::kFailed && lock->IsMakingRefused() &&
-        LacksRoomForAFile(lock->ErrorCode())) {
-        auto itself = std::make_unique<CLockFile>(resolved, CLockFile::kExistingOnly);
-        const CLockFile::Result own = itself->TryLock();
-        if (own == CLockFile::kLocked || own == CLockFile::kHeld) {
-            result = own;
-            lock = std::move(itself);
-            m_bClaimedItself = own == CLockFile::kLocked;
-            if (own == CLockFile::kHeld)
-                lockPath = resolved; // the lock that another holds
-        }
-    }
+        LacksRoomForAFile(lock->ErrorCode()))
+        result = LockItself(resolved, lock, lockPath);
     if (result == CLockFile::kLocked) {
         // Kept under the lock file's name either way, so that every write of this file is this
         // claim's own.
@@ -67,6 +58,22 @@ int CFileOwnerCheck::AskOwners(const QString& path, bool shownHere, Ask ask)
         return 0;
     // A write whose claim the system refused is no licence to write.
     return Refuse(path, CRunLocks::Refusal(path, lockPath, *lock, result));
+}
+
+// No lock file can be made beside a file written in place: the file itself is locked instead. Its
+// result replaces that of `lock` (then this lock, and `lockPath` where another holds it) unless it
+// failed too, when the lock file's failure is the one to tell.
+CLockFile::Result CFileOwnerCheck::LockItself(const QString& resolved, std::unique_ptr<CLockFile>& lock, QString& lockPath)
+{
+    auto itself = std::make_unique<CLockFile>(resolved, CLockFile::kExistingOnly);
+    const CLockFile::Result result = itself->TryLock();
+    if (result != CLockFile::kLocked && result != CLockFile::kHeld)
+        return CLockFile::kFailed;
+    lock = std::move(itself);
+    m_bClaimedItself = result == CLockFile::kLocked;
+    if (result == CLockFile::kHeld)
+        lockPath = resolved;
+    return result;
 }
 
 int CFileOwnerCheck::Refuse(const QString& path, CRunLocks::SRefusal refusal) const

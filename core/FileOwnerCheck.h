@@ -62,6 +62,7 @@ public:
 private:
     enum class Ask { kCheck, kClaim, kClaimInPlace };
     int AskOwners(const QString& path, bool shownHere, Ask ask);
+    CLockFile::Result LockItself(const QString& resolved, std::unique_ptr<CLockFile>& lock, QString& lockPath);
     int Refuse(const QString& path, CRunLocks::SRefusal refusal) const;
     static int ClaimForWrite(CZWTApp& app, const QString& target, CFileWriter::Claim* claim, QString* why);
 
