@@ -1,86 +1,92 @@
 #include "core/FileOwnerCheck.h"
 
-#include "core/MessageAlert.h"
-#include "core/RunLocks.h"
-#include "core/StringTable.h"
 #include "core/TraceLog.h"
 #include "core/UiServices.h"
 #include "core/ZWT.h"
-#include "platform/LockFile.h"
 #include "platform/ResolvedPath.h"
-#include "platform/TextTemplate.h"
+
+#include <cerrno>
 
 namespace {
-constexpr int kMsgShownToRun = 1012, kMsgShownToSave = 1044, kMsgHeldByRun = 1006, kMsgHeldByOther = 1008;
+constexpr int kMsgShownToRun = 1012, kMsgShownToSave = 1044;
 constexpr int kCaptionRun = 1001, kCaptionSave = 271;
+
+// The failures of a lock file that only say that the folder takes no new file.
+bool LacksRoomForAFile(int error)
+{
+    return error == EACCES || error == EPERM || error == ENOSPC || error == EDQUOT;
+}
 } // namespace
 
 CFileOwnerCheck::CFileOwnerCheck(CZWTApp& app, Writer writer) : m_app(app), m_writer(writer) {}
 
 CFileOwnerCheck::~CFileOwnerCheck() = default;
 
-int CFileOwnerCheck::Check(const QString& path, bool shownHere) { return Ask(path, shownHere, false); }
+int CFileOwnerCheck::Check(const QString& path, bool shownHere) { return AskOwners(path, shownHere, Ask::kCheck); }
 
-int CFileOwnerCheck::Claim(const QString& path, bool shownHere) { return Ask(path, shownHere, true); }
+int CFileOwnerCheck::Claim(const QString& path, bool shownHere) { return AskOwners(path, shownHere, Ask::kClaim); }
 
-int CFileOwnerCheck::Ask(const QString& path, bool shownHere, bool claim)
+int CFileOwnerCheck::ClaimInPlace(const QString& path) { return AskOwners(path, false, Ask::kClaimInPlace); }
+
+int CFileOwnerCheck::AskOwners(const QString& path, bool shownHere, Ask ask)
 {
     const QString resolved = CResolvedPath::Of(path);
     if (resolved.isEmpty())
         return 0;
     // The window would replace the run's output, or the save the window's work, at its next save.
     if (!shownHere && m_app.Services().IsShownByAnotherInstance(resolved))
-        return Refuse(m_writer == Writer::kRun ? kMsgShownToRun : kMsgShownToSave, path);
-    const QString lockPath = CRunLocks::LockPath(resolved);
+        return Refuse(path, {m_writer == Writer::kRun ? kMsgShownToRun : kMsgShownToSave, kCaptionRun, path});
+    QString lockPath = CRunLocks::LockPath(resolved);
     // This process's own run, save or status, under the lock it took for it.
     if (CRunLocks::IsHeldHere(lockPath))
         return 0;
     auto lock = std::make_unique<CLockFile>(lockPath);
-    bool held = false;
-    if (claim) {
-        const CLockFile::Result result = lock->TryLock();
-        if (result == CLockFile::kLocked) {
-            m_claims.push_back(CRunLocks::Hold(lockPath, std::move(lock)));
-            return 0;
-        }
-        // A write whose claim the system refused is no licence to write: it fails with the
-        // system's reason. (A save reports its own failure when its write meets the same.)
-        if (m_pRefusal && result == CLockFile::kFailed)
-            return RefuseUnclaimed(path, lockPath, lock->ErrorString());
-        if (m_pRefusal && result == CLockFile::kInTheWay)
-            return RefuseUnclaimed(path, lockPath, lock->InTheWay());
-        held = result == CLockFile::kHeld;
-    } else {
-        held = lock->IsHeld();
-    }
-    if (!held)
+    if (ask == Ask::kCheck)
+        return lock->IsHeld() ? Refuse(path, CRunLocks::Refusal(path, lockPath, *lock, CLockFile::kHeld)) : 0;
+    CLockFile::Result result = lock->TryLock();
+    if (ask == Ask::kClaimInPlace && result == CLockFile::kFailed && lock->IsMakingRefused() &&
+        LacksRoomForAFile(lock->ErrorCode()))
+        result = LockItself(resolved, lock, lockPath);
+    if (result == CLockFile::kLocked) {
+        // Kept under the lock file's name either way, so that every write of this file is this
+        // claim's own.
+        m_claims.push_back(CRunLocks::Hold(CRunLocks::LockPath(resolved), std::move(lock)));
         return 0;
-    if (lock->HolderPid() > 0)
-        return Refuse(kMsgHeldByRun, path, QString::number(lock->HolderPid()));
-    return Refuse(kMsgHeldByOther, path, lockPath);
-}
-
-int CFileOwnerCheck::Refuse(int text, const QString& x, const QString& y) const
-{
-    QString line;
-    if (m_pRefusal) {
-        *m_pRefusal = TextTemplate::ReplaceTokens(CStringTable::Load(text), {{QStringLiteral("XXXX"), x},
-                                                                            {QStringLiteral("YYYY"), y}});
-        line = *m_pRefusal;
-    } else {
-        line = CMessageAlert(nullptr, text, m_writer == Writer::kRun ? kCaptionRun : kCaptionSave,
-                             MessageType::kError, x, y)
-                   .m_strText;
     }
-    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    ZWT_LOG(1, QStringLiteral("CFileOwnerCheck [ERROR] %1: %2").arg(x, line));
-    return 1;
+    // A save's own write meets what its folder refuses, and names it with the file as a save does.
+    if (!m_pRefusal && result == CLockFile::kFailed && lock->IsMakingRefused())
+        return 0;
+    // A write whose claim the system refused is no licence to write.
+    return Refuse(path, CRunLocks::Refusal(path, lockPath, *lock, result));
 }
 
-int CFileOwnerCheck::RefuseUnclaimed(const QString& path, const QString& lockPath, const QString& why) const
+// No lock file can be made beside a file written in place: the file itself is locked instead. Its
+// result replaces that of `lock` (then this lock, and `lockPath` where another holds it) unless it
+// failed too, when the lock file's failure is the one to tell.
+CLockFile::Result CFileOwnerCheck::LockItself(const QString& resolved, std::unique_ptr<CLockFile>& lock, QString& lockPath)
 {
-    *m_pRefusal = why;
-    ZWT_LOG(1, QStringLiteral("CFileOwnerCheck [ERROR] %1: %2: %3").arg(path, lockPath, why));
+    auto itself = std::make_unique<CLockFile>(resolved, CLockFile::kExistingOnly);
+    const CLockFile::Result result = itself->TryLock();
+    if (result != CLockFile::kLocked && result != CLockFile::kHeld)
+        return CLockFile::kFailed;
+    lock = std::move(itself);
+    m_bClaimedItself = result == CLockFile::kLocked;
+    if (result == CLockFile::kHeld)
+        lockPath = resolved;
+    return result;
+}
+
+int CFileOwnerCheck::Refuse(const QString& path, CRunLocks::SRefusal refusal) const
+{
+    if (refusal.caption == kCaptionRun && m_writer == Writer::kSave)
+        refusal.caption = kCaptionSave;
+    QString line = refusal.Text();
+    if (m_pRefusal) // the writer names its file; a reason of the file's own place follows it as is
+        *m_pRefusal = refusal.reason.isEmpty() ? line : refusal.reason;
+    else
+        refusal.Show();
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    ZWT_LOG(1, QStringLiteral("CFileOwnerCheck [ERROR] %1: %2").arg(path, line));
     return 1;
 }
 

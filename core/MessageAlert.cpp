@@ -80,11 +80,11 @@ void CMessageAlert::WriteStatusFile()
         app->HoldStatusText(m_strText + QStringLiteral("\r\n"));
         return;
     }
-    // Replaced whole, so the file holds the last message only. The run checked at its start that
-    // the file can be written; should it fail now, the message is still on standard error and in
-    // the log, and so is the reason.
+    // The file holds the last message only. The run checked at its start that the file can be
+    // written; should it fail now, the message is still on standard error and in the log, and so
+    // is the reason.
     QString why;
-    if (CUtf16TextFile::WriteWhole(app->m_strStatusFile, m_strText + QStringLiteral("\r\n"), &why) != 0)
+    if (app->WriteStatus(m_strText + QStringLiteral("\r\n"), &why) != 0)
         ZWT_LOG(1, QStringLiteral("CMessageAlert [ERROR] %1: %2").arg(app->m_strStatusFile, why));
 }
 

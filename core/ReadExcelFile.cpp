@@ -4,7 +4,6 @@
 #include "core/TraceLog.h"
 #include "core/UiServices.h"
 #include "platform/FileReason.h"
-#include "platform/OwnFiles.h"
 #include "platform/SheetWorkbook.h"
 #include "platform/Utf16TextFile.h"
 
@@ -13,6 +12,7 @@
 #include <QMutex>
 #include <QSet>
 #include <QtEndian>
+#include <cstring>
 #include <stdexcept>
 
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the work file is read straight into UTF-16 memory");
@@ -30,8 +30,36 @@ bool NeedsQuotes(const QString& cell)
     return false;
 }
 
+// The sheet's text into the work file, UTF-16LE after FF FE, in pieces of about a megabyte.
+class CWorkText {
+public:
+    explicit CWorkText(CWorkFile& file) : m_file(file), m_buffer(CUtf16TextFile::Bom()) {}
+    void Write(QStringView text)
+    {
+        const qsizetype old = m_buffer.size();
+        m_buffer.resize(old + text.size() * 2);
+        std::memcpy(m_buffer.data() + old, text.utf16(), size_t(text.size()) * 2);
+        if (m_buffer.size() >= kFlushBytes)
+            Flush();
+    }
+    // 0, or the system's error number of the first write that failed.
+    int Flush()
+    {
+        if (m_error == 0)
+            m_error = m_file.Write(m_buffer);
+        m_buffer.clear();
+        return m_error;
+    }
+
+private:
+    static constexpr qsizetype kFlushBytes = 1 << 20;
+    CWorkFile& m_file;
+    QByteArray m_buffer;
+    int m_error = 0;
+};
+
 // Returns the number of characters written.
-qint64 WriteRow(CUtf16TextFile& out, const QStringList& cells)
+qint64 WriteRow(CWorkText& out, const QStringList& cells)
 {
     qint64 written = 2 + cells.size();
     for (qsizetype i = 0; i < cells.size(); ++i) {
@@ -87,11 +115,8 @@ CReadExcelFile::CReadExcelFile(const QString& bookPath, const QString& sheetName
 
 CReadExcelFile::~CReadExcelFile()
 {
-    if (!m_bWorkFile)
-        return;
     m_pFile.reset();
-    QFile::remove(m_strWorkPath);
-    COwnFiles::Drop(m_workTicket);
+    m_work.Remove();
 }
 
 QString CReadExcelFile::MakeWorkFilePath(const QString& configuredPath)
@@ -107,16 +132,9 @@ int CReadExcelFile::ExportExcelSheet()
 {
     ZWT_TRACE("CReadExcelFile::ExportExcelSheet");
     m_bSheetMissing = false;
-    if (!m_bWorkFile) {
-        m_bWorkFile = true;
-        m_workTicket = COwnFiles::AddFile(m_strWorkPath, true);
-    }
-    if (QFile::exists(m_strWorkPath) && !QFile::remove(m_strWorkPath)) {
-        ZWT_TRACE_ERROR();
-        ZWT_LOG(1, QStringLiteral("work file cannot be replaced: ") + m_strWorkPath);
-        ShowUnreadable(m_strBookPath, m_strSheetName);
-        return 1;
-    }
+    m_bExported = true;
+    m_pFile.reset();
+    m_work.Remove();
     QString error;
     const std::unique_ptr<CSheetWorkbook> book = CSheetWorkbook::Open(m_strBookPath, &error);
     if (!book) {
@@ -132,13 +150,14 @@ int CReadExcelFile::ExportExcelSheet()
         m_bSheetMissing = true;
         return 1;
     }
-    CUtf16TextFile out;
-    if (out.Open(m_strWorkPath) != 0) {
+    if (const int made = m_work.Create(m_strWorkPath); made != 0) {
         ZWT_TRACE_ERROR();
-        ZWT_LOG(1, QStringLiteral("work file %1 cannot be written: %2").arg(m_strWorkPath, out.ErrorString()));
+        ZWT_LOG(1, QStringLiteral("work file %1 cannot be made: %2").arg(m_strWorkPath, CFileReason::Text(made)));
         ShowUnreadable(m_strBookPath, m_strSheetName);
         return 1;
     }
+    m_strWorkPath = m_work.Path();
+    CWorkText out(m_work);
     int nextRow = 0;
     qint64 written = 0;
     const int rc = book->ReadSheet(index, [&](int row, const QStringList& cells) {
@@ -151,7 +170,7 @@ int CReadExcelFile::ExportExcelSheet()
     });
     LogUnrendered(book->UnrenderedFormats());
     if (rc != 0 && !book->UnstoredFormulaCell().isEmpty()) {
-        out.Discard();
+        m_work.Remove();
         ZWT_TRACE_ERROR();
         ZWT_LOG(1, QStringLiteral("sheet \"%1\" of %2 cannot be read: %3")
                        .arg(m_strSheetName, m_strBookPath, book->ErrorText()));
@@ -160,7 +179,7 @@ int CReadExcelFile::ExportExcelSheet()
         return 1;
     }
     if (rc != 0 || written > kMaxWorkChars) {
-        out.Discard();
+        m_work.Remove();
         ZWT_TRACE_ERROR();
         ZWT_LOG(1, QStringLiteral("sheet \"%1\" of %2 cannot be read: %3")
                        .arg(m_strSheetName, m_strBookPath,
@@ -168,9 +187,10 @@ int CReadExcelFile::ExportExcelSheet()
         ShowUnreadable(m_strBookPath, m_strSheetName);
         return 1;
     }
-    if (out.Commit() != 0) {
+    if (const int failed = out.Flush(); failed != 0) {
+        m_work.Remove();
         ZWT_TRACE_ERROR();
-        ZWT_LOG(1, QStringLiteral("work file %1 cannot be written").arg(m_strWorkPath));
+        ZWT_LOG(1, QStringLiteral("work file %1 cannot be written: %2").arg(m_strWorkPath, CFileReason::Text(failed)));
         ShowUnreadable(m_strBookPath, m_strSheetName);
         return 1;
     }
@@ -180,8 +200,15 @@ int CReadExcelFile::ExportExcelSheet()
 int CReadExcelFile::OpenFile()
 {
     ZWT_TRACE("CReadExcelFile::OpenFile");
+    // After an export only the file it made is read, as made, whatever its name has become since:
+    // nothing else at that name ever passes for the sheet.
     m_pFile = std::make_unique<QFile>(m_strWorkPath);
-    if (!m_pFile->open(QIODevice::ReadOnly)) {
+    bool opened = false;
+    if (!m_bExported)
+        opened = m_pFile->open(QIODevice::ReadOnly);
+    else if (m_work.IsMade())
+        opened = m_pFile->open(m_work.Descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle) && m_pFile->seek(0);
+    if (!opened) {
         ZWT_TRACE_ERROR();
         ZWT_LOG(1, QStringLiteral("work file %1 cannot be opened: %2").arg(m_strWorkPath, CFileReason::Of(*m_pFile)));
         return 1;

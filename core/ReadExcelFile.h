@@ -2,7 +2,11 @@
 // One sheet of a workbook as records: ExportExcelSheet writes the sheet into a work file
 // (UTF-16LE with FF FE, TAB-separated, cells with a TAB, line break or double quote quoted),
 // then OpenFile, ReadFile and ReadRecord read it back like the delimited text reader.
-// The work file goes with the reader that wrote it, and with a terminating signal before.
+// The work file is made new by the reader (CWorkFile: never through a link or over a file at its
+// name) and read back from the file so made; it goes with the reader, and with a terminating
+// signal before.
+#include "platform/WorkFile.h"
+
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -38,8 +42,8 @@ private:
     QString m_strSheetName;
     QString m_strWorkPath;
     bool m_bSheetMissing = false;
-    bool m_bWorkFile = false; // ExportExcelSheet made the work file
-    int m_workTicket = -1;    // its entry for a terminating signal (COwnFiles)
+    CWorkFile m_work;        // made by ExportExcelSheet
+    bool m_bExported = false; // ExportExcelSheet was called: only m_work is read
     std::unique_ptr<QFile> m_pFile;
     QStringList m_aryFields;
     QString m_strText;

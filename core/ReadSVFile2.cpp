@@ -6,7 +6,6 @@
 #include "core/UiServices.h"
 #include "core/ZWT.h"
 #include "platform/FileReason.h"
-#include "platform/OwnFiles.h"
 #include "platform/TextEncoding.h"
 
 #include <QDir>
@@ -58,12 +57,7 @@ CReadSVFile2::CReadSVFile2(const QString& path, short encoding, const QString& d
 
 CReadSVFile2::~CReadSVFile2() { RemoveWorkFile(); }
 
-void CReadSVFile2::RemoveWorkFile()
-{
-    if (!m_strWorkPath.isEmpty())
-        QFile::remove(m_strWorkPath);
-    COwnFiles::Drop(std::exchange(m_workTicket, -1));
-}
+void CReadSVFile2::RemoveWorkFile() { m_work.Remove(); }
 
 int CReadSVFile2::OpenFile()
 {
@@ -105,20 +99,15 @@ int CReadSVFile2::Convert2UnicodeFile()
         return 1;
     }
 
-    // The work file is created (an old one truncated) before the conversion writes it.
-    RemoveWorkFile();
+    // The decoded text stays in memory; the work file only proves that the work folder takes a
+    // file, and goes again once the text is read.
     m_strWorkPath = MakeProcessWorkFilePath(ConfiguredWorkPath());
-    m_workTicket = COwnFiles::AddFile(m_strWorkPath); // a signal removes it from the moment it is made
-    QFile work(m_strWorkPath);
-    if (!work.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (const int error = m_work.Create(m_strWorkPath); error != 0) {
         ZWT_TRACE_ERROR();
-        CMessageAlert::ShowCannotWrite(m_strWorkPath, CFileReason::Of(work));
+        CMessageAlert::ShowCannotWrite(m_strWorkPath, CFileReason::Text(error));
         return 1;
     }
-
-    // The decoded text stays in memory; the work file only proves that it could be written, and
-    // goes again once the text is read.
-    work.close();
+    m_strWorkPath = m_work.Path();
     const CTextEncoding::Result r = CTextEncoding::Decode(bytes, m_nEncoding, m_text);
     input.close();
     copy = QByteArray();

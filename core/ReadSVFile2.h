@@ -1,13 +1,16 @@
 #pragma once
 // Reads a delimited text file record by record. The file, whatever its encoding, is decoded
 // into UTF-16 text held in memory; the work file ("CODE_CONVERT" "FNAME", made unique for this
-// reader) is created empty, as the check that the work folder takes it, and removed once the
-// text is read (or by a terminating signal meanwhile). Two grammars: the delimiter "," gives
+// reader) is made new and empty (CWorkFile: never through a link or over a file at its name), as
+// the check that the work folder takes it, and removed once the text is read (or by a terminating
+// signal meanwhile). Two grammars: the delimiter "," gives
 // comma-separated values with double-quote quoting; any other delimiter string splits lines at
 // each of its characters without quoting.
 //
 // Calling pattern: construct, OpenFile, ReadFile; then while !IsEndOfText(): ReadRecord (stop on
 // a nonzero result), skip a record with GetFieldCount() == 0, else use GetField(i).
+#include "platform/WorkFile.h"
+
 #include <QFile>
 #include <QString>
 #include <QStringView>
@@ -41,7 +44,7 @@ public:
     // The name messages give the file, when the path read is a working copy of it.
     void SetShownPath(const QString& path) { m_strShownPath = path; }
     QString GetShownPath() const { return m_strShownPath.isEmpty() ? m_strPath : m_strShownPath; }
-    QString GetWorkFilePath() const { return m_strWorkPath; }
+    QString GetWorkFilePath() const { return m_strWorkPath; } // the name it was made under
 
 protected:
     int Convert2UnicodeFile();
@@ -66,7 +69,7 @@ private:
     QString m_strDelimiter;
     QString m_delimiterSet;        // distinct delimiter characters in order of first appearance
     QString m_strWorkPath;
-    int m_workTicket = -1;         // the work file's entry for a terminating signal (COwnFiles)
+    CWorkFile m_work;
     bool m_bOpen = false;
     QString m_text;                // the text read
     qsizetype m_nPos = 0;

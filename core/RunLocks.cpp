@@ -2,11 +2,13 @@
 
 #include "core/MessageAlert.h"
 #include "core/RunFileCheck.h"
+#include "core/StringTable.h"
 #include "core/TraceLog.h"
 #include "core/UiServices.h"
 #include "platform/FileCalls.h"
 #include "platform/LockFile.h"
 #include "platform/ResolvedPath.h"
+#include "platform/TextTemplate.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -16,6 +18,7 @@
 
 namespace {
 constexpr int kMsgHeldByRun = 1006, kMsgHeldByOther = 1008, kMsgInTheWay = 1011, kCaption = 1001;
+constexpr int kMsgCannotWrite = 276, kCaptionCannotWrite = 275;
 const QLatin1String kSuffix(".lock");
 constexpr int kDigestChars = 16;
 
@@ -100,17 +103,7 @@ int CRunLocks::Lock(const CRunFileCheck& files)
             continue;
         }
         Unlock();
-        if (locked == CLockFile::kHeld && lock->HolderPid() > 0)
-            CMessageAlert(nullptr, kMsgHeldByRun, kCaption, MessageType::kError, file.path,
-                          QString::number(lock->HolderPid()));
-        else if (locked == CLockFile::kHeld)
-            CMessageAlert(nullptr, kMsgHeldByOther, kCaption, MessageType::kError, file.path, lockPath);
-        else if (locked == CLockFile::kInTheWay)
-            CMessageAlert(nullptr, kMsgInTheWay, kCaption, MessageType::kError, file.path, lock->InTheWay(), lockPath);
-        else if (CFileCalls::IsAccessError(lock->ErrorCode()))
-            CMessageAlert::ShowCannotWrite(lockPath, lock->ErrorString());
-        else
-            CMessageAlert::ShowFileError(lockPath, lock->ErrorString());
+        Refusal(file.path, lockPath, *lock, locked).Show();
         ZWT_TRACE("CRunLocks::Lock");
         ZWT_LOG(1, QStringLiteral("CRunLocks::Lock() [ERROR] %1: %2").arg(file.path, lockPath));
         ZWT_TRACE_ERROR();
@@ -120,3 +113,36 @@ int CRunLocks::Lock(const CRunFileCheck& files)
 }
 
 void CRunLocks::Unlock() { m_locks.clear(); }
+
+CRunLocks::SRefusal CRunLocks::Refusal(const QString& output, const QString& lockPath, const CLockFile& lock,
+                                       CLockFile::Result result)
+{
+    if (result == CLockFile::kHeld && lock.HolderPid() > 0)
+        return {kMsgHeldByRun, kCaption, output, QString::number(lock.HolderPid())};
+    if (result == CLockFile::kHeld)
+        return {kMsgHeldByOther, kCaption, output, lockPath};
+    if (result == CLockFile::kInTheWay)
+        return {kMsgInTheWay, kCaption, output, lock.InTheWay(), lockPath};
+    const QString named = lock.IsMakingRefused() ? output : lockPath;
+    const QString reason = lock.IsMakingRefused() ? lock.ErrorString() : QString();
+    if (CFileCalls::IsAccessError(lock.ErrorCode()))
+        return {kMsgCannotWrite, kCaptionCannotWrite, named + QStringLiteral("\r\n") + lock.ErrorString(), {}, {}, reason};
+    return {0, 0, named, lock.ErrorString(), {}, reason};
+}
+
+QString CRunLocks::SRefusal::Text() const
+{
+    if (text == 0)
+        return x + QStringLiteral("\r\n") + y;
+    return TextTemplate::ReplaceTokens(CStringTable::Load(text), {{QStringLiteral("XXXX"), x},
+                                                                 {QStringLiteral("YYYY"), y},
+                                                                 {QStringLiteral("ZZZZ"), z}});
+}
+
+void CRunLocks::SRefusal::Show() const
+{
+    if (text == 0)
+        CMessageAlert::ShowFileError(x, y);
+    else
+        CMessageAlert(nullptr, text, caption, MessageType::kError, x, y, z);
+}

@@ -11,11 +11,12 @@
 //     It gives back the locks it took and writes nothing.
 //   - Every lock this process holds (a run's, a save's claim, a write's claim) is known as its own
 //     while held, so that its own writes are not refused by the locks it took for them.
+#include "platform/LockFile.h"
+
 #include <QString>
 #include <memory>
 #include <vector>
 
-class CLockFile;
 class CRunFileCheck;
 
 class CRunLocks {
@@ -31,6 +32,22 @@ public:
 
     // The lock file of an output.
     static QString LockPath(const QString& output);
+
+    // What a run or a writer is told when the lock `lockPath` of `output` was not taken (`result`,
+    // anything but kLocked): 1006 or 1008 for a holder, 1011 for what stands at the lock's name,
+    // the system's reason under the lock file's name where a file found there cannot be opened or
+    // locked, and under the output's name where no lock file can be made beside it (a missing or
+    // read-only folder, a full disk), which the output itself meets as well.
+    struct SRefusal {
+        int text = 0;    // 0: the file-error box, x the file and y the reason
+        int caption = 0;
+        QString x, y, z;
+        QString reason;  // set where the output's own place refused: a writer's reason
+        QString Text() const; // as the message reads, placeholders filled
+        void Show() const;
+    };
+    static SRefusal Refusal(const QString& output, const QString& lockPath, const CLockFile& lock,
+                            CLockFile::Result result);
 
     // A lock taken (kLocked) at `lockPath`, known as this process's own until the last copy goes.
     using Held = std::shared_ptr<CLockFile>;

@@ -6,6 +6,7 @@
 #include "core/MessageAlert.h"
 #include "core/ProgressWindow.h"
 #include "core/RunFileCheck.h"
+#include "core/StringTable.h"
 #include "core/TraceLog.h"
 #include "engine/E60_Execution.h"
 #include "engine/E66_CreateDocFile.h"
@@ -195,6 +196,7 @@ int CZWTApp::ExitInstance()
         (void)m_pDocument.release(); // its records go with the process
     m_pDocument.reset();
     CWorkFolder::RemoveOwn();
+    m_pStatusClaim.reset(); // no message follows
     CTraceLog::Close();
     CTraceLog::SetFileErrorHandler(nullptr);
     return m_nRunFailed != 0 ? 101 : 100;
@@ -350,12 +352,13 @@ int CZWTApp::ExecZWT_Execution()
     }
     if (result == 0)
         result = CRunFileCheck(*this).CheckOutputs();
+    // Locked before the probe, so that no other run writes a file while the probe tries it.
+    if (result == 0)
+        result = LockOutputs();
     if (result == 0) {
         CE01_CheckExportFile check;
         result = check.CheckExecution();
     }
-    if (result == 0)
-        result = LockOutputs();
     if (result == 0) {
         ZWT_LOG(1, QStringLiteral("★★★ 一括実行開始 ★★★"));
         auto execution = std::make_unique<CE60_Execution>(0);
@@ -443,14 +446,17 @@ int CZWTApp::ArmStatusAtSignal()
     const QString path = std::exchange(m_strStatusFile, QString());
     const CRunFileCheck files(*this);
     m_strStatusFile = path;
+    if (IsAmongTheRunsFiles(files, path))
+        return 0;
     QString why;
-    if (IsAmongTheRunsFiles(files, path) || CInterruptedStatus::Arm(path, m_strKSXFile, &why) == 0)
+    if (ClaimStatusFile(&why) == 0 && CInterruptedStatus::Arm(path, m_strKSXFile, &why) == 0)
         return 0;
     ZWT_LOG(1, QStringLiteral("CZWTApp::ArmStatusAtSignal() [ERROR] %1: %2").arg(path, why));
-    // Another owner is named by the status file's own check; a claim the system refused, with
-    // the system's reason. Either way the run does not go on with a status file it cannot hold.
+    // Another owner is named by the status file's own check; a claim refused for what stands at
+    // its lock's name, or by the system, by the claim's own message. Either way the run does not
+    // go on with a status file it cannot hold.
     if (CheckStatusPath() == 0)
-        CMessageAlert::ShowFileError(path, why);
+        CMessageAlert(nullptr, why, CStringTable::Load(1001), MessageType::kError);
     return 1;
 }
 
@@ -458,15 +464,40 @@ int CZWTApp::EmptyStatusFile()
 {
     if (m_strStatusFile.isEmpty())
         return 0;
-    QString why; // the writer asks the file's owners too
-    if (CFileWriter::WriteWhole(m_strStatusFile, QByteArrayView(), &why) == 0)
+    QString why;
+    if (ClaimStatusFile(&why) == 0 && WriteStatus(QString(), &why) == 0)
         return 0;
     // The status file cannot hold this message; it goes to standard error and the log.
     const QString path = m_strStatusFile;
     m_strStatusFile.clear();
+    m_pStatusClaim.reset();
     CMessageAlert alert(nullptr, 1004, 1001, MessageType::kError, path);
     ZWT_LOG(1, alert.m_strText + QStringLiteral(" ") + why);
     return 1;
+}
+
+// Held from the status's first write to the end of the run, so that each message written into it
+// is the run's own, also where the claim is the status file itself (a folder that takes no new
+// file). 0, or 1 with the refusal in *why.
+int CZWTApp::ClaimStatusFile(QString* why)
+{
+    if (m_pStatusClaim)
+        return 0;
+    auto owners = std::make_unique<CFileOwnerCheck>(*this, CFileOwnerCheck::Writer::kRun);
+    owners->SetRefusalText(why);
+    if (owners->ClaimInPlace(m_strStatusFile) != 0)
+        return 1;
+    owners->SetRefusalText(nullptr);
+    m_pStatusClaim = std::move(owners);
+    return 0;
+}
+
+int CZWTApp::WriteStatus(const QString& text, QString* why)
+{
+    const QByteArray bytes = text.isEmpty() ? QByteArray() : CUtf16TextFile::Bom() + CUtf16TextFile::Encode(text);
+    if (m_pStatusClaim && m_pStatusClaim->IsClaimedItself())
+        return CFileWriter::WriteInPlace(m_strStatusFile, bytes, why);
+    return CFileWriter::WriteWholeOrInPlace(m_strStatusFile, bytes, why);
 }
 
 int CZWTApp::LockOutputs() { return m_outputLocks.Lock(CRunFileCheck(*this)); }
@@ -483,7 +514,7 @@ int CZWTApp::ReleaseStatusFile()
     if (EmptyStatusFile() != 0)
         return 1;
     QString why;
-    if (!held.isEmpty() && !m_strStatusFile.isEmpty() && CUtf16TextFile::WriteWhole(m_strStatusFile, held, &why) != 0) {
+    if (!held.isEmpty() && !m_strStatusFile.isEmpty() && WriteStatus(held, &why) != 0) {
         ZWT_LOG(1, QStringLiteral("CZWTApp::ReleaseStatusFile() [ERROR] %1: %2").arg(m_strStatusFile, why));
         return 1;
     }

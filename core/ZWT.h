@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class CFileOwnerCheck;
 class CKSX;
 class CProgressWindow;
 
@@ -104,11 +105,15 @@ public:
     bool IsStatusHeld() const { return m_bStatusHeld; }
     void HoldStatusText(const QString& text) { m_strHeldStatus = text; }
     int ReleaseStatusFile();   // 0, or 1 when the status file collides or cannot be written
+    // Replaces the status file's text by `text` (UTF-16LE with FF FE; nothing for an empty text),
+    // written in place where no new file can be made beside it. 0, or 1 with the reason in *why.
+    int WriteStatus(const QString& text, QString* why);
 
 protected:
     int ParseAutoArguments(const QStringList& args, QString* badArgument);
     int TakeStatusFile();
     int EmptyStatusFile();
+    int ClaimStatusFile(QString* why);
     int CheckStatusPath();
     int ArmStatusAtSignal();
     int LockOutputs();
@@ -129,6 +134,7 @@ protected:
     bool m_bStatusHeld = false;
     bool m_bOpenCancelled = false; // the interactive start ended by the user's cancel of the opening
     CRunLocks m_outputLocks; // while an automatic run writes
+    std::unique_ptr<CFileOwnerCheck> m_pStatusClaim; // from the status's first write to the end
     QString m_strHeldStatus;
     QString m_strVersion;
 };

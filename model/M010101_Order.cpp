@@ -15,7 +15,6 @@
 #include "prepare/E01_CheckExportFile.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <cerrno>
@@ -221,26 +220,18 @@ int CM010101_Order::ReadExcel(int mode)
     ClearRecords();
     const QString work = CReadExcelFile::MakeWorkFilePath(Settings().MakeAbsolutePath(Settings().GetExcelFNameTsv()));
     CE01_CheckExportFile check;
-    if (check.CheckFile(work) != 0) {
-        QFile::remove(work);
+    if (check.CheckFile(work) != 0)
+        return 1;
+    // The reader makes its work file new and removes it again.
+    CReadExcelFile reader(path, m_strSheet, work);
+    if (reader.ExportExcelSheet() != 0) {
+        if (reader.IsSheetMissing())
+            ReportMissing(mode);
         return 1;
     }
-    int result = 0;
-    {
-        CReadExcelFile reader(path, m_strSheet, work);
-        if (reader.ExportExcelSheet() != 0) {
-            if (reader.IsSheetMissing())
-                ReportMissing(mode);
-            result = 1;
-        } else if (reader.OpenFile() != 0 || reader.ReadFile() != 0) {
-            result = 1;
-        } else {
-            result = ReadRecords(reader, QString(), 0);
-        }
-    }
-    if (QFile::exists(work))
-        QFile::remove(work);
-    return result;
+    if (reader.OpenFile() != 0 || reader.ReadFile() != 0)
+        return 1;
+    return ReadRecords(reader, QString(), 0);
 }
 
 namespace {

@@ -12,8 +12,8 @@
 #include "model/KSX.h"
 #include "model/M00_KSXElement.h"
 #include "model/M030100_ConvTableFile.h"
-#include "platform/FileReason.h"
 #include "platform/TextEncoding.h"
+#include "prepare/E01_CheckExportFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -196,14 +196,9 @@ int CM030100_ConvTable::ReadExcelTable(Rows& rows) const
         return 1;
     }
     const QString workPath = CReadExcelFile::MakeWorkFilePath(ini.MakeAbsolutePath(ini.GetExcelFNameTsv()));
-    {
-        QFile probe(workPath);
-        if (!probe.open(QIODevice::WriteOnly)) {
-            CMessageAlert::ShowCannotWrite(workPath, CFileReason::Of(probe));
-            return 1;
-        }
-    }
-    CWorkFileGuard guard(workPath);
+    // The reader makes its work file new and removes it; the check leaves nothing behind.
+    if (CE01_CheckExportFile().CheckFile(workPath) != 0)
+        return 1;
     CReadExcelFile reader(book, m_strSheet, workPath);
     if (reader.ExportExcelSheet() != 0) {
         if (reader.IsSheetMissing())

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -21,9 +22,7 @@ std::mutex g_claimMutex; // writers run on worker threads too
 CFileWriter::ClaimCheck g_claimCheck;
 constexpr int kNameTries = 100;
 
-// A name beside the target that no other writer picks: "<target>.<six letters>", with the
-// target's name cut short (never inside a character) where the whole would pass the system's
-// limit, so that every name the system accepts can be written.
+// CFileWriter::TempName in the file system's encoding.
 QByteArray TempName(const QByteArray& target)
 {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -59,6 +58,8 @@ QByteArray FreeName(const QByteArray& target, Make make)
 } // namespace
 
 void CFileWriter::InjectFailureAfter(qint64 bytes) { g_failAfter = bytes; }
+
+QString CFileWriter::TempName(const QString& target) { return QFile::decodeName(::TempName(QFile::encodeName(target))); }
 
 void CFileWriter::SetClaimCheck(ClaimCheck check)
 {
@@ -258,6 +259,74 @@ int CFileWriter::WriteWhole(const QString& path, QByteArrayView bytes, QString* 
     if (result != 0 && error)
         *error = f.ErrorString();
     return result;
+}
+
+namespace {
+// Room held beyond the end of a file that may be written in place (where the file system allows
+// it), so that its next text fits even on a disk that filled meanwhile: as much as a long message
+// takes, or at least a block where the disk has no more.
+void KeepRoom(int fd, qsizetype size)
+{
+    for (const off_t room : {off_t(16 * 1024), off_t(4096)})
+        if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, std::max(room, off_t(size))) == 0)
+            return;
+}
+} // namespace
+
+int CFileWriter::WriteWholeOrInPlace(const QString& path, QByteArrayView bytes, QString* error)
+{
+    CFileWriter f;
+    if (f.Open(path) == 0 && f.Write(bytes) == 0 && f.Commit() == 0) {
+        const int fd = ::open(QFile::encodeName(Target(path)).constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            KeepRoom(fd, 0);
+            ::close(fd);
+        }
+        return 0;
+    }
+    const int why = f.ErrorCode();
+    if (why == EACCES || why == EPERM || why == ENOSPC || why == EDQUOT)
+        return WriteInPlace(path, bytes, error);
+    if (error)
+        *error = f.ErrorString();
+    return 1;
+}
+
+int CFileWriter::WriteInPlace(const QString& path, QByteArrayView bytes, QString* error)
+{
+    auto fail = [error](int code) {
+        if (error)
+            *error = CFileCalls::Reason(code != 0 ? code : EIO);
+        return 1;
+    };
+    const QByteArray target = QFile::encodeName(Target(path));
+    Claim claim; // held until the file is written
+    if (QString refusal; ClaimResolved(QFile::decodeName(target), &claim, &refusal) != 0) {
+        if (error)
+            *error = refusal;
+        return 1;
+    }
+    const int fd = CFileCalls::Open(target.constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return fail(errno);
+    struct stat st {};
+    const int code = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EINVAL;
+    if (code != 0) {
+        CFileCalls::Drop(fd);
+        return fail(code);
+    }
+    // Written over the old text, into room the file holds already, then cut to its length; a
+    // write cut short empties the file, so that no part of the old text stays.
+    KeepRoom(fd, bytes.size());
+    if (CFileCalls::WriteAll(fd, bytes.data(), size_t(bytes.size())) != 0 || ::ftruncate(fd, off_t(bytes.size())) != 0 ||
+        CFileCalls::Flush(fd) != 0) {
+        const int error = errno;
+        (void)::ftruncate(fd, 0);
+        CFileCalls::Drop(fd);
+        return fail(error);
+    }
+    KeepRoom(fd, 0); // the cut gave back what lay beyond the text
+    return CFileCalls::Close(fd) != 0 ? fail(errno) : 0;
 }
 
 QString CFileWriter::Target(const QString& path) { return CResolvedPath::Of(path); }

@@ -54,6 +54,15 @@ public:
 
     // Open, Write and Commit in one; the reason of a failure goes to *error when given.
     static int WriteWhole(const QString& path, QByteArrayView bytes, QString* error = nullptr);
+    // WriteWhole for a file that must be written wherever the user may write it (the status file):
+    // where no new file can be made beside it (no right to add files to the folder, a full disk),
+    // the file itself is written in place. Either way the file keeps some room beyond its end
+    // where the file system allows it, so that its next text fits on a disk that filled meanwhile.
+    static int WriteWholeOrInPlace(const QString& path, QByteArrayView bytes, QString* error = nullptr);
+    // The file itself written over and cut to the new text's length (never replaced, so that a
+    // lock on it stays its lock); a write cut short empties it, so that no part of its earlier
+    // text survives.
+    static int WriteInPlace(const QString& path, QByteArrayView bytes, QString* error = nullptr);
 
     // The file a write of `path` replaces, as the system resolves the path (CResolvedPath): the
     // new file is made beside it.
@@ -63,6 +72,11 @@ public:
     // target's mode kept, one rename over it. `made` must lie on the target's file system. 0, or
     // 1 with the reason in *error; `made` is left where it was on failure.
     static int PutInPlace(const QString& made, const QString& path, QString* error = nullptr);
+
+    // A name beside `target` for a new file that is to replace it: "<target>.<six letters or
+    // digits>", the target's name cut short (never inside a character) where the whole would be
+    // longer than the system allows, so that every name the system accepts can be replaced.
+    static QString TempName(const QString& target);
 
     static void InjectFailureAfter(qint64 bytes);
 

@@ -88,7 +88,7 @@ void Withdraw(int slot)
 }
 } // namespace
 
-CLockFile::CLockFile(const QString& path) : m_path(QFile::encodeName(path)) {}
+CLockFile::CLockFile(const QString& path, Making making) : m_path(QFile::encodeName(path)), m_making(making) {}
 
 CLockFile::~CLockFile() { Unlock(); }
 
@@ -107,22 +107,29 @@ CLockFile::Result CLockFile::TryLock()
     m_error.clear();
     m_inTheWay.clear();
     m_errno = 0;
+    m_makingRefused = false;
     int looks = 0;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         if (looks > 0)
             PauseBeforeLookingAgain();
         // A signal finds the file made here known (Publish), or none made.
         const CTerminationSignals::Holdback holdback;
-        bool made = true;
-        int fd = CFileCalls::Open(m_path.constData(), O_RDWR | O_CREAT | O_EXCL, kMode);
+        bool made = m_making == kMakeWhereMissing;
+        int fd = -1;
+        if (made)
+            fd = CFileCalls::Open(m_path.constData(), O_RDWR | O_CREAT | O_EXCL, kMode);
+        else
+            errno = EEXIST; // only what is there is locked
         if (fd < 0) {
-            if (errno != EEXIST)
+            if (errno != EEXIST) {
+                m_makingRefused = true;
                 return Fail(errno);
+            }
             made = false;
             fd = OpenFound();
             if (fd < 0 && !m_inTheWay.isEmpty())
                 return kInTheWay;
-            if (fd < 0 && errno == ENOENT)
+            if (fd < 0 && errno == ENOENT && m_making == kMakeWhereMissing)
                 continue; // the run that made it removed it meanwhile
             if (fd < 0)
                 return Fail(errno);
@@ -148,6 +155,7 @@ CLockFile::Result CLockFile::TryLock()
             const int error = errno;
             CFileCalls::Unlink(m_path.constData());
             ::close(fd);
+            m_makingRefused = true;
             return Fail(error);
         }
         m_fd = fd;
@@ -189,7 +197,10 @@ int CLockFile::OpenFound()
         m_inTheWay = S_ISDIR(named.st_mode) ? QStringLiteral("フォルダ") : QStringLiteral("通常のファイルではないもの");
         return -1;
     }
-    const int fd = ::open(m_path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd = ::open(m_path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // A file that is itself the lock is one this process may write, if not read.
+    if (fd < 0 && errno == EACCES && m_making == kExistingOnly)
+        fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat held {};
     if (fd >= 0 && (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode))) {
         ::close(fd);

@@ -8,6 +8,9 @@
 //     holding its lock, then lets go.
 //   - Where a file has that name already (one a killed run left, or a user's own file), it is
 //     opened read-only and locked, and never written, truncated or removed.
+//   - A lock on a file that must not be made (kExistingOnly: the file itself is the lock, for a
+//     file written in place where no lock file can be made beside it) is taken only where a file
+//     is there already; a missing one fails with ENOENT.
 //   - Where something that is no file stands at that name (a link that leads nowhere, a folder,
 //     a device), the lock is not taken (kInTheWay): nothing is followed, changed or removed, and
 //     the caller names what is in the way, so that the operator can move it.
@@ -30,7 +33,9 @@ class CLockFile {
 public:
     enum Result { kLocked, kHeld, kInTheWay, kFailed };
 
-    explicit CLockFile(const QString& path);
+    enum Making { kMakeWhereMissing, kExistingOnly };
+
+    explicit CLockFile(const QString& path, Making making = kMakeWhereMissing);
     ~CLockFile();
     CLockFile(const CLockFile&) = delete;
     CLockFile& operator=(const CLockFile&) = delete;
@@ -50,6 +55,10 @@ public:
     QString InTheWay() const { return m_inTheWay; }
     QString ErrorString() const { return m_error; }   // after kFailed
     int ErrorCode() const { return m_errno; }
+    // After kFailed: the lock file could not be made at its name (its folder is missing or may not
+    // be written, the disk is full), which the file beside it meets as well; false where a file
+    // found at the name could not be opened or locked.
+    bool IsMakingRefused() const { return m_makingRefused; }
 
     // Seam for tests: `act` runs each time a refused lock is about to look for its holder (a
     // delay, or the holder letting go); an empty one switches it off.
@@ -66,7 +75,9 @@ private:
 
     QByteArray m_path;
     int m_fd = -1;
+    Making m_making;
     bool m_made = false; // the file was made by this lock, which removes it
+    bool m_makingRefused = false;
     int m_slot = -1;     // where a terminating signal finds the made file to remove it
     qint64 m_holder = 0;
     QString m_error;

@@ -14,7 +14,6 @@
 #include "platform/WorkFolder.h"
 #include "prepare/E01_CheckExportFile.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -77,9 +76,11 @@ void LogError(const char* where, const QString& text)
     ZWT_LOG(1, QStringLiteral("CE01_Backup::%1() [ERROR] %2").arg(QLatin1String(where), text));
 }
 
+// The collection stops at the first file it cannot collect: the box names that file and the reason.
 void LogCopyError(const QString& source, const QString& target, const QString& reason)
 {
     LogError("FileDirCopy", QStringLiteral("コピーできません。コピー元：%1 コピー先：%2 （%3）").arg(source, target, reason));
+    CMessageAlert(nullptr, 9845, 9840, MessageType::kError, target, reason);
 }
 
 // A copy replaces the file at `target` (a link there itself, never the file it leads to), so it
@@ -733,11 +734,10 @@ int CE01_Backup::CopyFile(const QString& source, const QString& target)
     CFileWriter::Claim claim; // held until the copy is in place
     if (ClaimTarget(source, target, &claim) != 0)
         return 1;
-    const QString stem = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".zwt") +
-                         QString::number(QCoreApplication::applicationPid());
-    QString temp = stem;
-    for (int n = 1; IsThere(temp); ++n)
-        temp = stem + u'-' + QString::number(n);
+    // A name that fits beside the target whatever the target's length.
+    QString temp = CFileWriter::TempName(info.absoluteFilePath());
+    while (IsThere(temp))
+        temp = CFileWriter::TempName(info.absoluteFilePath());
     QFile file(source);
     QString error;
     if (!file.copy(temp)) {

@@ -13,9 +13,27 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+constexpr int kProbeTries = 8;
+std::function<void(const QString&)> g_beforeProbeRemoves;
+
+// Removes the file a probe made at `name` (open as `fd`), unless the name has become another file.
+void RemoveProbe(int fd, const QString& target, const QByteArray& name)
+{
+    const int ticket = COwnFiles::AddFile(target); // a signal before the unlink takes it too
+    if (g_beforeProbeRemoves)
+        g_beforeProbeRemoves(target);
+    struct stat made {}, named {};
+    if (::fstat(fd, &made) == 0 && ::lstat(name.constData(), &named) == 0 && made.st_dev == named.st_dev &&
+        made.st_ino == named.st_ino)
+        ::unlink(name.constData());
+    ::close(fd);
+    COwnFiles::Drop(ticket);
+}
+
 // 0 when the file can be written, else the system's error number; nothing on disk changes. A
 // FIFO without a reader is refused at once instead of waiting for one. The calls go straight to
 // the system: the check puts no file in place. The file probed is the one the writer replaces (a
@@ -26,22 +44,25 @@ int WriteError(const QString& path)
     if (QFileInfo(target).isDir())
         return EISDIR;
     const QByteArray name = QFile::encodeName(target);
-    int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) {
-        ::close(fd);
-        return 0;
+    for (int tries = 0; tries < kProbeTries; ++tries) {
+        int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            ::close(fd);
+            return 0;
+        }
+        if (errno != ENOENT)
+            return errno;
+        // Created exclusively, so only a file this check made is removed again.
+        fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            RemoveProbe(fd, target, name);
+            return 0;
+        }
+        if (errno != EEXIST)
+            return errno != 0 ? errno : EIO;
+        // Another writer made the file between the two tries: that file is the one to try.
     }
-    if (errno != ENOENT)
-        return errno;
-    // Created exclusively, so only a file this check made is removed again.
-    fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return errno != 0 ? errno : EIO;
-    const int ticket = COwnFiles::AddFile(target); // a signal before the unlink takes it too
-    ::close(fd);
-    ::unlink(name.constData());
-    COwnFiles::Drop(ticket);
-    return 0;
+    return EEXIST;
 }
 
 bool IsOn(short flag) { return flag == 1; }
@@ -73,6 +94,11 @@ QString CE01_CheckExportFile::ResolvePath(const QString& path)
     p.replace(u'\\', u'/');
     const CZWTINI* ini = Settings();
     return ini ? ini->MakeAbsolutePath(p) : p;
+}
+
+void CE01_CheckExportFile::BeforeProbeRemoves(std::function<void(const QString&)> act)
+{
+    g_beforeProbeRemoves = std::move(act);
 }
 
 int CE01_CheckExportFile::CheckFile(const QString& path)

@@ -2,7 +2,10 @@
 // Before a command writes files: every file it is going to write must be writable, so that a
 // read-only folder, a missing folder or a directory in the way is reported before any work is
 // done. Each check tests its command's files in a fixed order and stops at the first that fails.
+// A run asks once it holds the locks of its files (CRunLocks), so that no other run writes one of
+// them while it is tried.
 #include <QString>
+#include <functional>
 
 class CKSX;
 class CZWTINI;
@@ -14,7 +17,9 @@ public:
 
     // An empty path passes. Otherwise the file must be writable: an existing file is opened for
     // writing without being truncated, a missing one is created and removed again, so the check
-    // leaves the disk as it was. A file that fails shows message 276 with its path and the
+    // leaves the disk as it was. Only the file the check made is removed: where another writer has
+    // put its own file at the name meanwhile, that file stays; where one appears between the two
+    // tries, it is the one tried. A file that fails shows message 276 with its path and the
     // system's reason, and gives 1.
     int CheckFile(const QString& path);
     // An intermediate file that is on (kind 0 after row extraction, 1 after sorting, 2 after
@@ -32,6 +37,10 @@ public:
     // A file name of a setting as a path to open: "\" separators become "/", and a relative name
     // is taken from the program folder.
     static QString ResolvePath(const QString& path);
+
+    // Seam for tests: `act` runs with the file's path when a check has made a file at a new name
+    // and is about to remove it (as a run preempted there); an empty one switches it off.
+    static void BeforeProbeRemoves(std::function<void(const QString&)> act);
 
 private:
     static CKSX* Document();

@@ -180,7 +180,7 @@ void CV11_FormView::DoAction()
     CE01_CheckExportFile check;
     const CRunFileCheck files(*app, CRunFileCheck::Run::kSample);
     CRunLocks locks; // held until the run ends, however it ends
-    if (files.CheckOutputs() != 0 || check.CheckCreateSample() != 0 || locks.Lock(files) != 0) {
+    if (files.CheckOutputs() != 0 || locks.Lock(files) != 0 || check.CheckCreateSample() != 0) {
         LogError();
         ZWT_LOG(1, QStringLiteral("★★★ サンプル作成異常終了 ★★★"));
         return;

@@ -76,7 +76,7 @@ void CV12_FormView::DoAction()
     const CRunFileCheck files(*CZWTApp::Instance(), CRunFileCheck::Run::kAutoStatements);
     CRunLocks locks; // held until the run ends, however it ends
     int refreshed = 0;
-    if (process == nullptr || files.CheckOutputs() != 0 || check.CheckAutoCreateKSX() != 0 || locks.Lock(files) != 0
+    if (process == nullptr || files.CheckOutputs() != 0 || locks.Lock(files) != 0 || check.CheckAutoCreateKSX() != 0
         || process->m_pOrgDB->ReloadOrgDB() != 0 || (refreshed = process->m_pKSXAutoDoc->RefreshSections()) != 0) {
         if (refreshed == kSectionsCancelled) {
             LogCancel(QStringLiteral("スタイル文自動生成")); // a cancel at the layout application's question: no end line

@@ -158,7 +158,7 @@ void CV61_FormView::DoAction()
     CE01_CheckExportFile check;
     const CRunFileCheck files(*app, CRunFileCheck::Run::kTest);
     CRunLocks locks; // held until the run ends, however it ends
-    if (execution == nullptr || files.CheckOutputs() != 0 || check.CheckTestExecution() != 0 || locks.Lock(files) != 0) {
+    if (execution == nullptr || files.CheckOutputs() != 0 || locks.Lock(files) != 0 || check.CheckTestExecution() != 0) {
         ZWT_LOG(1, QStringLiteral("CV61_FormView::DoAction() [ERROR]"));
         return;
     }

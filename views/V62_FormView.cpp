@@ -215,7 +215,7 @@ void CV62_FormView::DoAction()
     CE01_CheckExportFile check;
     const CRunFileCheck files(*app, CRunFileCheck::Run::kBatch);
     CRunLocks locks; // held until the run ends, however it ends
-    if (execution == nullptr || files.CheckOutputs() != 0 || check.CheckExecution() != 0 || locks.Lock(files) != 0) {
+    if (execution == nullptr || files.CheckOutputs() != 0 || locks.Lock(files) != 0 || check.CheckExecution() != 0) {
         ZWT_LOG(1, QStringLiteral("CV62_FormView::DoAction() [ERROR]"));
         return;
     }

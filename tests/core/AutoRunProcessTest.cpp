@@ -439,6 +439,109 @@ TEST(AutoRun, AStatusFileIsCheckedAsAnOutputIs)
     EXPECT_FALSE(QFile::exists(f + "b/log"));
 }
 
+namespace {
+// One run of a sequence: its arguments after the style sheet, and what it leaves.
+struct SStatusRun {
+    QStringList args;
+    int exitCode = -1;
+    QByteArray status; // the status file's bytes after the run
+};
+
+// Runs the program once for each of `runs`, one after the other, with "/s:<folder>/st.txt", in a
+// mount namespace of its own where `folder` is a small memory file system that holds `earlier` as
+// "st.txt" and is full to the last byte. False when there is no such namespace here (no user
+// namespaces, no mount), with the reason in *why.
+bool RunZwtWithStatusOnAFullDisk(const QString& workDir, const QString& folder, const QByteArray& earlier,
+                                 QList<SStatusRun>& runs, QString* why)
+{
+    QTemporaryDir outside;
+    WriteAllBytes(outside.filePath("earlier"), earlier);
+    QString script = QStringLiteral(
+        "mount -t tmpfs -o size=64k zwt-full \"$1\" 2>/dev/null || exit 213\n"
+        "cp \"$2/earlier\" \"$1/st.txt\" || exit 214\n"
+        "cat /dev/zero > \"$1/fill\" 2>/dev/null\n"
+        "folder=$1 kept=$2 zwt=$3\n");
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        QStringList words;
+        for (const QString& arg : runs[i].args)
+            words << "'" + QString(arg).replace("'", "'\\''") + "'";
+        script += QStringLiteral("\"$zwt\" /auto job.ksx \"/s:$folder/st.txt\" %1; echo $? > \"$kept/rc%2\"\n"
+                                 "cp \"$folder/st.txt\" \"$kept/st%2\"\n")
+                      .arg(words.join(' '))
+                      .arg(i);
+    }
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(name);
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(workDir);
+    p.start(QStringLiteral("unshare"), {"--user", "--map-root-user", "--mount", "sh", "-c", script, "sh", folder,
+                                        outside.path(), QStringLiteral(ZWT_BUILD_DIR "/zwt")});
+    const bool ran = p.waitForStarted(10000) && p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit &&
+                     p.exitCode() == 0;
+    *why = QString::fromUtf8(p.readAllStandardError());
+    if (!ran)
+        return false;
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        runs[i].exitCode = ReadAllBytes(outside.filePath(QStringLiteral("rc%1").arg(i))).trimmed().toInt();
+        runs[i].status = ReadAllBytes(outside.filePath(QStringLiteral("st%1").arg(i)));
+    }
+    return true;
+}
+} // namespace
+
+// A status file the user may write where no new file can be made beside it (a folder they may not
+// add files to, a full disk) is claimed and written where it stands, run after run: the earlier
+// text gives way to nothing after a run that succeeds and to the failure's message after one that
+// fails, also where a disk was full before the run began, and nothing new appears beside it (no
+// lock file, no temporary file).
+TEST(AutoRun, AStatusFileWhereNoNewFileCanBeMadeIsWrittenWhereItStands)
+{
+    ZWT_SKIP_WITHOUT_EXECUTABLE();
+    CTestHome home;
+    const QString f = home.Path();
+    exectest::WriteJob(f, exectest::ExecutionXml(f, true));
+    const QByteArray earlier = CUtf16TextFile::Bom() + CUtf16TextFile::Encode(u"an earlier run's failure\r\n");
+    const QByteArray failure =
+        CUtf16TextFile::Bom() +
+        CUtf16TextFile::Encode(CStringTable::Load(276).replace("XXXX", f + "gone/x.tsv\r\n" + CFileCalls::Reason(ENOENT)) + "\r\n");
+    const QList<SStatusRun> expected = {{{}, 100, {}}, {{"/t:gone/x.tsv"}, 101, failure}, {{}, 100, {}},
+                                        {{"/t:gone/x.tsv"}, 101, failure}};
+    auto strip = [](QList<SStatusRun> runs) {
+        for (SStatusRun& run : runs)
+            run = {run.args};
+        return runs;
+    };
+
+    // A folder that takes no new file.
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                              QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    ASSERT_TRUE(QDir().mkpath(f + "status"));
+    ASSERT_TRUE(WriteAllBytes(f + "status/st.txt", earlier));
+    for (const SStatusRun& want : expected) {
+        SCOPED_TRACE("a folder that takes no new file: " + want.args.join(' ').toStdString());
+        ASSERT_TRUE(QFile::setPermissions(f + "status", readOnly));
+        const SRunResult run = RunZwtBoundByFileModes(f, QStringList{"/auto", "job.ksx", "/s:" + f + "status/st.txt"} + want.args);
+        QFile::setPermissions(f + "status", readOnly | QFileDevice::WriteOwner);
+        EXPECT_EQ(run.exitCode, want.exitCode) << run.err.toStdString();
+        EXPECT_EQ(ReadAllBytes(f + "status/st.txt"), want.status);
+        EXPECT_EQ(QDir(f + "status").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"st.txt"});
+    }
+
+    // A full disk.
+    ASSERT_TRUE(QDir().mkpath(f + "full"));
+    QList<SStatusRun> runs = strip(expected);
+    QString why;
+    if (!RunZwtWithStatusOnAFullDisk(f, f + "full", earlier, runs, &why))
+        GTEST_SKIP() << "no mount namespace of its own here: " << why.toStdString();
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE("a full disk: " + std::to_string(i));
+        EXPECT_EQ(runs[i].exitCode, expected[i].exitCode);
+        EXPECT_EQ(runs[i].status, expected[i].status);
+    }
+}
+
 // An output named through a link that leads to no file yet is written through the link; a link
 // into a folder that is not there fails with that reason.
 TEST(AutoRun, AnOutputThroughALinkThatLeadsNowhereIsWrittenThroughIt)

@@ -4,6 +4,7 @@
 #include "core/TraceLog.h"
 #include "core/ZWT.h"
 #include "platform/Utf16TextFile.h"
+#include "platform/WorkFile.h"
 #include "tests/platform/XlsxFixture.h"
 #include "tests/support/TestEnv.h"
 
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -66,27 +68,36 @@ TEST_F(ReadExcelFileTest, ExportsTheNamedSheetAndReadsItBack)
     ASSERT_TRUE(XlsxFixture::WriteWorkbook(book(), {{"data", "<row r=\"1\"><c r=\"A1\"><v>0</v></c></row>"},
                                                     {"Data", data}},
                                            shared, {0, 14}));
-    ASSERT_TRUE(WriteAllBytes(work(), "stale"));
-    CReadExcelFile reader(book(), "Data", work());
-    ASSERT_EQ(reader.ExportExcelSheet(), 0);
-    EXPECT_FALSE(reader.IsSheetMissing());
+    // A link planted at the work file's name (a work folder that another account shares) is
+    // neither followed nor replaced: the work file is made new beside it.
+    ASSERT_TRUE(WriteAllBytes(dir.filePath("precious.txt"), "the user's file"));
+    ASSERT_TRUE(QFile::link(dir.filePath("precious.txt"), work()));
+    const QString made = CWorkFile::AlternativeName(work(), 2);
+    auto reader = std::make_unique<CReadExcelFile>(book(), "Data", work());
+    ASSERT_EQ(reader->ExportExcelSheet(), 0);
+    EXPECT_FALSE(reader->IsSheetMissing());
 
     const QString expectedText = "名前\t値\t日付\r\nりんご\t1.5\t2024/1/5\r\n\r\n"
                                  "\"一行目\n二行目\"\t\t\"say \"\"hi\"\"\"\t\"a\tb\"\t\t7\r\n";
-    EXPECT_EQ(ReadAllBytes(work()), CUtf16TextFile::Bom() + CUtf16TextFile::Encode(expectedText));
+    EXPECT_EQ(ReadAllBytes(made), CUtf16TextFile::Bom() + CUtf16TextFile::Encode(expectedText));
 
     Records records;
-    ASSERT_EQ(ReadAll(reader, &records), 0);
+    ASSERT_EQ(ReadAll(*reader, &records), 0);
     const Records expected = {{"名前", "値", "日付"},
                               {"りんご", "1.5", "2024/1/5"},
                               {"一行目\n二行目", "", "say \"hi\"", "a\tb", "", "7"}};
     EXPECT_EQ(records, expected);
 
     // The input databases read the work file again through a new reader.
-    CReadExcelFile second(book(), "Data", work());
+    CReadExcelFile second(book(), "Data", made);
     Records again;
     ASSERT_EQ(ReadAll(second, &again), 0);
     EXPECT_EQ(again, expected);
+
+    reader.reset();
+    EXPECT_FALSE(QFile::exists(made));
+    EXPECT_EQ(QFile::symLinkTarget(work()), dir.filePath("precious.txt"));
+    EXPECT_EQ(ReadAllBytes(dir.filePath("precious.txt")), "the user's file");
 }
 
 TEST_F(ReadExcelFileTest, FailuresLeaveTheSheetFlagAndALogLine)
@@ -102,8 +113,10 @@ TEST_F(ReadExcelFileTest, FailuresLeaveTheSheetFlagAndALogLine)
         CReadExcelFile reader(book(), "data", work()); // differs only in case
         EXPECT_EQ(reader.ExportExcelSheet(), 1);
         EXPECT_TRUE(reader.IsSheetMissing());
-        EXPECT_FALSE(QFile::exists(work())); // the old work file never passes for the sheet
+        // The old work file never passes for the sheet, and, not being the reader's, it stays.
+        EXPECT_EQ(reader.OpenFile(), 1);
     }
+    EXPECT_EQ(ReadAllBytes(work()), "stale");
     EXPECT_TRUE(LogText().contains("has no sheet \"data\"")) << LogText().toStdString();
     EXPECT_TRUE(shown->ShownTexts().isEmpty()); // the callers report a missing sheet
 
@@ -122,7 +135,8 @@ TEST_F(ReadExcelFileTest, FailuresLeaveTheSheetFlagAndALogLine)
     CReadExcelFile damaged(book(), "Data", work());
     EXPECT_EQ(damaged.ExportExcelSheet(), 1);
     EXPECT_FALSE(damaged.IsSheetMissing());
-    EXPECT_FALSE(QFile::exists(work()));
+    EXPECT_FALSE(QFile::exists(CWorkFile::AlternativeName(work(), 2)));
+    EXPECT_EQ(ReadAllBytes(work()), "stale");
 
     CReadExcelFile missing(book(), "Data", dir.filePath("none.txt"));
     EXPECT_EQ(missing.OpenFile(), 1);

@@ -1,3 +1,4 @@
+#include "core/FileUtility.h"
 #include "core/HeadlessServices.h"
 #include "core/ReadSVFile2.h"
 #include "core/StringTable.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -294,6 +296,29 @@ TEST_F(ReadSVFile2Test, WorkFileIsPerProcessAndRemovedAfterReading)
     const QString secondWork = second->GetWorkFilePath();
     second.reset();
     EXPECT_FALSE(QFile::exists(secondWork));
+}
+
+// A link planted at the name the next work file takes (a work folder that another account shares)
+// is neither followed nor removed: the file it leads to keeps its bytes, and the text is read.
+TEST_F(ReadSVFile2Test, ALinkAtTheWorkFilesNameIsLeftUntouched)
+{
+    const QString path = Write("w.csv", QByteArray("a,b\r\n"));
+    const QString precious = Write("precious.txt", QByteArray("the user's file"));
+    // The names count up: the next reader takes the number after this one.
+    const QString taken = MakeProcessWorkFilePath(m_app->GetINI()->MakeAbsolutePath(m_app->GetINI()->GetCodeConvertFName()));
+    const QRegularExpressionMatch number = QRegularExpression("_(\\d+)(\\.[^./]*)?$").match(taken);
+    ASSERT_TRUE(number.hasMatch()) << taken.toStdString();
+    const QString next = taken.left(number.capturedStart()) + "_" + QString::number(number.captured(1).toInt() + 1) +
+                         number.captured(2);
+    ASSERT_TRUE(QFile::link(precious, next));
+    CReadSVFile2 reader(path, 2, ",");
+    Records records;
+    ASSERT_EQ(ReadAll(reader, records), 0);
+    EXPECT_EQ(records, Records({{"a", "b"}}));
+    EXPECT_NE(reader.GetWorkFilePath(), next);
+    EXPECT_EQ(ReadAllBytes(precious), "the user's file");
+    EXPECT_EQ(QFile::symLinkTarget(next), precious);
+    EXPECT_FALSE(QFile::exists(reader.GetWorkFilePath()));
 }
 
 TEST_F(ReadSVFile2Test, WorkFolderMissingShowsTheOutputMessage)

@@ -1,4 +1,5 @@
 #include "core/RunFileCheck.h"
+#include "core/FileOwnerCheck.h"
 #include "core/HeadlessServices.h"
 #include "core/RunLocks.h"
 #include "core/StringTable.h"
@@ -10,6 +11,7 @@
 #include "model/M0104_SampleDoc.h"
 #include "model/M0807_Intermediate.h"
 #include "model/M08_Execution.h"
+#include "platform/FileCalls.h"
 #include "platform/FileWriter.h"
 #include "platform/LockFile.h"
 #include "platform/Utf16TextFile.h"
@@ -21,6 +23,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -261,6 +264,51 @@ TEST(RunFileCheck, AWriterThatClaimedNothingIsRefusedWhereAnotherOwnsTheFile)
         EXPECT_EQ(ReadAllBytes(path), "new");
     }
     EXPECT_EQ(QDir(work).entryList({"*.lock"}, QDir::Files | QDir::Hidden), (QStringList{"held.tsv.lock", "mine.tsv.lock"}));
+}
+
+// What stands at a file's lock name and is no lock file stops every writer as it stops a run's
+// output, named as message 1011 names it (the file, what stands there, the lock's path): a write
+// gets it as its reason, a save in its box. A lock file that this account may not open is named
+// with the system's reason under the lock file's name. Nothing is written, and what stands at the
+// lock's name stays.
+TEST(RunFileCheck, WhatStandsAtALockNameIsNamedByEveryWriterAsARunNamesIt)
+{
+    CTestHome home;
+    const QString work = QFileInfo(home.FilePath("usr/work")).canonicalFilePath() + "/";
+    CZWTApp app(home.Path());
+    CHeadlessServices& shown = QuietServices(app);
+    ASSERT_TRUE(QDir().mkpath(work + "folder.tsv.lock"));
+    ASSERT_TRUE(QFile::link(work + "nowhere/gone", work + "dangling.tsv.lock"));
+    ASSERT_TRUE(WriteAllBytes(work + "theirs.tsv.lock", "4711\nzwt\nhost\n"));
+    ASSERT_TRUE(MakeUnreadable(work + "theirs.tsv.lock"));
+    const auto inTheWay = [](const QString& file, const QString& what) {
+        return CStringTable::Load(1011).replace("XXXX", file).replace("YYYY", what).replace("ZZZZ", file + ".lock");
+    };
+    const struct {
+        QString file;
+        QString refusal;
+    } cases[] = {
+        {work + "folder.tsv", inTheWay(work + "folder.tsv", QStringLiteral("フォルダ"))},
+        {work + "dangling.tsv", inTheWay(work + "dangling.tsv", QStringLiteral("リンク先のないシンボリックリンク"))},
+        {work + "theirs.tsv",
+         CStringTable::Load(276).replace("XXXX", work + "theirs.tsv.lock\r\n" + CFileCalls::Reason(EACCES))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        RunBoundByFileModes([&] {
+            QString why;
+            EXPECT_EQ(CFileWriter::WriteWhole(c.file, "new", &why), 1);
+            EXPECT_EQ(why, c.refusal);
+            CFileOwnerCheck save(app, CFileOwnerCheck::Writer::kSave);
+            EXPECT_EQ(CRunFileCheck::CheckSaveTarget(app, c.file, false, save), 1);
+            EXPECT_EQ(shown.ShownTexts().value(shown.ShownTexts().size() - 1), c.refusal);
+            return 0;
+        });
+        EXPECT_FALSE(QFile::exists(c.file));
+    }
+    EXPECT_TRUE(QFileInfo(work + "folder.tsv.lock").isDir());
+    EXPECT_TRUE(QFileInfo(work + "dangling.tsv.lock").isSymLink());
+    EXPECT_EQ(QFileInfo(work + "theirs.tsv.lock").size(), 14);
 }
 
 // The sample creation rewrites its sample document in place, so the document is its output: a

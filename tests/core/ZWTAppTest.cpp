@@ -1,6 +1,7 @@
 #include "core/HeadlessProgress.h"
 #include "core/HeadlessServices.h"
 #include "core/MessageAlert.h"
+#include "core/RunLocks.h"
 #include "core/StringTable.h"
 #include "core/ZWT.h"
 #include "engine/E60_Execution.h"
@@ -12,6 +13,7 @@
 #include "platform/TextEncoding.h"
 #include "platform/FileReason.h"
 #include "platform/Utf16TextFile.h"
+#include "prepare/E01_CheckExportFile.h"
 #include "tests/core/CancelAtLayoutQuestion.h"
 #include "tests/core/PtkTestHome.h"
 #include "tests/engine/ExampleJob.h"
@@ -174,6 +176,29 @@ TEST_F(AppFixture, AFailedRunWithoutAMessageOfItsStepStillSaysSo)
     ASSERT_EQ(services->ShownTexts().size(), 1) << qPrintable(services->ShownTexts().join("|"));
     EXPECT_EQ(services->ShownTexts().first(), Message(1023, job));
     EXPECT_EQ(ReadAllBytes(Path("st.txt")), StatusBytes(Message(1023, job)));
+}
+
+// An automatic run probes its outputs only once it holds their locks, so that a run probing a new
+// name never meets another run's file there.
+TEST_F(AppFixture, AnAutomaticRunProbesItsOutputsOnlyUnderTheirLocks)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath("usr/work"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("usr/log"));
+    const QString job = exectest::WriteJob(dir.path() + "/", exectest::ExecutionXml(dir.path() + "/", true));
+    app.GetINI()->ReadINI();
+    app.SetCommandLine({"/auto", job, "/t:" + Path("table.tsv")});
+    QStringList unlocked;
+    int probes = 0;
+    CE01_CheckExportFile::BeforeProbeRemoves([&](const QString& path) {
+        ++probes;
+        if (!CRunLocks::IsHeldHere(CRunLocks::LockPath(path)))
+            unlocked << path;
+    });
+    EXPECT_EQ(app.ExecZWT_Execution(), 1) << qPrintable(services->ShownTexts().join("|"));
+    CE01_CheckExportFile::BeforeProbeRemoves({});
+    EXPECT_GE(probes, 2); // the table and the tagged text at least
+    EXPECT_TRUE(unlocked.isEmpty()) << qPrintable(unlocked.join("|"));
+    EXPECT_FALSE(ReadAllBytes(Path("table.tsv")).isEmpty());
 }
 
 TEST_F(AppFixture, BatchRunOfAnEmptyStyleSheetSucceedsWithoutAMessage)

@@ -380,6 +380,11 @@ TEST_F(E01_Backup, AFailingCopyEndsTheCollection)
     CTraceLog::Configure(QString(), 1);
     const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
     EXPECT_TRUE(text.contains("[ERROR]") && text.contains(chosen + "/job/db/a.csv")) << text.toStdString();
+    // The box names the file and the reason.
+    ASSERT_FALSE(Shown().isEmpty());
+    EXPECT_EQ(Shown().last(), CStringTable::Load(9845)
+                                  .replace("XXXX", chosen + "/job/db/a.csv")
+                                  .replace("YYYY", QStringLiteral("同じ名前のフォルダがあります")));
     EXPECT_FALSE(QFile::exists(chosen + "/job.ksx")); // the collected style sheet is not saved
     EXPECT_TRUE(QFileInfo(chosen + "/job/db/a.csv").isDir());
 
@@ -391,6 +396,23 @@ TEST_F(E01_Backup, AFailingCopyEndsTheCollection)
         QFile::setPermissions(other.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         EXPECT_TRUE(Snapshot(other.path()).isEmpty());
     }
+}
+
+// A file whose name is as long as the system allows is collected like any other: the copy's
+// temporary name beside it fits too, and none is left.
+TEST_F(E01_Backup, AFileWithTheLongestNameIsCollected)
+{
+    const QString name = QString(81, u'表') + "1234.csv"; // 251 bytes
+    const QString longest = QString(83, u'表') + "12.csv"; // 255 bytes
+    for (const QString& n : {name, longest}) {
+        Make(data + "/" + n, n.toUtf8());
+        AddInput(data + "/" + n);
+    }
+    Save();
+    EXPECT_EQ(Collect(chosen), 0) << Shown().join(" | ").toStdString();
+    for (const QString& n : {name, longest})
+        EXPECT_EQ(ReadAllBytes(chosen + "/job/db/" + n), n.toUtf8()) << n.size();
+    EXPECT_EQ(QDir(chosen + "/job/db").entryList(QDir::Files | QDir::Hidden), QStringList({name, longest}));
 }
 
 TEST_F(E01_Backup, CancelsAndBadStyleSheets)

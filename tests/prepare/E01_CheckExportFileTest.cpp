@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <cerrno>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -115,6 +116,26 @@ TEST_F(CheckExportFixture, ALinkThatLeadsNowhereIsProbedWhereTheWriteGoes)
     EXPECT_TRUE(Shown().isEmpty());
     EXPECT_EQ(check.CheckFile(dir + "lost.tsv"), 1);
     EXPECT_EQ(Shown().last(), Message276(dir + "lost.tsv", ENOENT));
+}
+
+// A probe held up between making its file and removing it (a preempted run) while another writer
+// puts its own file at the name removes nothing: the other writer's file stays whole.
+TEST_F(CheckExportFixture, AProbeNeverRemovesAFileItDidNotMake)
+{
+    const QString out = dir + "out.tsv";
+    ASSERT_TRUE(WriteAllBytes(dir + "theirs.tsv", "another run's output"));
+    int probes = 0;
+    CE01_CheckExportFile::BeforeProbeRemoves([&](const QString& path) {
+        ++probes;
+        EXPECT_EQ(path, out);
+        EXPECT_EQ(std::rename(QFile::encodeName(dir + "theirs.tsv").constData(), QFile::encodeName(out).constData()), 0);
+    });
+    CE01_CheckExportFile check;
+    EXPECT_EQ(check.CheckFile(out), 0);
+    CE01_CheckExportFile::BeforeProbeRemoves({});
+    EXPECT_EQ(probes, 1);
+    EXPECT_EQ(ReadAllBytes(out), "another run's output");
+    EXPECT_TRUE(Shown().isEmpty());
 }
 
 TEST_F(CheckExportFixture, BatchRunTestsItsOutputsInOrderAndStopsAtTheFirstFailure)

@@ -12,6 +12,7 @@
 #include "model/M0807_Intermediate.h"
 #include "model/M08_Execution.h"
 #include "model/M09_Initial.h"
+#include "prepare/E01_CheckExportFile.h"
 #include "tests/core/PtkTestHome.h"
 #include "tests/support/UiTestSupport.h"
 #include "views/MainFrm.h"
@@ -215,6 +216,48 @@ TEST(RunViews, ARunIsRefusedWhileAnotherProcessHoldsTheLockOfAnOutput)
         EXPECT_EQ(TextOfTheRefusal(ui, run),
                   CStringTable::Load(1006).replace("\r\n", "\n").replace("XXXX", path).replace("YYYY", QString::number(holder.Pid())));
         EXPECT_TRUE(ReadUtf16Text(CTraceLog::CurrentFile()).contains("CFileOwnerCheck [ERROR] " + path));
+    }
+    qunsetenv("ZWT_PTK7");
+}
+
+// Every run from a view that tries its outputs first (一括実行, テスト実行, サンプル作成,
+// スタイル文自動生成) tries them only once it holds their locks, so that the try of a new name
+// never meets another run's file there. The job's input is gone, so each run stops after its try.
+TEST(RunViews, ARunTriesItsOutputsOnlyUnderTheirLocks)
+{
+    CPtkTestHome ptk;
+    qputenv("ZWT_PTK7", ZWT_BUILD_DIR "/ptk7");
+    for (const SRun& run : kRuns) {
+        const QByteArray label(run.label);
+        if (label == "行抽出" || label == "ソート")
+            continue; // no try of their files
+        SCOPED_TRACE(run.label);
+        CDialogRunner::Reset();
+        CUiTestApp ui;
+        const QString job = ui.WriteExampleJob();
+        const QString input = ui.Home().FilePath("usr/work/products.csv");
+        ASSERT_TRUE(ReadCopiedDatabase(job, input));
+        ASSERT_TRUE(ui.Start({job}));
+        UseOwnSampleDocument(ui);
+        const QString path = ui.Home().FilePath("usr/work/tried.txt");
+        run.output(ui.App(), path);
+        ASSERT_TRUE(QFile::remove(input));
+        const auto found = ui.Tree()->findItems(QString::fromUtf8(run.label), Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_FALSE(found.isEmpty());
+        ui.Click(found.front());
+        QStringList tried, unlocked;
+        CE01_CheckExportFile::BeforeProbeRemoves([&](const QString& p) {
+            tried << p;
+            if (!CRunLocks::IsHeldHere(CRunLocks::LockPath(p)))
+                unlocked << p;
+        });
+        for (int box = 0; box < 3; ++box)
+            Script::Answer(MessageAnswer::kOk);
+        run.start(ui.Frame()->GetFormView());
+        CE01_CheckExportFile::BeforeProbeRemoves({});
+        EXPECT_TRUE(tried.contains(path)) << tried.join(" | ").toStdString();
+        EXPECT_TRUE(unlocked.isEmpty()) << unlocked.join(" | ").toStdString();
+        EXPECT_FALSE(QFile::exists(path));
     }
     qunsetenv("ZWT_PTK7");
 }
