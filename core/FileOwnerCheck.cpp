@@ -35,7 +35,7 @@ int CFileOwnerCheck::AskOwners(const QString& path, bool shownHere, Ask ask)
         return 0;
     // The window would replace the run's output, or the save the window's work, at its next save.
     if (!shownHere && m_app.Services().IsShownByAnotherInstance(resolved))
-        return Refuse(path, {m_writer == Writer::kRun ? kMsgShownToRun : kMsgShownToSave, kCaptionRun, path});
+        return Refuse(path, {m_writer == Writer::kRun ? kMsgShownToRun : kMsgShownToSave, kCaptionRun, path, {}, {}, {}});
     QString lockPath = CRunLocks::LockPath(resolved);
     // This process's own run, save or status, under the lock it took for it.
     if (CRunLocks::IsHeldHere(lockPath))

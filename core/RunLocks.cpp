@@ -118,11 +118,11 @@ CRunLocks::SRefusal CRunLocks::Refusal(const QString& output, const QString& loc
                                        CLockFile::Result result)
 {
     if (result == CLockFile::kHeld && lock.HolderPid() > 0)
-        return {kMsgHeldByRun, kCaption, output, QString::number(lock.HolderPid())};
+        return {kMsgHeldByRun, kCaption, output, QString::number(lock.HolderPid()), {}, {}};
     if (result == CLockFile::kHeld)
-        return {kMsgHeldByOther, kCaption, output, lockPath};
+        return {kMsgHeldByOther, kCaption, output, lockPath, {}, {}};
     if (result == CLockFile::kInTheWay)
-        return {kMsgInTheWay, kCaption, output, lock.InTheWay(), lockPath};
+        return {kMsgInTheWay, kCaption, output, lock.InTheWay(), lockPath, {}};
     const QString named = lock.IsMakingRefused() ? output : lockPath;
     const QString reason = lock.IsMakingRefused() ? lock.ErrorString() : QString();
     if (CFileCalls::IsAccessError(lock.ErrorCode()))
