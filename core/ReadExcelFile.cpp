@@ -36,6 +36,8 @@ public:
     explicit CWorkText(CWorkFile& file) : m_file(file), m_buffer(CUtf16TextFile::Bom()) {}
     void Write(QStringView text)
     {
+        if (text.isEmpty())
+            return; // an empty cell's view may have no data at all
         const qsizetype old = m_buffer.size();
         m_buffer.resize(old + text.size() * 2);
         std::memcpy(m_buffer.data() + old, text.utf16(), size_t(text.size()) * 2);
