@@ -15,6 +15,8 @@
 #include "model/M0102_FldFormat.h"
 #include "model/M01_FileProcess.h"
 #include "model/M04020301_File.h"
+#include "model/M040203_ConversionTable.h"
+#include "model/M0402_NewField.h"
 #include "model/M04_TextProcess.h"
 #include "tests/support/UiTestSupport.h"
 #include "views/GridCtrl.h"
@@ -368,6 +370,11 @@ TEST_F(D210_Dialog, AnEmptiedPrefixKeepsItsFlagAndRunHandsBackTheValues)
     EXPECT_EQ(kept.words.prefix.ifEmpty, 1);
     EXPECT_EQ(kept.tables.size(), 1u);
     EXPECT_EQ(kept.inFields, QStringList{"商品名"});
+    // The dialog and its list of tables are gone: a column takes the files over from the values.
+    EXPECT_EQ(kept.tables.front()->m_pParent, nullptr);
+    CM0402_NewField column(Doc().m_pTextProcess.get());
+    column.SetFromDialog(kept);
+    EXPECT_EQ(column.m_pConversionTable->m_aFile.front()->GetDocument(), &Doc());
 }
 
 TEST_F(D210_Dialog, AStatementReferenceToAnInputColumnBecomesANewProcessedColumn)
