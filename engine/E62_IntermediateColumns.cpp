@@ -109,7 +109,7 @@ void CE62_IntermediateColumns::WriteCell(CUtf16TextFile& out, QStringView text, 
 void CE62_IntermediateColumns::WriteSortValue(CUtf16TextFile& out, QStringView value, int k) const
 {
     if (value.contains(u'\t'))
-        WriteTabbed(out, value, SortKeyName(k)); // the header only where the log names it
+        WriteTabbed(out, value, SortKeyName(k)); // the column is named only for the log
     else
         WriteReplaced(out, value, m_strReturn);
 }
