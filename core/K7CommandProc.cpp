@@ -121,7 +121,7 @@ private:
             ZWT_LOG(1, pid > 0 ? QStringLiteral("PT-K7: process %1 holds PT-K7 and does not answer; waiting for it").arg(pid)
                                : QStringLiteral("PT-K7: the instance that holds PT-K7 (%1) does not answer; waiting for it")
                                      .arg(CPtkAutomationClient::OwnerLockPath()));
-            m_progress = std::make_unique<CK7WaitProgress>();
+            m_progress = std::make_unique<CK7WaitProgress>(QStringLiteral("PT-K7 の応答を待っています..."));
             m_progress->Say(pid > 0 ? QStringLiteral("PT-K7（プロセス %1）が応答しません。応答を待っています...").arg(pid)
                                     : QStringLiteral("PT-K7 が応答しません。応答を待っています..."));
         }

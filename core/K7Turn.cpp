@@ -90,7 +90,7 @@ CK7Turn::Result CK7Turn::Wait()
             return kFailed;
         }
         if (!progress)
-            progress = std::make_unique<CK7WaitProgress>();
+            progress = std::make_unique<CK7WaitProgress>(QStringLiteral("PT-K7 の順番を待っています..."));
         if (const qint64 holder = lock->HolderPid(); holder != named) {
             named = holder;
             ZWT_LOG(1, holder > 0 ? QStringLiteral("PT-K7: waiting for process %1, whose layout step holds PT-K7").arg(holder)

@@ -3,7 +3,7 @@
 #include "core/ProgressWindow.h"
 #include "core/ZWT.h"
 
-CK7WaitProgress::CK7WaitProgress() : m_app(CZWTApp::Instance())
+CK7WaitProgress::CK7WaitProgress(const QString& what) : m_app(CZWTApp::Instance())
 {
     if (!m_app || m_app->IsAutoMode())
         return;
@@ -14,7 +14,7 @@ CK7WaitProgress::CK7WaitProgress() : m_app(CZWTApp::Instance())
         m_upper = shown->SubUpper();
         return;
     }
-    m_app->ShowProgress(QStringLiteral("PT-K7"), QStringLiteral("PT-K7 の順番を待っています..."), 0, 1, 1);
+    m_app->ShowProgress(QStringLiteral("PT-K7"), what, 0, 1, 1);
     m_bOwn = m_app->GetProgress() != nullptr;
 }
 

@@ -1,14 +1,15 @@
 #pragma once
 // The progress window that a wait for PT-K7 (for the turn, for an answer) shows its text in: the
 // one shown, whose text comes back afterwards, or, interactively where none is shown, one of its
-// own for the wait, closed again when the wait ends. Its キャンセル ends the wait.
+// own for the wait (titled "PT-K7", its main text `what`), closed again when the wait ends. Its
+// キャンセル ends the wait.
 #include <QString>
 
 class CZWTApp;
 
 class CK7WaitProgress {
 public:
-    CK7WaitProgress();
+    explicit CK7WaitProgress(const QString& what);
     ~CK7WaitProgress();
     CK7WaitProgress(const CK7WaitProgress&) = delete;
     CK7WaitProgress& operator=(const CK7WaitProgress&) = delete;
