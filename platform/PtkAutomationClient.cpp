@@ -36,7 +36,7 @@ QString CPtkAutomationClient::OwnerLockPath() { return BesideSocket(QStringLiter
 bool CPtkAutomationClient::InstanceLives(qint64* holder)
 {
     const QString path = OwnerLockPath();
-    CLockFile lock(path);
+    CLockFile lock(path, CLockFile::kMakeEmptyWhereMissing);
     const bool lives = !path.isEmpty() && lock.IsHeld();
     if (holder)
         *holder = lives ? lock.HolderPid() : 0;

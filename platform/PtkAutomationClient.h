@@ -27,10 +27,11 @@ public:
     // application: beside the socket, the server's name with ".turn" (in the runtime folder when
     // the name is no path). Empty where there is no server name.
     static QString TurnLockPath();
-    // The file whose lock (CLockFile) the instance that listens on the server's name holds for as
-    // long as it serves it, the same way beside the socket with ".lock". Whether an instance lives
-    // is told by this lock, never by how soon it answers: one that is busy, or stopped (Ctrl+Z),
-    // still owns the name, and nobody else may listen on it or remove its socket meanwhile.
+    // The file whose lock (CLockFile, made empty) the instance that listens on the server's name
+    // holds for as long as it serves it, the same way beside the socket with ".lock". Whether an
+    // instance lives is told by this lock, never by how soon it answers: one that is busy, or
+    // stopped (Ctrl+Z), still owns the name, and nobody else may listen on it or remove its
+    // socket meanwhile.
     static QString OwnerLockPath();
     // Whether an instance holds the name's lock; `holder` gets its process where the system's lock
     // table names it (else 0).

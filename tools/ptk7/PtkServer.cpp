@@ -48,7 +48,8 @@ int CPtkServer::Listen(QString& error)
                     .arg(CRuntimeFolder::Find().refused.join(QStringLiteral("; ")));
         return 1;
     }
-    auto owner = std::make_unique<CLockFile>(lockPath);
+    // Made empty: an instance that may not write a byte (a full disk, a file size limit) still serves.
+    auto owner = std::make_unique<CLockFile>(lockPath, CLockFile::kMakeEmptyWhereMissing);
     switch (owner->TryLock()) {
     case CLockFile::kLocked:
         break;
