@@ -228,17 +228,28 @@ void CK7CommandProc::ShowCannotStart(const QString& program, const QString& why)
 
 int CK7CommandProc::GetApplication(CPtkAutomationClient& app) { return Attach(app, kUseRunningOrStart); }
 
-int CK7CommandProc::CheckOpenDocuments()
+int CK7CommandProc::TakeTurn()
 {
-    ZWT_TRACE("CK7CommandProc::CheckOpenDocuments");
     if (const CK7Turn::Result turn = m_turn.Take(); turn != CK7Turn::kTaken) {
         if (turn == CK7Turn::kCancelled) {
             m_bCancel = true;
             return 0;
         }
-        ZWT_TRACE_ERROR();
         return 1;
     }
+    return 0;
+}
+
+int CK7CommandProc::CheckOpenDocuments()
+{
+    ZWT_TRACE("CK7CommandProc::CheckOpenDocuments");
+    if (const int taken = TakeTurn(); taken != 0 || m_bCancel) {
+        if (taken != 0)
+            ZWT_TRACE_ERROR();
+        return taken;
+    }
+    // The process the person said to end, should it still hold documents once the turn is back.
+    qint64 toEnd = -1;
     for (;;) {
         CPtkAutomationClient app;
         if (const int attached = GetApplication(app); attached != 0) {
@@ -269,9 +280,18 @@ int CK7CommandProc::CheckOpenDocuments()
         // In this turn no run of this account uses PT-K7: its documents are the user's.
         const qint64 process = app.ServerProcessId();
         ZWT_LOG(1, QStringLiteral("PT-K7 (process %1) has %2 documents open").arg(process).arg(count));
+        if (process == toEnd && process > 0) {
+            if (!Quit(app)) {
+                ZWT_TRACE_ERROR();
+                return 1;
+            }
+            return 0;
+        }
+        // No box in the turn: a question left open (a desk left for the night) would keep every
+        // other run of the account waiting. What the turn found is looked at again once it is back.
+        app.Disconnect();
+        CK7Turn::EndStep();
         const int answer = CPTK7DialogService::Current().AskOpenDocuments(process, count);
-        if (answer == CPTK7DialogService::kRetry)
-            continue; // the object is let go of and obtained again
         if (answer == CPTK7DialogService::kCancel) {
             m_bCancel = true;
             return 0;
@@ -280,11 +300,13 @@ int CK7CommandProc::CheckOpenDocuments()
             ZWT_TRACE_ERROR();
             return 1;
         }
-        if (!Quit(app)) {
-            ZWT_TRACE_ERROR();
-            return 1;
+        if (const int taken = TakeTurn(); taken != 0 || m_bCancel) {
+            if (taken != 0)
+                ZWT_TRACE_ERROR();
+            return taken;
         }
-        return 0;
+        // Retry looks again; the end of PT-K7 holds only for the process the person was asked about.
+        toEnd = answer == CPTK7DialogService::kEndApplication ? process : -1;
     }
 }
 

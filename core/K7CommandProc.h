@@ -4,7 +4,10 @@
 // Each job is taken in turn with the account's other runs (CK7Turn): CheckOpenDocuments takes the
 // turn and keeps it until this object ends, so the caller's control script runs in the same turn;
 // a wait for it that the user cancels is a cancel (m_bCancel). PT-K7 with documents open is then
-// never another run's: it is one the user holds, and the question names its process.
+// never another run's: it is one the user holds, and the question names its process. The
+// question is asked outside the turn (no box is shown in a turn); once answered, the turn is taken
+// again and PT-K7 looked at anew: an end the person chose ends only the process they were asked
+// about, where it still holds documents.
 // CheckOpenDocuments and GetSectionList attach to a running instance or start one (up to 5
 // attempts) and let go of it before returning. Whether an instance runs is told by the lock it
 // holds on its name (CPtkAutomationClient::OwnerLockPath), never by how soon it answers: one that
@@ -68,6 +71,9 @@ private:
     // Starts an instance; its process, or 0 (logged).
     static qint64 Launch();
     int ReadSectionList();
+
+    // Takes (again) this job's turn: 0 taken or cancelled (m_bCancel), 1 failed.
+    int TakeTurn();
 
     CK7Turn m_turn;
 };

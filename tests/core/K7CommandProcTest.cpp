@@ -5,6 +5,8 @@
 #include "core/StringTable.h"
 #include "core/TraceLog.h"
 #include "core/ZWT.h"
+#include "platform/LockFile.h"
+#include "platform/PtkAutomationClient.h"
 #include "platform/RuntimeFolder.h"
 #include "tests/core/PtkTestHome.h"
 #include "tests/model/ModelTestApp.h"
@@ -225,6 +227,30 @@ TEST(K7CommandProc, OpenDocumentsAskHowToGoOn)
         EXPECT_FALSE(proc.m_bCancel);
         EXPECT_TRUE(CPtkTestHome::WaitGone());
     }
+}
+
+// The question is asked outside PT-K7's turn, so a question left open keeps no other run waiting;
+// with the turn back, PT-K7 is looked at anew: an end chosen for an instance the person has closed
+// meanwhile ends nothing, and the step goes on.
+TEST(K7CommandProc, TheQuestionIsAskedOutsideTheTurnAndItsAnswerActsOnWhatIsThereAfter)
+{
+    CPtkTestHome home;
+    ASSERT_TRUE(home.StartHolder({home.MakeDocument("open.ptk", {"S"})}));
+    QList<bool> heldAtQuestion;
+    auto turnHeld = [&] { heldAtQuestion.append(CLockFile(CPtkAutomationClient::TurnLockPath()).IsHeld()); };
+    DialogScope dialog(Steps{{CPTK7DialogService::kRetry, turnHeld},
+                             {CPTK7DialogService::kEndApplication, [&] {
+                                  turnHeld();
+                                  CPtkTestHome::QuitRunning();
+                                  CPtkTestHome::WaitGone();
+                              }}});
+    CK7CommandProc proc;
+    EXPECT_EQ(proc.CheckOpenDocuments(), 0);
+    EXPECT_FALSE(proc.m_bCancel);
+    EXPECT_EQ(dialog.Asked(), 2);
+    EXPECT_EQ(heldAtQuestion, (QList<bool>{false, false}));
+    EXPECT_TRUE(CLockFile(CPtkAutomationClient::TurnLockPath()).IsHeld()); // the step goes on in its turn
+    EXPECT_FALSE(CPtkTestHome::IsRunning());
 }
 
 TEST(K7CommandProc, RetryAfterThePersonClosedTheApplicationGoesOn)
