@@ -17,13 +17,14 @@
 namespace {
 const char kPassPhrase[] = "vexa"; // the same bytes in every ANSI code page
 
-// The marker in the ANSI code page (CP932). False when a character of it has no CP932 form: guessing
-// a byte for it would make the marker match files it was never meant to.
+// The marker in the ANSI code page (CP932). False when a character of it has no CP932 form, or one
+// only without its selectors or marks: guessing bytes for it would make the marker match files it
+// was never meant to.
 bool ToAnsi(const QString& text, QByteArray* bytes)
 {
-    QList<char32_t> unmappable;
-    *bytes = CTextEncoding::EncodeShiftJIS(text, &unmappable);
-    return unmappable.isEmpty();
+    CTextEncoding::ShiftJISLosses losses;
+    *bytes = CTextEncoding::EncodeShiftJIS(text, &losses);
+    return losses.isEmpty();
 }
 
 bool SameFile(const QString& a, const QString& b)

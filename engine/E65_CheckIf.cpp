@@ -410,15 +410,20 @@ bool CE65_CheckIf::CompareString(const QString& relationalOperator, QStringView 
 
 bool CE65_CheckIf::CompareString(int op, QStringView subject, QStringView operand)
 {
+    // A part matches only as whole characters of the subject: ｶ does not start ｶﾞｽ.
+    const auto starts = [&] { return subject.startsWith(operand) && CGraphemes::IsBoundary(subject, operand.size()); };
+    const auto ends = [&] {
+        return subject.endsWith(operand) && CGraphemes::IsBoundary(subject, subject.size() - operand.size());
+    };
     switch (op) {
-    case kContains: return subject.contains(operand);
-    case kNotContains: return !subject.contains(operand);
+    case kContains: return CGraphemes::IndexOf(subject, operand) >= 0;
+    case kNotContains: return CGraphemes::IndexOf(subject, operand) < 0;
     case kEq: return subject == operand;
     case kNe: return subject != operand;
-    case kStarts: return subject.startsWith(operand);
-    case kNotStarts: return !subject.startsWith(operand);
-    case kEnds: return subject.endsWith(operand);
-    case kNotEnds: return !subject.endsWith(operand);
+    case kStarts: return starts();
+    case kNotStarts: return !starts();
+    case kEnds: return ends();
+    case kNotEnds: return !ends();
     default: return false;
     }
 }

@@ -40,7 +40,9 @@ public:
 
     // Whether a stands to b as the operator says; false for an unknown operator.
     static bool CompareNumber(const QString& relationalOperator, double a, double b);
-    // Ordinal (UTF-16 code unit) comparison of the subject with the operand.
+    // The subject against the operand: equal and different by UTF-16 code unit, no normalisation;
+    // contains, starts and ends with as whole characters of the subject (CGraphemes::IndexOf), so
+    // that 葛 is not found in 葛 with its selector nor ｶ at the start of ｶﾞｽ.
     static bool CompareString(const QString& relationalOperator, QStringView subject, QStringView operand);
     // The leading decimal number of the text (white space, also U+3000, then sign, digits, point,
     // exponent), 0 when the text does not begin with one. Only ASCII digits count; no hex, "inf"

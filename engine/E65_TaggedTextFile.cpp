@@ -1,6 +1,7 @@
 #include "engine/E65_TaggedTextFile.h"
 
 #include "core/TraceLog.h"
+#include "platform/Graphemes.h"
 #include "platform/ResolvedPath.h"
 
 #include <QDir>
@@ -25,7 +26,8 @@ int CE65_TaggedTextFile::Open(const QString& path, short encoding)
         m_failed = false;
         m_error.clear();
     }
-    m_unmappable.clear();
+    m_replaced.clear();
+    m_reduced.clear();
     if (path.isEmpty()) {
         Fail(QStringLiteral("ファイル名がありません。"));
         return 1;
@@ -75,10 +77,12 @@ void CE65_TaggedTextFile::Flush(bool final)
     if (!m_file.IsOpen())
         return;
     if (m_nEncoding == kShiftJIS && !m_pending.isEmpty()) {
-        // A surrogate pair is never split between two conversions.
-        qsizetype take = m_pending.size();
-        if (!final && m_pending.back().isHighSurrogate())
-            --take;
+        // A character is never split between two conversions: the last one may go on in the next
+        // text (か, then its voiced mark). Only a character longer than a buffer is cut, between
+        // code points.
+        qsizetype take = final ? m_pending.size() : CGraphemes::LastStart(m_pending);
+        if (take == 0)
+            take = m_pending.size() - (m_pending.back().isHighSurrogate() ? 1 : 0);
         QString rest = m_pending.mid(take);
         m_pending.resize(take);
         Hand({std::move(m_pending), QByteArray()});
@@ -108,7 +112,7 @@ void CE65_TaggedTextFile::Hand(Chunk chunk)
 void CE65_TaggedTextFile::WriterLoop()
 {
     QByteArray bytes;
-    QList<char32_t> unmappable;
+    CTextEncoding::ShiftJISLosses losses;
     for (;;) {
         Chunk chunk;
         {
@@ -122,10 +126,12 @@ void CE65_TaggedTextFile::WriterLoop()
         }
         if (!chunk.text.isEmpty()) {
             bytes.clear();
-            unmappable.clear();
-            m_encoder.Encode(chunk.text, bytes, &unmappable);
-            for (char32_t c : unmappable)
-                m_unmappable.insert(c);
+            losses = {};
+            m_encoder.Encode(chunk.text, bytes, &losses);
+            for (const QString& character : losses.replaced)
+                m_replaced.insert(character);
+            for (const QString& character : losses.reduced)
+                m_reduced.insert(character);
         } else {
             bytes = std::move(chunk.bytes);
         }
@@ -170,18 +176,37 @@ QString CE65_TaggedTextFile::ErrorString() const
     return m_error;
 }
 
+namespace {
+// "U+845B U+E0100「葛󠄀」、U+1F1EF U+1F1F5「🇯🇵」": each character once, with its code points, in code
+// point order.
+QString CharacterNames(const QSet<QString>& characters)
+{
+    QList<QList<uint>> points;
+    for (const QString& character : characters)
+        points.append(character.toUcs4());
+    std::sort(points.begin(), points.end());
+    QStringList names;
+    for (const QList<uint>& character : points) {
+        QStringList codes;
+        QString text;
+        for (const char32_t c : character) {
+            codes << QStringLiteral("U+%1").arg(QString::number(uint(c), 16).toUpper().rightJustified(4, u'0'));
+            text += QString::fromUcs4(&c, 1);
+        }
+        names << codes.join(u' ') + QStringLiteral("「%1」").arg(text);
+    }
+    return names.join(QStringLiteral("、"));
+}
+} // namespace
+
 void CE65_TaggedTextFile::LogUnmappable()
 {
-    if (m_unmappable.isEmpty())
-        return;
-    QList<char32_t> list(m_unmappable.begin(), m_unmappable.end());
-    std::sort(list.begin(), list.end());
-    QStringList names;
-    for (char32_t c : list)
-        names << QStringLiteral("U+%1「%2」")
-                     .arg(QString::number(uint(c), 16).toUpper().rightJustified(4, u'0'), QString::fromUcs4(&c, 1));
-    ZWT_LOG(1, QStringLiteral("CE65_TaggedTextFile [WARNING] シフトJISにない文字を「?」で出力しました: %1 (%2)")
-                   .arg(names.join(QStringLiteral("、")), m_path));
+    if (!m_replaced.isEmpty())
+        ZWT_LOG(1, QStringLiteral("CE65_TaggedTextFile [WARNING] シフトJISにない文字を「?」で出力しました: %1 (%2)")
+                       .arg(CharacterNames(m_replaced), m_path));
+    if (!m_reduced.isEmpty())
+        ZWT_LOG(1, QStringLiteral("CE65_TaggedTextFile [WARNING] シフトJISにない異体字セレクタ・結合文字を除いて出力しました: %1 (%2)")
+                       .arg(CharacterNames(m_reduced), m_path));
 }
 
 int CE65_TaggedTextFile::Commit()

@@ -1,8 +1,10 @@
 #pragma once
 // The tagged-text output of a run: created anew, written in UTF-16LE (with FF FE) or in Shift-JIS,
 // buffered, and put in place only by Commit, so a failed run never leaves a torn file behind an
-// old one. Shift-JIS is encoded a buffer at a time, through one encoder for the whole file; a
-// character without a Shift-JIS form becomes "?" and is named in the log once.
+// old one. Shift-JIS is encoded a buffer at a time, through one encoder for the whole file, each
+// buffer ending between characters; a character without a Shift-JIS form as it stands is written
+// as CTextEncoding says (composed, its base without selectors or marks, or "?"), and each character
+// written as "?" or without its selectors or marks is named in the log once.
 // Encoding and writing run on a thread of their own while the caller makes the next buffer; a
 // failed write is seen by the next Write or by Commit.
 #include "platform/FileWriter.h"
@@ -58,7 +60,8 @@ private:
     CShiftJISEncoder m_encoder; // the writer thread's
     QString m_pending; // text not handed over yet (Shift-JIS)
     QByteArray m_bytes; // bytes not handed over yet (Unicode)
-    QSet<char32_t> m_unmappable; // the writer thread's until it ends
+    QSet<QString> m_replaced; // characters written as "?": the writer thread's until it ends
+    QSet<QString> m_reduced;  // characters written without their selectors or marks: likewise
 
     std::thread m_writer;
     mutable std::mutex m_mutex; // guards what follows

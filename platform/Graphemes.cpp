@@ -16,6 +16,26 @@ bool JoiningValue(uint32_t value)
     return value != U_GCB_OTHER && value != U_GCB_CONTROL && value != U_GCB_LF;
 }
 
+bool BreaksAlways(int32_t value)
+{
+    return value == U_GCB_CONTROL || value == U_GCB_CR || value == U_GCB_LF;
+}
+
+// Where two code points' grapheme break values alone decide whether a character ends between
+// them, whatever precedes: 1 it does, 0 it does not, -1 when the rules look further. CR LF stays
+// together; a control or line end stands alone; a mark, joiner or spacing mark goes with what
+// precedes it, and a prepended mark with what follows.
+int PairRule(int32_t before, int32_t at)
+{
+    if (before == U_GCB_CR && at == U_GCB_LF)
+        return 0;
+    if (BreaksAlways(before) || BreaksAlways(at))
+        return 1;
+    if (at == U_GCB_EXTEND || at == U_GCB_ZWJ || at == U_GCB_SPACING_MARK || before == U_GCB_PREPEND)
+        return 0;
+    return -1;
+}
+
 UBreakIterator* OpenIterator()
 {
     UErrorCode status = U_ZERO_ERROR;
@@ -36,6 +56,35 @@ struct CThreadIterator {
     }
 };
 thread_local CThreadIterator t_iterator;
+
+// The thread's iterator while no walk holds it; a walk inside another walk opens its own.
+UBreakIterator* TakeIterator(bool* own)
+{
+    *own = t_iterator.busy;
+    if (*own)
+        return OpenIterator();
+    if (t_iterator.iterator == nullptr)
+        t_iterator.iterator = OpenIterator();
+    t_iterator.busy = true;
+    return t_iterator.iterator;
+}
+
+void GiveBack(UBreakIterator* iterator, bool own)
+{
+    if (own)
+        ubrk_close(iterator);
+    else
+        t_iterator.busy = false;
+}
+
+// Puts the iterator on a text. (Values fit ICU's 32-bit lengths.)
+void SetText(UBreakIterator* iterator, QStringView text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    ubrk_setText(iterator, text.utf16(), int32_t(text.size()), &status);
+    if (U_FAILURE(status))
+        qFatal("ICU's character break iterator refused a text: %s", u_errorName(status));
+}
 } // namespace
 
 const uint64_t* CGraphemes::MakeJoiningTable()
@@ -59,12 +108,8 @@ CGraphemes::CGraphemes(QStringView text) : m_text(text) {}
 
 CGraphemes::~CGraphemes()
 {
-    if (m_iterator == nullptr)
-        return;
-    if (m_ownIterator)
-        ubrk_close(m_iterator);
-    else
-        t_iterator.busy = false;
+    if (m_iterator != nullptr)
+        GiveBack(m_iterator, m_ownIterator);
 }
 
 qsizetype CGraphemes::PlainEnd(QStringView text, qsizetype pos)
@@ -96,20 +141,9 @@ qsizetype CGraphemes::Next()
             return m_pos += pair ? 2 : 1;
         }
         // A character starts here and no code point before can reach past it, so the rest of the
-        // text parts as it does within the whole. (Values fit ICU's 32-bit lengths.)
-        if (!t_iterator.busy) {
-            if (t_iterator.iterator == nullptr)
-                t_iterator.iterator = OpenIterator();
-            t_iterator.busy = true;
-            m_iterator = t_iterator.iterator;
-        } else {
-            m_iterator = OpenIterator();
-            m_ownIterator = true;
-        }
-        UErrorCode status = U_ZERO_ERROR;
-        ubrk_setText(m_iterator, m_text.utf16() + m_pos, int32_t(size - m_pos), &status);
-        if (U_FAILURE(status))
-            qFatal("ICU's character break iterator refused a text: %s", u_errorName(status));
+        // text parts as it does within the whole.
+        m_iterator = TakeIterator(&m_ownIterator);
+        SetText(m_iterator, m_text.sliced(m_pos));
         m_offset = m_pos;
     }
     const int32_t end = ubrk_next(m_iterator);
@@ -143,21 +177,80 @@ qsizetype CGraphemes::LastStart(QStringView text)
     // Where neither the last code point nor the one before it can join, the last character is that
     // code point alone.
     const qsizetype size = text.size();
-    const auto startBefore = [&](qsizetype end) {
-        return end >= 2 && text[end - 1].isLowSurrogate() && text[end - 2].isHighSurrogate() ? end - 2 : end - 1;
-    };
     if (size == 0)
         return 0;
-    const qsizetype last = startBefore(size);
+    const qsizetype last = StartBefore(text, size);
     if (last == 0)
         return 0;
     const uint64_t* const table = JoiningTable();
     qsizetype next = 0;
-    if (!Joins(table, CodePointAt(text, last, &next)) && !Joins(table, CodePointAt(text, startBefore(last), &next)))
+    if (!Joins(table, CodePointAt(text, last, &next)) && !Joins(table, CodePointAt(text, StartBefore(text, last), &next)))
         return last;
-    CGraphemes walk(text);
+    const qsizetype from = SettledStart(text, last, 0);
+    CGraphemes walk(text.sliced(from));
     qsizetype start = 0;
-    for (qsizetype end; (end = walk.Next()) >= 0 && end < size;)
+    for (qsizetype end; (end = walk.Next()) >= 0 && from + end < size;)
         start = end;
-    return start;
+    return from + start;
+}
+
+qsizetype CGraphemes::SettledStart(QStringView text, qsizetype pos, qsizetype floor)
+{
+    const uint64_t* const table = JoiningTable();
+    qsizetype next = 0;
+    bool joins = pos < text.size() && Joins(table, CodePointAt(text, pos, &next));
+    while (pos > floor) {
+        const qsizetype before = StartBefore(text, pos);
+        const bool beforeJoins = Joins(table, CodePointAt(text, before, &next));
+        if (!joins && !beforeJoins)
+            return pos;
+        pos = before;
+        joins = beforeJoins;
+    }
+    return pos;
+}
+
+bool CGraphemes::IsBoundary(QStringView text, qsizetype pos)
+{
+    const qsizetype size = text.size();
+    if (pos <= 0 || pos >= size)
+        return true;
+    if (text[pos].isLowSurrogate() && text[pos - 1].isHighSurrogate())
+        return false;
+    const uint64_t* const table = JoiningTable();
+    qsizetype next = 0;
+    const char32_t at = CodePointAt(text, pos, &next);
+    const char32_t before = CodePointAt(text, StartBefore(text, pos), &next);
+    if (!Joins(table, at) && !Joins(table, before))
+        return true;
+    const int pair = PairRule(u_getIntPropertyValue(int32_t(before), UCHAR_GRAPHEME_CLUSTER_BREAK),
+                              u_getIntPropertyValue(int32_t(at), UCHAR_GRAPHEME_CLUSTER_BREAK));
+    if (pair >= 0)
+        return pair == 1;
+    // ICU backs up from pos by its own rules as far as they need, not to the text's start.
+    bool own = false;
+    UBreakIterator* iterator = TakeIterator(&own);
+    SetText(iterator, text);
+    const bool boundary = ubrk_isBoundary(iterator, int32_t(pos));
+    GiveBack(iterator, own);
+    return boundary;
+}
+
+qsizetype CGraphemes::IndexOf(QStringView text, QStringView part, qsizetype from)
+{
+    for (qsizetype found; (found = text.indexOf(part, from)) >= 0; from = found + 1)
+        if (IsBoundary(text, found) && IsBoundary(text, found + part.size()))
+            return found;
+    return -1;
+}
+
+void CGraphemes::CharacterAt(QStringView text, qsizetype pos, qsizetype* start, qsizetype* end, qsizetype from)
+{
+    const qsizetype settled = SettledStart(text, pos, from);
+    *start = *end = settled;
+    ForEach(text.sliced(settled), [&](qsizetype first, qsizetype stop) {
+        *start = settled + first;
+        *end = settled + stop;
+        return *end <= pos;
+    });
 }

@@ -34,6 +34,18 @@ public:
     static qsizetype LengthOf(QStringView text, qsizetype n);
     // Where the last character starts; 0 for an empty text.
     static qsizetype LastStart(QStringView text);
+    // Whether a character ends at pos (0 < pos < size: neither inside a character nor between the
+    // halves of a pair); true at 0 and at the end. Looks only at the neighbours where they cannot
+    // join, and asks ICU at the place otherwise: no walk from the text's start.
+    static bool IsBoundary(QStringView text, qsizetype pos);
+    // Where `part` first occurs at or after `from` as whole characters of the text, starting and
+    // ending where characters of the text do (ｶ is not in ｶﾞ, 葛 not in 葛 with its selector, 🇵🇺 not
+    // in 🇯🇵🇺🇸); -1 when it does not. A search by code unit, then a boundary check at each match.
+    static qsizetype IndexOf(QStringView text, QStringView part, qsizetype from = 0);
+    // The character that holds the code point at pos (0 <= pos < size, not inside a pair): where it
+    // starts and ends.
+    // `from` is a character boundary at or before pos, where the look back may stop.
+    static void CharacterAt(QStringView text, qsizetype pos, qsizetype* start, qsizetype* end, qsizetype from = 0);
     // The first code point of a character (its base), a lone surrogate as itself; 0 when empty.
     static char32_t Base(QStringView character)
     {
@@ -67,6 +79,15 @@ private:
     // code point is a character of its own; `pos` itself where the code point there may join the
     // next. Looks at a bounded number of units; a walk that reaches the end asks again.
     static qsizetype PlainEnd(QStringView text, qsizetype pos);
+    // Where the code point that ends at `end` (> 0) starts.
+    static qsizetype StartBefore(QStringView text, qsizetype end)
+    {
+        return end >= 2 && text[end - 1].isLowSurrogate() && text[end - 2].isHighSurrogate() ? end - 2 : end - 1;
+    }
+    // The nearest place at or before pos (a code point's start), and not before `floor`, where a
+    // character starts whatever precedes it: the text's start, or a place where neither neighbour
+    // can join. A walk from there parts the rest as a walk of the whole text does.
+    static qsizetype SettledStart(QStringView text, qsizetype pos, qsizetype floor);
 
     QStringView m_text;
     qsizetype m_pos = 0;

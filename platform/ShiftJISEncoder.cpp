@@ -1,13 +1,15 @@
 #include "platform/ShiftJISEncoder.h"
 
+#include "platform/Graphemes.h"
+
+#include <QString>
+
 #include <iconv.h>
 
 namespace {
 constexpr uint32_t kKnown = 1u << 31;
+constexpr uint32_t kLonger = 1u << 30;
 const iconv_t kNoDescriptor = reinterpret_cast<iconv_t>(-1);
-
-bool IsHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 } // namespace
 
 CShiftJISEncoder::CShiftJISEncoder() : m_cd(iconv_open("CP932", "UTF-16LE")), m_table(size_t(1) << 16, 0) {}
@@ -18,26 +20,60 @@ CShiftJISEncoder::~CShiftJISEncoder()
         iconv_close(static_cast<iconv_t>(m_cd));
 }
 
-bool CShiftJISEncoder::Convert(const char16_t* units, int count, QByteArray& bytes)
+int CShiftJISEncoder::Convert(const char16_t* units, int count, char* form)
 {
-    bytes.clear();
     const iconv_t cd = static_cast<iconv_t>(m_cd);
     if (cd == kNoDescriptor)
-        return false;
-    char buffer[16];
+        return -1;
     char* in = reinterpret_cast<char*>(const_cast<char16_t*>(units));
     size_t inLeft = size_t(count) * 2;
-    char* dst = buffer;
-    size_t outLeft = sizeof buffer;
+    char* dst = form;
+    size_t outLeft = kMaxForm;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     const bool ok = iconv(cd, &in, &inLeft, &dst, &outLeft) != size_t(-1) && inLeft == 0
                     && iconv(cd, nullptr, nullptr, &dst, &outLeft) != size_t(-1);
-    if (ok)
-        bytes = QByteArray(buffer, dst - buffer);
-    return ok;
+    return ok ? int(dst - form) : -1;
 }
 
-void CShiftJISEncoder::Encode(QStringView text, QByteArray& out, QList<char32_t>* unmappable)
+uint32_t CShiftJISEncoder::Entry(char16_t u)
+{
+    uint32_t& entry = m_table[u];
+    if (entry == 0) {
+        char form[kMaxForm];
+        const int count = Convert(&u, 1, form);
+        if (count <= 0)
+            entry = kKnown;
+        else if (count <= 2)
+            entry = kKnown | uint32_t(count) << 16 | uchar(form[0]) | (count == 2 ? uint32_t(uchar(form[1])) << 8 : 0);
+        else
+            entry = kKnown | kLonger;
+    }
+    return entry;
+}
+
+int CShiftJISEncoder::FormAt(const char16_t* p, qsizetype i, qsizetype n, char* form, int* width)
+{
+    const char16_t u = p[i];
+    *width = 1;
+    if (QChar::isSurrogate(u)) {
+        // Outside the table: a pair is converted as it is, a lone surrogate has no form.
+        if (!QChar::isHighSurrogate(u) || i + 1 >= n || !QChar::isLowSurrogate(p[i + 1]))
+            return -1;
+        *width = 2;
+        return Convert(p + i, 2, form);
+    }
+    const uint32_t entry = Entry(u);
+    if (entry & kLonger)
+        return Convert(p + i, 1, form);
+    const int count = int(entry >> 16) & 0xFF;
+    if (count == 0)
+        return -1;
+    form[0] = char(entry & 0xFF);
+    form[1] = char((entry >> 8) & 0xFF);
+    return count;
+}
+
+void CShiftJISEncoder::Encode(QStringView text, QByteArray& out, CTextEncoding::ShiftJISLosses* losses)
 {
     const char16_t* p = text.utf16();
     const qsizetype n = text.size();
@@ -53,51 +89,46 @@ void CShiftJISEncoder::Encode(QStringView text, QByteArray& out, QList<char32_t>
         for (qsizetype k = 0; k < count; ++k)
             d[o++] = bytes[k];
     };
-    auto none = [&](char32_t cp) {
-        if (unmappable)
-            unmappable->append(cp);
-        put("?", 1);
+    const auto hasForm = [&](char32_t c) {
+        const QString point = QString::fromUcs4(&c, 1);
+        char form[kMaxForm];
+        int width = 0;
+        return FormAt(reinterpret_cast<const char16_t*>(point.utf16()), 0, point.size(), form, &width) >= 0;
     };
-    QByteArray bytes;
-    for (qsizetype i = 0; i < n; ++i) {
+    char form[kMaxForm];
+    int width = 1;
+    qsizetype resume = 0; // a character boundary: nothing before it is written again
+    for (qsizetype i = 0; i < n;) {
         const char16_t u = p[i];
-        if (IsHigh(u) || IsLow(u)) {
-            // Outside the table: a pair is converted as it is, a lone surrogate has no form.
-            if (IsHigh(u) && i + 1 < n && IsLow(p[i + 1])) {
-                if (Convert(p + i, 2, bytes))
-                    put(bytes.constData(), bytes.size());
-                else
-                    none(0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(p[i + 1]) - 0xDC00));
+        if (!QChar::isSurrogate(u)) {
+            const uint32_t entry = m_table[u] != 0 ? m_table[u] : Entry(u);
+            const uint32_t count = entry >> 16 & 0xFF;
+            if (count != 0 && o + 2 <= out.size()) {
+                d[o++] = char(entry & 0xFF);
+                if (count == 2)
+                    d[o++] = char((entry >> 8) & 0xFF);
                 ++i;
-            } else {
-                none(u);
-            }
-            continue;
-        }
-        uint32_t& entry = m_table[u];
-        if (entry == 0) {
-            if (!Convert(&u, 1, bytes) || bytes.isEmpty()) {
-                entry = kKnown;
-            } else if (bytes.size() <= 2) {
-                entry = kKnown | uint32_t(bytes.size()) << 16 | uchar(bytes[0]);
-                if (bytes.size() == 2)
-                    entry |= uint32_t(uchar(bytes[1])) << 8;
-            } else {
-                put(bytes.constData(), bytes.size()); // a longer form is converted each time
                 continue;
             }
         }
-        const uint32_t count = (entry >> 16) & 0xFF;
-        if (count == 0) {
-            none(u);
-        } else if (o + 2 <= out.size()) {
-            d[o++] = char(entry & 0xFF);
-            if (count == 2)
-                d[o++] = char((entry >> 8) & 0xFF);
-        } else {
-            const char pair[2] = {char(entry & 0xFF), char((entry >> 8) & 0xFF)};
-            put(pair, count);
+        const int count = FormAt(p, i, n, form, &width);
+        if (count >= 0) {
+            put(form, count);
+            i += width;
+            continue;
         }
+        // No form for the code point at i: its character is written whole in its place, so what
+        // was written of it already goes.
+        qsizetype start = 0, end = 0;
+        CGraphemes::CharacterAt(text, i, &start, &end, resume);
+        for (qsizetype k = start; k < i; k += width)
+            o -= FormAt(p, k, n, form, &width);
+        const QString substitute = CTextEncoding::SubstituteShiftJIS(text.sliced(start, end - start), hasForm, losses);
+        for (qsizetype k = 0; k < substitute.size(); k += width) {
+            const int written = FormAt(reinterpret_cast<const char16_t*>(substitute.utf16()), k, substitute.size(), form, &width);
+            put(form, written);
+        }
+        i = resume = end;
     }
     out.resize(o);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/FileReason.h"
 #include "platform/FileWriter.h"
+#include "platform/Graphemes.h"
 #include "platform/Parallel.h"
 
 #include <QFile>
@@ -39,6 +40,23 @@ public:
 private:
     iconv_t m_cd;
 };
+
+// The Shift-JIS form of a whole text through iconv into *bytes; false (and *bytes empty) when a code
+// point of it has none.
+bool ConvertWhole(CIconv& cd, QStringView text, QByteArray* bytes)
+{
+    bytes->resize(text.size() * 2 + 16);
+    const char* in = reinterpret_cast<const char*>(text.utf16());
+    size_t inLeft = size_t(text.size()) * 2;
+    char* dst = bytes->data();
+    size_t outLeft = size_t(bytes->size());
+    cd.Reset();
+    const bool ok = cd.Convert(&in, &inLeft, &dst, &outLeft) != size_t(-1) && inLeft == 0
+                    && cd.Convert(nullptr, nullptr, &dst, &outLeft) != size_t(-1);
+    cd.Reset();
+    bytes->resize(ok ? dst - bytes->data() : 0);
+    return ok;
+}
 
 bool HasPrefix(QByteArrayView bytes, const char* prefix, qsizetype n)
 {
@@ -513,49 +531,81 @@ CTextEncoding::Result CTextEncoding::ConvertFileToUtf16(const QString& source, i
     return {};
 }
 
-QByteArray CTextEncoding::EncodeShiftJIS(QStringView text, QList<char32_t>* unmappable)
+QByteArray CTextEncoding::EncodeShiftJIS(QStringView text, ShiftJISLosses* losses)
 {
     CIconv cd("CP932", "UTF-16LE");
     QByteArray out;
     if (!cd.IsOpen() || text.isEmpty())
         return out;
     out.resize(text.size() * 2 + 16);
-    const char* in = reinterpret_cast<const char*>(text.utf16());
-    size_t inLeft = size_t(text.size()) * 2;
     char* dst = out.data();
-    size_t outLeft = size_t(out.size());
-    while (inLeft > 0) {
-        if (cd.Convert(&in, &inLeft, &dst, &outLeft) != size_t(-1))
+    const auto room = [&](qsizetype count) {
+        const qsizetype used = dst - out.data();
+        if (used + count > out.size()) {
+            out.resize(qMax(out.size() * 2, used + count));
+            dst = out.data() + used;
+        }
+    };
+    const auto hasForm = [&](char32_t c) {
+        QByteArray bytes;
+        return ConvertWhole(cd, QString::fromUcs4(&c, 1), &bytes);
+    };
+    QByteArray bytes;
+    qsizetype pos = 0;    // the next unit to convert
+    qsizetype resume = 0; // a character boundary: nothing before it is written again
+    while (pos < text.size()) {
+        const char* in = reinterpret_cast<const char*>(text.utf16() + pos);
+        size_t inLeft = size_t(text.size() - pos) * 2;
+        size_t outLeft = size_t(out.size() - (dst - out.data()));
+        const bool done = cd.Convert(&in, &inLeft, &dst, &outLeft) != size_t(-1);
+        pos = text.size() - qsizetype(inLeft / 2);
+        if (done)
             break;
         if (errno == E2BIG) { // cannot happen with two bytes per unit, but never loop on it
-            const qsizetype used = dst - out.data();
-            out.resize(out.size() * 2);
-            dst = out.data() + used;
-            outLeft = size_t(out.size() - used);
+            room(out.size());
             continue;
         }
-        // No Shift-JIS form (or a lone surrogate): "?" in its place, and name it.
-        const qsizetype unit = (in - reinterpret_cast<const char*>(text.utf16())) / 2;
-        qsizetype width = 1;
-        char32_t cp = text[unit].unicode();
-        if (QChar::isHighSurrogate(cp) && unit + 1 < text.size() && text[unit + 1].isLowSurrogate()) {
-            cp = QChar::surrogateToUcs4(text[unit], text[unit + 1]);
-            width = 2;
-        }
-        if (unmappable)
-            unmappable->append(cp);
-        in += width * 2;
-        inLeft -= size_t(width) * 2;
-        if (outLeft == 0) {
-            const qsizetype used = dst - out.data();
-            out.resize(out.size() + 16);
-            dst = out.data() + used;
-            outLeft = size_t(out.size() - used);
-        }
-        *dst++ = '?';
-        --outLeft;
-        cd.Reset();
+        // No Shift-JIS form for the code point at pos (or a lone surrogate): its character is written
+        // whole in its place, so what was written of it already goes.
+        qsizetype start = 0, end = 0;
+        CGraphemes::CharacterAt(text, pos, &start, &end, resume);
+        ConvertWhole(cd, text.sliced(start, pos - start), &bytes);
+        dst -= bytes.size();
+        const QString substitute = SubstituteShiftJIS(text.sliced(start, end - start), hasForm, losses);
+        ConvertWhole(cd, substitute, &bytes);
+        room(bytes.size());
+        std::memcpy(dst, bytes.constData(), size_t(bytes.size()));
+        dst += bytes.size();
+        pos = resume = end;
     }
     out.resize(dst - out.data());
     return out;
+}
+
+QString CTextEncoding::SubstituteShiftJIS(QStringView character, const std::function<bool(char32_t)>& hasForm,
+                                          ShiftJISLosses* losses)
+{
+    const auto replaced = [&] {
+        if (losses)
+            losses->replaced.append(character.toString());
+        return QStringLiteral("?");
+    };
+    if (character.isEmpty() || (character.size() == 1 && character[0].isSurrogate()))
+        return replaced();
+    const QString composed = character.toString().normalized(QString::NormalizationForm_C);
+    const QList<uint> points = composed.toUcs4();
+    if (std::all_of(points.begin(), points.end(), [&](uint c) { return hasForm(c); }))
+        return composed;
+    if (!hasForm(points[0]))
+        return replaced();
+    QString kept;
+    for (const char32_t c : points) {
+        if (hasForm(c))
+            kept.append(QString::fromUcs4(&c, 1));
+        else if (!QChar::isMark(c))
+            return replaced();
+    }
+    if (losses)
+        losses->reduced.append(character.toString());
+    return kept;
 }

@@ -2,13 +2,18 @@
 // Encoding detection and conversion for text files: Shift-JIS (Windows code page 932 through
 // iconv "CP932"), UTF-16 in either byte order and UTF-8 with or without a byte-order mark.
 // Decoding is strict: a byte sequence that is not valid in the encoding is an error, never
-// replaced. Encoding to Shift-JIS turns a character without a Shift-JIS form into "?" and
-// reports it, so the caller can log it.
+// replaced. Encoding to Shift-JIS goes by character (CGraphemes): one that has no Shift-JIS form
+// as it stands is written in its composed form where that has one (か with U+3099 as が), as its
+// base where only its variation selectors or combining marks have none (葛 with U+E0100 as 葛), and
+// as one "?" otherwise; each is reported, so the caller can log it.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
+
+#include <functional>
 
 class CTextEncoding {
 public:
@@ -80,7 +85,23 @@ public:
     // that is given.
     static bool ReadFileBytes(const QString& path, QByteArray& bytes, QString* why = nullptr);
 
-    // UTF-16 to Shift-JIS. Every character without a Shift-JIS form (a lone surrogate included)
-    // becomes "?" and its code point is appended to `unmappable` when that is given.
-    static QByteArray EncodeShiftJIS(QStringView text, QList<char32_t>* unmappable = nullptr);
+    // What Shift-JIS output could not write as the text holds it, a character (as CGraphemes parts
+    // the text) per entry, in the order met: written as "?", or as its base without the selectors
+    // or marks that have no form. A character written in its composed form loses nothing.
+    struct ShiftJISLosses {
+        QStringList replaced;
+        QStringList reduced;
+        bool isEmpty() const { return replaced.isEmpty() && reduced.isEmpty(); }
+    };
+
+    // UTF-16 to Shift-JIS, character by character as the header says (a lone surrogate is a
+    // character without a form); what is lost is appended to `losses` when that is given.
+    static QByteArray EncodeShiftJIS(QStringView text, ShiftJISLosses* losses = nullptr);
+
+    // What Shift-JIS output writes for a character that has no form as it stands, given whether a
+    // code point has one: its composed (NFC) form where every code point of that has a form; its
+    // code points that have one where the others are variation selectors or combining marks after
+    // a base that has one; else "?". What that loses is appended to `losses` when that is given.
+    static QString SubstituteShiftJIS(QStringView character, const std::function<bool(char32_t)>& hasForm,
+                                      ShiftJISLosses* losses);
 };

@@ -51,6 +51,46 @@ TEST(CheckIfTest, CompareString)
             << QString::fromUtf16(c.op) << " " << QString::fromUtf16(c.subject) << " " << QString::fromUtf16(c.operand);
 }
 
+// Contains, starts and ends with match only whole characters of the value, as sets and marks do:
+// never half of a flag, a base without its selector or voiced mark, nor a mark alone. Equality
+// stays by code unit, without normalisation.
+TEST(CheckIfTest, TextConditionsMatchWholeCharacters)
+{
+    const QString hearts = u"❤🇯🇵🇺🇸"_qs;
+    const QString gas = u"ｶﾞｽ代"_qs;
+    const QString katsushika = u"東葛\U000E0100飾区"_qs;
+    const QString gara = u"か\u3099ら"_qs; // が decomposed
+    const struct {
+        QString subject;
+        const char16_t* op;
+        QString operand;
+        bool expected;
+    } cases[] = {
+        {hearts, u"を含む", u"🇵🇺"_qs, false},       {hearts, u"を含む", u"🇯🇵"_qs, true},
+        {hearts, u"を含まない", u"🇵🇺"_qs, true},    {hearts, u"を含まない", u"🇺🇸"_qs, false},
+        {hearts, u"で始まる", u"❤🇯"_qs, false},      {hearts, u"で始まる", u"❤🇯🇵"_qs, true},
+        {hearts, u"で始まらない", u"❤🇯"_qs, true},   {hearts, u"で始まらない", u"❤"_qs, false},
+        {hearts, u"で終わる", u"🇸"_qs, false},       {hearts, u"で終わる", u"🇺🇸"_qs, true},
+        {hearts, u"で終わらない", u"🇵🇺🇸"_qs, true}, {hearts, u"で終わらない", u"🇯🇵🇺🇸"_qs, false},
+        {gas, u"で始まる", u"ｶ"_qs, false},           {gas, u"で始まる", u"ｶﾞ"_qs, true},
+        {gas, u"で始まらない", u"ｶ"_qs, true},        {gas, u"を含む", u"ﾞ"_qs, false},
+        {gas, u"を含む", u"ﾞｽ"_qs, false},            {gas, u"を含む", u"ｽ代"_qs, true},
+        {gas, u"で終わる", u"ﾞｽ代"_qs, false},        {gas, u"で終わる", u"ｽ代"_qs, true},
+        {katsushika, u"を含む", u"葛"_qs, false},     {katsushika, u"を含む", u"葛\U000E0100"_qs, true},
+        {katsushika, u"を含まない", u"葛"_qs, true},  {katsushika, u"で始まる", u"東葛"_qs, false},
+        {katsushika, u"で始まる", u"東葛\U000E0100"_qs, true},
+        {katsushika, u"で終わる", u"\U000E0100飾区"_qs, false},
+        {gara, u"で始まる", u"か"_qs, false},         {gara, u"で始まる", u"か\u3099"_qs, true},
+        {gara, u"を含む", u"\u3099"_qs, false},       {gara, u"で終わる", u"\u3099ら"_qs, false},
+        {gara, u"で終わる", u"ら"_qs, true},          {gara, u"で始まる", u"が"_qs, false}, // no normalisation
+        {gara, u"と等しい", u"がら"_qs, false},       {gara, u"と異なる", u"がら"_qs, true},
+        {gara, u"と等しい", gara, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CE65_CheckIf::CompareString(QString::fromUtf16(c.op), c.subject, c.operand), c.expected)
+            << c.subject << " " << QString::fromUtf16(c.op) << " " << c.operand;
+}
+
 TEST(CheckIfTest, CompareNumber)
 {
     struct Case {
@@ -400,6 +440,36 @@ TEST(CheckIfPrefixTest, ACharacterIsWhatTheUserSeesAsOne)
                 selected.append(k);
         }
         EXPECT_EQ(selected, c.selected);
+    }
+}
+
+// The neighbours' values and another column's value are text operands like a typed-in text.
+TEST(CheckIfPrefixTest, NeighbourAndColumnOperandsMatchWholeCharacters)
+{
+    const QString ivs = u"葛\U000E0100"_qs;
+    CConditionTestDocument doc({QStringLiteral("v"), QStringLiteral("w"), QStringLiteral("x"), QStringLiteral("y")});
+    doc.AddFile({{u"ｶ"_qs, u"葛"_qs}, {u"ｶﾞｽ代"_qs, u"東"_qs + ivs + u"飾区"_qs, u"葛"_qs, ivs}, {u"ｶﾞ"_qs, ivs}});
+    const CM010101_RecordList records = doc.AllRecords();
+    const struct {
+        const char16_t* name;
+        const char16_t* label;
+        const char16_t* op;
+        bool expected;
+    } cases[] = {
+        {u"v", u"【前レコードの文字】", u"で始まる", false}, {u"v", u"【次レコードの文字】", u"で始まる", true},
+        {u"w", u"【前レコードの文字】", u"を含む", false},   {u"w", u"【次レコードの文字】", u"を含む", true},
+        {u"w", u"「ＤＢ列名：x」のデータ", u"を含む", false}, {u"w", u"「ＤＢ列名：y」のデータ", u"を含む", true},
+    };
+    for (const auto& c : cases) {
+        CM02_RecordSelection selection;
+        selection.AddField(QString::fromUtf16(c.name), QStringLiteral("のデータが"), QString::fromUtf16(c.label), QString(),
+                           QString::fromUtf16(c.op));
+        CE62_SelectRecord select(records);
+        select.m_prevRecord = records[0];
+        select.m_curRecord = records[1];
+        select.m_nextRecord = records[2];
+        EXPECT_EQ(CE65_CheckIf(&select, &selection, 2, 3).CheckAnd(), c.expected)
+            << QString::fromUtf16(c.name) << QString::fromUtf16(c.label) << QString::fromUtf16(c.op);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "core/TraceLog.h"
 #include "engine/E65_StyleBunProc.h"
 #include "engine/E65_TaggedTextFile.h"
 #include "platform/FileReason.h"
@@ -9,6 +10,13 @@
 
 namespace {
 const QString T(const char16_t* s) { return QString::fromUtf16(s); }
+
+// This month's file of a trace log pattern, without its byte-order mark.
+QString LogText(const QString& pattern)
+{
+    const QByteArray b = ReadAllBytes(QString::asprintf(pattern.toUtf8().constData(), QDate::currentDate().month()));
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData() + 2), (b.size() - 2) / 2);
+}
 } // namespace
 
 TEST(StyleProc, ColumnTagsExpandByTheirRules)
@@ -128,6 +136,36 @@ TEST(StyleProc, ShiftJisIsEncodedInPiecesWithoutSplittingAPair)
     ASSERT_EQ(file.Commit(), 0);
     const QByteArray bytes = ReadAllBytes(path);
     EXPECT_EQ(bytes, QByteArray("\x82\xA0?").repeated(100000));
+}
+
+// A character written in pieces, and across the buffers the file is encoded in, is encoded whole:
+// か then its voiced mark as が, 葛 then its selector as 葛, a flag's two halves as one "?" (each
+// piece in turn the last before a buffer ends). Each file's log names each character once.
+TEST(StyleProc, ShiftJisIsEncodedInPiecesWithoutSplittingACharacter)
+{
+    CStyleRun run;
+    const QString path = run.app.Folder() + "big.txt";
+    const QString log = run.app.Folder() + "log%02d.txt";
+    CTraceLog::Configure(log, 1);
+    const QStringList pieces = {T(u"か"), T(u"\u3099葛"), T(u"\U000E0100"), T(u"\U0001F1EF"), T(u"\U0001F1F5")};
+    for (int shift = 0; shift < 9; ++shift) {
+        CE65_TaggedTextFile file;
+        ASSERT_EQ(file.Open(path, CE65_TaggedTextFile::kShiftJIS), 0);
+        ASSERT_EQ(file.Write(QString(shift, u'a')), 0);
+        for (int i = 0; i < 30000; ++i)
+            for (const QString& piece : pieces)
+                ASSERT_EQ(file.Write(piece), 0);
+        ASSERT_EQ(file.Commit(), 0);
+        EXPECT_EQ(ReadAllBytes(path), QByteArray(shift, 'a') + QByteArray("\x82\xAA\x8A\x8B?").repeated(30000)) << shift;
+    }
+    CTraceLog::Configure(QString(), 1);
+    const QString logText = LogText(log);
+    EXPECT_EQ(logText.count(T(u"シフトJISにない文字を「?」で出力しました: U+1F1EF U+1F1F5「🇯🇵」 (") + path + ")"), 9)
+        << logText.toStdString();
+    EXPECT_EQ(logText.count(T(u"シフトJISにない異体字セレクタ・結合文字を除いて出力しました: U+845B U+E0100「葛\U000E0100」 (")
+                            + path + ")"),
+              9);
+    EXPECT_EQ(logText.count(T(u"シフトJISにない")), 18);
 }
 
 TEST(StyleProc, AnOutputFileThatCannotBeCreatedFailsWithTheFileErrorBox)

@@ -2,7 +2,9 @@
 // parses must parse again, to the same characters, from the text its characters give back (where
 // that text parts into as many characters: written side by side, a character can join the one
 // before it); each character it holds, alone, equals the set; and each operator must give the
-// opposite of its negation.
+// opposite of its negation. The set line as the operand of a text condition matches only where it
+// starts and ends where the text's characters do, as a walk of the text parts them.
+#include "engine/E65_CheckIf.h"
 #include "engine/E65_CheckSeiki.h"
 #include "platform/Graphemes.h"
 #include "tests/fuzz/FuzzSupport.h"
@@ -108,6 +110,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Made only of set characters: then it contains one, starts and ends with one.
     if (Check(QStringLiteral("のみで構成される"), text, set)
         && !(Check(kOpposites[0][0], text, set) && Check(kOpposites[2][0], text, set) && Check(kOpposites[3][0], text, set)))
+        std::abort();
+
+    std::vector<bool> boundary(size_t(text.size()) + 1, false);
+    boundary[0] = true;
+    CGraphemes::ForEach(text, [&](qsizetype, qsizetype end) { return boundary[size_t(end)] = true; });
+    for (qsizetype pos = 0; pos <= text.size(); ++pos)
+        if (CGraphemes::IsBoundary(text, pos) != boundary[size_t(pos)])
+            std::abort();
+    const auto whole = [&](qsizetype at) { return boundary[size_t(at)] && boundary[size_t(at + set.size())]; };
+    bool contains = false;
+    for (qsizetype at = text.indexOf(set); at >= 0 && !contains; at = text.indexOf(set, at + 1))
+        contains = whole(at);
+    const bool starts = text.startsWith(set) && whole(0);
+    const bool ends = text.endsWith(set) && whole(text.size() - set.size());
+    if (CE65_CheckIf::CompareString(kOpposites[0][0], text, set) != contains
+        || CE65_CheckIf::CompareString(kOpposites[2][0], text, set) != starts
+        || CE65_CheckIf::CompareString(kOpposites[3][0], text, set) != ends)
         std::abort();
     return 0;
 }

@@ -24,17 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const CTextEncoding::Result r = CTextEncoding::Decode(bytes, code, text);
         if (!r.ok() && (!text.isEmpty() || r.offset < 0 || r.offset > qint64(size)))
             std::abort();
-        if (r.ok() && code == CTextEncoding::kShiftJIS) {
-            QList<char32_t> unmappable;
-            CTextEncoding::EncodeShiftJIS(text, &unmappable);
-        }
         if (r.ok()) {
-            QList<char32_t> expectedMissing, missing;
-            const QByteArray expected = CTextEncoding::EncodeShiftJIS(text, &expectedMissing);
+            CTextEncoding::ShiftJISLosses expectedLosses, losses;
+            const QByteArray expected = CTextEncoding::EncodeShiftJIS(text, &expectedLosses);
             CShiftJISEncoder encoder;
             QByteArray out;
-            encoder.Encode(text, out, &missing);
-            if (out != expected || missing != expectedMissing)
+            encoder.Encode(text, out, &losses);
+            if (out != expected || losses.replaced != expectedLosses.replaced || losses.reduced != expectedLosses.reduced)
                 std::abort();
         }
     }

@@ -32,62 +32,64 @@ void ExpectEnds(const QString& text, const QList<qsizetype>& ends)
         EXPECT_FALSE(SplitsAPair(text, end)) << end;
 }
 
-} // namespace
-
-// Every line of Unicode's own test file, alone and between stretches of plain text, so that the walk
-// meets the line's joining code points only after characters it parted without the iterator.
-TEST(Graphemes, AgreesWithUnicodesOwnTestFile)
+// Every case, alone and between stretches of plain text, so that the walk meets the case's joining
+// code points only after characters it parted without the iterator; also where each character
+// ends, asked place by place.
+void ExpectCases(const QList<CGraphemeBreakCase>& cases)
 {
-    const QList<CGraphemeBreakCase> cases = ReadGraphemeBreakCases();
-    ASSERT_GT(cases.size(), 500) << kGraphemeBreakTestFile << " cannot be read: install unicode-data";
     const QString before = QString::fromUtf16(u"商品\u0001"); // a control breaks on both sides
     const QString after = QString::fromUtf16(u"\u0001名");
     for (const CGraphemeBreakCase& c : cases) {
-        SCOPED_TRACE(QStringLiteral("line %1").arg(c.line).toStdString());
+        SCOPED_TRACE(QStringLiteral("line %1: %2").arg(c.line).arg(c.text).toStdString());
         ExpectEnds(c.text, c.ends);
         QList<qsizetype> embedded = {1, 2, 3};
         for (qsizetype end : c.ends)
             embedded.append(end + before.size());
         embedded.append({embedded.last() + 1, embedded.last() + 2});
         ExpectEnds(before + c.text + after, embedded);
+        for (qsizetype pos = 0; pos <= c.text.size(); ++pos)
+            EXPECT_EQ(CGraphemes::IsBoundary(c.text, pos), pos == 0 || c.ends.contains(pos)) << pos;
+        for (qsizetype i = 0, start = 0; i < c.ends.size(); start = c.ends[i++])
+            for (qsizetype pos = start; pos < c.ends[i]; ++pos) {
+                qsizetype first = -1, end = -1;
+                if (!SplitsAPair(c.text, pos))
+                    CGraphemes::CharacterAt(c.text, pos, &first, &end);
+                EXPECT_TRUE(SplitsAPair(c.text, pos) || (first == start && end == c.ends[i])) << pos;
+            }
     }
 }
 
-// Characters of Japanese catalogue text: flags after the symbols that often precede them, variation
-// selectors, kanji outside the basic plane, half-width and decomposed voiced kana, skin tones,
-// joined emoji, keycaps.
+} // namespace
+
+// Every line of Unicode's own test file of the version of the ICU linked; without one, the Japanese
+// catalogue cases, and a note in the output says so.
+TEST(Graphemes, AgreesWithUnicodesOwnTestFile)
+{
+    ExpectCases(GraphemeCasesForThisIcu());
+}
+
+// A file of another Unicode version is not held against this ICU: the Japanese cases are checked.
+TEST(Graphemes, ATestFileOfAnotherUnicodeVersionLeavesTheJapaneseCases)
+{
+    const QString other = TestDataPath(QStringLiteral("unicode/GraphemeBreakTest-99.0.0.txt"));
+    ASSERT_EQ(ReadGraphemeBreakFile(other).version, QStringLiteral("99.0.0"));
+    QString note;
+    const QList<CGraphemeBreakCase> cases = GraphemeCasesForThisIcu({other, TestDataPath(QStringLiteral("none.txt"))}, &note);
+    EXPECT_TRUE(note.contains(QStringLiteral("Unicode 99.0.0"))) << note.toStdString();
+    EXPECT_TRUE(note.contains(QStringLiteral("cannot be read"))) << note.toStdString();
+    ASSERT_EQ(cases.size(), JapaneseCatalogueCases().size());
+    EXPECT_EQ(cases.first().text, JapaneseCatalogueCases().first().text);
+    ExpectCases(cases);
+
+    // The copy that travels with the tests is of the version it names.
+    EXPECT_EQ(ReadGraphemeBreakFile(GraphemeBreakTestFiles().first()).version, QStringLiteral("15.0.0"));
+    EXPECT_TRUE(SameVersion(QStringLiteral("15.0"), QStringLiteral("15.0.0")));
+    EXPECT_FALSE(SameVersion(QStringLiteral("15.1"), QStringLiteral("15.0.0")));
+}
+
 TEST(Graphemes, JapaneseCatalogueCharacters)
 {
-    const QString jp = QString::fromUtf16(u"🇯🇵");
-    QList<QStringList> cases;
-    for (const QChar symbol : QString::fromUtf16(u"★♪♨©®™✈☎⚽〽❤"))
-        cases.append({QString(symbol), jp});
-    cases.append({
-        {QString::fromUtf16(u"❤"), jp, QString::fromUtf16(u"🇺🇸")},
-        {QString::fromUtf16(u"❤\uFE0F"), jp},
-        {jp, QString::fromUtf16(u"🇺")}, // a third indicator has no partner
-        {QString::fromUtf16(u"東"), QString::fromUtf16(u"葛\U000E0100"), QString::fromUtf16(u"飾")},
-        {QString::fromUtf16(u"辻\U000E0100"), QString::fromUtf16(u"神\uFE00")},
-        {QString::fromUtf16(u"𠮟"), QString::fromUtf16(u"𠮷"), QString::fromUtf16(u"野")},
-        {QString::fromUtf16(u"ｶﾞ"), QString::fromUtf16(u"ｽ"), QString::fromUtf16(u"ﾊﾟ")},
-        {QString::fromUtf16(u"か\u3099"), QString::fromUtf16(u"ら"), QString::fromUtf16(u"は\u309A")},
-        {QString::fromUtf16(u"👍🏽"), QString::fromUtf16(u"👍🏿")},
-        {QString::fromUtf16(u"👨\u200D👩\u200D👧"), QString::fromUtf16(u"家")},
-        {QString::fromUtf16(u"1\uFE0F\u20E3"), QString::fromUtf16(u"#\uFE0F\u20E3")},
-        {QString::fromUtf16(u"⛿\u0AFF"), QString::fromUtf16(u"★\u0903")}, // a mark and a spacing mark after symbols
-        {QString::fromUtf16(u"\r\n"), QString::fromUtf16(u"\n"), QString::fromUtf16(u"\r")},
-        {QString(QChar(0xD842)), QString::fromUtf16(u"𠮷"), QString(QChar(0xDFB7))}, // lone halves stand alone
-    });
-    // A long stretch of plain text, then characters that join (the plain stretch is looked at in parts).
-    cases.append(QStringList(600, QStringLiteral("東")) + QStringList{QString::fromUtf16(u"か\u3099"), jp});
-    for (const QStringList& characters : cases) {
-        const QString text = characters.join(QString());
-        SCOPED_TRACE(text.toStdString());
-        QList<qsizetype> ends;
-        for (const QString& c : characters)
-            ends.append(ends.value(ends.size() - 1, 0) + c.size());
-        ExpectEnds(text, ends);
-    }
+    ExpectCases(JapaneseCatalogueCases());
     EXPECT_EQ(CGraphemes::Count(u""), 0);
     EXPECT_EQ(CGraphemes::LastStart(u""), 0);
     EXPECT_EQ(CGraphemes::Base(QString::fromUtf16(u"葛\U000E0100")), U'葛');

@@ -5,26 +5,83 @@
 
 #include <QString>
 
+namespace {
+QByteArray Bytes(std::initializer_list<int> bytes)
+{
+    QByteArray out;
+    for (int b : bytes)
+        out.append(char(b));
+    return out;
+}
+} // namespace
+
 // The table-driven encoder writes exactly what a conversion of the whole text writes, for every
 // UTF-16 unit, surrogate pairs and lone surrogates included, the first time and from its table.
+// (In a row, the units also make characters of a base and many marks, and Hangul syllables.)
 TEST(ShiftJISEncoder, AgreesWithTheWholeTextConversion)
 {
     QString all;
     for (int u = 0; u < 0x10000; ++u)
         all.append(QChar(char16_t(u)));
-    all += QString::fromUcs4(U"\U0001F600\U00020BB7") + QChar(0xD800) + QStringLiteral("①髙～￥\\~");
-    QList<char32_t> expectedMissing;
-    const QByteArray expected = CTextEncoding::EncodeShiftJIS(all, &expectedMissing);
+    all += QString::fromUcs4(U"\U0001F600\U00020BB7") + QChar(0xD800) + QStringLiteral("①髙～￥\\~")
+           + QString::fromUtf16(u"葛\U000E0100か\u3099");
+    CTextEncoding::ShiftJISLosses expectedLosses;
+    const QByteArray expected = CTextEncoding::EncodeShiftJIS(all, &expectedLosses);
+    EXPECT_GT(expectedLosses.replaced.size(), 1000);
+    EXPECT_FALSE(expectedLosses.reduced.isEmpty());
 
     CShiftJISEncoder encoder;
     for (int round = 0; round < 2; ++round) {
         QByteArray out("head");
-        QList<char32_t> missing;
-        encoder.Encode(all, out, &missing);
+        CTextEncoding::ShiftJISLosses losses;
+        encoder.Encode(all, out, &losses);
         EXPECT_EQ(out, QByteArray("head") + expected) << round;
-        EXPECT_EQ(missing, expectedMissing) << round;
+        EXPECT_EQ(losses.replaced, expectedLosses.replaced) << round;
+        EXPECT_EQ(losses.reduced, expectedLosses.reduced) << round;
     }
     QByteArray out;
     encoder.Encode(QStringView(), out, nullptr);
     EXPECT_TRUE(out.isEmpty());
+}
+
+// A character goes whole: in its composed form where that has a Shift-JIS form, as its base where
+// only its selectors or marks have none, else as one "?". Both encoders, alone and amid text (after
+// a line end, so that the mark without a base stays one).
+TEST(ShiftJISEncoder, WritesEachCharacterWholeOrAsOneQuestionMark)
+{
+    const struct {
+        QString text;
+        QByteArray bytes;
+        QStringList replaced, reduced;
+    } cases[] = {
+        {u"か\u3099"_qs, Bytes({0x82, 0xAA}), {}, {}},       // が
+        {u"は\u309A"_qs, Bytes({0x82, 0xCF}), {}, {}},       // ぱ
+        {u"ウ\u3099"_qs, Bytes({0x83, 0x94}), {}, {}},       // ヴ
+        {u"ｶﾞ"_qs, Bytes({0xB6, 0xDE}), {}, {}},             // half-width: as it stands
+        {u"葛\U000E0100"_qs, Bytes({0x8A, 0x8B}), {}, {u"葛\U000E0100"_qs}},
+        {u"1\uFE0F\u20E3"_qs, "1", {}, {u"1\uFE0F\u20E3"_qs}}, // a keycap: a selector and an enclosing mark
+        {u"🇯🇵"_qs, "?", {u"🇯🇵"_qs}, {}},
+        {u"❤🇯🇵🇺🇸"_qs, "???", {u"❤"_qs, u"🇯🇵"_qs, u"🇺🇸"_qs}, {}},
+        {u"👨\u200D👩\u200D👧"_qs, "?", {u"👨\u200D👩\u200D👧"_qs}, {}},
+        {u"👍🏿"_qs, "?", {u"👍🏿"_qs}, {}},                 // a skin tone is no mark
+        {u"\u3099"_qs, "?", {u"\u3099"_qs}, {}},             // a mark with no base
+        {u"é"_qs, "?", {u"é"_qs}, {}},                       // one code point without a form
+    };
+    CShiftJISEncoder encoder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        for (const bool amid : {false, true}) {
+            const QString text = amid ? u"東\n"_qs + c.text + u"東"_qs : c.text;
+            const QByteArray bytes = amid ? Bytes({0x93, 0x8C, '\n'}) + c.bytes + Bytes({0x93, 0x8C}) : c.bytes;
+            CTextEncoding::ShiftJISLosses whole, table;
+            EXPECT_EQ(CTextEncoding::EncodeShiftJIS(text, &whole), bytes);
+            QByteArray out;
+            encoder.Encode(text, out, &table);
+            EXPECT_EQ(out, bytes);
+            for (const CTextEncoding::ShiftJISLosses& losses : {whole, table}) {
+                EXPECT_EQ(losses.replaced, c.replaced);
+                EXPECT_EQ(losses.reduced, c.reduced);
+            }
+        }
+    }
 }

@@ -180,13 +180,14 @@ TEST(TextEncoding, DecodesEveryCodeIncludingCodePage932Extensions)
 
 TEST(TextEncoding, ShiftJISOutputMarksCharactersWithoutAForm)
 {
-    QList<char32_t> missing;
+    CTextEncoding::ShiftJISLosses missing;
     const QString text = QStringLiteral("aあ①é") + QString::fromUcs4(U"\U0001F600") + QChar(0xD800) + QStringLiteral("z");
     const QByteArray out = CTextEncoding::EncodeShiftJIS(text, &missing);
     EXPECT_EQ(out, Bytes({'a', 0x82, 0xA0, 0x87, 0x40, '?', '?', '?', 'z'}));
-    EXPECT_EQ(missing, (QList<char32_t>{0xE9, 0x1F600, 0xD800}));
+    EXPECT_EQ(missing.replaced, (QStringList{QStringLiteral("é"), QString::fromUcs4(U"\U0001F600"), QString(QChar(0xD800))}));
+    EXPECT_TRUE(missing.reduced.isEmpty());
 
-    missing.clear();
+    missing = {};
     EXPECT_EQ(CTextEncoding::EncodeShiftJIS(QStringLiteral("表"), &missing), Bytes({0x95, 0x5C}));
     EXPECT_TRUE(missing.isEmpty());
     EXPECT_EQ(CTextEncoding::EncodeShiftJIS(QString(QChar(0xDBFF)), &missing), QByteArray("?"));

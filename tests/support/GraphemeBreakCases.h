@@ -1,30 +1,51 @@
 #pragma once
-// The cases of Unicode's own GraphemeBreakTest.txt (Debian's unicode-data): each line a text and
-// where its characters end, as Unicode's rules part it.
+// Texts and where their characters end, as Unicode's rules part them: the lines of Unicode's own
+// GraphemeBreakTest.txt, and characters of Japanese catalogue text. The file's rules change with
+// Unicode's version, so its lines are checked only against an ICU of the same version: a copy of
+// the file of that version travels with the tests, and Debian's unicode-data has the file of its
+// own. Where neither matches the ICU the program links, the Japanese cases are checked alone.
+#include "tests/support/TestEnv.h"
+
+#include <unicode/uchar.h>
+#include <unicode/uversion.h>
+
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <iostream>
+
 struct CGraphemeBreakCase {
-    int line = 0;
+    int line = 0; // in the test file; 0 for a Japanese case
     QString text;
     QList<qsizetype> ends; // in UTF-16 units, the text's end last
 };
 
 inline constexpr const char* kGraphemeBreakTestFile = "/usr/share/unicode/auxiliary/GraphemeBreakTest.txt";
 
-// The file's cases; empty when it cannot be read (unicode-data not installed).
-inline QList<CGraphemeBreakCase> ReadGraphemeBreakCases()
-{
+struct CGraphemeBreakFile {
+    bool read = false;
+    QString version; // from the first line, "# GraphemeBreakTest-15.0.0.txt": "15.0.0"
     QList<CGraphemeBreakCase> cases;
-    QFile file(QString::fromLatin1(kGraphemeBreakTestFile));
+};
+
+inline CGraphemeBreakFile ReadGraphemeBreakFile(const QString& path)
+{
+    CGraphemeBreakFile result;
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return cases;
+        return result;
+    result.read = true;
     int number = 0;
     while (!file.atEnd()) {
         ++number;
         const QString line = QString::fromUtf8(file.readLine());
+        static const QString kName = QStringLiteral("# GraphemeBreakTest-");
+        if (number == 1 && line.startsWith(kName))
+            result.version = line.mid(kName.size()).section(QStringLiteral(".txt"), 0, 0);
         const QString rule = line.left(line.indexOf(u'#')).trimmed();
         if (rule.isEmpty())
             continue;
@@ -44,7 +65,107 @@ inline QList<CGraphemeBreakCase> ReadGraphemeBreakCases()
                     c.text += QChar(char16_t(codePoint)); // a lone surrogate as itself
             }
         }
+        result.cases.append(c);
+    }
+    return result;
+}
+
+// The Unicode version of the ICU the program runs with ("15.0").
+inline QString IcuUnicodeVersion()
+{
+    UVersionInfo version;
+    u_getUnicodeVersion(version);
+    char text[U_MAX_VERSION_STRING_LENGTH];
+    u_versionToString(version, text);
+    return QString::fromLatin1(text);
+}
+
+// Whether two versions are one ("15.0" and "15.0.0"): parts compared as numbers, missing ones 0.
+inline bool SameVersion(const QString& a, const QString& b)
+{
+    const QStringList x = a.split(u'.'), y = b.split(u'.');
+    for (qsizetype i = 0; i < qMax(x.size(), y.size()); ++i)
+        if (x.value(i, QStringLiteral("0")).toInt() != y.value(i, QStringLiteral("0")).toInt())
+            return false;
+    return !a.isEmpty() && !b.isEmpty();
+}
+
+// Characters of Japanese catalogue text, each case one text: flags after the symbols that often
+// precede them, variation selectors, kanji outside the basic plane, half-width and decomposed
+// voiced kana, skin tones, joined emoji, keycaps.
+inline QList<CGraphemeBreakCase> JapaneseCatalogueCases()
+{
+    const QString jp = QString::fromUtf16(u"🇯🇵");
+    QList<QStringList> texts;
+    for (const QChar symbol : QString::fromUtf16(u"★♪♨©®™✈☎⚽〽❤"))
+        texts.append({QString(symbol), jp});
+    texts.append({
+        {QString::fromUtf16(u"❤"), jp, QString::fromUtf16(u"🇺🇸")},
+        {QString::fromUtf16(u"❤\uFE0F"), jp},
+        {jp, QString::fromUtf16(u"🇺")}, // a third indicator has no partner
+        {QString::fromUtf16(u"東"), QString::fromUtf16(u"葛\U000E0100"), QString::fromUtf16(u"飾")},
+        {QString::fromUtf16(u"辻\U000E0100"), QString::fromUtf16(u"神\uFE00")},
+        {QString::fromUtf16(u"𠮟"), QString::fromUtf16(u"𠮷"), QString::fromUtf16(u"野")},
+        {QString::fromUtf16(u"ｶﾞ"), QString::fromUtf16(u"ｽ"), QString::fromUtf16(u"ﾊﾟ")},
+        {QString::fromUtf16(u"か\u3099"), QString::fromUtf16(u"ら"), QString::fromUtf16(u"は\u309A")},
+        {QString::fromUtf16(u"👍🏽"), QString::fromUtf16(u"👍🏿")},
+        {QString::fromUtf16(u"👨\u200D👩\u200D👧"), QString::fromUtf16(u"家")},
+        {QString::fromUtf16(u"1\uFE0F\u20E3"), QString::fromUtf16(u"#\uFE0F\u20E3")},
+        {QString::fromUtf16(u"⛿\u0AFF"), QString::fromUtf16(u"★\u0903")}, // a mark and a spacing mark after symbols
+        {QString::fromUtf16(u"\r\n"), QString::fromUtf16(u"\n"), QString::fromUtf16(u"\r")},
+        {QString(QChar(0xD842)), QString::fromUtf16(u"𠮷"), QString(QChar(0xDFB7))}, // lone halves stand alone
+    });
+    // A long stretch of plain text, then characters that join (the plain stretch is looked at in parts).
+    texts.append(QStringList(600, QStringLiteral("東")) + QStringList{QString::fromUtf16(u"か\u3099"), jp});
+    QList<CGraphemeBreakCase> cases;
+    for (const QStringList& characters : texts) {
+        CGraphemeBreakCase c;
+        for (const QString& character : characters) {
+            c.text += character;
+            c.ends.append(c.text.size());
+        }
         cases.append(c);
+    }
+    return cases;
+}
+
+// The cases to check the program's characters against: every line of the first file that is of the
+// Unicode version of the ICU the program runs with; where none is, the Japanese catalogue cases
+// alone, and *note says why. A file that cannot be read is passed over in the same way.
+inline QList<CGraphemeBreakCase> GraphemeCasesForThisIcu(const QStringList& files, QString* note)
+{
+    const QString icu = IcuUnicodeVersion();
+    QStringList seen;
+    for (const QString& path : files) {
+        const CGraphemeBreakFile file = ReadGraphemeBreakFile(path);
+        if (file.read && SameVersion(file.version, icu)) {
+            note->clear();
+            return file.cases;
+        }
+        seen << QStringLiteral("%1 (%2)").arg(path, file.read ? QStringLiteral("Unicode ") + file.version
+                                                               : QStringLiteral("cannot be read"));
+    }
+    *note = QStringLiteral("No grapheme break test file of Unicode %1, the version of the ICU linked, among %2: "
+                           "the Japanese catalogue cases are checked alone")
+                .arg(icu, seen.join(QStringLiteral(", ")));
+    return JapaneseCatalogueCases();
+}
+
+// The copy of ICU 72's version that travels with the tests, then Debian's.
+inline QStringList GraphemeBreakTestFiles()
+{
+    return {TestDataPath(QStringLiteral("unicode/GraphemeBreakTest-15.0.0.txt")), QString::fromLatin1(kGraphemeBreakTestFile)};
+}
+
+// The cases for the running test from those files; a note, where there is one, goes to the output
+// and the test's properties.
+inline QList<CGraphemeBreakCase> GraphemeCasesForThisIcu()
+{
+    QString note;
+    QList<CGraphemeBreakCase> cases = GraphemeCasesForThisIcu(GraphemeBreakTestFiles(), &note);
+    if (!note.isEmpty()) {
+        testing::Test::RecordProperty("note", note.toStdString());
+        std::cout << "[   NOTE   ] " << note.toStdString() << std::endl;
     }
     return cases;
 }
