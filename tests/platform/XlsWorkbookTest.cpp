@@ -173,9 +173,13 @@ TEST(XlsWorkbook, AReferenceReadsWhatItsCellShowsAndAZeroThatMayBeATextIsNamed)
 
 // Rich-text cells read their text in every version: gnumeric's BIFF8 (RSTRING records), its BIFF5
 // (RSTRING in code page 932), its file with both streams, and LibreOffice's save, which keeps
-// them in the shared string table with a formatting run at each change of font or script.
+// them in the shared string table with a formatting run at each change of font or script; its
+// 300 texts of sheet "多数" run on through CONTINUE records that begin inside a text.
 TEST(XlsWorkbook, RichTextCellsReadTheirText)
 {
+    QList<QPair<int, QStringList>> many;
+    for (int r = 1; r <= 300; ++r)
+        many.append({r - 1, {QStringLiteral("第%1行 row %1 日本語とEnglish").arg(r) + QString(r % 7, u'あ')}});
     const QList<QPair<int, QStringList>> expected = {
         {0, {"商品名", "価格"}}, {1, {"万年筆 black", "1500"}}, {2, {"Pencil 鉛筆", "80"}},
     };
@@ -184,11 +188,13 @@ TEST(XlsWorkbook, RichTextCellsReadTheirText)
         QString error;
         auto book = CSheetWorkbook::Open(TestDataPath(QStringLiteral("excel/") + name), &error);
         ASSERT_TRUE(book) << error.toStdString();
-        EXPECT_EQ(book->SheetNames(), QStringList({"商品"}));
-        QList<QPair<int, QStringList>> rows;
-        ASSERT_EQ(book->ReadSheet(0, [&](int r, const QStringList& c) { return rows.append({r, c}), true; }), 0)
-            << book->ErrorText().toStdString();
-        EXPECT_EQ(rows, expected);
+        EXPECT_EQ(book->SheetNames(), QStringList({"商品", "多数"}));
+        for (int sheet : {0, 1}) {
+            QList<QPair<int, QStringList>> rows;
+            ASSERT_EQ(book->ReadSheet(sheet, [&](int r, const QStringList& c) { return rows.append({r, c}), true; }), 0)
+                << book->ErrorText().toStdString();
+            EXPECT_EQ(rows, sheet == 0 ? expected : many);
+        }
     }
 }
 

@@ -39,7 +39,9 @@ trusted.xls: written by xlsxwriter as .xlsx, then calculated and saved by gnumer
   "名前", "価格", "安い"; rows 2-3 "万年筆" 1500, "鉛筆" 80 with =IF(B2<1000,"安",0) (shows 0, 安).
 rich.xls, rich5.xls, richdual.xls, richlo.xls: rich-text cells, written by xlsxwriter
   (`write_rich_string`) as .xlsx. Sheet "商品": row 1 "商品名" (its first letter bold), "価格";
-  row 2 "万年筆 black" (万 bold, black red), 1500; row 3 "Pencil 鉛筆" (cil bold), 80.
+  row 2 "万年筆 black" (万 bold, black red), 1500; row 3 "Pencil 鉛筆" (cil bold), 80. Sheet
+  "多数": rows 1-300 "第N行 row N 日本語とEnglish" and N % 7 times "あ" (第N行 bold): LibreOffice's
+  shared string table runs on in CONTINUE records, each of which begins inside a text.
   rich.xls is gnumeric's BIFF8 (`-T Gnumeric_Excel:excel_biff8`: RSTRING records), rich5.xls its
   BIFF5 (`excel_biff7`, in the ja_JP.UTF-8 locale: RSTRING records in code page 932),
   richdual.xls its format with both streams (`excel_dsf`, ja_JP.UTF-8), richlo.xls LibreOffice's
@@ -174,6 +176,9 @@ def rich(tmp):
     sheet.write(1, 1, 1500)
     sheet.write_rich_string(2, 0, "Pen", bold, "cil", " 鉛筆")
     sheet.write(2, 1, 80)
+    many = book.add_worksheet("多数")
+    for r in range(1, 301):
+        many.write_rich_string(r - 1, 0, bold, "第%d行" % r, " row %d 日本語とEnglish" % r + "あ" * (r % 7))
     book.close()
     env = japanese(tmp)
     for target, kind in [("rich.xls", "excel_biff8"), ("rich5.xls", "excel_biff7"), ("richdual.xls", "excel_dsf")]:
