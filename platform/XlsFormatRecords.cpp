@@ -494,7 +494,7 @@ int CXlsFormatRecords::ReadCells(qsizetype from, Sheet* sheet)
                 f.length = quint16(r.length < 22 ? 0 : std::min<qsizetype>(r.length - 22, Le16(d + 20)));
                 if (f.length == 5 && d[22] == 0x01) { // a cell of a shared or array formula
                     f.anchor = Key(Le16(d + 23), quint8(d[25]));
-                    f.origin = Formula::kShared;
+                    f.pointer = true;
                 }
                 sheet->formulas.push_back(f);
                 sheet->cells.back().formula = quint32(sheet->formulas.size());
@@ -540,7 +540,7 @@ bool CXlsFormatRecords::Resolve(int sheetIndex, Cell* cell)
     const int column = int(cell->key & 0xFF);
     QByteArrayView tokens(m_stream.constData() + f.tokens, f.length);
     bool relative = false;
-    if (f.origin == Formula::kShared) {
+    if (f.pointer) {
         // The first cell's record points at the formula it shares with the others.
         const auto shared = sheet.shared.constFind(f.anchor);
         const auto array = sheet.arrays.constFind(f.anchor);

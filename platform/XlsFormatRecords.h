@@ -12,15 +12,17 @@
 // A formula's stored result is taken only where the file says it was calculated: not when the
 // formula's flags ask for calculation on load, nor an empty text result in a workbook that no
 // calculation engine marked (RECALCID) as calculated: script libraries store that result in
-// place of any they cannot calculate. A stored number is taken as what the formula shows
-// according to what its tokens can show (CXlsFormulaKinds):
-// - a plain reference shows what its cell shows, on this sheet or another, through chains of
-//   references (a reference that comes back to itself shows what is not known);
+// place of any they cannot calculate. A stored text, boolean or error is what the formula shows.
+// A stored number is taken by what the formula's tokens can show (CXlsFormulaKinds):
+// - a plain reference shows what its cell shows (a text, an error; a number as stored), on this
+//   sheet or another, through chains of references, however long; a chain that comes back to
+//   itself shows what is not known;
 // - a formula that can only show text never shows the number: some spreadsheets save 0 there;
 // - a formula that may show a number or a text (IF, CHOOSE, the lookups, ...) shows the number,
-//   except a 0 in a workbook whose BOF records no history of the program that writes every
-//   result as it shows it (LibreOffice leaves the history empty and saves 0 for a text it shows).
-// Such a formula's value is not known (kUnknown, with Why()).
+//   except a 0 in a workbook whose BOF records no history of the program that saved it:
+//   LibreOffice leaves the history empty and saves 0 for a text result it did not calculate
+//   again, where the programs that record it (Excel, gnumeric) save the text.
+// What such a formula shows is not known (kUnknown, with WhyText()).
 #include "platform/XlsFormulaKinds.h"
 
 #include <QByteArray>
@@ -57,8 +59,9 @@ public:
     int ReadOlderSheet(int sheet, int* row, int* column);
     bool Date1904() const { return m_date1904; }
     QStringList SheetNames() const { return m_sheetNames; }
-    // Collects the cells of the sheet with that name, and what each shows; references to other
-    // sheets read those too. 0 success, 1 damage or no such sheet.
+    // Collects the cells of the sheet with that name and what each shows; a reference to another
+    // sheet reads that sheet's cells too (damage there leaves the reference unknown).
+    // 0 success, 1 damage or no such sheet.
     int ReadSheet(const QString& name);
 
     // The cell record at (row, column); null when there is none.
@@ -79,8 +82,8 @@ private:
     struct Formula {
         qsizetype tokens = 0;  // where its tokens lie in the stream
         quint16 length = 0;
-        quint32 anchor = 0;    // the first cell of the shared or array formula it stands in
-        enum Origin : quint8 { kOwn, kShared, kArray } origin = kOwn;
+        quint32 anchor = 0;    // where it points at a shared or array formula: its first cell
+        bool pointer = false;
         enum State : quint8 { kOpen, kActive, kWaiting, kDone } state = kOpen;
     };
     struct Sheet {
