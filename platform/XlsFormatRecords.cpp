@@ -2,15 +2,17 @@
 
 #include "platform/SheetCellText.h"
 
-#include <QSet>
 #include <QtEndian>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <iconv.h>
 
 namespace {
 enum RecordType : quint16 {
-    kFormula = 0x0006, kEof = 0x000A, kDateMode = 0x0022, kFilePass = 0x002F, kContinue = 0x003C,
-    kBoundSheet = 0x0085, kMulRk = 0x00BD, kRString = 0x00D6, kXf = 0x00E0, kLabelSst = 0x00FD,
+    kFormula = 0x0006, kEof = 0x000A, kExternSheet = 0x0017, kName = 0x0018, kDateMode = 0x0022,
+    kFilePass = 0x002F, kContinue = 0x003C, kCodePage = 0x0042, kBoundSheet = 0x0085, kMulRk = 0x00BD,
+    kRString = 0x00D6, kXf = 0x00E0, kSst = 0x00FC, kLabelSst = 0x00FD, kSupBook = 0x01AE,
     kNumber = 0x0203, kLabel = 0x0204, kBoolErr = 0x0205, kString = 0x0207, kRk = 0x027E,
     kFormat = 0x041E, kBof = 0x0809, kRecalcId = 0x01C1, kShrFmla = 0x04BC, kArray = 0x0221,
     // The formula and BOF records of the versions before BIFF5 carry the version in their type.
@@ -20,6 +22,12 @@ constexpr quint16 kCalcOnLoad = 0x0002; // a formula's flags: calculate it when 
 constexpr quint16 kBiff8 = 0x0600;
 constexpr int kMaxLegacyRows = 65536;
 constexpr int kMaxLegacyColumns = 256;
+// How deep one walk follows the cells a formula depends on before it resolves the deepest first,
+// and how many cells the ranges of one sheet's formulas may visit before a range shows anything.
+constexpr int kMaxDepth = 100;
+constexpr qint64 kRangeBudget = qint64(1) << 24;
+
+using Cell = CXlsFormatRecords::Cell;
 
 quint16 Le16(const char* p) { return qFromLittleEndian<quint16>(p); }
 quint32 Le32(const char* p) { return qFromLittleEndian<quint32>(p); }
@@ -45,70 +53,7 @@ double RkValue(quint32 rk)
     return rk & 1 ? v / 100 : v;
 }
 
-// What the last operation of a parsed formula makes, as far as the result's kind goes.
-enum class Makes { kText, kOther, kShared };
-
-// The functions whose result is always a text (or an error): DOLLAR, FIXED, REPT, MID, TEXT,
-// CHAR, LOWER, UPPER, PROPER, LEFT, RIGHT, TRIM, REPLACE, SUBSTITUTE, T, CLEAN, USDOLLAR, the
-// byte-counting REPLACEB, LEFTB, RIGHTB and MIDB, ASC, JIS, ADDRESS, CONCATENATE, ROMAN,
-// PHONETIC, BAHTTEXT.
-bool IsTextFunction(quint16 index)
-{
-    static constexpr quint16 kText[] = {13, 14, 30, 31, 48, 111, 112, 113, 114, 115, 116, 118, 119, 120,
-                                        130, 162, 204, 207, 208, 209, 210, 214, 215, 219, 336, 354, 360, 368};
-    return std::find(std::begin(kText), std::end(kText), index) != std::end(kText);
-}
-
-// The last operation of the tokens [p, end): a concatenation, a text function or a text constant
-// makes text; parentheses, spaces and the jumps of IF and CHOOSE are no operation. A formula that
-// is one token pointing at a shared or array formula gives kShared and that formula's first cell
-// in *anchor. A token the walk does not know ends it with kOther: the result is then taken as
-// stored.
-Makes LastOperation(const char* p, const char* end, quint32* anchor)
-{
-    Makes last = Makes::kOther;
-    while (p < end) {
-        const quint8 token = quint8(*p++);
-        qsizetype size = -1;
-        Makes makes = Makes::kOther;
-        bool operation = true;
-        if (token >= 0x20 && token < 0x80) {
-            // Operand and function tokens come in three classes (reference, value, array).
-            static constexpr qint8 kClassedSize[32] = {7, 2, 3, 4, 4, 8, 6, 6, 6, 2, 4, 8, 4, 8, -1, -1,
-                                                       -1, -1, -1, -1, -1, -1, -1, -1, -1, 6, 6, 10, 6, 10, -1, -1};
-            const int base = token & 0x1F;
-            size = kClassedSize[base];
-            operation = base < 0x06 || base > 0x09; // the area-in-memory tokens only head an operand
-            if (size >= 0 && size <= end - p && (base == 0x01 || base == 0x02))
-                makes = IsTextFunction(Le16(p + (base == 0x02 ? 1 : 0)) & 0x7FFF) ? Makes::kText : Makes::kOther;
-        } else if (token == 0x01 || token == 0x02) { // a shared or array formula; a data table
-            size = 4;
-            if (token == 0x01 && size <= end - p) {
-                makes = Makes::kShared;
-                *anchor = quint32(Le16(p)) << 8 | quint32(Le16(p + 2) & 0xFF);
-            }
-        } else if (token >= 0x03 && token <= 0x16) { // operators, parentheses, a missing argument
-            size = 0;
-            makes = token == 0x08 ? Makes::kText : Makes::kOther;
-            operation = token != 0x15;
-        } else if (token == 0x17) { // a text constant
-            size = end - p >= 2 ? 2 + quint8(p[0]) * (p[1] & 1 ? 2 : 1) : -1;
-            makes = Makes::kText;
-        } else if (token == 0x19) { // an attribute; its SUM is the only one that operates
-            size = end - p >= 3 ? 3 + (p[0] & 0x04 ? 2 * (qsizetype(Le16(p + 1)) + 1) : 0) : -1;
-            operation = size >= 0 && (p[0] & 0x10);
-        } else if (token >= 0x1C && token <= 0x1F) { // error, boolean, integer, number constants
-            static constexpr qint8 kConstantSize[4] = {1, 1, 2, 8};
-            size = kConstantSize[token - 0x1C];
-        }
-        if (size < 0 || size > end - p)
-            return Makes::kOther;
-        p += size;
-        if (operation)
-            last = makes;
-    }
-    return last;
-}
+quint32 Key(int row, int column) { return quint32(row) << 8 | quint32(column); }
 
 // One record of the stream: its type and where its data lies.
 struct Record {
@@ -128,32 +73,95 @@ bool RecordAt(const QByteArray& stream, qsizetype at, Record* r)
     return r->Next() <= stream.size();
 }
 
-// A string of `count` characters from `at` within the record [at, end): one byte per character
-// or two, as the option flags say, continued in the CONTINUE records that follow (each opens
-// with flags of its own). False when it runs past them.
-bool ReadChars(const QByteArray& stream, qsizetype at, qsizetype end, int count, bool wide, QString* out)
-{
-    const char* d = stream.constData();
-    while (count > 0) {
-        const qsizetype fit = std::min<qsizetype>(count, (end - at) / (wide ? 2 : 1));
-        if (wide)
-            *out += QString::fromUtf16(reinterpret_cast<const char16_t*>(d + at), fit);
-        else
-            *out += QString::fromLatin1(d + at, fit);
-        count -= int(fit);
-        if (count == 0)
-            return true;
-        Record next;
-        if (!RecordAt(stream, end, &next) || next.type != kContinue || next.length < 1)
-            return false;
-        wide = d[next.data] & 1;
-        at = next.data + 1;
-        end = next.Next();
+// Reads a record and the CONTINUE records that follow it as one run of bytes, except that
+// characters continued in a new record begin with option flags of their own.
+class CContinued {
+public:
+    CContinued(const QByteArray& stream, const Record& r) : m_stream(stream), m_at(r.data), m_end(r.Next()) {}
+    CContinued(const QByteArray& stream, qsizetype at, qsizetype end) : m_stream(stream), m_at(at), m_end(end) {}
+    bool AtEnd()
+    {
+        return m_at == m_end && !NextRecord();
     }
-    return true;
-}
+    bool Bytes(qsizetype count, char* out)
+    {
+        while (count > 0) {
+            if (m_at == m_end && !NextRecord())
+                return false;
+            const qsizetype fit = std::min(count, m_end - m_at);
+            if (out) {
+                std::memcpy(out, m_stream.constData() + m_at, size_t(fit));
+                out += fit;
+            }
+            m_at += fit;
+            count -= fit;
+        }
+        return true;
+    }
+    bool U8(quint8* v) { return Bytes(1, reinterpret_cast<char*>(v)); }
+    bool U16(quint16* v)
+    {
+        char b[2];
+        return Bytes(2, b) && (*v = Le16(b), true);
+    }
+    bool U32(quint32* v)
+    {
+        char b[4];
+        return Bytes(4, b) && (*v = Le32(b), true);
+    }
+    // `count` characters of one byte (Latin-1) or two each, as the flags say.
+    bool Chars(int count, bool wide, QString* out)
+    {
+        const char* d = m_stream.constData();
+        while (count > 0) {
+            if (m_at == m_end) {
+                quint8 flags = 0;
+                if (!NextRecord() || !U8(&flags))
+                    return false;
+                wide = flags & 1;
+            }
+            const qsizetype fit = std::min<qsizetype>(count, (m_end - m_at) / (wide ? 2 : 1));
+            if (fit == 0)
+                return false; // half a character at a record's end
+            if (wide)
+                *out += QString::fromUtf16(reinterpret_cast<const char16_t*>(d + m_at), fit);
+            else
+                *out += QString::fromLatin1(d + m_at, fit);
+            m_at += fit * (wide ? 2 : 1);
+            count -= int(fit);
+        }
+        return true;
+    }
+    // An XLUnicodeRichExtendedString: its formatting runs and phonetic data are left out.
+    bool RichString(QString* out)
+    {
+        quint16 count = 0, runs = 0;
+        quint8 flags = 0;
+        quint32 extended = 0;
+        if (!U16(&count) || !U8(&flags) || ((flags & 0x08) && !U16(&runs)) || ((flags & 0x04) && !U32(&extended)))
+            return false;
+        out->clear();
+        return Chars(count, flags & 1, out) && Bytes(4 * qsizetype(runs), nullptr) && Bytes(extended, nullptr);
+    }
 
-// An XLUnicodeString (a 16-bit length, or an 8-bit one when `shortLength`) at `at` of the record.
+private:
+    bool NextRecord()
+    {
+        Record next;
+        if (!RecordAt(m_stream, m_end, &next) || next.type != kContinue)
+            return false;
+        m_at = next.data;
+        m_end = next.Next();
+        return true;
+    }
+
+    const QByteArray& m_stream;
+    qsizetype m_at;
+    qsizetype m_end;
+};
+
+// An XLUnicodeString (a 16-bit length, or an 8-bit one when `shortLength`) at `at` of the record,
+// continued in CONTINUE records.
 bool ReadString(const QByteArray& stream, const Record& r, qsizetype at, bool shortLength, QString* out)
 {
     const char* d = stream.constData();
@@ -162,11 +170,59 @@ bool ReadString(const QByteArray& stream, const Record& r, qsizetype at, bool sh
         return false;
     const int count = shortLength ? quint8(d[at]) : Le16(d + at);
     const quint8 flags = quint8(d[at + head - 1]);
-    qsizetype chars = at + head + (flags & 0x08 ? 2 : 0) + (flags & 0x04 ? 4 : 0); // rich-text runs, phonetics
+    const qsizetype chars = at + head + (flags & 0x08 ? 2 : 0) + (flags & 0x04 ? 4 : 0); // runs, phonetics
     if (chars > r.Next())
         return false;
     out->clear();
-    return ReadChars(stream, chars, r.Next(), count, flags & 1, out);
+    CContinued in(stream, chars, r.Next());
+    return in.Chars(count, flags & 1, out);
+}
+
+// Bytes in a Windows code page (an older workbook's CODEPAGE), as UTF-16; a byte sequence the
+// code page does not have becomes U+FFFD. False for a code page the system cannot convert.
+bool CodePageText(QByteArrayView bytes, int codePage, QString* out)
+{
+    QByteArray name = "CP" + QByteArray::number(codePage);
+    if (codePage == 367)
+        name = "ASCII";
+    else if (codePage == 10000 || codePage == 32768)
+        name = "MACINTOSH";
+    else if (codePage == 32769)
+        name = "CP1252";
+    const iconv_t cd = iconv_open("UTF-16LE", name.constData());
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
+    QByteArray utf16(bytes.size() * 4 + 4, Qt::Uninitialized);
+    char* in = const_cast<char*>(bytes.data());
+    size_t inLeft = size_t(bytes.size());
+    char* to = utf16.data();
+    size_t outLeft = size_t(utf16.size());
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &to, &outLeft) != size_t(-1))
+            break;
+        if (errno != EILSEQ && errno != EINVAL)
+            break;
+        const char16_t replacement = 0xFFFD;
+        std::memcpy(to, &replacement, 2);
+        to += 2;
+        outLeft -= 2;
+        ++in;
+        --inLeft;
+    }
+    iconv_close(cd);
+    *out = QString::fromUtf16(reinterpret_cast<const char16_t*>(utf16.constData()), (to - utf16.constData()) / 2);
+    return true;
+}
+
+quint8 KindsOfValue(const Cell& cell)
+{
+    switch (cell.kind) {
+    case Cell::kNumber: case Cell::kBoolean: return CXlsFormulaKinds::kNumber;
+    case Cell::kText: return CXlsFormulaKinds::kText;
+    case Cell::kError: return 0;
+    case Cell::kUnknown: break;
+    }
+    return CXlsFormulaKinds::kAny;
 }
 } // namespace
 
@@ -181,6 +237,9 @@ int CXlsFormatRecords::LoadWorkbook(const QByteArray& stream)
         return Fail(QStringLiteral("the workbook stream does not begin with a BOF record"));
     if (Le16(m_stream.constData() + r.data) != kBiff8)
         return m_older = true, 2;
+    // The history flags name the platforms of the program that saved the workbook; a program
+    // that leaves them empty may have saved a text result as 0.
+    m_zeroMayBeText = r.length < 12 || Le32(m_stream.constData() + r.data + 8) == 0;
     for (qsizetype at = r.Next();; at = r.Next()) {
         if (!RecordAt(m_stream, at, &r))
             return Fail(QStringLiteral("the workbook's global records end without EOF at byte %1").arg(at));
@@ -214,42 +273,119 @@ int CXlsFormatRecords::LoadWorkbook(const QByteArray& stream)
             m_sheetOffsets.push_back(Le32(d));
             break;
         }
+        case kSst:
+            if (ReadSst(at) != 0)
+                return 1;
+            break;
+        case kSupBook: // the one that names this workbook holds its sheet count and 0x0401
+            m_internalBooks.push_back(r.length == 4 && Le16(d + 2) == 0x0401);
+            break;
+        case kExternSheet:
+            for (qsizetype k = 0; r.length >= 2 && k < Le16(d) && 2 + 6 * k + 6 <= r.length; ++k) {
+                const char* x = d + 2 + 6 * k;
+                m_externSheets.push_back({Le16(x), qint16(Le16(x + 2)), qint16(Le16(x + 4))});
+            }
+            break;
+        case kName: {
+            // Options, shortcut, name length, token length, ..., then the name and its tokens.
+            const qsizetype name = r.length >= 15 ? 15 + quint8(d[3]) * (d[14] & 1 ? 2 : 1) : r.length + 1;
+            const quint16 length = r.length >= 6 ? Le16(d + 4) : 0;
+            m_names.emplace_back(r.data + name, name + length <= r.length ? length : 0);
+            break;
+        }
         default: break;
         }
     }
 }
 
+// The shared string table: its count of strings, then the strings, continued in CONTINUE
+// records. It may hold fewer strings than it counts; a string cut short is damage.
+int CXlsFormatRecords::ReadSst(qsizetype at)
+{
+    Record r;
+    RecordAt(m_stream, at, &r);
+    CContinued in(m_stream, r);
+    quint32 total = 0, unique = 0;
+    if (!in.U32(&total) || !in.U32(&unique))
+        return Fail(QStringLiteral("the shared string table at byte %1 is damaged").arg(at));
+    QString text;
+    for (quint32 i = 0; i < unique && !in.AtEnd(); ++i) {
+        if (!in.RichString(&text))
+            return Fail(QStringLiteral("string %1 of the shared string table at byte %2 is damaged").arg(i).arg(at));
+        m_strings << text;
+    }
+    m_sstCount = quint32(m_strings.size());
+    return 0;
+}
+
+quint32 CXlsFormatRecords::AddString(const QString& text)
+{
+    m_strings << text;
+    return quint32(m_strings.size() - 1);
+}
+
 int CXlsFormatRecords::ReadSheet(const QString& name)
 {
-    m_cells.clear();
-    m_formulaTexts.clear();
     const qsizetype index = m_sheetNames.indexOf(name);
     if (index < 0)
         return Fail(QStringLiteral("the workbook stream has no sheet \"%1\"").arg(name));
-    const int rc = ReadCells(qsizetype(m_sheetOffsets[size_t(index)]));
+    m_current = int(index);
+    m_budget = kRangeBudget;
+    Sheet* sheet = LoadSheet(m_current);
+    if (!sheet)
+        return Fail(m_sheets[m_current].error);
+    for (Cell& cell : sheet->cells) {
+        if (cell.formula == 0 || sheet->formulas[cell.formula - 1].state == Formula::kDone)
+            continue;
+        // Resolve the cell; when the cells it depends on run too deep, resolve the deepest of
+        // them first, and come back. A cell met again while it waits is a reference to itself.
+        std::vector<std::pair<int, Cell*>> waiting{{m_current, &cell}};
+        while (!waiting.empty()) {
+            const auto [at, next] = waiting.back();
+            Formula& f = m_sheets[at].formulas[next->formula - 1];
+            f.state = f.state == Formula::kDone ? f.state : Formula::kOpen;
+            if (Resolve(at, next)) {
+                waiting.pop_back();
+            } else {
+                f.state = Formula::kWaiting;
+                waiting.push_back(m_deferred);
+            }
+        }
+    }
+    return 0;
+}
+
+CXlsFormatRecords::Sheet* CXlsFormatRecords::LoadSheet(int index)
+{
+    if (index < 0 || index >= m_sheetNames.size())
+        return nullptr;
+    const auto found = m_sheets.find(index);
+    if (found != m_sheets.end())
+        return found->second.status == 0 ? &found->second : nullptr;
+    Sheet& sheet = m_sheets[index];
+    const QString error = m_error;
+    sheet.status = ReadCells(qsizetype(m_sheetOffsets[size_t(index)]), &sheet);
+    sheet.error = m_error;
+    m_error = error; // a sheet read for a reference fails only that reference
     // Cell records come row by row; a later record for the same cell replaces an earlier one.
-    std::stable_sort(m_cells.begin(), m_cells.end(), [](const Cell& a, const Cell& b) { return a.key < b.key; });
+    std::stable_sort(sheet.cells.begin(), sheet.cells.end(), [](const Cell& a, const Cell& b) { return a.key < b.key; });
     std::vector<Cell> unique;
-    unique.reserve(m_cells.size());
-    for (const Cell& c : m_cells) {
+    unique.reserve(sheet.cells.size());
+    for (const Cell& c : sheet.cells) {
         if (!unique.empty() && unique.back().key == c.key)
             unique.back() = c;
         else
             unique.push_back(c);
     }
-    m_cells.swap(unique);
-    return rc;
+    sheet.cells.swap(unique);
+    return sheet.status == 0 ? &sheet : nullptr;
 }
 
-int CXlsFormatRecords::ReadCells(qsizetype from)
+int CXlsFormatRecords::ReadCells(qsizetype from, Sheet* sheet)
 {
     int depth = 0; // charts and other objects of the sheet nest their own BOF .. EOF
-    bool pendingText = false;
-    quint32 pendingKey = 0;
-    // Number results of formulas that point at a shared or array formula (the cell's index in
-    // m_cells, that formula's first cell), and the first cells of those that make text.
-    std::vector<std::pair<size_t, quint32>> sharedNumbers;
-    QSet<quint32> sharedText;
+    qsizetype pending = -1; // the formula cell whose text result the next STRING record holds
+    const quint32 emptyText = AddString(QString());
     Record r;
     for (qsizetype at = from;; at = r.Next()) {
         if (!RecordAt(m_stream, at, &r))
@@ -264,39 +400,43 @@ int CXlsFormatRecords::ReadCells(qsizetype from)
         if (r.type == kEof) {
             if (--depth > 0)
                 continue;
-            for (const auto& [index, anchor] : sharedNumbers) {
-                if (sharedText.contains(anchor))
-                    m_cells[index].kind = Cell::kFormulaTextAsNumber;
-            }
             return 0;
         }
         if (depth != 1)
             continue;
-        if (r.type == kString && pendingText) {
+        if (r.type == kString && pending >= 0) {
             QString text;
             if (!ReadString(m_stream, r, r.data, false, &text))
                 return Fail(QStringLiteral("a formula's STRING record at byte %1 is damaged").arg(at));
-            m_formulaTexts.insert(pendingKey, text);
-            pendingText = false;
+            sheet->cells[size_t(pending)].kind = Cell::kText;
+            sheet->cells[size_t(pending)].text = AddString(text);
+            pending = -1;
             continue;
         }
         if (r.length < 6)
             continue;
         const int row = Le16(d);
         const int column = Le16(d + 2);
-        const auto add = [this](int row, int column, quint16 xf, Cell::Kind kind, double number) {
-            if (row < kMaxLegacyRows && column < kMaxLegacyColumns)
-                m_cells.push_back({quint32(row) << 8 | quint32(column), xf, kind, number});
+        const auto add = [sheet](int row, int column, quint16 xf, Cell::Kind kind, double number, quint32 text = 0) {
+            if (row >= kMaxLegacyRows || column >= kMaxLegacyColumns)
+                return false;
+            Cell cell;
+            cell.key = Key(row, column);
+            cell.xf = xf;
+            cell.kind = kind;
+            cell.number = number;
+            cell.text = text;
+            sheet->cells.push_back(cell);
+            return true;
         };
         switch (r.type) {
         case kShrFmla: case kArray: {
             // The range the formula fills, then the formula after the fields of its kind.
-            const qsizetype at = r.type == kShrFmla ? 8 : 12;
-            if (r.length >= at + 2) {
-                quint32 unused = 0;
-                const qsizetype end = std::min<qsizetype>(r.length, at + 2 + Le16(d + at));
-                if (LastOperation(d + at + 2, d + end, &unused) == Makes::kText)
-                    sharedText.insert(quint32(row) << 8 | quint32(quint8(d[4])));
+            const qsizetype tokens = r.type == kShrFmla ? 8 : 12;
+            if (r.length >= tokens + 2) {
+                const quint16 length = quint16(std::min<qsizetype>(r.length - tokens - 2, Le16(d + tokens)));
+                auto& list = r.type == kShrFmla ? sheet->shared : sheet->arrays;
+                list.insert(Key(row, quint8(d[4])), {r.data + tokens + 2, length});
             }
             break;
         }
@@ -312,14 +452,28 @@ int CXlsFormatRecords::ReadCells(qsizetype from)
             for (qsizetype k = 0; 4 + 6 * k + 6 <= r.length - 2; ++k)
                 add(row, column + int(k), Le16(d + 4 + 6 * k), Cell::kNumber, RkValue(Le32(d + 6 + 6 * k)));
             break;
-        case kLabelSst: case kLabel: case kRString:
-            add(row, column, Le16(d + 4), Cell::kText, 0);
+        case kLabelSst:
+            if (r.length >= 10) {
+                const quint32 index = Le32(d + 6);
+                if (index >= m_sstCount)
+                    return Fail(QStringLiteral("a LABELSST record at byte %1 names string %2 of a table of %3")
+                                    .arg(at).arg(index).arg(m_sstCount));
+                add(row, column, Le16(d + 4), Cell::kText, 0, index);
+            }
             break;
+        case kLabel: case kRString: { // a rich text's formatting runs follow its string
+            QString text;
+            if (!ReadString(m_stream, r, r.data + 6, false, &text))
+                return Fail(QStringLiteral("a text cell's record at byte %1 is damaged").arg(at));
+            add(row, column, Le16(d + 4), Cell::kText, 0, AddString(text));
+            break;
+        }
         case kBoolErr:
             if (r.length >= 8)
                 add(row, column, Le16(d + 4), d[7] ? Cell::kError : Cell::kBoolean, quint8(d[6]));
             break;
         case kFormula: {
+            pending = -1;
             if (r.length < 20)
                 break;
             const quint16 xf = Le16(d + 4);
@@ -327,31 +481,33 @@ int CXlsFormatRecords::ReadCells(qsizetype from)
             // calculate; only a workbook a calculation engine marked holds a real one.
             const bool placeholder = Le16(d + 12) == 0xFFFF && quint8(d[6]) == 3 && !m_calculated;
             if ((Le16(d + 14) & kCalcOnLoad) || placeholder) {
-                add(row, column, xf, Cell::kFormulaUntaken, 0);
+                if (add(row, column, xf, Cell::kUnknown, 0))
+                    sheet->cells.back().why = Cell::kPlaceholder;
                 break;
             }
             if (Le16(d + 12) != 0xFFFF) {
-                // A spreadsheet that keeps a text result as a number (0) writes what it shows
-                // nowhere: such a result is not taken.
-                quint32 anchor = 0;
-                const Makes makes = r.length < 22 ? Makes::kOther
-                                                  : LastOperation(d + 22, d + std::min<qsizetype>(r.length, 22 + Le16(d + 20)), &anchor);
-                const size_t index = m_cells.size();
-                add(row, column, xf, makes == Makes::kText ? Cell::kFormulaTextAsNumber : Cell::kNumber, LeDouble(d + 6));
-                if (makes == Makes::kShared && m_cells.size() > index)
-                    sharedNumbers.emplace_back(index, anchor);
+                // A stored number: what the formula shows is found once the sheet is read.
+                if (!add(row, column, xf, Cell::kNumber, LeDouble(d + 6)))
+                    break;
+                Formula f;
+                f.tokens = r.data + 22;
+                f.length = quint16(r.length < 22 ? 0 : std::min<qsizetype>(r.length - 22, Le16(d + 20)));
+                if (f.length == 5 && d[22] == 0x01) { // a cell of a shared or array formula
+                    f.anchor = Key(Le16(d + 23), quint8(d[25]));
+                    f.pointer = true;
+                }
+                sheet->formulas.push_back(f);
+                sheet->cells.back().formula = quint32(sheet->formulas.size());
                 break;
             }
-            // A result other than a number: its kind in the first byte, a string in the STRING
-            // record that follows.
+            // A result other than a number: its kind in the first byte, a text in the STRING
+            // record that follows (its cell has no value until it comes).
             switch (quint8(d[6])) {
-            case 0: case 3: // a text, in the STRING record; an empty text, in none
-                add(row, column, xf, Cell::kFormulaText, 0);
-                pendingText = d[6] == 0;
-                pendingKey = quint32(row) << 8 | quint32(column);
-                if (!pendingText && row < kMaxLegacyRows && column < kMaxLegacyColumns)
-                    m_formulaTexts.insert(pendingKey, QString());
+            case 0:
+                if (add(row, column, xf, Cell::kUnknown, 0))
+                    pending = qsizetype(sheet->cells.size()) - 1;
                 break;
+            case 3: add(row, column, xf, Cell::kText, 0, emptyText); break; // an empty text
             case 1: add(row, column, xf, Cell::kBoolean, quint8(d[8])); break;
             case 2: add(row, column, xf, Cell::kError, quint8(d[8])); break;
             default: break;
@@ -363,9 +519,151 @@ int CXlsFormatRecords::ReadCells(qsizetype from)
     }
 }
 
-int CXlsFormatRecords::FirstOlderFormula(int sheet, int* row, int* column)
+CXlsFormatRecords::Cell* CXlsFormatRecords::FindIn(Sheet& sheet, quint32 key)
+{
+    const auto it = std::lower_bound(sheet.cells.begin(), sheet.cells.end(), key,
+                                     [](const Cell& c, quint32 k) { return c.key < k; });
+    return it != sheet.cells.end() && it->key == key ? &*it : nullptr;
+}
+
+bool CXlsFormatRecords::Resolve(int sheetIndex, Cell* cell)
+{
+    Sheet& sheet = m_sheets[sheetIndex];
+    Formula& f = sheet.formulas[cell->formula - 1];
+    if (f.state == Formula::kDone)
+        return true;
+    if (m_depth >= kMaxDepth) {
+        m_deferred = {sheetIndex, cell};
+        return false;
+    }
+    const int row = int(cell->key >> 8);
+    const int column = int(cell->key & 0xFF);
+    QByteArrayView tokens(m_stream.constData() + f.tokens, f.length);
+    bool relative = false;
+    if (f.pointer) {
+        // The first cell's record points at the formula it shares with the others.
+        const auto shared = sheet.shared.constFind(f.anchor);
+        const auto array = sheet.arrays.constFind(f.anchor);
+        relative = shared != sheet.shared.constEnd();
+        if (relative)
+            tokens = QByteArrayView(m_stream.constData() + shared->first, shared->second);
+        else if (array != sheet.arrays.constEnd())
+            tokens = QByteArrayView(m_stream.constData() + array->first, array->second);
+        else
+            tokens = {};
+    }
+    f.state = Formula::kActive;
+    ++m_depth;
+    const CXlsFormulaKinds::Result shape = CXlsFormulaKinds::Walk(tokens, sheetIndex, row, column, relative, *this);
+    --m_depth;
+    if (shape.kinds & CXlsFormulaKinds::kDeferred) {
+        f.state = Formula::kOpen;
+        return false;
+    }
+    f.state = Formula::kDone;
+    const double stored = cell->number;
+    const auto unknown = [cell](Cell::Why why) {
+        cell->kind = Cell::kUnknown;
+        cell->why = why;
+    };
+    if (shape.plain) {
+        // The value of the cell it points at; a number as stored, in this cell's format.
+        Sheet* other = LoadSheet(shape.target.sheet);
+        const Cell* target = other ? FindIn(*other, Key(shape.target.row1, shape.target.column1)) : nullptr;
+        const bool known = other && (!target || !target->formula
+                                     || other->formulas[target->formula - 1].state == Formula::kDone);
+        if (target && known && target->kind == Cell::kText) {
+            cell->kind = Cell::kText;
+            cell->text = target->text;
+        } else if (target && known && target->kind == Cell::kError) {
+            cell->kind = Cell::kError;
+            cell->number = target->number;
+        } else if ((!known || (target && target->kind == Cell::kUnknown)) && m_zeroMayBeText && stored == 0) {
+            unknown(Cell::kMayShowText);
+        }
+        return true;
+    }
+    if (shape.kinds == CXlsFormulaKinds::kText)
+        unknown(Cell::kTextAsNumber);
+    else if ((shape.kinds & (CXlsFormulaKinds::kText | CXlsFormulaKinds::kAny)) && m_zeroMayBeText && stored == 0)
+        unknown(Cell::kMayShowText);
+    return true;
+}
+
+// What a cell shows, as the walk counts it: an empty cell and a boolean as a number, a formula's
+// cell once it is resolved; a cell whose formula is being resolved refers to itself.
+quint8 CXlsFormatRecords::KindsOf(int sheetIndex, Cell* cell)
+{
+    if (!cell)
+        return CXlsFormulaKinds::kNumber;
+    if (cell->formula) {
+        const Formula::State state = m_sheets[sheetIndex].formulas[cell->formula - 1].state;
+        if (state == Formula::kActive || state == Formula::kWaiting)
+            return CXlsFormulaKinds::kAny;
+        if (!Resolve(sheetIndex, cell))
+            return CXlsFormulaKinds::kDeferred;
+    }
+    return KindsOfValue(*cell);
+}
+
+quint8 CXlsFormatRecords::KindsIn(const CXlsFormulaKinds::Area& area)
+{
+    Sheet* sheet = LoadSheet(area.sheet);
+    if (!sheet || area.row1 < 0 || area.column1 < 0 || area.row2 >= kMaxLegacyRows || area.column2 >= kMaxLegacyColumns)
+        return CXlsFormulaKinds::kAny;
+    if (area.row1 == area.row2 && area.column1 == area.column2)
+        return KindsOf(area.sheet, FindIn(*sheet, Key(area.row1, area.column1)));
+    const quint64 key = quint64(area.sheet) << 48 | quint64(area.row1) << 32 | quint64(area.row2) << 16
+                        | quint64(area.column1) << 8 | quint64(area.column2);
+    const auto known = m_rangeKinds.constFind(key);
+    if (known != m_rangeKinds.constEnd())
+        return *known;
+    quint8 kinds = 0;
+    qint64 found = 0;
+    for (int row = area.row1; row <= area.row2; ++row) {
+        if (--m_budget < 0)
+            return CXlsFormulaKinds::kAny;
+        auto it = std::lower_bound(sheet->cells.begin(), sheet->cells.end(), Key(row, area.column1),
+                                   [](const Cell& c, quint32 k) { return c.key < k; });
+        for (; it != sheet->cells.end() && it->key <= Key(row, area.column2); ++it) {
+            if (--m_budget < 0)
+                return CXlsFormulaKinds::kAny;
+            const quint8 cell = KindsOf(area.sheet, &*it);
+            if (cell & CXlsFormulaKinds::kDeferred)
+                return CXlsFormulaKinds::kDeferred;
+            kinds |= cell;
+            ++found;
+        }
+    }
+    if (found < qint64(area.row2 - area.row1 + 1) * (area.column2 - area.column1 + 1))
+        kinds |= CXlsFormulaKinds::kNumber; // an empty cell
+    m_rangeKinds.insert(key, kinds);
+    return kinds;
+}
+
+int CXlsFormatRecords::ExternSheet(int index) const
+{
+    if (index < 0 || size_t(index) >= m_externSheets.size())
+        return -1;
+    const auto& [book, first, last] = m_externSheets[size_t(index)];
+    const bool internal = book >= 0 && size_t(book) < m_internalBooks.size() && m_internalBooks[size_t(book)];
+    return internal && first == last && first >= 0 && first < m_sheetNames.size() ? first : -1;
+}
+
+QByteArrayView CXlsFormatRecords::NameTokens(int index) const
+{
+    if (index < 1 || size_t(index) > m_names.size())
+        return {};
+    const auto& [at, length] = m_names[size_t(index) - 1];
+    return QByteArrayView(m_stream.constData() + at, length);
+}
+
+int CXlsFormatRecords::ReadOlderSheet(int sheet, int* row, int* column)
 {
     *row = -1;
+    m_sheets.clear();
+    m_current = sheet;
+    Sheet& cells = m_sheets[sheet];
     const char* d = m_stream.constData();
     // Before BIFF5 a workbook holds one sheet and no BOUNDSHEET records.
     std::vector<qsizetype> sheets;
@@ -381,6 +679,8 @@ int CXlsFormatRecords::FirstOlderFormula(int sheet, int* row, int* column)
             // BOUNDSHEET of BIFF5: the substream's place, its visibility, its kind (0 a worksheet)
             if (r.type == kBoundSheet && r.length >= 6 && d[r.data + 5] == 0)
                 sheets.push_back(qsizetype(Le32(d + r.data)));
+            if (r.type == kCodePage && r.length >= 2)
+                m_codePage = Le16(d + r.data);
         }
     } else {
         sheets.push_back(0);
@@ -391,24 +691,65 @@ int CXlsFormatRecords::FirstOlderFormula(int sheet, int* row, int* column)
     for (qsizetype at = sheets[size_t(sheet)];; at = r.Next()) {
         if (!RecordAt(m_stream, at, &r))
             return Fail(QStringLiteral("the sheet's records end without EOF at byte %1").arg(at));
-        if (r.type == kBof || r.type == kBof2 || r.type == kBof3 || r.type == kBof4)
+        const char* p = d + r.data;
+        if (r.type == kBof || r.type == kBof2 || r.type == kBof3 || r.type == kBof4) {
             ++depth;
-        else if (r.type == kEof && --depth <= 0)
-            return 0;
-        else if (depth == 1 && (r.type == kFormula || r.type == kFormula3 || r.type == kFormula4) && r.length >= 4) {
-            *row = Le16(d + r.data);
-            *column = Le16(d + r.data + 2);
-            return 0;
+        } else if (r.type == kEof && --depth <= 0) {
+            break;
+        } else if (depth == 1 && (r.type == kFormula || r.type == kFormula3 || r.type == kFormula4) && r.length >= 4) {
+            if (*row < 0) {
+                *row = Le16(p);
+                *column = Le16(p + 2);
+            }
+        } else if (depth == 1 && r.type == kRString && r.length >= 8) {
+            // BIFF5 rich text: the cell, its style, the string's byte count and its bytes in the
+            // workbook's code page; the formatting runs follow.
+            const qsizetype bytes = Le16(p + 6);
+            QString text;
+            if (8 + bytes > r.length)
+                return Fail(QStringLiteral("a rich-text record at byte %1 is damaged").arg(at));
+            if (!CodePageText(QByteArrayView(p + 8, bytes), m_codePage, &text))
+                return Fail(QStringLiteral("the workbook's code page %1 cannot be read").arg(m_codePage));
+            if (Le16(p) < kMaxLegacyRows && Le16(p + 2) < kMaxLegacyColumns) {
+                Cell cell;
+                cell.key = Key(Le16(p), Le16(p + 2));
+                cell.xf = Le16(p + 4);
+                cell.kind = Cell::kText;
+                cell.text = AddString(text);
+                cells.cells.push_back(cell);
+            }
         }
     }
+    std::stable_sort(cells.cells.begin(), cells.cells.end(), [](const Cell& a, const Cell& b) { return a.key < b.key; });
+    return 0;
 }
 
 const CXlsFormatRecords::Cell* CXlsFormatRecords::Find(int row, int column) const
 {
-    const quint32 key = quint32(row) << 8 | quint32(column);
-    const auto it = std::lower_bound(m_cells.begin(), m_cells.end(), key,
-                                     [](const Cell& c, quint32 k) { return c.key < k; });
-    return it != m_cells.end() && it->key == key ? &*it : nullptr;
+    const auto sheet = m_sheets.find(m_current);
+    if (sheet == m_sheets.end())
+        return nullptr;
+    const std::vector<Cell>& cells = sheet->second.cells;
+    const quint32 key = Key(row, column);
+    const auto it = std::lower_bound(cells.begin(), cells.end(), key, [](const Cell& c, quint32 k) { return c.key < k; });
+    return it != cells.end() && it->key == key ? &*it : nullptr;
+}
+
+QString CXlsFormatRecords::WhyText(const Cell& cell)
+{
+    switch (cell.why) {
+    case Cell::kNotStored: break;
+    case Cell::kPlaceholder:
+        return QStringLiteral("has a placeholder result or is calculated when the workbook opens: "
+                              "its stored result is not taken");
+    case Cell::kTextAsNumber:
+        return QStringLiteral("makes text but stores the number %1 as its result: its stored result is not taken")
+            .arg(SheetCellText::General(cell.number));
+    case Cell::kMayShowText:
+        return QStringLiteral("may show a text but stores 0 in a workbook whose program saves a text result as 0: "
+                              "what it shows is not known");
+    }
+    return QStringLiteral("has no stored result");
 }
 
 QString CXlsFormatRecords::FormatCode(int xf) const

@@ -1,56 +1,76 @@
 #pragma once
-// What a legacy workbook stream (BIFF8 records) says about each cell's look, beside the values
-// FreeXL reads: the number format codes (FORMAT records, else the built-in formats of the
-// Japanese locale), the format of each cell style (XF records), the date system, and for one
-// sheet the style and raw value of every cell record (numbers, RK and MULRK numbers, strings,
-// booleans, errors, and formula results with their strings). Every record is checked against
-// the stream's end; a record that does not fit is damage. Older workbooks (before BIFF8) and
-// encrypted ones are not read (LoadWorkbook answers 2); of an older one only where its formulas
-// stand is found (FirstOlderFormula), since their results are not read.
+// What a legacy workbook stream (BIFF8 records) says about each cell, beside what FreeXL reads:
+// the number format codes (FORMAT records, else the built-in formats of the Japanese locale), the
+// format of each cell style (XF records), the date system, and for one sheet the style and the
+// value every cell shows: numbers (NUMBER, RK, MULRK), texts (LABELSST from the shared string
+// table, LABEL, and RSTRING: rich text, whose formatting runs are left out), booleans, errors,
+// and formula results. Every record is checked against the stream's end; a record that does not
+// fit is damage. Encrypted workbooks are not read (LoadWorkbook answers 2); of an older one (BIFF5
+// and before, answer 2 with Older()) ReadOlderSheet reads the rich-text cells, which FreeXL leaves
+// out, and finds where the formulas stand, since their results are not read.
 //
 // A formula's stored result is taken only where the file says it was calculated: not when the
 // formula's flags ask for calculation on load, nor an empty text result in a workbook that no
 // calculation engine marked (RECALCID) as calculated: script libraries store that result in
-// place of any they cannot calculate. Nor is a number taken as the result of a formula whose last
-// operation makes text (`&`, a text function, a text constant, also through a shared or array
-// formula): some spreadsheets save 0 there for a text they show.
+// place of any they cannot calculate. A stored text, boolean or error is what the formula shows.
+// A stored number is taken by what the formula's tokens can show (CXlsFormulaKinds):
+// - a plain reference shows what its cell shows (a text, an error; a number as stored), on this
+//   sheet or another, through chains of references, however long; a chain that comes back to
+//   itself shows what is not known;
+// - a formula that can only show text never shows the number: some spreadsheets save 0 there;
+// - a formula that may show a number or a text (IF, CHOOSE, the lookups, ...) shows the number,
+//   except a 0 in a workbook whose BOF records no history of the program that saved it:
+//   LibreOffice leaves the history empty and saves 0 for a text result it did not calculate
+//   again, where the programs that record it (Excel, gnumeric) save the text.
+// What such a formula shows is not known (kUnknown, with WhyText()).
+#include "platform/XlsFormulaKinds.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <map>
 #include <vector>
 
-class CXlsFormatRecords {
+class CXlsFormatRecords : private CXlsFormulaKinds::Cells {
 public:
     struct Cell {
-        // kFormulaUntaken: a formula whose stored result is not taken (see above);
-        // kFormulaTextAsNumber: one that makes text but stores a number.
-        enum Kind : quint8 { kNumber, kText, kBoolean, kError, kFormulaText, kFormulaUntaken, kFormulaTextAsNumber };
+        // What the cell shows. A boolean a formula stores as a number shows as that number.
+        enum Kind : quint8 { kNumber, kText, kBoolean, kError, kUnknown };
+        // Why a formula's value is not known.
+        enum Why : quint8 { kNotStored, kPlaceholder, kTextAsNumber, kMayShowText };
         quint32 key = 0; // row << 8 | column
         quint16 xf = 0;
         Kind kind = kNumber;
-        double number = 0; // the number; 0 or 1 for a boolean; the code of an error
+        Why why = kNotStored;
+        quint32 text = 0;    // kText: the text's index (Text())
+        quint32 formula = 0; // a formula cell: 1 + its index among the sheet's formulas, else 0
+        double number = 0;   // the number; 0 or 1 for a boolean; the code of an error
     };
 
     // 0 success, 1 damage (ErrorText()), 2 a workbook of another version (Older()) or encrypted.
     int LoadWorkbook(const QByteArray& stream);
     bool Older() const { return m_older; }
-    // In an older workbook's stream, the first formula cell of worksheet `sheet` (0-based, in
-    // the order the workbook lists them): 0 with *row and *column, or *row = -1 when it has none;
-    // 1 damage (ErrorText()).
-    int FirstOlderFormula(int sheet, int* row, int* column);
+    // In an older workbook's stream, worksheet `sheet` (0-based, in the order the workbook lists
+    // them): its rich-text cells, then Find() and Text(), their texts decoded from the workbook's
+    // code page; and its first formula cell in *row and *column, *row = -1 when it has none.
+    // 0 success, 1 damage (ErrorText()).
+    int ReadOlderSheet(int sheet, int* row, int* column);
     bool Date1904() const { return m_date1904; }
     QStringList SheetNames() const { return m_sheetNames; }
-    // Collects the cells of the sheet with that name. 0 success, 1 damage or no such sheet.
+    // Collects the cells of the sheet with that name and what each shows; a reference to another
+    // sheet reads that sheet's cells too (damage there leaves the reference unknown).
+    // 0 success, 1 damage or no such sheet.
     int ReadSheet(const QString& name);
 
     // The cell record at (row, column); null when there is none.
     const Cell* Find(int row, int column) const;
-    // The string of a formula cell (kind kFormulaText).
-    QString FormulaText(const Cell& cell) const { return m_formulaTexts.value(cell.key); }
-    // False for a formula cell whose text result is missing: the STRING record that holds it
-    // never came.
-    bool HasFormulaText(const Cell& cell) const { return m_formulaTexts.contains(cell.key); }
+    // The text of a kText cell.
+    QString Text(const Cell& cell) const { return m_strings.value(qsizetype(cell.text)); }
+    // Why a kUnknown cell's value is not known, as a sentence about the formula ("makes text but
+    // stores the number 0 as its result: its stored result is not taken").
+    static QString WhyText(const Cell& cell);
     // The format code of a cell style; "General" for a style the workbook does not have.
     QString FormatCode(int xf) const;
     // The text the spreadsheet shows for an error code ("#DIV/0!").
@@ -58,22 +78,64 @@ public:
     QString ErrorText() const { return m_error; }
 
 private:
+    // A formula cell as the records hold it, until what it shows is found.
+    struct Formula {
+        qsizetype tokens = 0;  // where its tokens lie in the stream
+        quint16 length = 0;
+        quint32 anchor = 0;    // where it points at a shared or array formula: its first cell
+        bool pointer = false;
+        enum State : quint8 { kOpen, kActive, kWaiting, kDone } state = kOpen;
+    };
+    struct Sheet {
+        std::vector<Cell> cells; // sorted by key
+        std::vector<Formula> formulas;
+        QHash<quint32, std::pair<qsizetype, quint16>> shared, arrays; // tokens by first cell
+        int status = 0; // ReadCells' result, and its ErrorText()
+        QString error;
+    };
+
     int Fail(const QString& text)
     {
         m_error = text;
         return 1;
     }
-    int ReadCells(qsizetype from);
+    int ReadSst(qsizetype at);
+    int ReadCells(qsizetype from, Sheet* sheet);
+    Sheet* LoadSheet(int index);
+    Cell* FindIn(Sheet& sheet, quint32 key);
+    quint32 AddString(const QString& text);
+    // What the formula of the cell shows, the cells it depends on first; false when the chain of
+    // cells it depends on runs too deep, with the deepest in m_deferred.
+    bool Resolve(int sheet, Cell* cell);
+    quint8 KindsOf(int sheet, Cell* cell);
+
+    // CXlsFormulaKinds::Cells
+    quint8 KindsIn(const CXlsFormulaKinds::Area& area) override;
+    int ExternSheet(int index) const override;
+    QByteArrayView NameTokens(int index) const override;
 
     QByteArray m_stream;
     bool m_date1904 = false;
     bool m_older = false;
-    bool m_calculated = false; // RECALCID names the engine that calculated the results
+    bool m_calculated = false;  // RECALCID names the engine that calculated the results
+    bool m_zeroMayBeText = false; // the BOF records no history of the program that saved it
+    int m_codePage = 1252;      // of an older workbook's 8-bit strings
     QHash<int, QString> m_formats; // FORMAT records by format number
     std::vector<quint16> m_xfFormats;
     QStringList m_sheetNames;
     std::vector<quint32> m_sheetOffsets;
-    std::vector<Cell> m_cells; // sorted by key
-    QHash<quint32, QString> m_formulaTexts;
+    QStringList m_strings; // the shared string table, then every other text read
+    quint32 m_sstCount = 0;
+    std::vector<bool> m_internalBooks; // SUPBOOK records: the one that names this workbook
+    std::vector<std::array<qint32, 3>> m_externSheets; // EXTERNSHEET: book, first sheet, last sheet
+    std::vector<std::pair<qsizetype, quint16>> m_names; // NAME records: where their tokens lie
+    std::map<int, Sheet> m_sheets; // read so far, by index
+    int m_current = -1;            // the sheet ReadSheet read
+    // Resolving: the cell whose depth stopped the last walk, how deep the walks are, the cell
+    // visits left to ranges, and what the ranges asked so far show.
+    std::pair<int, Cell*> m_deferred{-1, nullptr};
+    int m_depth = 0;
+    qint64 m_budget = 0;
+    QHash<quint64, quint8> m_rangeKinds;
     QString m_error;
 };

@@ -151,10 +151,10 @@ QByteArray UnstoredMessage(int row, int column, const QString& why)
     return Utf8(CSheetWorkbook::CellName(row, column) + u'\n' + why);
 }
 
-// The workbook's own records of the sheet: each cell's style and raw value. 0 with *records
-// empty when the workbook predates them (its cells show as FreeXL reads them); 1 after sending
-// the error when they are damaged, or the first formula cell of an older workbook, whose results
-// are not read.
+// The workbook's own records of the sheet: each cell's style and the value it shows. Of a workbook
+// that predates them, only its rich-text cells (the others show as FreeXL reads them). 1 after
+// sending the error when they are damaged, or the first formula cell of an older workbook, whose
+// results are not read.
 int ReadFormatRecords(CForkedReader& child, const QByteArray& name, int index, const QString& sheet,
                       std::unique_ptr<CXlsFormatRecords>* records)
 {
@@ -179,7 +179,7 @@ int ReadFormatRecords(CForkedReader& child, const QByteArray& name, int index, c
     }
     if (rc == 2 && book->Older()) {
         int row = -1, column = -1;
-        rc = book->FirstOlderFormula(index, &row, &column);
+        rc = book->ReadOlderSheet(index, &row, &column);
         why = book->ErrorText();
         if (rc == 0 && row >= 0)
             return child.Send(kUnstored, UnstoredMessage(row, column, QStringLiteral(
@@ -194,7 +194,7 @@ int ReadFormatRecords(CForkedReader& child, const QByteArray& name, int index, c
 
 // A cell as the spreadsheet shows it: through its format when the workbook's records have the
 // cell, else as FreeXL gives it. A format that cannot be rendered is added to *unrendered; a
-// formula whose result is not stored, or not taken, sets *unstored to why.
+// formula whose value is not known (not stored, or not taken) sets *unstored to why.
 QString ShownText(const FreeXL_CellValue& value, const CXlsFormatRecords* records, int row, int column,
                   bool date1904, QStringList* unrendered, QString* unstored)
 {
@@ -209,25 +209,11 @@ QString ShownText(const FreeXL_CellValue& value, const CXlsFormatRecords* record
         text = SheetCellText::Format(cell->number, code, date1904, &rendered);
         break;
     case CXlsFormatRecords::Cell::kText:
-        text = CellText(value, date1904);
-        if (value.type == FREEXL_CELL_TEXT || value.type == FREEXL_CELL_SST_TEXT)
-            text = SheetCellText::FormatText(text, code, &rendered);
+        text = SheetCellText::FormatText(records->Text(*cell), code, &rendered);
         break;
-    case CXlsFormatRecords::Cell::kFormulaUntaken:
-        *unstored = QStringLiteral("has a placeholder result or is calculated when the workbook opens: "
-                                   "its stored result is not taken");
+    case CXlsFormatRecords::Cell::kUnknown:
+        *unstored = CXlsFormatRecords::WhyText(*cell);
         return QString();
-    case CXlsFormatRecords::Cell::kFormulaTextAsNumber:
-        *unstored = QStringLiteral("makes text but stores the number %1 as its result: its stored result is not taken")
-                        .arg(SheetCellText::General(cell->number));
-        return QString();
-    case CXlsFormatRecords::Cell::kFormulaText:
-        if (!records->HasFormulaText(*cell)) {
-            *unstored = QStringLiteral("has no stored result");
-            return QString();
-        }
-        text = SheetCellText::FormatText(records->FormulaText(*cell), code, &rendered);
-        break;
     case CXlsFormatRecords::Cell::kBoolean: return SheetCellText::Boolean(cell->number != 0);
     case CXlsFormatRecords::Cell::kError: return CXlsFormatRecords::ErrorValueText(int(cell->number));
     }
@@ -260,7 +246,7 @@ int SendRows(CForkedReader& child, const QByteArray& name, int index)
     std::unique_ptr<CXlsFormatRecords> records;
     if (ReadFormatRecords(child, name, index, QString::fromUtf8(sheet), &records) != 0)
         return 0;
-    if (records)
+    if (records && !records->Older())
         date1904 = records->Date1904();
     unsigned int rows = 0;
     unsigned short columns = 0;

@@ -1,10 +1,11 @@
 #pragma once
-// A legacy binary workbook (.xls): values through FreeXL, and beside them the workbook's own
-// records (CXlsFormatRecords) for each cell's number format and raw value, so that every cell
-// goes through the same format engine as a zip-based workbook's; formula results, which FreeXL
-// leaves out, come from those records too. A workbook older than those records keeps FreeXL's
-// values, its dates in the locale's short forms ("2024/1/5", "2024/1/5 13:05", "13:05:00"), and a
-// formula cell in it is named, since its result is not read.
+// A legacy binary workbook (.xls): its sheets and their extent through FreeXL, and the workbook's
+// own records (CXlsFormatRecords) for each cell's number format and the value it shows, so that
+// every cell goes through the same format engine as a zip-based workbook's; formula results and
+// rich text, which FreeXL leaves out, come from those records. A workbook older than those
+// records keeps FreeXL's values, its dates in the locale's short forms ("2024/1/5",
+// "2024/1/5 13:05", "13:05:00"), its rich text from its own records, and a formula cell in it is
+// named, since its result is not read.
 // Both run in a short-lived child process (CForkedReader) for the sheet names and for each sheet
 // read, so a workbook they crash or hang on only fails.
 #include "platform/ForkedReader.h"

@@ -115,9 +115,10 @@ TEST(XlsFormatRecords, CellStylesAndWhatIsNotRead)
     EXPECT_EQ(records.LoadWorkbook(encrypted), 2);
 }
 
-// A number stored as the result of a formula whose last operation makes text is not taken
-// (tokens.xls: every formula stores 0). Parentheses and the jumps of IF and CHOOSE are no
-// operation; the cells of a shared formula follow the formula they point at.
+// A number stored as the result of a formula that can only show text is not taken (tokens.xls:
+// every formula stores 0): `&`, text functions and constants, also through parentheses, and
+// IF and CHOOSE whose every result is a text; the cells of a shared formula follow the formula
+// they point at.
 TEST(XlsFormatRecords, ANumberStoredForATextFormulaIsNotTaken)
 {
     const QByteArray stream = WorkbookStream(ReadAllBytes(TestDataPath("excel/tokens.xls")));
@@ -130,7 +131,7 @@ TEST(XlsFormatRecords, ANumberStoredForATextFormulaIsNotTaken)
     } cases[] = {
         {"\"a\"&\"b\"", true}, {"(\"a\"&\"b\")", true}, {"UPPER(\"a\")", true}, {"LEFT(\"ab\",1)", true},
         {"\"a\"", true}, {"CHOOSE(1,\"a\",\"b\")&\"\"", true}, {"LEN(\"a\"&\"b\")", false},
-        {"IF(TRUE,\"a\",\"b\")", false}, {"1+2", false}, {"CHOOSE(1,\"a\",\"b\")", false},
+        {"IF(TRUE,\"a\",\"b\")", true}, {"1+2", false}, {"CHOOSE(1,\"a\",\"b\")", true},
         {"shared A10&\"x\", first cell", true}, {"shared A11&\"x\"", true},
         {"shared A12*2, first cell", false}, {"shared A13*2", false},
     };
@@ -138,7 +139,75 @@ TEST(XlsFormatRecords, ANumberStoredForATextFormulaIsNotTaken)
         SCOPED_TRACE(cases[row].formula);
         const CXlsFormatRecords::Cell* cell = records.Find(row, 0);
         ASSERT_TRUE(cell);
-        EXPECT_EQ(cell->kind, cases[row].text ? CXlsFormatRecords::Cell::kFormulaTextAsNumber
-                                              : CXlsFormatRecords::Cell::kNumber);
+        EXPECT_EQ(cell->kind, cases[row].text ? CXlsFormatRecords::Cell::kUnknown : CXlsFormatRecords::Cell::kNumber);
+        if (cases[row].text) {
+            EXPECT_EQ(cell->why, CXlsFormatRecords::Cell::kTextAsNumber);
+        }
     }
+}
+
+// LibreOffice saves 0 for every formula result that shows a text and that it did not calculate
+// again (references.xls, sheet "選択"): a plain reference reads the text of its cell, on another
+// sheet or through another reference; a formula that may show a text or a number (IF, CHOOSE, the
+// lookups) is not known where it stores 0. OFFSET and INDIRECT, which it calculates on every load,
+// keep their texts. The same 0 in a workbook whose BOF records the history of the program that
+// saved it (trusted.xls, calculated by gnumeric) is the number it shows.
+TEST(XlsFormatRecords, AZeroThatMayStandForATextIsNotTaken)
+{
+    using Cell = CXlsFormatRecords::Cell;
+    const QByteArray stream = WorkbookStream(ReadAllBytes(TestDataPath("excel/references.xls")));
+    CXlsFormatRecords records;
+    ASSERT_EQ(records.LoadWorkbook(stream), 0) << records.ErrorText().toStdString();
+    ASSERT_EQ(records.ReadSheet(QStringLiteral("選択")), 0) << records.ErrorText().toStdString();
+    const struct {
+        const char* formula;
+        Cell::Why why; // of a kUnknown cell
+        const char* text = nullptr; // else the text it shows
+    } cases[] = {
+        {"IF(Names!B2>1000,\"高額\",\"通常\")", Cell::kTextAsNumber},
+        {"IF(ISERROR(Names!A2),\"\",Names!A2)", Cell::kTextAsNumber},
+        {"CHOOSE(2,\"a\",\"b\")", Cell::kTextAsNumber},
+        {"VLOOKUP(\"鉛筆\",Names!A2:B5,1,FALSE)", Cell::kMayShowText},
+        {"HLOOKUP(\"名前\",Names!A1:B5,2,FALSE)", Cell::kMayShowText},
+        {"LOOKUP(80,Names!B2:B5,Names!A2:A5)", Cell::kTextAsNumber},
+        {"INDEX(Names!A2:B5,2,1)", Cell::kMayShowText},
+        {"OFFSET(Names!A1,1,0)", Cell::kNotStored, "万年筆　黒"},
+        {"INDIRECT(\"Names!A3\")", Cell::kNotStored, "鉛筆"},
+        {"IF(Names!B2<1000,\"安\",0)", Cell::kMayShowText},
+        {"Names!A2", Cell::kNotStored, "万年筆　黒"},
+        {"B11", Cell::kNotStored, "万年筆　黒"},
+    };
+    for (int row = 0; row < int(std::size(cases)); ++row) {
+        SCOPED_TRACE(cases[row].formula);
+        const Cell* cell = records.Find(row, 1);
+        ASSERT_TRUE(cell);
+        if (cases[row].text) {
+            ASSERT_EQ(cell->kind, Cell::kText);
+            EXPECT_EQ(records.Text(*cell), QString::fromUtf8(cases[row].text));
+        } else {
+            ASSERT_EQ(cell->kind, Cell::kUnknown);
+            EXPECT_EQ(cell->why, cases[row].why);
+        }
+    }
+
+    // 299 references, each to the cell below, down to a text; two cells that refer to each other.
+    ASSERT_EQ(records.ReadSheet(QStringLiteral("鎖")), 0) << records.ErrorText().toStdString();
+    for (int row = 0; row < 300; ++row) {
+        const Cell* cell = records.Find(row, 0);
+        ASSERT_TRUE(cell && cell->kind == Cell::kText) << row;
+        EXPECT_EQ(records.Text(*cell), QString::fromUtf8("終わり")) << row;
+    }
+    ASSERT_EQ(records.ReadSheet(QStringLiteral("循環")), 0) << records.ErrorText().toStdString();
+    for (int column : {0, 1}) {
+        ASSERT_TRUE(records.Find(0, column));
+        EXPECT_EQ(records.Find(0, column)->kind, Cell::kUnknown) << column;
+    }
+
+    const QByteArray trusted = WorkbookStream(ReadAllBytes(TestDataPath("excel/trusted.xls")));
+    ASSERT_EQ(records.LoadWorkbook(trusted), 0) << records.ErrorText().toStdString();
+    ASSERT_EQ(records.ReadSheet(QStringLiteral("安い")), 0) << records.ErrorText().toStdString();
+    const Cell* zero = records.Find(1, 2);
+    ASSERT_TRUE(zero);
+    EXPECT_EQ(zero->kind, Cell::kNumber);
+    EXPECT_EQ(zero->number, 0);
 }

@@ -134,6 +134,70 @@ TEST(XlsWorkbook, ATextFormulaSavedAsANumberNamesItsCell)
     EXPECT_EQ(rows, expected);
 }
 
+// A workbook LibreOffice saved with 0 for every result that shows a text (references.xls): plain
+// references read what their cells show, on another sheet and through another reference, as do
+// the numbers its IF and INDEX show, a 0 among them; the IF of sheet "説明" shows a text that is
+// not known, and the read stops naming it. The same 0 of an IF calculated by gnumeric, which
+// records its history as the program that keeps results does, is read (trusted.xls).
+TEST(XlsWorkbook, AReferenceReadsWhatItsCellShowsAndAZeroThatMayBeATextIsNamed)
+{
+    QString error;
+    auto book = CSheetWorkbook::Open(TestDataPath("excel/references.xls"), &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    const auto read = [](CSheetWorkbook& workbook, int sheet, QList<QPair<int, QStringList>>* rows) {
+        return workbook.ReadSheet(sheet, [&](int r, const QStringList& c) { return rows->append({r, c}), true; });
+    };
+    ASSERT_EQ(book->SheetNames().mid(0, 3), QStringList({"Names", "参照", "説明"}));
+    QList<QPair<int, QStringList>> rows;
+    ASSERT_EQ(read(*book, 1, &rows), 0) << book->ErrorText().toStdString();
+    const QList<QPair<int, QStringList>> expected = {
+        {0, {"商品名", "価格", "同", "高い", "値"}},
+        {1, {"万年筆　黒", "1500", "万年筆　黒", "1", "1500"}},
+        {2, {"鉛筆", "80", "鉛筆", "0", "80"}},
+        {3, {"消しゴム", "120", "消しゴム", "0", "120"}},
+        {4, {"定規", "0", "定規", "0", "0"}},
+    };
+    EXPECT_EQ(rows, expected);
+    rows.clear();
+    EXPECT_EQ(read(*book, 2, &rows), 1);
+    EXPECT_EQ(book->UnstoredFormulaCell(), "C2");
+    EXPECT_EQ(rows, (QList<QPair<int, QStringList>>{{0, {"商品名", "価格", "説明"}}}));
+
+    auto trusted = CSheetWorkbook::Open(TestDataPath("excel/trusted.xls"), &error);
+    ASSERT_TRUE(trusted) << error.toStdString();
+    rows.clear();
+    ASSERT_EQ(read(*trusted, 0, &rows), 0) << trusted->ErrorText().toStdString();
+    EXPECT_EQ(rows, (QList<QPair<int, QStringList>>{
+                        {0, {"名前", "価格", "安い"}}, {1, {"万年筆", "1500", "0"}}, {2, {"鉛筆", "80", "安"}}}));
+}
+
+// Rich-text cells read their text in every version: gnumeric's BIFF8 (RSTRING records), its BIFF5
+// (RSTRING in code page 932), its file with both streams, and LibreOffice's save, which keeps
+// them in the shared string table with a formatting run at each change of font or script; its
+// 300 texts of sheet "多数" run on through CONTINUE records that begin inside a text.
+TEST(XlsWorkbook, RichTextCellsReadTheirText)
+{
+    QList<QPair<int, QStringList>> many;
+    for (int r = 1; r <= 300; ++r)
+        many.append({r - 1, {QStringLiteral("第%1行 row %1 日本語とEnglish").arg(r) + QString(r % 7, u'あ')}});
+    const QList<QPair<int, QStringList>> expected = {
+        {0, {"商品名", "価格"}}, {1, {"万年筆 black", "1500"}}, {2, {"Pencil 鉛筆", "80"}},
+    };
+    for (const char* name : {"rich.xls", "rich5.xls", "richdual.xls", "richlo.xls"}) {
+        SCOPED_TRACE(name);
+        QString error;
+        auto book = CSheetWorkbook::Open(TestDataPath(QStringLiteral("excel/") + name), &error);
+        ASSERT_TRUE(book) << error.toStdString();
+        EXPECT_EQ(book->SheetNames(), QStringList({"商品", "多数"}));
+        for (int sheet : {0, 1}) {
+            QList<QPair<int, QStringList>> rows;
+            ASSERT_EQ(book->ReadSheet(sheet, [&](int r, const QStringList& c) { return rows.append({r, c}), true; }), 0)
+                << book->ErrorText().toStdString();
+            EXPECT_EQ(rows, sheet == 0 ? expected : many);
+        }
+    }
+}
+
 // A workbook that holds an older "Book" stream beside its "Workbook" stream (dual.xls, whose
 // "Book" has "?" for each Japanese character) reads its names and cells from "Workbook" alone.
 TEST(XlsWorkbook, ADualStreamWorkbookReadsItsWorkbookStream)

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Writes the workbooks of this folder that spreadsheet programs saved: a script writes the input
-(python3-xlwt or python3-openpyxl from Debian), then the program opens it and saves it.
+(python3-xlwt, python3-openpyxl or python3-xlsxwriter from Debian), then the program opens it and
+saves it. `make_saved_workbooks.py NAME...` writes only the workbooks named.
 
 resaved.xls: written by xlwt, then opened and saved as .xls by LibreOffice
   (`soffice --headless --convert-to xls`). LibreOffice saves every text formula result of such a
@@ -14,19 +15,74 @@ dual.xls: written by openpyxl as .xlsx, then saved by gnumeric in its format tha
   older "Book" stream and a "Workbook" stream (`ssconvert -T Gnumeric_Excel:excel_dsf`) in the C
   locale, where "Book" takes every Japanese character as "?". Sheet "商品": row 1 "名前", "価格",
   "漢字"; row 2 "万年筆", 1500, "漢字"; row 3 "鉛筆", 80.5, "日本語".
+references.xls: written by xlsxwriter as .xlsx with every formula's result as LibreOffice shows
+  it, then saved as .xls by LibreOffice, which stores 0 for every result that shows a text,
+  whatever makes it.
+  Sheet "Names": row 1 "名前", "価格"; rows 2-5 "万年筆　黒" 1500, "鉛筆" 80, "消しゴム" 120, "定規" 0.
+  Sheet "参照": row 1 "商品名", "価格", "同", "高い", "値"; rows 2-5 =Names!A2, =Names!B2, =A2,
+    =IF(B2>1000,1,0), =INDEX(Names!B2:B5,1) and down (LibreOffice shows the names, the prices,
+    the names again, 1 0 0 0, and the prices; it writes shared formulas for the columns).
+  Sheet "説明": row 1 "商品名", "価格", "説明"; row 2 =Names!A2, 1500, =IF(B2>1000,"高額","通常")
+    (LibreOffice shows 万年筆　黒, 1500, 高額).
+  Sheet "選択": column A a label, column B a formula that shows a text: rows 1-10 =IF(Names!B2>1000,
+    "高額","通常"), =IF(ISERROR(Names!A2),"",Names!A2), =CHOOSE(2,"a","b"),
+    =VLOOKUP("鉛筆",Names!A2:B5,1,FALSE), =HLOOKUP("名前",Names!A1:B5,2,FALSE),
+    =LOOKUP(80,Names!B2:B5,Names!A2:A5), =INDEX(Names!A2:B5,2,1), =OFFSET(Names!A1,1,0),
+    =INDIRECT("Names!A3"), =IF(Names!B2<1000,"安",0) (shows 0); rows 11-12 =Names!A2 and =B11
+    (plain references: 万年筆　黒 twice). OFFSET and INDIRECT, which LibreOffice calculates on
+    every load, keep their texts (万年筆　黒, 鉛筆).
+  Sheet "鎖": A1 to A299 each =the cell below (one shared formula), A300 "終わり": all show 終わり.
+  Sheet "循環": A1 =B1, B1 =A1 (each stored as 0).
+trusted.xls: written by xlsxwriter as .xlsx, then calculated and saved by gnumeric
+  (`ssconvert --recalc -T Gnumeric_Excel:excel_biff8`), which stores each result as it shows it
+  and marks the workbook's history as the program that calculates does. Sheet "安い": row 1
+  "名前", "価格", "安い"; rows 2-3 "万年筆" 1500, "鉛筆" 80 with =IF(B2<1000,"安",0) (shows 0, 安).
+rich.xls, rich5.xls, richdual.xls, richlo.xls: rich-text cells, written by xlsxwriter
+  (`write_rich_string`) as .xlsx. Sheet "商品": row 1 "商品名" (its first letter bold), "価格";
+  row 2 "万年筆 black" (万 bold, black red), 1500; row 3 "Pencil 鉛筆" (cil bold), 80. Sheet
+  "多数": rows 1-300 "第N行 row N 日本語とEnglish" and N % 7 times "あ" (第N行 bold): LibreOffice's
+  shared string table runs on in CONTINUE records, each of which begins inside a text.
+  rich.xls is gnumeric's BIFF8 (`-T Gnumeric_Excel:excel_biff8`: RSTRING records), rich5.xls its
+  BIFF5 (`excel_biff7`, in the ja_JP.UTF-8 locale: RSTRING records in code page 932),
+  richdual.xls its format with both streams (`excel_dsf`, ja_JP.UTF-8), richlo.xls LibreOffice's
+  save (the texts in the shared string table, with a formatting run at each change of font,
+  script changes included).
 Run it from this folder with the system interpreter (/usr/bin/python3); it needs LibreOffice
-(libreoffice-calc) and gnumeric, and writes its inputs into a temporary folder.
+(libreoffice-calc) and gnumeric, and writes its inputs into a temporary folder. Without a
+ja_JP.UTF-8 locale on the system it builds one there (localedef, from Debian's locales data).
 """
 import os
 import subprocess
+import sys
 import tempfile
 
 import openpyxl
+import xlsxwriter
 import xlwt
 
 ROWS = [("万年筆", 1500), ("鉛筆", 80), ("消しゴム", 120)]
+ITEMS = [("万年筆　黒", 1500), ("鉛筆", 80), ("消しゴム", 120), ("定規", 0)]
 
-with tempfile.TemporaryDirectory() as tmp:
+
+def libreoffice(tmp, source, target):
+    """Opens `source` in LibreOffice and saves it as .xls at `target`."""
+    out = os.path.join(tmp, "out")
+    subprocess.run(["soffice", "-env:UserInstallation=file://" + os.path.join(tmp, "profile"), "--headless",
+                    "--convert-to", "xls", "--outdir", out, source], check=True)
+    os.replace(os.path.join(out, os.path.splitext(os.path.basename(source))[0] + ".xls"), target)
+
+
+def japanese(tmp):
+    """An environment in the ja_JP.UTF-8 locale, built in `tmp` when the system has none."""
+    env = dict(os.environ, LANG="ja_JP.UTF-8", LC_ALL="ja_JP.UTF-8")
+    have = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.lower()
+    if "ja_jp.utf8" not in have:
+        subprocess.run(["localedef", "-i", "ja_JP", "-f", "UTF-8", os.path.join(tmp, "ja_JP.UTF-8")], check=True)
+        env["LOCPATH"] = tmp
+    return env
+
+
+def resaved(tmp):
     book = xlwt.Workbook(encoding="utf-8")
     for name, head, formula in [("説明", "説明", 'A%d&"（新）"'), ("略", "略", "LEFT(A%d,2)"), ("倍", "倍", "B%d*2")]:
         sheet = book.add_sheet(name)
@@ -40,11 +96,10 @@ with tempfile.TemporaryDirectory() as tmp:
             sheet.write(r, len(columns) - 1, xlwt.Formula(formula % (r + 1)))
     source = os.path.join(tmp, "resaved.xls")
     book.save(source)
-    out = os.path.join(tmp, "out")
-    subprocess.run(["soffice", "-env:UserInstallation=file://" + os.path.join(tmp, "profile"), "--headless",
-                    "--convert-to", "xls", "--outdir", out, source], check=True)
-    os.replace(os.path.join(out, "resaved.xls"), "resaved.xls")
+    libreoffice(tmp, source, "resaved.xls")
 
+
+def dual(tmp):
     plain = openpyxl.Workbook()
     sheet = plain.active
     sheet.title = "商品"
@@ -54,3 +109,87 @@ with tempfile.TemporaryDirectory() as tmp:
     plain.save(source)
     subprocess.run(["ssconvert", "-T", "Gnumeric_Excel:excel_dsf", source, "dual.xls"], check=True,
                    env=dict(os.environ, LANG="C", LC_ALL="C"))
+
+
+def references(tmp):
+    source = os.path.join(tmp, "references.xlsx")
+    book = xlsxwriter.Workbook(source)
+    names = book.add_worksheet("Names")
+    names.write_row(0, 0, ["名前", "価格"])
+    for r, item in enumerate(ITEMS, start=1):
+        names.write_row(r, 0, item)
+    sheet = book.add_worksheet("参照")
+    sheet.write_row(0, 0, ["商品名", "価格", "同", "高い", "値"])
+    for r, (item, price) in enumerate(ITEMS, start=1):
+        sheet.write_formula(r, 0, "=Names!A%d" % (r + 1), None, item)
+        sheet.write_formula(r, 1, "=Names!B%d" % (r + 1), None, price)
+        sheet.write_formula(r, 2, "=A%d" % (r + 1), None, item)
+        sheet.write_formula(r, 3, "=IF(B%d>1000,1,0)" % (r + 1), None, int(price > 1000))
+        sheet.write_formula(r, 4, "=INDEX(Names!B2:B5,%d)" % r, None, price)
+    sheet = book.add_worksheet("説明")
+    sheet.write_row(0, 0, ["商品名", "価格", "説明"])
+    sheet.write_formula(1, 0, "=Names!A2", None, ITEMS[0][0])
+    sheet.write(1, 1, 1500)
+    sheet.write_formula(1, 2, '=IF(B2>1000,"高額","通常")', None, "高額")
+    sheet = book.add_worksheet("選択")
+    choices = [('=IF(Names!B2>1000,"高額","通常")', "高額"), ('=IF(ISERROR(Names!A2),"",Names!A2)', "万年筆　黒"),
+               ('=CHOOSE(2,"a","b")', "b"), ('=VLOOKUP("鉛筆",Names!A2:B5,1,FALSE)', "鉛筆"),
+               ('=HLOOKUP("名前",Names!A1:B5,2,FALSE)', "万年筆　黒"),
+               ("=LOOKUP(80,Names!B2:B5,Names!A2:A5)", "鉛筆"), ("=INDEX(Names!A2:B5,2,1)", "鉛筆"),
+               ("=OFFSET(Names!A1,1,0)", "万年筆　黒"), ('=INDIRECT("Names!A3")', "鉛筆"),
+               ('=IF(Names!B2<1000,"安",0)', 0), ("=Names!A2", "万年筆　黒"), ("=B11", "万年筆　黒")]
+    for r, (formula, shown) in enumerate(choices):
+        sheet.write(r, 0, formula[1:].split("(")[0])
+        sheet.write_formula(r, 1, formula, None, shown)
+    sheet = book.add_worksheet("鎖")
+    for r in range(299):
+        sheet.write_formula(r, 0, "=A%d" % (r + 2), None, "終わり")
+    sheet.write(299, 0, "終わり")
+    sheet = book.add_worksheet("循環")
+    sheet.write_formula(0, 0, "=B1", None, 0)
+    sheet.write_formula(0, 1, "=A1", None, 0)
+    book.close()
+    libreoffice(tmp, source, "references.xls")
+
+
+def trusted(tmp):
+    source = os.path.join(tmp, "trusted.xlsx")
+    book = xlsxwriter.Workbook(source)
+    sheet = book.add_worksheet("安い")
+    sheet.write_row(0, 0, ["名前", "価格", "安い"])
+    for r, (item, price) in enumerate(ROWS[:2], start=1):
+        sheet.write_row(r, 0, [item, price])
+        sheet.write_formula(r, 2, '=IF(B%d<1000,"安",0)' % (r + 1))
+    book.close()
+    subprocess.run(["ssconvert", "--recalc", "-T", "Gnumeric_Excel:excel_biff8", source, "trusted.xls"], check=True)
+
+
+def rich(tmp):
+    source = os.path.join(tmp, "rich.xlsx")
+    book = xlsxwriter.Workbook(source)
+    bold = book.add_format({"bold": True})
+    red = book.add_format({"color": "red"})
+    sheet = book.add_worksheet("商品")
+    sheet.write_rich_string(0, 0, bold, "商", "品名")
+    sheet.write(0, 1, "価格")
+    sheet.write_rich_string(1, 0, bold, "万", "年筆 ", red, "black")
+    sheet.write(1, 1, 1500)
+    sheet.write_rich_string(2, 0, "Pen", bold, "cil", " 鉛筆")
+    sheet.write(2, 1, 80)
+    many = book.add_worksheet("多数")
+    for r in range(1, 301):
+        many.write_rich_string(r - 1, 0, bold, "第%d行" % r, " row %d 日本語とEnglish" % r + "あ" * (r % 7))
+    book.close()
+    env = japanese(tmp)
+    for target, kind in [("rich.xls", "excel_biff8"), ("rich5.xls", "excel_biff7"), ("richdual.xls", "excel_dsf")]:
+        subprocess.run(["ssconvert", "-T", "Gnumeric_Excel:" + kind, source, target], check=True, env=env)
+    libreoffice(tmp, source, "richlo.xls")
+
+
+MAKERS = {"resaved.xls": resaved, "dual.xls": dual, "references.xls": references, "trusted.xls": trusted,
+          "rich.xls": rich, "rich5.xls": rich, "richdual.xls": rich, "richlo.xls": rich}
+
+with tempfile.TemporaryDirectory() as tmp:
+    wanted = sys.argv[1:] or list(MAKERS)
+    for maker in dict.fromkeys(MAKERS[name] for name in wanted):
+        maker(tmp)
