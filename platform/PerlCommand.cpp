@@ -117,7 +117,7 @@ constexpr char kBroken = 'B'; // the caller's mark of an answer that is none
 // for a message box, from the last few kilobytes of all it wrote.
 constexpr qsizetype kKeptBytes = 32 * 1024;
 constexpr int kKeptLines = 8;
-constexpr int kLineCharacters = 200;
+constexpr int kLineCharacters = 120;
 const QByteArray kPlaceMark = QByteArrayLiteral("\x01zwt-at ");
 
 // The end of what perl and the script write to their error output. Only the last few kilobytes

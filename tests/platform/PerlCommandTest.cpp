@@ -146,8 +146,8 @@ TEST(PerlCommand, AFailingScriptsMessageKeepsItsLastLinesOnly)
     const QString error = perl.ErrorText();
     EXPECT_LT(error.size(), 2000) << error.left(300).toStdString();
     // The warnings before, each cut short, then the die text.
-    EXPECT_TRUE(error.startsWith(QString(200, u'w') + QStringLiteral("…\r\n"))) << error.left(300).toStdString();
-    EXPECT_TRUE(error.endsWith(QString(200, u'w') + QStringLiteral("…\r\nlast words"))) << error.right(300).toStdString();
+    EXPECT_TRUE(error.startsWith(QString(120, u'w') + QStringLiteral("…\r\n"))) << error.left(300).toStdString();
+    EXPECT_TRUE(error.endsWith(QString(120, u'w') + QStringLiteral("…\r\nlast words"))) << error.right(300).toStdString();
     EXPECT_EQ(perl.FailedText(), 19990);
     if (peakReset) {
         const QByteArray status = ReadAllBytes(QStringLiteral("/proc/self/status"));
