@@ -82,8 +82,10 @@ public:
     // Why the last call failed, in a few short lines, empty after a success.
     QString ErrorText() const { return m_strError; }
     // The place (from 0) among the last call's texts of the text its failure met: the one the
-    // script died or ended on, or gave no result for within the time limit. -1 when the failure
-    // met no text (the script does not compile, perl cannot start) or after a success.
+    // script died or ended on, or gave no result for within the time limit (for a script stuck
+    // inside one operation that perl does not leave for a signal, such as a regular expression,
+    // the first text whose result had not come back). -1 when the failure met no text (the script
+    // does not compile, perl cannot start) or after a success.
     qint64 FailedText() const { return m_nFailedText; }
 
     static constexpr int kDefaultTimeLimitMs = 10 * 60 * 1000;
