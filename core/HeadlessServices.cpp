@@ -26,6 +26,8 @@ int CHeadlessServices::ShowMessageBox(const QString& text, const QString& captio
     m_captions.append(caption);
     if (!m_quiet)
         std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
+    if (m_actAtBox)
+        m_actAtBox();
     if (!m_answers.isEmpty())
         return m_answers.takeFirst();
     return AutomaticAnswer(type);
@@ -42,6 +44,7 @@ std::unique_ptr<CProgressWindow> CHeadlessServices::CreateProgress(const QString
 {
     auto progress = std::make_unique<CHeadlessProgress>(title, text, lower, upper, step);
     progress->CancelAtPump(m_cancelAt);
+    progress->ActAtPump(m_actAtPump);
     ++m_progressCount;
     return progress;
 }

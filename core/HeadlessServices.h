@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 class CHeadlessServices : public CUiServices {
 public:
@@ -16,8 +17,13 @@ public:
     const QStringList& ShownTexts() const { return m_texts; }
     const QStringList& ShownCaptions() const { return m_captions; } // one per shown text
     void SetQuiet(bool quiet) { m_quiet = quiet; }
+    // Tests: `act` runs as each box is shown, before its answer (a look at the program's state
+    // while the box would be open).
+    void ActAtBox(std::function<void()> act) { m_actAtBox = std::move(act); }
     // Tests: the next progress window reports a cancel at its n-th pump (0: never).
     void CancelProgressAtPump(int n) { m_cancelAt = n; }
+    // Tests: `act` runs at every pump of the progress windows made from now on.
+    void ActAtProgressPump(std::function<void(const CProgressWindow&)> act) { m_actAtPump = std::move(act); }
     std::unique_ptr<CProgressWindow> CreateProgress(const QString& title, const QString& text, int lower, int upper,
                                                     int step) override;
     int ProgressCount() const { return m_progressCount; }
@@ -36,6 +42,8 @@ public:
 
 private:
     QList<int> m_answers;
+    std::function<void()> m_actAtBox;
+    std::function<void(const CProgressWindow&)> m_actAtPump;
     QStringList m_folders;
     QStringList m_shownElsewhere;
     QString m_instanceFolder;

@@ -1,5 +1,6 @@
 #include "core/K7CommandProc.h"
 
+#include "core/K7WaitProgress.h"
 #include "core/MessageAlert.h"
 #include "core/PTK7DialogService.h"
 #include "core/TraceLog.h"
@@ -18,12 +19,18 @@
 #include <QSet>
 #include <QThread>
 #include <csignal>
+#include <memory>
 
 namespace {
 using Kind = CPtkAutomationClient::Kind;
 constexpr int kApp = CPtkAutomationClient::kApplication;
 constexpr int kStartAttempts = 5;
-constexpr int kStartWaitMs = 5000;
+constexpr int kStartWaitMs = 5000; // for a started instance to take the name
+// How often a wait looks at the instance's lock, the progress window and a cancel; after how long
+// a wait for an answer is told.
+constexpr int kAnswerSliceMs = 100;
+constexpr int kPauseMs = 20;
+constexpr int kTellAfterMs = 1000;
 
 // Dispatch ids of the automation interface.
 enum : int { kPropVisible = 1, kPropAlerts = 2, kDocuments = 6, kQuit = 12, kDocCount = 3, kDocOpen = 4,
@@ -64,6 +71,79 @@ bool Quit(CPtkAutomationClient& app)
     QVariant none;
     return app.Invoke(kApp, kQuit, Kind::Call, {}, none);
 }
+
+// A wait for PT-K7 while an instance holds its name: for its answer, or for its socket while it
+// starts or goes. Only whether it lives decides; how long it takes only decides when the log and
+// the progress window say for which process the run waits.
+class CAnswerWait {
+public:
+    explicit CAnswerWait(const CPtkAutomationClient& app) : m_app(app) {}
+
+    // Asked while an answer is late: true to wait on.
+    bool GoOn()
+    {
+        qint64 holder = 0;
+        if (!CPtkAutomationClient::InstanceLives(&holder)) {
+            if (m_told)
+                ZWT_LOG(1, QStringLiteral("PT-K7: the instance waited for has ended"));
+            m_told = false;
+            return false; // nothing owns the name: no answer comes any more
+        }
+        return !Note(holder > 0 ? holder : m_app.ServerProcessId());
+    }
+    // The attach succeeded: 0.
+    int Answered() const
+    {
+        if (m_told)
+            ZWT_LOG(1, QStringLiteral("PT-K7: process %1 answers").arg(m_app.ServerProcessId()));
+        return 0;
+    }
+    // Between two attempts to connect, while an instance lives (`lives`) or one started here
+    // takes the name; true when the wait was cancelled.
+    bool Pause(bool lives)
+    {
+        QThread::msleep(kPauseMs);
+        qint64 holder = 0;
+        if (lives && CPtkAutomationClient::InstanceLives(&holder))
+            return Note(holder);
+        return IsCancelledNow();
+    }
+    bool IsCancelled() const { return m_cancelled; }
+
+private:
+    // The instance `pid` (0: unknown) does not answer; true when the wait was cancelled.
+    bool Note(qint64 pid)
+    {
+        if (!m_timer.isValid())
+            m_timer.start();
+        if (!m_told && m_timer.elapsed() >= kTellAfterMs) {
+            m_told = true;
+            ZWT_LOG(1, pid > 0 ? QStringLiteral("PT-K7: process %1 holds PT-K7 and does not answer; waiting for it").arg(pid)
+                               : QStringLiteral("PT-K7: the instance that holds PT-K7 (%1) does not answer; waiting for it")
+                                     .arg(CPtkAutomationClient::OwnerLockPath()));
+            m_progress = std::make_unique<CK7WaitProgress>(QStringLiteral("PT-K7 の応答を待っています..."));
+            m_progress->Say(pid > 0 ? QStringLiteral("PT-K7（プロセス %1）が応答しません。応答を待っています...").arg(pid)
+                                    : QStringLiteral("PT-K7 が応答しません。応答を待っています..."));
+        }
+        return IsCancelledNow();
+    }
+    bool IsCancelledNow()
+    {
+        CZWTApp* zwt = CZWTApp::Instance();
+        // A shown progress window stays painted meanwhile, and its キャンセル counts.
+        if (m_progress ? m_progress->Cancelled() : zwt && zwt->IsProgressShown() && zwt->IsProgressCancelled()) {
+            if (!m_cancelled)
+                ZWT_LOG(1, QStringLiteral("PT-K7: the wait for PT-K7 was cancelled"));
+            m_cancelled = true;
+        }
+        return m_cancelled;
+    }
+
+    const CPtkAutomationClient& m_app;
+    QElapsedTimer m_timer;
+    std::unique_ptr<CK7WaitProgress> m_progress;
+    bool m_told = false, m_cancelled = false;
+};
 } // namespace
 
 CK7CommandProc::CK7CommandProc(const QString& docPath) : m_strDocPath(docPath) {}
@@ -91,7 +171,7 @@ QString CK7CommandProc::InstalledPath(const QString& programFolder)
     return QDir(programFolder).filePath(QStringLiteral("ptk7"));
 }
 
-bool CK7CommandProc::StartInstance(CPtkAutomationClient& app)
+qint64 CK7CommandProc::Launch()
 {
     const QString program = ApplicationPath();
     QProcess process;
@@ -103,59 +183,87 @@ bool CK7CommandProc::StartInstance(CPtkAutomationClient& app)
     if (!process.startDetached(&pid)) {
         ZWT_LOG(1, QStringLiteral("PT-K7 cannot be started: %1 (%2)")
                        .arg(program, CFileReason::StartFailure(program, process.errorString())));
-        return false;
+        return 0;
     }
     RememberStarted(pid);
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < kStartWaitMs) {
-        if (app.Connect(1000))
-            return true;
-        // An instance that ended (another one took the name, or it failed) will never answer.
-        if (!ProcessAlive(pid))
-            return app.Connect(1000);
-        // A shown progress window stays painted while the new instance starts.
-        if (CZWTApp* zwt = CZWTApp::Instance(); zwt && zwt->IsProgressShown())
-            zwt->IsProgressCancelled();
-        QThread::msleep(20);
-    }
-    return false;
+    return pid;
 }
+
+int CK7CommandProc::Attach(CPtkAutomationClient& app, Attaching attaching)
+{
+    // One that runs already is not used, and none is started beside it.
+    if (attaching == kStartOne && CPtkAutomationClient::InstanceLives())
+        return 1;
+    CAnswerWait wait(app);
+    qint64 started = 0;
+    QElapsedTimer starting;
+    int starts = 0;
+    for (;;) {
+        if (app.Connect(kAnswerSliceMs, [&wait] { return wait.GoOn(); }))
+            return wait.Answered();
+        if (wait.IsCancelled())
+            return kCancelled;
+        // An instance owns the name but takes no call (it is starting, or on its way out), or the
+        // one started here has not taken the name yet.
+        const bool lives = CPtkAutomationClient::InstanceLives();
+        if (lives || (started != 0 && ProcessAlive(started) && starting.elapsed() < kStartWaitMs)) {
+            if (wait.Pause(lives))
+                return kCancelled;
+            continue;
+        }
+        if (attaching == kRunningOnly || (attaching == kStartOne && starts > 0) || starts == kStartAttempts)
+            return 1;
+        ++starts;
+        started = Launch();
+        starting.restart();
+    }
+}
+
+int CK7CommandProc::StartInstance(CPtkAutomationClient& app) { return Attach(app, kStartOne); }
 
 void CK7CommandProc::ShowCannotStart(const QString& program, const QString& why)
 {
     CMessageAlert(nullptr, 9703, 9702, MessageType::kError, program, why);
 }
 
-bool CK7CommandProc::GetApplication(CPtkAutomationClient& app)
-{
-    if (app.Connect(1000))
-        return true;
-    for (int attempt = 0; attempt < kStartAttempts; ++attempt)
-        if (StartInstance(app))
-            return true;
-    return false;
-}
+int CK7CommandProc::GetApplication(CPtkAutomationClient& app) { return Attach(app, kUseRunningOrStart); }
 
-int CK7CommandProc::CheckOpenDocuments()
+int CK7CommandProc::TakeTurn()
 {
-    ZWT_TRACE("CK7CommandProc::CheckOpenDocuments");
     if (const CK7Turn::Result turn = m_turn.Take(); turn != CK7Turn::kTaken) {
         if (turn == CK7Turn::kCancelled) {
             m_bCancel = true;
             return 0;
         }
-        ZWT_TRACE_ERROR();
         return 1;
     }
+    return 0;
+}
+
+int CK7CommandProc::CheckOpenDocuments()
+{
+    ZWT_TRACE("CK7CommandProc::CheckOpenDocuments");
+    if (const int taken = TakeTurn(); taken != 0 || m_bCancel) {
+        if (taken != 0)
+            ZWT_TRACE_ERROR();
+        return taken;
+    }
+    // The process the person said to end, should it still hold documents once the turn is back.
+    qint64 toEnd = -1;
     for (;;) {
         CPtkAutomationClient app;
-        if (!GetApplication(app)) {
+        if (const int attached = GetApplication(app); attached != 0) {
+            if (attached == kCancelled) {
+                m_bCancel = true;
+                return 0;
+            }
             ZWT_TRACE_ERROR();
             ZWT_LOG(1, QStringLiteral("PT-K7 does not answer: %1").arg(app.ErrorString()));
             const QString program = ApplicationPath();
-            if (const int error = CFileReason::ExecError(program); error != 0)
+            if (const int error = CFileReason::ExecError(program); error != 0) {
+                CK7Turn::EndStep();
                 ShowCannotStart(program, CFileReason::Text(error));
+            }
             return 1;
         }
         const int documents = app.GetObject(kApp, kDocuments);
@@ -172,9 +280,18 @@ int CK7CommandProc::CheckOpenDocuments()
         // In this turn no run of this account uses PT-K7: its documents are the user's.
         const qint64 process = app.ServerProcessId();
         ZWT_LOG(1, QStringLiteral("PT-K7 (process %1) has %2 documents open").arg(process).arg(count));
+        if (process == toEnd && process > 0) {
+            if (!Quit(app)) {
+                ZWT_TRACE_ERROR();
+                return 1;
+            }
+            return 0;
+        }
+        // No box in the turn: a question left open (a desk left for the night) would keep every
+        // other run of the account waiting. What the turn found is looked at again once it is back.
+        app.Disconnect();
+        CK7Turn::EndStep();
         const int answer = CPTK7DialogService::Current().AskOpenDocuments(process, count);
-        if (answer == CPTK7DialogService::kRetry)
-            continue; // the object is let go of and obtained again
         if (answer == CPTK7DialogService::kCancel) {
             m_bCancel = true;
             return 0;
@@ -183,15 +300,25 @@ int CK7CommandProc::CheckOpenDocuments()
             ZWT_TRACE_ERROR();
             return 1;
         }
-        if (!Quit(app)) {
-            ZWT_TRACE_ERROR();
-            return 1;
+        if (const int taken = TakeTurn(); taken != 0 || m_bCancel) {
+            if (taken != 0)
+                ZWT_TRACE_ERROR();
+            return taken;
         }
-        return 0;
+        // Retry looks again; the end of PT-K7 holds only for the process the person was asked about.
+        toEnd = answer == CPTK7DialogService::kEndApplication ? process : -1;
     }
 }
 
 int CK7CommandProc::GetSectionList()
+{
+    const int result = ReadSectionList();
+    // The layout application's part is over: a box the caller shows comes after the turn.
+    m_turn.Give();
+    return result;
+}
+
+int CK7CommandProc::ReadSectionList()
 {
     ZWT_TRACE("CK7CommandProc::GetSectionList");
     m_aSectionNames.clear();
@@ -209,12 +336,16 @@ int CK7CommandProc::GetSectionList()
         CPtkAutomationClient app;
         bool ours = false;
         int doc = 0;
+        int attached = 1;
         auto fail = [&] {
             ZWT_LOG(1, QStringLiteral("PT-K7: %1").arg(app.ErrorString()));
             return false;
         };
         auto list = [&]() -> bool {
-            if (!GetApplication(app))
+            attached = GetApplication(app);
+            if (attached == kCancelled)
+                return false;
+            if (attached != 0)
                 return fail();
             ours = IsStartedHere(app);
             QVariant none;
@@ -242,10 +373,14 @@ int CK7CommandProc::GetSectionList()
             return true;
         };
         bool listed = list();
-        const bool attached = app.IsConnected();
+        if (attached == kCancelled) {
+            m_bCancel = true;
+            return 0;
+        }
+        const bool connected = app.IsConnected();
         if (listed && ours)
             listed = Quit(app) || fail();
-        else if (attached && !ours) {
+        else if (connected && !ours) {
             // The user's instance is left as it was found: running, without the document read here.
             QVariant none;
             if (doc != 0 && !app.Invoke(doc, kDocClose, Kind::Call, {}, none))
@@ -257,7 +392,7 @@ int CK7CommandProc::GetSectionList()
         if (!listed) {
             ZWT_TRACE_ERROR();
             // One that was started here but never answered is ended too.
-            if (ours || !attached)
+            if (ours || !connected)
                 QuitApplication();
             return 1;
         }
@@ -274,14 +409,22 @@ bool CK7CommandProc::IsStartedHere(const CPtkAutomationClient& app)
 int CK7CommandProc::QuitApplication()
 {
     ZWT_TRACE("CK7CommandProc::QuitApplication");
+    // Without a runtime folder no instance can have been started here (it would have had no name
+    // to listen on), and the failure that brought this run here is told already.
+    if (CPtkAutomationClient::TurnLockPath().isEmpty())
+        return 0;
     // An instance this program started may serve another run's turn once this one's has ended.
     CK7Turn turn;
     if (turn.Take() != CK7Turn::kTaken)
         return 1;
-    // Nothing is started only to be ended: where none runs, there is nothing to end.
+    // Nothing is started only to be ended: where none runs, there is nothing to end. One that
+    // does not answer is waited for: it may be one this program started.
     CPtkAutomationClient app;
-    if (!app.Connect(1000))
-        return 0;
+    if (const int attached = Attach(app, kRunningOnly); attached != 0) {
+        if (attached == kCancelled)
+            ZWT_LOG(1, QStringLiteral("PT-K7 is left running: the wait for it was cancelled"));
+        return attached == kCancelled ? 1 : 0;
+    }
     // One that the user runs (with documents open or not) is never ended behind their back.
     const qint64 pid = app.ServerProcessId();
     if (!IsStartedHere(app)) {

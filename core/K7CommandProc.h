@@ -4,12 +4,21 @@
 // Each job is taken in turn with the account's other runs (CK7Turn): CheckOpenDocuments takes the
 // turn and keeps it until this object ends, so the caller's control script runs in the same turn;
 // a wait for it that the user cancels is a cancel (m_bCancel). PT-K7 with documents open is then
-// never another run's: it is one the user holds, and the question names its process.
+// never another run's: it is one the user holds, and the question names its process. The
+// question is asked outside the turn (no box is shown in a turn); once answered, the turn is taken
+// again and PT-K7 looked at anew: an end the person chose ends only the process they were asked
+// about, where it still holds documents.
 // CheckOpenDocuments and GetSectionList attach to a running instance or start one (up to 5
-// attempts) and let go of it before returning. GetSectionList ends the instance only when this
-// program started it; a user's is left running, without the document it was asked to read. Results: 0 success, 1 failure; check m_bCancel
-// after a 0. A program that cannot be started at all is named, with the system's reason, by
-// CheckOpenDocuments.
+// attempts) and let go of it before returning. Whether an instance runs is told by the lock it
+// holds on its name (CPtkAutomationClient::OwnerLockPath), never by how soon it answers: one that
+// holds it and does not answer (busy, or stopped with Ctrl+Z) is waited for as the turn is (the
+// log and the progress window name its process after a second, キャンセル ends the wait as a
+// cancel, a terminating signal ends it with the run), then asked; no second PT-K7 is ever started
+// beside it. GetSectionList ends the instance only when this program started it; a user's is
+// left running, without the document it was asked to read; it gives its turn back before it
+// returns, so a box its caller shows is never shown in the turn. Results: 0 success, 1 failure; check
+// m_bCancel after a 0. A program that cannot be started at all is named, with the system's
+// reason, by CheckOpenDocuments, once the turn is given back (no box is shown in a turn).
 // QuitApplication (after a failed step) ends only an instance that this program started; it
 // starts none, and one the user runs, with documents open or not, is left running and logged.
 #include "core/K7Turn.h"
@@ -36,13 +45,17 @@ public:
     // "ptk7" in the program folder `programFolder`, where the control script finds it when it is
     // run by hand.
     static QString InstalledPath(const QString& programFolder);
-    // Attaches `app` to a running instance, or starts one (up to 5 attempts); false when none answers.
-    // For callers that make the automation calls themselves.
-    static bool GetApplication(CPtkAutomationClient& app);
+    // The result of an attach whose wait the user cancelled.
+    static constexpr int kCancelled = 2;
+    // Attaches `app` to the running instance, waiting for its answer as long as it lives, or
+    // starts one where none runs (up to 5 attempts); 0 when attached, 1 when none answers,
+    // kCancelled. For callers that make the automation calls themselves.
+    static int GetApplication(CPtkAutomationClient& app);
     // True when `app` is attached to an instance this program started (and may therefore end).
     static bool IsStartedHere(const CPtkAutomationClient& app);
-    // Starts one new instance and attaches `app` to it; false when it does not answer in time.
-    static bool StartInstance(CPtkAutomationClient& app);
+    // Starts one new instance where none runs and attaches `app` to it; 1 when one runs already
+    // (however slow it answers), when it cannot be started or ends before it answers; kCancelled.
+    static int StartInstance(CPtkAutomationClient& app);
     // Message 9703: the layout application, its control script or the script's interpreter
     // (`program`) cannot be started, for the system's reason `why`.
     static void ShowCannotStart(const QString& program, const QString& why);
@@ -52,5 +65,15 @@ public:
     bool m_bCancel = false;
 
 private:
+    enum Attaching { kUseRunningOrStart, kStartOne, kRunningOnly };
+    // 0 attached; 1 none (kRunningOnly: none runs), or none answers; kCancelled.
+    static int Attach(CPtkAutomationClient& app, Attaching attaching);
+    // Starts an instance; its process, or 0 (logged).
+    static qint64 Launch();
+    int ReadSectionList();
+
+    // Takes (again) this job's turn: 0 taken or cancelled (m_bCancel), 1 failed.
+    int TakeTurn();
+
     CK7Turn m_turn;
 };

@@ -1,75 +1,39 @@
 #include "core/K7Turn.h"
 
+#include "core/K7WaitProgress.h"
 #include "core/MessageAlert.h"
-#include "core/ProgressWindow.h"
 #include "core/TraceLog.h"
 #include "core/UiServices.h"
-#include "core/ZWT.h"
 #include "platform/LockFile.h"
 #include "platform/PtkAutomationClient.h"
+#include "platform/RuntimeFolder.h"
 
 #include <QThread>
 #include <memory>
 
 namespace {
 constexpr int kPauseMs = 50;
-constexpr int kMsgCannotMake = 9707, kMsgInTheWay = 9708, kCaption = 9702;
+constexpr int kMsgCannotMake = 9707, kMsgInTheWay = 9708, kMsgNoRuntimeFolder = 9709, kCaption = 9702;
 
-// The one lock of this process and how many takes share it.
+// The one lock of this process, how many takes share it, and which step they belong to.
 std::unique_ptr<CLockFile> g_lock;
 int g_depth = 0;
+unsigned g_step = 0;
 
 QString Waiting(qint64 holder)
 {
     return holder > 0 ? QStringLiteral("プロセス %1 が PT-K7 を使っています。使い終わるのを待っています...").arg(holder)
                       : QStringLiteral("ほかのプログラムが PT-K7 を使っています。使い終わるのを待っています...");
 }
-
-// The progress window the wait shows its text in: the one shown, whose text comes back
-// afterwards, or (interactively) one of its own for the wait.
-class CWaitProgress {
-public:
-    CWaitProgress() : m_app(CZWTApp::Instance())
-    {
-        if (!m_app || m_app->IsAutoMode())
-            return;
-        if (const CProgressWindow* shown = m_app->GetProgress()) {
-            m_bRestore = true;
-            m_text = shown->SubText();
-            m_lower = shown->SubLower();
-            m_upper = shown->SubUpper();
-            return;
-        }
-        m_app->ShowProgress(QStringLiteral("PT-K7"), QStringLiteral("PT-K7 の順番を待っています..."), 0, 1, 1);
-        m_bOwn = m_app->GetProgress() != nullptr;
-    }
-    ~CWaitProgress()
-    {
-        if (m_bOwn)
-            m_app->CloseProgress();
-        else if (m_bRestore && m_app->GetProgress())
-            m_app->SetProgress(m_text, m_lower, m_upper, 1);
-    }
-    void Say(const QString& text)
-    {
-        if (m_app)
-            m_app->SetProgress(text, 0, 0, 1);
-    }
-    bool Cancelled() { return m_app && m_app->IsProgressCancelled(); }
-
-private:
-    CZWTApp* m_app;
-    bool m_bOwn = false, m_bRestore = false;
-    QString m_text;
-    int m_lower = 0, m_upper = 0;
-};
 } // namespace
 
 CK7Turn::~CK7Turn() { Give(); }
 
+bool CK7Turn::IsTaken() const { return m_bTaken && m_step == g_step; }
+
 CK7Turn::Result CK7Turn::Take()
 {
-    if (m_bTaken)
+    if (IsTaken())
         return kTaken;
     if (g_depth == 0) {
         if (const Result waited = Wait(); waited != kTaken)
@@ -77,27 +41,42 @@ CK7Turn::Result CK7Turn::Take()
     }
     ++g_depth;
     m_bTaken = true;
+    m_step = g_step;
     return kTaken;
 }
 
 void CK7Turn::Give()
 {
-    if (!m_bTaken)
+    if (!IsTaken()) {
+        m_bTaken = false; // a step that ended took it back already
         return;
+    }
     m_bTaken = false;
     if (--g_depth == 0)
         g_lock.reset();
+}
+
+void CK7Turn::EndStep()
+{
+    if (g_depth == 0)
+        return;
+    g_depth = 0;
+    ++g_step;
+    g_lock.reset();
 }
 
 CK7Turn::Result CK7Turn::Wait()
 {
     const QString path = CPtkAutomationClient::TurnLockPath();
     if (path.isEmpty()) {
-        ZWT_LOG(1, QStringLiteral("PT-K7 [ERROR] no runtime folder of this user for PT-K7's turn"));
+        const QStringList refused = CRuntimeFolder::Find().refused;
+        ZWT_LOG(1, QStringLiteral("PT-K7 [ERROR] no runtime folder of this user for PT-K7's turn: %1")
+                       .arg(refused.join(QStringLiteral("; "))));
+        CMessageAlert(nullptr, kMsgNoRuntimeFolder, kCaption, MessageType::kError, refused.join(QStringLiteral("\r\n")));
         return kFailed;
     }
     auto lock = std::make_unique<CLockFile>(path);
-    std::unique_ptr<CWaitProgress> progress;
+    std::unique_ptr<CK7WaitProgress> progress;
     qint64 named = -1;
     for (;;) {
         const CLockFile::Result result = lock->TryLock();
@@ -111,7 +90,7 @@ CK7Turn::Result CK7Turn::Wait()
             return kFailed;
         }
         if (!progress)
-            progress = std::make_unique<CWaitProgress>();
+            progress = std::make_unique<CK7WaitProgress>(QStringLiteral("PT-K7 の順番を待っています..."));
         if (const qint64 holder = lock->HolderPid(); holder != named) {
             named = holder;
             ZWT_LOG(1, holder > 0 ? QStringLiteral("PT-K7: waiting for process %1, whose layout step holds PT-K7").arg(holder)

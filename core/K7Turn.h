@@ -11,8 +11,12 @@
 //   - Takes nest within one process (a section list inside a step): only the outermost one locks,
 //     and the turn goes back when it ends. Layout steps run on one thread.
 //   - A turn that cannot be taken at all is named with the reason (the lock file cannot be made:
-//     message 9707 with the system's reason; something else stands at its name: 9708), and Take()
-//     fails; without a runtime folder it is logged.
+//     message 9707 with the system's reason; something else stands at its name: 9708; the account
+//     has no runtime folder: 9709 with each folder that cannot serve and why), and Take() fails.
+//   - EndStep() gives the turn back as soon as the layout application's part of a step is over,
+//     also where a caller still holds a take around it: no box is ever shown in a turn, so no
+//     box left open (a desk left for the night) keeps the account's other runs waiting. Takes
+//     made before it give nothing back afterwards; a later Take() waits for the turn anew.
 #include <QString>
 
 class CK7Turn {
@@ -27,10 +31,14 @@ public:
     Result Take();
     // Gives the turn back (also done by the destructor).
     void Give();
-    bool IsTaken() const { return m_bTaken; }
+    bool IsTaken() const;
+    // The layout application's part of this process's step is over: the turn goes back now,
+    // whichever takes are open.
+    static void EndStep();
 
 private:
     Result Wait();
 
     bool m_bTaken = false;
+    unsigned m_step = 0;
 };

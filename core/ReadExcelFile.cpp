@@ -155,7 +155,8 @@ int CReadExcelFile::ExportExcelSheet()
     if (const int made = m_work.Create(m_strWorkPath); made != 0) {
         ZWT_TRACE_ERROR();
         ZWT_LOG(1, QStringLiteral("work file %1 cannot be made: %2").arg(m_strWorkPath, CFileReason::Text(made)));
-        ShowUnreadable(m_strBookPath, m_strSheetName);
+        // The book is fine: the work folder is what the user has to mend.
+        CMessageAlert::ShowCannotWrite(m_strWorkPath, CFileReason::Text(made));
         return 1;
     }
     m_strWorkPath = m_work.Path();

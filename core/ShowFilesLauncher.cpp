@@ -8,6 +8,7 @@
 #include "platform/TextTemplate.h"
 
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
 
 QStringList CShowFilesLauncher::BuildArguments(const QString& optionTemplate, const QStringList& values)
@@ -47,9 +48,26 @@ QStringList CShowFilesLauncher::ExistingFiles(const QStringList& values)
     return files;
 }
 
-void CShowFilesLauncher::ReportNothingShown(const QStringList& files, int exitCode)
+QStringList CShowFilesLauncher::FilesNotShown(const QStringList& files, const QByteArray& output)
 {
-    ZWT_LOG(1, QStringLiteral("CShowFilesLauncher::Start() the file-display script showed nothing (exit %1): %2")
+    QStringList named;
+    for (QByteArray line : output.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!line.isEmpty())
+            named.append(QFile::decodeName(line));
+    }
+    QStringList notShown;
+    for (const QString& file : files)
+        if (named.contains(file))
+            notShown.append(file);
+    // A script of the user's own that only tells by its exit code: every file may be unshown.
+    return notShown.isEmpty() ? files : notShown;
+}
+
+void CShowFilesLauncher::ReportNotShown(const QStringList& files, int exitCode)
+{
+    ZWT_LOG(1, QStringLiteral("CShowFilesLauncher::Start() the file-display script could not show (exit %1): %2")
                    .arg(exitCode)
                    .arg(files.join(QStringLiteral(", "))));
     if (!files.isEmpty())
@@ -61,9 +79,9 @@ int CShowFilesLauncher::Start(const CZWTINI& ini, const QString& optionTemplate,
     CProcessLauncher launcher;
     // The files as they stand now, so that the box names what this run wrote.
     const QStringList files = ExistingFiles(values);
-    const auto finished = [files](int exitCode) {
+    const auto finished = [files](int exitCode, const QByteArray& output) {
         if (exitCode != 0)
-            ReportNothingShown(files, exitCode);
+            ReportNotShown(FilesNotShown(files, output), exitCode);
     };
     if (launcher.StartScript(ScriptPath(ini), BuildArguments(optionTemplate, values), finished) == 0)
         return 0;

@@ -6,8 +6,10 @@
 // "/i:" as it is; nothing goes through a shell. When the script cannot be started, Show gives the
 // caller's owner window message 229 (caption 228); Start only logs it, for the tests whose
 // failure is their end line. The script ends with a code other than 0 when it found no program
-// to show a file with: the trace log gets the line and message 1061 names the files that exist,
-// so the user learns where the result is.
+// to show a file with, and writes each such file on its standard output, one line each: the trace
+// log gets the line and message 1061 names those files (every file given that exists when the
+// script names none of them), so the user learns where the result is. A script that ends with 0
+// showed every file: no box.
 #include <QString>
 #include <QStringList>
 
@@ -30,5 +32,7 @@ public:
 private:
     // The values that name existing files, each once, in order.
     static QStringList ExistingFiles(const QStringList& values);
-    static void ReportNothingShown(const QStringList& files, int exitCode);
+    // The files of `files` that the script's output names, in order; all of them when it names none.
+    static QStringList FilesNotShown(const QStringList& files, const QByteArray& output);
+    static void ReportNotShown(const QStringList& files, int exitCode);
 };

@@ -16,6 +16,7 @@
 #include "platform/FileReason.h"
 #include "platform/FileWriter.h"
 #include "platform/ResolvedPath.h"
+#include "platform/TerminationSignals.h"
 #include "platform/TextTemplate.h"
 #include "platform/Utf16TextFile.h"
 #include "platform/WorkFolder.h"
@@ -45,16 +46,11 @@ bool LooksLikeOption(const QString& arg)
     return re.match(arg).hasMatch() && !QFileInfo::exists(arg);
 }
 
-// Whether the status file is one of the run's files (an input, an output or one of the
-// installation's) or no regular file.
-bool IsAmongTheRunsFiles(const CRunFileCheck& files, const QString& status)
+constexpr int kMsgRunning = 1024;
+
+QByteArray StatusBytes(const QString& text)
 {
-    if (CRunFileCheck::IsOtherThanRegularFile(status))
-        return true;
-    for (const CRunFileCheck::File& f : files.Files())
-        if (CRunFileCheck::SameFile(status, f.path))
-            return true;
-    return false;
+    return text.isEmpty() ? QByteArray() : CUtf16TextFile::Bom() + CUtf16TextFile::Encode(text);
 }
 
 // 0 when the status file at `path` can be written where the system puts it ("lw/../log" after a
@@ -343,13 +339,6 @@ int CZWTApp::ExecZWT_Execution()
         result = 1; // the open did not leave a document to run
     if (result == 0)
         result = CheckAutoParameter();
-    if (result != 0)
-        CInterruptedStatus::Disarm(); // the run ends on its own cause, which the status gets
-    if (m_bStatusHeld) {
-        const int status = ReleaseStatusFile();
-        if (result == 0)
-            result = status;
-    }
     if (result == 0)
         result = CRunFileCheck(*this).CheckOutputs();
     // Locked before the probe, so that no other run writes a file while the probe tries it.
@@ -374,7 +363,6 @@ int CZWTApp::ExecZWT_Execution()
         if (m_bLeaveRunToExit)
             (void)execution.release(); // every file is written and closed; the exit frees the memory
     }
-    CInterruptedStatus::Disarm(); // the run's own result is the status from here on
     m_outputLocks.Unlock();
     if (result != 0 && result != CE60_Execution::kCancelled) {
         ZWT_TRACE_ERROR();
@@ -383,8 +371,12 @@ int CZWTApp::ExecZWT_Execution()
             CMessageAlert(nullptr, 1023, 277, MessageType::kError, m_strKSXFile);
     }
     m_nRunFailed = result;
+    // The run's end replaces the text that says it is under way; a status file that cannot take
+    // it fails the run.
+    if (m_bStatusHeld && ReleaseStatusFile() != 0 && m_nRunFailed == 0)
+        m_nRunFailed = 1;
     // A cancelled run ends 101 without being logged as an error.
-    return result == 0 || result == CE60_Execution::kCancelled ? 1 : 0;
+    return m_nRunFailed == 0 || m_nRunFailed == CE60_Execution::kCancelled ? 1 : 0;
 }
 
 int CZWTApp::ParseAutoArguments(const QStringList& args, QString* badArgument)
@@ -436,43 +428,52 @@ int CZWTApp::CheckStatusPath()
     return refused;
 }
 
-// Once the style sheet's files are known (before its inputs are read, which may take long), a
-// signal that ends an automatic run leaves a status saying so, unless the status file is one of
-// those files: its check tells that once the run's files are complete.
-int CZWTApp::ArmStatusAtSignal()
+// Once the style sheet's files are known (before its inputs are read, which may take long), the
+// status file is compared with all of them and then says that the run is under way, until the
+// run's end replaces that text (ReleaseStatusFile) or a signal that ends the run leaves its own.
+// A status file that is refused keeps its bytes; one that cannot take the text fails the run here,
+// before anything is read or written.
+int CZWTApp::ClaimStatusForTheRun()
 {
     if (!m_bAutoMode || m_strStatusFile.isEmpty())
         return 0;
-    const QString path = std::exchange(m_strStatusFile, QString());
-    const CRunFileCheck files(*this);
-    m_strStatusFile = path;
-    if (IsAmongTheRunsFiles(files, path))
-        return 0;
+    if (CheckStatusPath() != 0)
+        return 1;
+    // Refused for what stands at its lock's name (named as message 1011 names it), or by the
+    // system, the claim fails the run as a failed write does.
     QString why;
-    if (ClaimStatusFile(&why) == 0 && CInterruptedStatus::Arm(path, m_strKSXFile, &why) == 0)
-        return 0;
-    ZWT_LOG(1, QStringLiteral("CZWTApp::ArmStatusAtSignal() [ERROR] %1: %2").arg(path, why));
-    // Another owner is named by the status file's own check; a claim refused for what stands at
-    // its lock's name, or by the system, by the claim's own message. Either way the run does not
-    // go on with a status file it cannot hold.
-    if (CheckStatusPath() == 0)
-        CMessageAlert(nullptr, why, CStringTable::Load(1001), MessageType::kError);
-    return 1;
+    if (ClaimStatusFile(&why) == 0 && CInterruptedStatus::Arm(m_strStatusFile, m_strKSXFile, &why) == 0) {
+        // A signal meanwhile waits until the text is in place, then leaves its own.
+        const CTerminationSignals::Holdback holdback;
+        if (WriteStatus(RunningStatusText(), &why) == 0)
+            return 0;
+    }
+    CInterruptedStatus::Disarm();
+    ZWT_LOG(1, QStringLiteral("CZWTApp::ClaimStatusForTheRun() [ERROR] %1: %2").arg(m_strStatusFile, why));
+    return RefuseStatusFile(why);
 }
 
-int CZWTApp::EmptyStatusFile()
+QString CZWTApp::RunningStatusText() const
 {
-    if (m_strStatusFile.isEmpty())
-        return 0;
-    QString why;
-    if (ClaimStatusFile(&why) == 0 && WriteStatus(QString(), &why) == 0)
-        return 0;
-    // The status file cannot hold this message; it goes to standard error and the log.
-    const QString path = m_strStatusFile;
-    m_strStatusFile.clear();
+    const QString started = m_runStarted.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    return TextTemplate::ReplaceTokens(CStringTable::Load(kMsgRunning),
+                                       {{QStringLiteral("XXXX"), QString::number(QCoreApplication::applicationPid())},
+                                        {QStringLiteral("YYYY"), started},
+                                        {QStringLiteral("ZZZZ"), m_strKSXFile}}) +
+           QStringLiteral("\r\n");
+}
+
+// The status file cannot take the text it must hold: message 1004 with the reason goes to standard
+// error and the log and, where the file can still be written where it stands (and nobody else
+// owns it), into it, so that it neither says that the run goes on nor keeps an older run's text.
+// Always 1.
+int CZWTApp::RefuseStatusFile(const QString& why)
+{
+    const QString path = std::exchange(m_strStatusFile, QString());
+    const CMessageAlert alert(nullptr, 1004, 1001, MessageType::kError, path + QStringLiteral("\r\n") + why);
+    if (QString again; CFileWriter::WriteInPlace(path, StatusBytes(alert.m_strText + QStringLiteral("\r\n")), &again) != 0)
+        ZWT_LOG(1, QStringLiteral("CZWTApp::RefuseStatusFile() [ERROR] %1: %2").arg(path, again));
     m_pStatusClaim.reset();
-    CMessageAlert alert(nullptr, 1004, 1001, MessageType::kError, path);
-    ZWT_LOG(1, alert.m_strText + QStringLiteral(" ") + why);
     return 1;
 }
 
@@ -494,31 +495,43 @@ int CZWTApp::ClaimStatusFile(QString* why)
 
 int CZWTApp::WriteStatus(const QString& text, QString* why)
 {
-    const QByteArray bytes = text.isEmpty() ? QByteArray() : CUtf16TextFile::Bom() + CUtf16TextFile::Encode(text);
-    if (m_pStatusClaim && m_pStatusClaim->IsClaimedItself())
+    const QByteArray bytes = StatusBytes(text);
+    // Emptied where it stands: one cut, which a killed run cannot leave half done, and no new file.
+    if ((m_pStatusClaim && m_pStatusClaim->IsClaimedItself()) || (bytes.isEmpty() && QFileInfo::exists(m_strStatusFile)))
         return CFileWriter::WriteInPlace(m_strStatusFile, bytes, why);
     return CFileWriter::WriteWholeOrInPlace(m_strStatusFile, bytes, why);
 }
 
 int CZWTApp::LockOutputs() { return m_outputLocks.Lock(CRunFileCheck(*this)); }
 
-// Once the run's files are known (or the run ended before), the status file is compared with all
-// of them again and then receives the held message, or is emptied, so a failure without a
-// message never leaves an older run's text behind.
+// The run's end: the last message held (the first cause kept), or nothing after a success,
+// replaces the text that says the run is under way; where the run ended before it claimed the
+// status file, the file is first compared with the files known by then, and the message replaces
+// an older run's text. A failed run that held no message still says so. A signal that comes while
+// the end is written finds the end's text in place.
 int CZWTApp::ReleaseStatusFile()
 {
     m_bStatusHeld = false;
-    const QString held = std::exchange(m_strHeldStatus, QString());
-    if (CheckStatusPath() != 0)
+    QString held = std::exchange(m_strHeldStatus, QString());
+    if (!m_pStatusClaim && CheckStatusPath() != 0)
         return 1;
-    if (EmptyStatusFile() != 0)
-        return 1;
+    if (m_strStatusFile.isEmpty())
+        return 0;
+    if (held.isEmpty() && m_nRunFailed != 0)
+        held = TextTemplate::ReplaceTokens(CStringTable::Load(1023), {{QStringLiteral("XXXX"), m_strKSXFile}}) +
+               QStringLiteral("\r\n");
     QString why;
-    if (!held.isEmpty() && !m_strStatusFile.isEmpty() && WriteStatus(held, &why) != 0) {
-        ZWT_LOG(1, QStringLiteral("CZWTApp::ReleaseStatusFile() [ERROR] %1: %2").arg(m_strStatusFile, why));
-        return 1;
+    int written = ClaimStatusFile(&why);
+    if (written == 0) {
+        const CTerminationSignals::Holdback holdback;
+        CInterruptedStatus::Disarm();
+        written = WriteStatus(held, &why);
     }
-    return 0;
+    if (written == 0)
+        return 0;
+    CInterruptedStatus::Disarm();
+    ZWT_LOG(1, QStringLiteral("CZWTApp::ReleaseStatusFile() [ERROR] %1: %2").arg(m_strStatusFile, why));
+    return RefuseStatusFile(why);
 }
 
 // The status file is taken before anything else can fail (the settings file included), so no
@@ -678,7 +691,7 @@ int CZWTApp::OpenKSX(const QString& path)
     }
     m_pDocument->m_pExecution->SetCommandLineParameter();
     // ---- end of the command line's part ----
-    if (ArmStatusAtSignal() != 0) {
+    if (ClaimStatusForTheRun() != 0) {
         ZWT_TRACE_ERROR();
         return 1;
     }

@@ -100,8 +100,9 @@ public:
     QString m_strStatusFile;
     int m_nRunFailed = 0;
 
-    // Automatic mode: until the status file was compared with every file of the run, the
-    // messages' text is held here instead of being written into it.
+    // Automatic mode: from the run's start to its end the messages' text is held here instead of
+    // being written into the status file, which says meanwhile that the run is under way; the
+    // run's end writes the last one held, or nothing after a success.
     bool IsStatusHeld() const { return m_bStatusHeld; }
     void HoldStatusText(const QString& text) { m_strHeldStatus = text; }
     int ReleaseStatusFile();   // 0, or 1 when the status file collides or cannot be written
@@ -112,10 +113,11 @@ public:
 protected:
     int ParseAutoArguments(const QStringList& args, QString* badArgument);
     int TakeStatusFile();
-    int EmptyStatusFile();
     int ClaimStatusFile(QString* why);
     int CheckStatusPath();
-    int ArmStatusAtSignal();
+    int ClaimStatusForTheRun();
+    QString RunningStatusText() const;
+    int RefuseStatusFile(const QString& why);
     int LockOutputs();
     int LoadSortTables();
     int LoadTextProcessTables();
@@ -136,5 +138,6 @@ protected:
     CRunLocks m_outputLocks; // while an automatic run writes
     std::unique_ptr<CFileOwnerCheck> m_pStatusClaim; // from the status's first write to the end
     QString m_strHeldStatus;
+    QDateTime m_runStarted = QDateTime::currentDateTime(); // the process's start, as its status names it
     QString m_strVersion;
 };

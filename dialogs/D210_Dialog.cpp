@@ -96,6 +96,10 @@ int CD210_Dialog::Run(CKSX& ksx, CNewFieldDialogValues& values, const QStringLis
     dlg.SetInputFieldName(inputFieldName);
     const int result = CDialogRunner::Exec(dlg);
     values = dlg.TakeValues(); // the values as they came unless OK took the pages' state
+    // The tables' list was the dialog's and goes with it: the files the values keep belong to
+    // no list until a column takes them over.
+    for (const auto& table : values.tables)
+        table->m_pParent = nullptr;
     return result == QDialog::Accepted ? QDialog::Accepted : QDialog::Rejected;
 }
 

@@ -52,7 +52,7 @@ bool CD811_Dialog::ReadSectionNames(const QString& docPath, QStringList& names)
     if (turn.Take() != CK7Turn::kTaken)
         return false;
     CPtkAutomationClient app;
-    if (app.Connect(1000) || !CK7CommandProc::StartInstance(app))
+    if (CK7CommandProc::StartInstance(app) != 0 || !CK7CommandProc::IsStartedHere(app))
         return false;
     app.SetCallTimeout(kCallTimeoutMs);
     QVariant value;

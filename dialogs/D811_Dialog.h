@@ -2,7 +2,8 @@
 // "ZWT:セクション名選択": the section names of a layout document, in document order, the first
 // selected. The dialog reads them itself from an instance of the layout application that it
 // starts for the purpose (one attempt) and always ends again. An instance that is already
-// running is never used: the reading then fails. Any failed reading leaves the list empty and
+// running (however slow it answers) is never used, and none is started beside it: the reading
+// then fails. Any failed reading leaves the list empty and
 // disabled, OK disabled, and shows no message, so the user can only cancel.
 #include <QDialog>
 #include <QString>

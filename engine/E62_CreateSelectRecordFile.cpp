@@ -68,7 +68,7 @@ int CE62_CreateSelectRecordFile::WriteFile(const QString& path)
     m_columns.WriteDBHeader(out);
     for (const QString& name : CE62_IntermediateColumns::DBNumberNames()) {
         out.Write(u"\t");
-        m_columns.WriteCell(out, name, name, false);
+        m_columns.WriteCell(out, name, name);
     }
     out.Write(u"\r\n");
     for (size_t i = 0; i < m_aRecords.size(); ++i) {

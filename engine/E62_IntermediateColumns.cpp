@@ -98,25 +98,23 @@ void CE62_IntermediateColumns::WriteDBValues(CUtf16TextFile& out, const CM010101
     }
 }
 
-void CE62_IntermediateColumns::WriteCell(CUtf16TextFile& out, QStringView text, QStringView column, bool substitute) const
+void CE62_IntermediateColumns::WriteCell(CUtf16TextFile& out, QStringView text, QStringView column) const
 {
     if (text.contains(u'\t'))
-        WriteTabbed(out, text, column, substitute);
-    else if (substitute)
-        WriteText(out, text);
+        WriteTabbed(out, text, column);
     else
-        out.Write(text);
+        WriteReplaced(out, text, m_strReturn);
 }
 
 void CE62_IntermediateColumns::WriteSortValue(CUtf16TextFile& out, QStringView value, int k) const
 {
     if (value.contains(u'\t'))
-        WriteTabbed(out, value, SortKeyName(k), false);
+        WriteTabbed(out, value, SortKeyName(k)); // the column is named only for the log
     else
-        out.Write(value);
+        WriteReplaced(out, value, m_strReturn);
 }
 
-void CE62_IntermediateColumns::WriteTabbed(CUtf16TextFile& out, QStringView text, QStringView column, bool substitute) const
+void CE62_IntermediateColumns::WriteTabbed(CUtf16TextFile& out, QStringView text, QStringView column) const
 {
     if (!m_bTabLogged) {
         m_bTabLogged = true;
@@ -124,10 +122,7 @@ void CE62_IntermediateColumns::WriteTabbed(CUtf16TextFile& out, QStringView text
     }
     QString cell = text.toString();
     cell.replace(u'\t', u' ');
-    if (substitute)
-        WriteText(out, cell);
-    else
-        out.Write(cell);
+    WriteReplaced(out, cell, m_strReturn);
 }
 
 void CE62_IntermediateColumns::LogTab(const QString& where, QStringView column, const QString& path)
@@ -138,11 +133,17 @@ void CE62_IntermediateColumns::LogTab(const QString& where, QStringView column, 
 
 void CE62_IntermediateColumns::WriteReplaced(CUtf16TextFile& out, QStringView text, QStringView substitute)
 {
+    const qsizetype n = text.size();
     qsizetype start = 0;
-    for (qsizetype at = text.indexOf(u"\r\n"); at >= 0; at = text.indexOf(u"\r\n", start)) {
-        out.Write(text.mid(start, at - start));
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        out.Write(text.mid(start, i - start));
         out.Write(substitute);
-        start = at + 2;
+        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
     }
     out.Write(text.mid(start));
 }

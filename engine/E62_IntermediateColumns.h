@@ -29,14 +29,15 @@ public:
     // The DB column names, or a record's values, separated by TABs (nothing before the first).
     void WriteDBHeader(CUtf16TextFile& out) const;
     void WriteDBValues(CUtf16TextFile& out, const CM010101_DBRecord& record) const;
-    // The text with every CR LF replaced by the substitute.
-    void WriteText(CUtf16TextFile& out, QStringView text) const { WriteReplaced(out, text, m_strReturn); }
+    // The text with every line break (CR LF, a lone CR, a lone LF: each ends a row for a
+    // spreadsheet) replaced by the substitute, once per break.
     static void WriteReplaced(CUtf16TextFile& out, QStringView text, QStringView substitute);
-    // A cell of the file opened by OpenFile: a TAB inside a name or value would start a new
-    // column, so it is written as a blank, and the first column of the file where that happened
-    // is named once in the trace log. With `substitute` every CR LF becomes the substitute.
-    void WriteCell(CUtf16TextFile& out, QStringView text, QStringView column, bool substitute = true) const;
-    // A sort value of key k (from 1): as it is, but for a TAB.
+    // A cell of the file opened by OpenFile, a name or a value: every line break is written as the
+    // line-break substitute, so each record stays one row, and a TAB, which would start a new
+    // column, as a blank; the first column of the file where a TAB was met is named once in the
+    // trace log.
+    void WriteCell(CUtf16TextFile& out, QStringView text, QStringView column) const;
+    // A sort value of key k (from 1), as a cell of the column SortKeyName(k).
     void WriteSortValue(CUtf16TextFile& out, QStringView value, int k) const;
     // The trace-log line of a file in which a TAB of `column` was written as a blank.
     static void LogTab(const QString& where, QStringView column, const QString& path);
@@ -73,7 +74,7 @@ public:
     QString m_strReturn;
 
 private:
-    void WriteTabbed(CUtf16TextFile& out, QStringView text, QStringView column, bool substitute) const;
+    void WriteTabbed(CUtf16TextFile& out, QStringView text, QStringView column) const;
 
     // The file being written, for its one TAB line.
     mutable QString m_strFile;

@@ -95,7 +95,7 @@ void CE63_CreateSortRecordFile::WriteCell(CUtf16TextFile& out, bool& first, QStr
     if (!first)
         out.Write(u"\t");
     first = false;
-    m_columns.WriteCell(out, text, text, false); // a header's own name, or a number
+    m_columns.WriteCell(out, text, text); // a header's own name, or a number
 }
 
 void CE63_CreateSortRecordFile::WriteHeader(CUtf16TextFile& out, int keyCount) const

@@ -70,7 +70,7 @@ void CE64_CreateConvertFieldFile::WriteHeader(CUtf16TextFile& out, int keyCount)
     m_columns.WriteDBHeader(out);
     auto cell = [&](const QString& text) {
         out.Write(u"\t");
-        m_columns.WriteCell(out, text, text, false);
+        m_columns.WriteCell(out, text, text);
     };
     for (const QString& name : CE62_IntermediateColumns::DBNumberNames())
         cell(name);

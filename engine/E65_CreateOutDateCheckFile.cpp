@@ -1,6 +1,7 @@
 #include "engine/E65_CreateOutDateCheckFile.h"
 
 #include "core/NumberFormat.h"
+#include "core/TextUtility.h"
 #include "core/TraceLog.h"
 #include "core/ZWT.h"
 #include "core/ZWTINI.h"
@@ -25,13 +26,6 @@ CKSX* Document()
 {
     CZWTApp* app = CZWTApp::Instance();
     return app ? app->GetDocument() : nullptr;
-}
-
-QString ReplaceCrLf(const QString& text, const QString& substitute)
-{
-    if (!text.contains(QStringLiteral("\r\n")))
-        return text;
-    return QString(text).replace(QStringLiteral("\r\n"), substitute);
 }
 } // namespace
 
@@ -184,7 +178,8 @@ int CE65_CreateOutDateCheckFile::ExportOutDataCheckFile()
         return 0;
     };
     // A TAB inside a column or statement name would start a new cell: it is written as a blank,
-    // and the first column where that happened is named once in the log.
+    // and the first column where that happened is named once in the log. A line break would start
+    // a new row: it is written as the line-break substitute.
     bool tabLogged = false;
     auto cell = [&](QString text, const QString& column) {
         if (text.contains(u'\t')) {
@@ -193,6 +188,8 @@ int CE65_CreateOutDateCheckFile::ExportOutDataCheckFile()
                 CE62_IntermediateColumns::LogTab(QStringLiteral("CE65_CreateOutDateCheckFile::ExportOutDataCheckFile()"),
                                                  column, path);
         }
+        if (text.contains(u'\r') || text.contains(u'\n'))
+            text = ReplaceLineBreaks(text, m_strReturn);
         return text;
     };
 
@@ -231,7 +228,7 @@ int CE65_CreateOutDateCheckFile::ExportOutDataCheckFile()
 
     line = QStringLiteral("出力レコード№\t入力ファイル№\t入力レコード№");
     for (qsizetype c = 0; c < columns && !stop; ++c) {
-        line += tab + cell(ReplaceCrLf(m_aColumns[c], m_strReturn), m_aColumns[c]);
+        line += tab + cell(m_aColumns[c], m_aColumns[c]);
         stop = cancelled();
     }
     file.WriteLine(line);

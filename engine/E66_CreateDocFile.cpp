@@ -1,6 +1,7 @@
 #include "engine/E66_CreateDocFile.h"
 
 #include "core/K7CommandProc.h"
+#include "core/K7Turn.h"
 #include "core/MessageAlert.h"
 #include "core/TraceLog.h"
 #include "core/ZWT.h"
@@ -63,6 +64,7 @@ int CE66_CreateDocFile::Fail()
 {
     ZWT_LOG(1, QStringLiteral("CE66_CreateDocFile::ExecProc() [ERROR]"));
     CK7CommandProc().QuitApplication();
+    CK7Turn::EndStep(); // no box in PT-K7's turn
     ShowFailure();
     return 1;
 }

@@ -101,12 +101,13 @@ void CE67_OutputTable::MakePlan()
 }
 
 // A CSV cell that holds a comma, a quote or a line break is quoted (quotes doubled), so that
-// every value stays in its own column; a TSV cell is written as it is, but for a TAB, which
-// becomes a blank.
+// every value stays in its own column and a quoted line break inside its record; `substitute`
+// writes its CR LFs as the line-break substitute. A TSV cell cannot be quoted: every line break
+// becomes the substitute and a TAB a blank, whatever `substitute` says.
 void CE67_OutputTable::WriteCell(CUtf16TextFile& out, QStringView text, QStringView column, bool substitute) const
 {
     if (m_cSeparator != u',') {
-        m_cells.WriteCell(out, text, column, substitute);
+        m_cells.WriteCell(out, text, column);
         return;
     }
     if (!HasCsvSpecial(text) && !(substitute && HasCsvSpecial(m_strReturn))) {

@@ -83,8 +83,18 @@ int CK7ControlScript::TakeTurn(CK7Turn& turn)
 
 int CK7ControlScript::FailStart(const QString& program, const QString& why)
 {
-    CK7CommandProc::ShowCannotStart(program, why);
+    m_cannotStart = {program, why};
     return Fail(QStringLiteral("%1: %2").arg(program, why));
+}
+
+void CK7ControlScript::EndStep(int result, const QString& document)
+{
+    CK7Turn::EndStep();
+    if (!m_cannotStart.first.isEmpty())
+        CK7CommandProc::ShowCannotStart(m_cannotStart.first, m_cannotStart.second);
+    m_cannotStart = {};
+    if (result == 0)
+        ShowNotShown(document);
 }
 
 int CK7ControlScript::Run(const QString& scriptName, const QString& optionTemplate, const QStringList& values)
@@ -168,10 +178,18 @@ bool CK7ControlScript::ShowNamedCause(const QStringList& inputs, const QString& 
 int CK7ControlScript::Import(bool visible, bool overwrite, const QString& taggedText, const QString& templateDoc,
                              const QString& section, const QString& outputDoc)
 {
-    ZWT_TRACE("CK7ControlScript::Import");
     CK7Turn turn;
     if (const int taken = TakeTurn(turn); taken != 0)
         return taken;
+    const int result = ImportInTurn(visible, overwrite, taggedText, templateDoc, section, outputDoc);
+    EndStep(result, outputDoc);
+    return result;
+}
+
+int CK7ControlScript::ImportInTurn(bool visible, bool overwrite, const QString& taggedText, const QString& templateDoc,
+                                   const QString& section, const QString& outputDoc)
+{
+    ZWT_TRACE("CK7ControlScript::Import");
     const CZWTINI& ini = Ini();
     const QString exe = visible ? ini.GetLayoutSoftImportExe() : ini.GetLayoutSoftIvImportExe();
     const QString option = visible ? ini.GetLayoutSoftImportOption() : ini.GetLayoutSoftIvImportOption();
@@ -209,7 +227,6 @@ int CK7ControlScript::Import(bool visible, bool overwrite, const QString& tagged
         ZWT_TRACE_ERROR();
         return Fail(QStringLiteral("the new document cannot be put in place: %1: %2").arg(outputDoc, m_outputFailure));
     }
-    ShowNotShown(outputDoc);
     return 0;
 }
 
@@ -274,12 +291,11 @@ int CK7ControlScript::Export(const QString& doc, const QString& section, const Q
     }
     QFile::remove(m_lastResultFile);
     COwnFiles::Drop(resultTicket);
+    EndStep(result, doc);
     if (result != 0 && result != kCancelled) {
         ZWT_TRACE_ERROR();
         CMessageAlert(nullptr, 259, 258, MessageType::kError, doc, exportText);
     }
-    if (result == 0)
-        ShowNotShown(doc);
     return result;
 }
 
@@ -297,7 +313,9 @@ int CK7ControlScript::Template(const QString& templatePath)
     launcher.SetEnvironmentValue(QStringLiteral("ZWT_PTK7"), CK7CommandProc::ApplicationPath());
     if (launcher.StartScriptDetached(script, m_lastArguments) != 0) {
         ZWT_TRACE_ERROR();
-        return FailStart(launcher.FailedProgram(), launcher.ErrorString());
+        const int failed = FailStart(launcher.FailedProgram(), launcher.ErrorString());
+        EndStep(failed, templatePath);
+        return failed;
     }
     return 0;
 }

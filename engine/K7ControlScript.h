@@ -12,6 +12,10 @@
 // layout application (CK7Turn); a cancelled wait for the turn is a cancel too. When the layout
 // application did its work but could not show the document it was asked to keep open (its exit
 // code 4), the work stands and the user is told why (message 9706; an automatic run logs it).
+// Import, Export and Template give the turn back (CK7Turn::EndStep, also where the caller holds a
+// take around them) as soon as the layout application's part is over, before any box: 9703,
+// 9706 and 259 are shown after it, and so is any box the caller shows after a failure.
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -79,13 +83,19 @@ private:
     // when it ended with `exitCode`; else empty.
     QString ReportedReason(int exitCode, const QString& verb, const QString& path) const;
     int Run(const QString& scriptName, const QString& optionTemplate, const QStringList& values);
+    int ImportInTurn(bool visible, bool overwrite, const QString& taggedText, const QString& templateDoc,
+                     const QString& section, const QString& outputDoc);
+    // The layout application's part of the step is over, with `result`: the turn goes back, then
+    // the boxes of the step follow (9703 for a program that could not be started, 9706 where
+    // `document` was made but not shown).
+    void EndStep(int result, const QString& document);
     int Fail(const QString& what);
     // Tells the user, interactively (automatic runs log it), that `document` was made but the
     // layout application could not show it.
     void ShowNotShown(const QString& document) const;
     // 0 once this account's turn at the layout application is taken; kCancelled, or 1.
     static int TakeTurn(CK7Turn& turn);
-    // Fail after message 9703 for `program`, which could not be started for `why`.
+    // Fails for `program`, which could not be started for `why`; message 9703 follows at EndStep.
     int FailStart(const QString& program, const QString& why);
     const CZWTINI& Ini() const;
 
@@ -96,5 +106,6 @@ private:
     QString m_outputFailure; // why the last Import's document could not be written, as the system says
     QString m_shownPath;     // the document the layout application is to show, as it was given it
     QString m_notShown;      // why it could not show that document, after a run that did its work
+    QPair<QString, QString> m_cannotStart; // a program that could not be started, and why
     int m_lastExitCode = -1;
 };

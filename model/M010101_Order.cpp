@@ -12,7 +12,6 @@
 #include "model/M0101_OrgDB.h"
 #include "platform/FileReason.h"
 #include "platform/XmlElement.h"
-#include "prepare/E01_CheckExportFile.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -219,10 +218,8 @@ int CM010101_Order::ReadExcel(int mode)
     }
     ClearRecords();
     const QString work = CReadExcelFile::MakeWorkFilePath(Settings().MakeAbsolutePath(Settings().GetExcelFNameTsv()));
-    CE01_CheckExportFile check;
-    if (check.CheckFile(work) != 0)
-        return 1;
-    // The reader makes its work file new and removes it again.
+    // The reader makes its work file new and removes it again: its making is the only test of the
+    // name, so nothing that stands there is written through or stops the read.
     CReadExcelFile reader(path, m_strSheet, work);
     if (reader.ExportExcelSheet() != 0) {
         if (reader.IsSheetMissing())

@@ -13,7 +13,6 @@
 #include "model/M00_KSXElement.h"
 #include "model/M030100_ConvTableFile.h"
 #include "platform/TextEncoding.h"
-#include "prepare/E01_CheckExportFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -211,9 +210,7 @@ int CM030100_ConvTable::ReadExcelTable(Rows& rows) const
         return 1;
     }
     const QString workPath = CReadExcelFile::MakeWorkFilePath(ini.MakeAbsolutePath(ini.GetExcelFNameTsv()));
-    // The reader makes its work file new and removes it; the check leaves nothing behind.
-    if (CE01_CheckExportFile().CheckFile(workPath) != 0)
-        return 1;
+    // The reader makes its work file new and removes it; nothing else touches the name.
     CReadExcelFile reader(book, m_strSheet, workPath);
     if (reader.ExportExcelSheet() != 0) {
         if (reader.IsSheetMissing())

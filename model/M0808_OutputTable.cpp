@@ -8,8 +8,28 @@
 #include "model/M08_Execution.h"
 #include "platform/XmlElement.h"
 
-#include <tuple>
+#include <utility>
 #include <vector>
+
+namespace {
+// The columns of `names` that a run of `table` writes, each with the header it is written under.
+std::vector<std::pair<QString, QString>> WrittenColumns(const CM0808_OutputTable& table, const QStringList& names)
+{
+    std::vector<std::pair<QString, QString>> written;
+    if (table.m_nOutput == 0)
+        return written;
+    // As the table writer selects: without the list every column under its own name, with it
+    // by the first entry of the name.
+    for (const QString& name : names) {
+        if (table.m_nFieldMod == 0) {
+            written.emplace_back(name, name);
+        } else if (const CM080801_Field* field = table.FindField(name); field != nullptr && field->m_nOutput != 0) {
+            written.emplace_back(name, field->m_strModName);
+        }
+    }
+    return written;
+}
+} // namespace
 
 int CM0808_OutputTable::OpenKSX(const CXmlElement& node)
 {
@@ -126,21 +146,14 @@ QStringList CM0808_OutputTable::TakenOutWhenUnused(const QStringList& names) con
 
 bool CM0808_OutputTable::UpdateFieldList()
 {
-    using Entry = std::tuple<QString, short, QString>;
-    const auto entries = [this] {
-        std::vector<Entry> out;
-        for (const auto& field : m_aField)
-            out.emplace_back(field->m_strName, field->m_nOutput, field->m_strModName);
-        return out;
-    };
-    const std::vector<Entry> before = entries();
     const QStringList names = ColumnNames();
+    const auto before = WrittenColumns(*this, names);
     // The entry of an input column the style sheet no longer uses goes; a missing one stays.
     std::erase_if(m_aField, [&](const std::unique_ptr<CM080801_Field>& field) {
         return !names.contains(field->m_strName) && HasInputColumn(field->m_strName);
     });
     UpdateFieldList(names);
-    return entries() != before;
+    return WrittenColumns(*this, names) != before;
 }
 
 void CM0808_OutputTable::UpdateFieldList(const QStringList& names)

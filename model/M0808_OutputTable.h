@@ -39,8 +39,10 @@ public:
     // Rebuilds the column list from ColumnNames(); entries of names still present keep their
     // choices. A missing column's entry stays, after them, with its choices: it leaves the list
     // only by the user's word, never by a rebuild (the entry of an input column the style sheet
-    // no longer uses goes: the column dialog asked before it went out of use). True when the list
-    // changed (an entry added, taken out or moved).
+    // no longer uses goes: the column dialog asked before it went out of use). True when the
+    // rebuild changed what a run writes: an entry added, written, to a table written by its list.
+    // An entry taken out (its column is not written), a new order (a run takes its column order
+    // from the style sheet, not from the list) and any change while the table is off are not.
     bool UpdateFieldList();
     // The same from the given names; old entries not named stay after them.
     void UpdateFieldList(const QStringList& names);

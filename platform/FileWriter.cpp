@@ -285,7 +285,10 @@ int CFileWriter::WriteWholeOrInPlace(const QString& path, QByteArrayView bytes, 
         return 0;
     }
     const int why = f.ErrorCode();
-    if (why == EACCES || why == EPERM || why == ENOSPC || why == EDQUOT)
+    // A file that is not there cannot be written in place: then the new file's reason is the one.
+    struct stat st {};
+    if ((why == EACCES || why == EPERM || why == ENOSPC || why == EDQUOT) &&
+        ::lstat(QFile::encodeName(Target(path)).constData(), &st) == 0)
         return WriteInPlace(path, bytes, error);
     if (error)
         *error = f.ErrorString();

@@ -1,5 +1,6 @@
 #include "platform/InstanceRegistry.h"
 
+#include "platform/RuntimeFolder.h"
 #include "platform/TerminationSignals.h"
 
 #include <QCoreApplication>
@@ -9,10 +10,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <cstring>
-#include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -45,6 +43,8 @@ void CopyName(char (&target)[4096], const QString& path)
 
 CInstanceRegistry::CInstanceRegistry(const QString& folder, QObject* parent) : QObject(parent), m_folder(folder)
 {
+    if (m_folder.isEmpty())
+        return; // Listen() says why
     const QString base = QDir(m_folder).filePath(QStringLiteral("zwt-%1").arg(QCoreApplication::applicationPid()));
     // Several registries of one process (tests) each get their own entry.
     QString candidate = base;
@@ -70,30 +70,17 @@ CInstanceRegistry::~CInstanceRegistry()
 
 QString CInstanceRegistry::DefaultFolder()
 {
-    // A run that a scheduler starts has no XDG_RUNTIME_DIR, yet it must find the windows of the
-    // same account's session: their runtime folder is the account's own /run/user/<uid>. Without
-    // one, the folder the toolkit would fall back to, without its warning on every start.
-    QString runtime;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        const QByteArray session = "/run/user/" + QByteArray::number(::geteuid());
-        struct stat st {};
-        if (::stat(session.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()) {
-            runtime = QFile::decodeName(session);
-        } else {
-            const passwd* account = ::getpwuid(::geteuid());
-            runtime = QDir::tempPath() + QStringLiteral("/runtime-") +
-                      (account ? QFile::decodeName(account->pw_name) : QString::number(::geteuid()));
-        }
-    } else {
-        runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    }
-    if (runtime.isEmpty())
-        runtime = QDir::tempPath();
-    return QDir(runtime).filePath(QStringLiteral("zwt"));
+    const QString runtime = CRuntimeFolder::Path();
+    return runtime.isEmpty() ? QString() : runtime + QStringLiteral("/zwt");
 }
 
 int CInstanceRegistry::Listen()
 {
+    if (m_folder.isEmpty()) {
+        m_error = QStringLiteral("no runtime folder of this user: %1")
+                      .arg(CRuntimeFolder::Find().refused.join(QStringLiteral("; ")));
+        return 1;
+    }
     if (!QDir().mkpath(m_folder)) {
         m_error = QStringLiteral("cannot create %1").arg(m_folder);
         return 1;
@@ -153,6 +140,8 @@ bool CInstanceRegistry::IsAlive(const QString& socketPath)
 QList<CInstanceRegistry::Instance> CInstanceRegistry::LiveInstances() const
 {
     QList<Instance> live;
+    if (m_folder.isEmpty())
+        return live;
     const QDir dir(m_folder);
     const QStringList titles = dir.entryList({QStringLiteral("zwt-*") + kTitleSuffix}, QDir::Files, QDir::Name);
     for (const QString& name : titles) {

@@ -28,7 +28,8 @@ public:
 
     explicit CInstanceRegistry(const QString& folder = DefaultFolder(), QObject* parent = nullptr);
     ~CInstanceRegistry() override;
-    // "<runtime folder>/zwt".
+    // "zwt" in the account's runtime folder (CRuntimeFolder); empty when it has none, and then
+    // Listen() names each folder that cannot serve, and no other instance is found.
     static QString DefaultFolder();
 
     // Starts listening; 0 when this instance can be found, 1 (with ErrorString) when not, for

@@ -114,7 +114,7 @@ CLockFile::Result CLockFile::TryLock()
             PauseBeforeLookingAgain();
         // A signal finds the file made here known (Publish), or none made.
         const CTerminationSignals::Holdback holdback;
-        bool made = m_making == kMakeWhereMissing;
+        bool made = m_making != kExistingOnly;
         int fd = -1;
         if (made)
             fd = CFileCalls::Open(m_path.constData(), O_RDWR | O_CREAT | O_EXCL, kMode);
@@ -129,7 +129,7 @@ CLockFile::Result CLockFile::TryLock()
             fd = OpenFound();
             if (fd < 0 && !m_inTheWay.isEmpty())
                 return kInTheWay;
-            if (fd < 0 && errno == ENOENT && m_making == kMakeWhereMissing)
+            if (fd < 0 && errno == ENOENT && m_making != kExistingOnly)
                 continue; // the run that made it removed it meanwhile
             if (fd < 0)
                 return Fail(errno);
@@ -166,11 +166,14 @@ CLockFile::Result CLockFile::TryLock()
     return Fail(EAGAIN);
 }
 
-// The made file gets its mode whatever the umask, and its owner's process id, program and host.
+// The made file gets its mode whatever the umask, and its owner's process id, program and host
+// (none in a lock made empty).
 int CLockFile::WriteOwner(int fd)
 {
     if (::fchmod(fd, kMode) != 0)
         return 1;
+    if (m_making == kMakeEmptyWhereMissing)
+        return 0;
     const QByteArray text = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
                             QCoreApplication::applicationName().toUtf8() + '\n' +
                             QSysInfo::machineHostName().toUtf8() + '\n';
@@ -263,7 +266,7 @@ qint64 WrittenPid(int fd)
 // Only the system's lock table tells who holds a lock: a process id in the file alone proves
 // nothing (it may be reused, or from another namespace, or a killed run's that another run took
 // over). The holder it names is a run of this program when it runs this program or made the file.
-qint64 CLockFile::Holder(int fd)
+qint64 CLockFile::Holder(int fd) const
 {
     struct stat st {};
     if (::fstat(fd, &st) != 0)
@@ -271,10 +274,10 @@ qint64 CLockFile::Holder(int fd)
     const qint64 holder = TableHolder(st);
     if (holder <= 0)
         return 0;
-    return RunsThisProgram(holder) || WrittenPid(fd) == holder ? holder : 0;
+    return m_making == kMakeEmptyWhereMissing || RunsThisProgram(holder) || WrittenPid(fd) == holder ? holder : 0;
 }
 
-qint64 CLockFile::LookForHolder(int fd)
+qint64 CLockFile::LookForHolder(int fd) const
 {
     if (g_beforeHolderLook)
         g_beforeHolderLook();

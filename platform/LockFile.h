@@ -11,6 +11,10 @@
 //   - A lock on a file that must not be made (kExistingOnly: the file itself is the lock, for a
 //     file written in place where no lock file can be made beside it) is taken only where a file
 //     is there already; a missing one fails with ENOENT.
+//   - A lock made empty (kMakeEmptyWhereMissing: a program's lock on a name in the account's
+//     private runtime folder, which must be taken where the program may not write a byte, on a
+//     full disk or under a file size limit) gets no owner text; whoever the system's lock table
+//     names as its holder is its holder.
 //   - Where something that is no file stands at that name (a link that leads nowhere, a folder,
 //     a device), the lock is not taken (kInTheWay): nothing is followed, changed or removed, and
 //     the caller names what is in the way, so that the operator can move it.
@@ -33,7 +37,7 @@ class CLockFile {
 public:
     enum Result { kLocked, kHeld, kInTheWay, kFailed };
 
-    enum Making { kMakeWhereMissing, kExistingOnly };
+    enum Making { kMakeWhereMissing, kExistingOnly, kMakeEmptyWhereMissing };
 
     explicit CLockFile(const QString& path, Making making = kMakeWhereMissing);
     ~CLockFile();
@@ -47,9 +51,9 @@ public:
     // HolderPid() set as after kHeld; false when no file is at the name or nobody holds it.
     bool IsHeld();
     // After kHeld: the process that holds the lock, when the system's lock table names it and it
-    // is a run of this program (the same program, or the file's first line is that process id);
-    // 0 when the system does not tell (another process namespace, no /proc) or the holder is
-    // another program (an operator's flock wrapper).
+    // is a run of this program (the same program, or the file's first line is that process id;
+    // any holder of a lock made empty); 0 when the system does not tell (another process
+    // namespace, no /proc) or the holder is another program (an operator's flock wrapper).
     qint64 HolderPid() const { return m_holder; }
     // After kInTheWay: what stands at the lock's name, as the user reads it.
     QString InTheWay() const { return m_inTheWay; }
@@ -70,8 +74,8 @@ private:
     bool IsAtPath(int fd) const;
     // Opens what stands at the lock's name (made == false); -1 with m_inTheWay set, or with errno.
     int OpenFound();
-    static qint64 Holder(int fd);
-    static qint64 LookForHolder(int fd);
+    qint64 Holder(int fd) const;
+    qint64 LookForHolder(int fd) const;
 
     QByteArray m_path;
     int m_fd = -1;

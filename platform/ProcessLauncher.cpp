@@ -248,17 +248,26 @@ int CProcessLauncher::StartScriptDetached(const QString& scriptPath, const QStri
 }
 
 int CProcessLauncher::StartScript(const QString& scriptPath, const QStringList& arguments,
-                                  std::function<void(int exitCode)> finished)
+                                  std::function<void(int exitCode, const QByteArray& output)> finished)
 {
     QString program;
     QStringList args;
     if (!Prepare(scriptPath, arguments, program, args))
         return 1;
-    return StartProgram(program, args, std::move(finished));
+    return Start(program, args, true, std::move(finished));
 }
 
 int CProcessLauncher::StartProgram(const QString& program, const QStringList& args,
                                    std::function<void(int exitCode)> finished)
+{
+    return Start(program, args, false, [finished = std::move(finished)](int exitCode, const QByteArray&) {
+        if (finished)
+            finished(exitCode);
+    });
+}
+
+int CProcessLauncher::Start(const QString& program, const QStringList& args, bool readOutput,
+                            std::function<void(int exitCode, const QByteArray& output)> finished)
 {
     m_error.clear();
     m_failedProgram.clear();
@@ -267,13 +276,14 @@ int CProcessLauncher::StartProgram(const QString& program, const QStringList& ar
     process->setArguments(args);
     process->setProcessEnvironment(Environment());
     process->setStandardInputFile(QProcess::nullDevice());
-    process->setStandardOutputFile(QProcess::nullDevice());
+    if (!readOutput)
+        process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
     QObject::connect(process, &QProcess::finished, process,
                      [process, finished = std::move(finished)](int exitCode, QProcess::ExitStatus status) {
                          // A script still running when the program ends is stopped, not reported.
                          if (finished && !QCoreApplication::closingDown())
-                             finished(status == QProcess::CrashExit ? -1 : exitCode);
+                             finished(status == QProcess::CrashExit ? -1 : exitCode, process->readAllStandardOutput());
                          process->deleteLater();
                      });
     process->start();

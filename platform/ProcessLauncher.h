@@ -35,11 +35,13 @@ public:
     // The same with the arguments as a list, each passed as it is.
     int StartScriptDetached(const QString& scriptPath, const QStringList& arguments);
     // Starts the script and returns at once; when it ends, `finished` gets its exit code (-1 after a
-    // crash) from the event loop of the calling thread. The script runs as a child of the
-    // application: one still running when the program ends is stopped and not reported. 0 when
-    // started.
-    int StartScript(const QString& scriptPath, const QStringList& arguments, std::function<void(int exitCode)> finished);
-    // The same for a program (no "#!" line needed), each argument passed as it is.
+    // crash) and what it wrote on standard output, from the event loop of the calling thread. The
+    // script runs as a child of the application: one still running when the program ends is
+    // stopped and not reported. 0 when started.
+    int StartScript(const QString& scriptPath, const QStringList& arguments,
+                    std::function<void(int exitCode, const QByteArray& output)> finished);
+    // The same for a program (no "#!" line needed), each argument passed as it is; its output is
+    // not read.
     int StartProgram(const QString& program, const QStringList& arguments, std::function<void(int exitCode)> finished);
 
     // Variables added to (or replacing those of) the inherited environment of the next start.
@@ -56,6 +58,8 @@ public:
     QByteArray Output() const { return m_output; } // standard output and error, merged
 
 private:
+    int Start(const QString& program, const QStringList& arguments, bool readOutput,
+              std::function<void(int exitCode, const QByteArray& output)> finished);
     QProcessEnvironment Environment() const;
     bool Prepare(const QString& scriptPath, const QStringList& arguments, QString& program, QStringList& args);
     bool Refuse(const QString& program, const QString& why); // false

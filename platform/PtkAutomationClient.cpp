@@ -1,62 +1,55 @@
 #include "platform/PtkAutomationClient.h"
 
+#include "platform/LockFile.h"
+#include "platform/RuntimeFolder.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <pwd.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-// A folder (not a link to one) of this user that nobody else may enter.
-bool IsPrivateFolder(const QString& path)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-           (st.st_mode & 077) == 0;
-}
-} // namespace
-
-QString CPtkAutomationClient::RuntimeFolder()
-{
-    const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (QDir::isAbsolutePath(xdg) && IsPrivateFolder(xdg))
-        return QDir::cleanPath(xdg);
-    const passwd* user = ::getpwuid(::geteuid());
-    const QString name = user != nullptr ? QFile::decodeName(user->pw_name) : QString::number(::geteuid());
-    const QString folder = QDir::tempPath() + QStringLiteral("/runtime-") + name;
-    ::mkdir(QFile::encodeName(folder).constData(), 0700);
-    return IsPrivateFolder(folder) ? folder : QString();
-}
 
 QString CPtkAutomationClient::ServerName()
 {
     const QString name = qEnvironmentVariable("ZWT_PTK7_SERVER");
     if (!name.isEmpty())
         return name;
-    const QString folder = RuntimeFolder();
+    const QString folder = CRuntimeFolder::Path();
     return folder.isEmpty() ? QString() : folder + QStringLiteral("/PTK7.Application");
 }
 
-QString CPtkAutomationClient::TurnLockPath()
+QString CPtkAutomationClient::BesideSocket(const QString& suffix)
 {
     const QString name = ServerName();
     if (name.isEmpty() || QDir::isAbsolutePath(name))
-        return name.isEmpty() ? QString() : name + QStringLiteral(".turn");
-    const QString folder = RuntimeFolder();
-    return folder.isEmpty() ? QString() : folder + u'/' + name + QStringLiteral(".turn");
+        return name.isEmpty() ? QString() : name + suffix;
+    const QString folder = CRuntimeFolder::Path();
+    return folder.isEmpty() ? QString() : folder + u'/' + name + suffix;
 }
 
-bool CPtkAutomationClient::Connect(int timeoutMs)
+QString CPtkAutomationClient::TurnLockPath() { return BesideSocket(QStringLiteral(".turn")); }
+
+QString CPtkAutomationClient::OwnerLockPath() { return BesideSocket(QStringLiteral(".lock")); }
+
+bool CPtkAutomationClient::InstanceLives(qint64* holder)
+{
+    const QString path = OwnerLockPath();
+    CLockFile lock(path, CLockFile::kMakeEmptyWhereMissing);
+    const bool lives = !path.isEmpty() && lock.IsHeld();
+    if (holder)
+        *holder = lives ? lock.HolderPid() : 0;
+    return lives;
+}
+
+bool CPtkAutomationClient::Connect(int timeoutMs, const std::function<bool()>& waitLonger)
 {
     Disconnect();
     const QString server = ServerName();
     if (server.isEmpty()) {
-        m_error = QStringLiteral("no runtime folder of this user for the layout application's socket");
+        m_error = QStringLiteral("no runtime folder of this user for the layout application's socket: %1")
+                      .arg(CRuntimeFolder::Find().refused.join(QStringLiteral("; ")));
         return false;
     }
     m_socket.connectToServer(server);
@@ -66,11 +59,16 @@ bool CPtkAutomationClient::Connect(int timeoutMs)
         return false;
     }
     // An instance that is shutting down may still accept; only an answer counts.
-    const int old = m_timeoutMs;
-    m_timeoutMs = timeoutMs;
+    int line = Send(kApplication, 0, Kind::Get, {}) ? 0 : -1;
+    while (line == 0) {
+        line = AwaitLine(timeoutMs);
+        if (line == 0 && !(waitLonger && waitLonger())) {
+            m_error = QStringLiteral("no answer in time");
+            break;
+        }
+    }
     QVariant name;
-    const bool ok = Invoke(kApplication, 0, Kind::Get, {}, name) && name.toString() == QLatin1String("PTK7");
-    m_timeoutMs = old;
+    const bool ok = line == 1 && ReadAnswer(name, nullptr) && name.toString() == QLatin1String("PTK7");
     if (!ok)
         m_socket.abort();
     return ok;
@@ -99,12 +97,8 @@ qint64 CPtkAutomationClient::ServerProcessId() const
     return peer.pid;
 }
 
-bool CPtkAutomationClient::Invoke(int object, int dispId, Kind kind, const QVariantList& args, QVariant& result,
-                                  bool* isObject)
+bool CPtkAutomationClient::Send(int object, int dispId, Kind kind, const QVariantList& args)
 {
-    result.clear();
-    if (isObject)
-        *isObject = false;
     if (!IsConnected()) {
         m_error = QStringLiteral("not connected to the layout application");
         return false;
@@ -117,16 +111,30 @@ bool CPtkAutomationClient::Invoke(int object, int dispId, Kind kind, const QVari
         m_error = m_socket.errorString();
         return false;
     }
+    return true;
+}
+
+int CPtkAutomationClient::AwaitLine(int ms)
+{
     QElapsedTimer timer;
     timer.start();
     while (!m_socket.canReadLine()) {
-        const qint64 left = m_timeoutMs - timer.elapsed();
-        if (left <= 0 || !m_socket.waitForReadyRead(int(left))) {
-            m_error = m_socket.state() == QLocalSocket::ConnectedState ? QStringLiteral("no answer in time")
-                                                                        : QStringLiteral("the connection was closed");
-            return false;
+        if (m_socket.state() != QLocalSocket::ConnectedState) {
+            m_error = QStringLiteral("the connection was closed");
+            return -1;
         }
+        const qint64 left = ms - timer.elapsed();
+        if (left <= 0) {
+            m_error = QStringLiteral("no answer in time");
+            return 0;
+        }
+        m_socket.waitForReadyRead(int(left));
     }
+    return 1;
+}
+
+bool CPtkAutomationClient::ReadAnswer(QVariant& result, bool* isObject)
+{
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(m_socket.readLine(), &parseError);
     if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
@@ -146,6 +154,15 @@ bool CPtkAutomationClient::Invoke(int object, int dispId, Kind kind, const QVari
     }
     result = answer.value("v").toVariant();
     return true;
+}
+
+bool CPtkAutomationClient::Invoke(int object, int dispId, Kind kind, const QVariantList& args, QVariant& result,
+                                  bool* isObject)
+{
+    result.clear();
+    if (isObject)
+        *isObject = false;
+    return Send(object, dispId, kind, args) && AwaitLine(m_timeoutMs) == 1 && ReadAnswer(result, isObject);
 }
 
 int CPtkAutomationClient::GetObject(int object, int dispId, const QVariantList& args, Kind kind)

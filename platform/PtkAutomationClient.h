@@ -13,25 +13,36 @@
 #include <QLocalSocket>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 
 class CPtkAutomationClient {
 public:
     enum class Kind { Get, Put, Call };
     static constexpr int kApplication = 1;
 
-    // The socket's name: ZWT_PTK7_SERVER when set, else "PTK7.Application" in RuntimeFolder();
-    // empty when the user has no private runtime folder.
+    // The socket's name: ZWT_PTK7_SERVER when set, else "PTK7.Application" in the account's runtime
+    // folder (CRuntimeFolder); empty when the account has none.
     static QString ServerName();
-    // XDG_RUNTIME_DIR when it is a folder only this user can use; else "runtime-<user>" in the
-    // temporary folder, made private when missing. Empty when neither is private to the user.
-    static QString RuntimeFolder();
     // The file whose lock gives one client of this account at a time its turn at the layout
-    // application: beside the socket, the server's name with ".turn" (in RuntimeFolder() when the
-    // name is no path). Empty where there is no server name.
+    // application: beside the socket, the server's name with ".turn" (in the runtime folder when
+    // the name is no path). Empty where there is no server name.
     static QString TurnLockPath();
+    // The file whose lock (CLockFile, made empty) the instance that listens on the server's name
+    // holds for as long as it serves it, the same way beside the socket with ".lock". Whether an
+    // instance lives is told by this lock, never by how soon it answers: one that is busy, or
+    // stopped (Ctrl+Z), still owns the name, and nobody else may listen on it or remove its
+    // socket meanwhile.
+    static QString OwnerLockPath();
+    // Whether an instance holds the name's lock; `holder` gets its process where the system's lock
+    // table names it (else 0).
+    static bool InstanceLives(qint64* holder = nullptr);
 
-    // Connects to a running instance and checks that it answers; false when none does.
-    bool Connect(int timeoutMs = 1000);
+    // Connects to a running instance and waits for its answer to the liveness call. Where no
+    // answer came within `timeoutMs`, `waitLonger` (when given) is asked whether to wait another
+    // `timeoutMs` for the same answer, on the same connection, as often as it says so (the
+    // caller looks at the instance's lock, keeps a progress window current and takes a cancel).
+    // False when nothing listens at the name, the connection closes, or the answer did not come.
+    bool Connect(int timeoutMs = 1000, const std::function<bool()>& waitLonger = {});
     void Disconnect();
     bool IsConnected() const;
     // The process of the instance connected to, as the system tells it of the socket's other
@@ -49,6 +60,15 @@ public:
     void SetCallTimeout(int ms) { m_timeoutMs = ms; }
 
 private:
+    static QString BesideSocket(const QString& suffix);
+    // Sends one request; false (see ErrorString) when it could not be written.
+    bool Send(int object, int dispId, Kind kind, const QVariantList& args);
+    // Waits up to `ms` for a whole answer line: 1 when one is there, 0 when none came in time,
+    // -1 when the connection closed.
+    int AwaitLine(int ms);
+    // Reads the answer line into `result`; false on a malformed answer or an error answer.
+    bool ReadAnswer(QVariant& result, bool* isObject);
+
     QLocalSocket m_socket;
     QString m_error;
     int m_timeoutMs = 30000;

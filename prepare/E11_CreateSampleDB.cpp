@@ -1,6 +1,7 @@
 #include "prepare/E11_CreateSampleDB.h"
 
 #include "core/ConverterBridge.h"
+#include "core/TextUtility.h"
 #include "core/TraceLog.h"
 #include "core/ZWT.h"
 #include "engine/E62_IntermediateColumns.h"
@@ -19,25 +20,11 @@ CKSX* CurrentDocument()
     return app ? app->GetDocument() : nullptr;
 }
 
-// The first value as one table cell: line breaks become the substitute and a TAB a blank, so a
-// group always stays on its own row.
+// A name or first value as one table cell: line breaks become the substitute and a TAB a blank,
+// so every line of the table stays one row.
 QString TableCell(const QString& value, const QString& lineBreak)
 {
-    QString out;
-    out.reserve(value.size());
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value[i];
-        if (c == u'\r') {
-            out += lineBreak;
-            if (i + 1 < value.size() && value[i + 1] == u'\n')
-                ++i;
-        } else if (c == u'\n') {
-            out += lineBreak;
-        } else {
-            out += c == u'\t' ? QChar(u' ') : c;
-        }
-    }
-    return out;
+    return ReplaceLineBreaks(QString(value).replace(u'\t', u' '), lineBreak);
 }
 
 const CM0102_FldFormat::OrderList& NoColumns()
@@ -114,10 +101,10 @@ int CE11_CreateSampleDB::ExecProc()
     for (const auto& order : orders) {
         if (order->m_nKSX < 1)
             continue;
-        QString name = order->GetName();
+        const QString name = order->GetName();
         if (name.contains(u'\t') && !std::exchange(tabLogged, true))
             CE62_IntermediateColumns::LogTab(QStringLiteral("CE11_CreateSampleDB::ExecProc()"), name, path);
-        WriteLine(QStringLiteral("%1\t-\t%2").arg(order->m_nNum).arg(name.replace(u'\t', u' ')));
+        WriteLine(QStringLiteral("%1\t-\t%2").arg(order->m_nNum).arg(TableCell(name, m_strReturn)));
     }
 
     for (int i = 0; i < int(orders.size()); ++i) {

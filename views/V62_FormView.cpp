@@ -35,12 +35,12 @@ CV62_FormView::CV62_FormView(const SFormViewContext& context, QWidget* parent)
     m_ui->setupUi(this);
     setObjectName(ClassName());
     LoadSettings();
-    // Where the table writes by its column list, what the rebuild adds (a new processed column's
-    // entry, written) is the style sheet's from now on: the close asks, a save keeps it, and the
-    // automatic run of the saved file writes the same. Without the list it changes no run.
+    // What the rebuild adds that a run writes (a new processed column's entry in a table written by
+    // its list) is the style sheet's from now on: the close asks, a save keeps it, and the
+    // automatic run of the saved file writes the same. A rebuild that changes no run (a new order,
+    // a table that is off or written without its list) leaves the file unmodified.
     if (CM08_Execution* execution = Execution()) {
-        CM0808_OutputTable& table = *execution->m_pOutputTable;
-        if (table.UpdateFieldList() && table.m_nFieldMod != 0)
+        if (execution->m_pOutputTable->UpdateFieldList())
             Document()->m_bModified = true;
     }
 

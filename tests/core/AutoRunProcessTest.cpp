@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -445,6 +446,7 @@ struct SStatusRun {
     QStringList args;
     int exitCode = -1;
     QByteArray status; // the status file's bytes after the run
+    QByteArray err;    // its standard error
 };
 
 // Runs the program once for each of `runs`, one after the other, with "/s:<folder>/st.txt", in a
@@ -465,7 +467,7 @@ bool RunZwtWithStatusOnAFullDisk(const QString& workDir, const QString& folder, 
         QStringList words;
         for (const QString& arg : runs[i].args)
             words << "'" + QString(arg).replace("'", "'\\''") + "'";
-        script += QStringLiteral("\"$zwt\" /auto job.ksx \"/s:$folder/st.txt\" %1; echo $? > \"$kept/rc%2\"\n"
+        script += QStringLiteral("\"$zwt\" /auto job.ksx \"/s:$folder/st.txt\" %1 2> \"$kept/err%2\"; echo $? > \"$kept/rc%2\"\n"
                                  "cp \"$folder/st.txt\" \"$kept/st%2\"\n")
                       .arg(words.join(' '))
                       .arg(i);
@@ -486,6 +488,7 @@ bool RunZwtWithStatusOnAFullDisk(const QString& workDir, const QString& folder, 
     for (qsizetype i = 0; i < runs.size(); ++i) {
         runs[i].exitCode = ReadAllBytes(outside.filePath(QStringLiteral("rc%1").arg(i))).trimmed().toInt();
         runs[i].status = ReadAllBytes(outside.filePath(QStringLiteral("st%1").arg(i)));
+        runs[i].err = ReadAllBytes(outside.filePath(QStringLiteral("err%1").arg(i)));
     }
     return true;
 }
@@ -540,6 +543,61 @@ TEST(AutoRun, AStatusFileWhereNoNewFileCanBeMadeIsWrittenWhereItStands)
         EXPECT_EQ(runs[i].exitCode, expected[i].exitCode);
         EXPECT_EQ(runs[i].status, expected[i].status);
     }
+}
+
+// A status file that cannot take the text saying that the run is under way (an empty one on a full
+// disk has no block to take it) refuses the run before its inputs are read: exit 101, the reason
+// on standard error and in the log, and no output written.
+TEST(AutoRun, AStatusFileThatCannotSayTheRunIsUnderWayRefusesTheRun)
+{
+    ZWT_SKIP_WITHOUT_EXECUTABLE();
+    CTestHome home;
+    const QString f = home.Path();
+    exectest::WriteJob(f, exectest::ExecutionXml(f, true));
+    ASSERT_TRUE(QDir().mkpath(f + "full"));
+    QList<SStatusRun> runs = {{}};
+    QString why;
+    if (!RunZwtWithStatusOnAFullDisk(f, f + "full", QByteArray(), runs, &why))
+        GTEST_SKIP() << "no mount namespace of its own here: " << why.toStdString();
+    EXPECT_EQ(runs[0].exitCode, 101);
+    EXPECT_EQ(runs[0].status, QByteArray());
+    const QString refusal = CStringTable::Load(1004).replace("XXXX", f + "full/st.txt\r\n" + CFileCalls::Reason(ENOSPC));
+    EXPECT_TRUE(QString::fromUtf8(runs[0].err).contains(refusal)) << runs[0].err.toStdString();
+    const QString log = LogText(home);
+    EXPECT_TRUE(log.contains(QString(refusal).replace("\r\n", " "))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("★★★ 一括実行開始 ★★★")));
+    EXPECT_FALSE(QFile::exists(f + "out.txt"));
+}
+
+// A run ended by SIGKILL (the kernel's out-of-memory killer, a scheduler's hard stop) writes no
+// end: from the moment it claimed its status file, that file says the run has not ended, naming
+// its process and when it started, so a killed run never reads as a success. Here the run cannot
+// end on its own (its table's script never ends): it is killed once its status says so.
+TEST(AutoRun, ARunKilledWithSigkillLeavesAStatusSayingItHasNotEnded)
+{
+    ZWT_SKIP_WITHOUT_EXECUTABLE();
+    CTestHome home;
+    const QString f = home.Path();
+    exectest::WriteJob(f, exectest::RunawayProcessXml(f) + exectest::ExecutionXml(f, true));
+    ASSERT_TRUE(WriteAllBytes(f + "st.txt", QByteArray())); // as an earlier successful run left it
+    QProcess run;
+    StartZwt(run, f, {"/auto", "job.ksx", "/s:st.txt"});
+    ASSERT_TRUE(run.waitForStarted());
+    const QString pid = QString::number(run.processId());
+    const QString text = CStringTable::Load(1024).replace("XXXX", pid).replace("ZZZZ", "job.ksx") + "\r\n";
+    const QString head = text.section("YYYY", 0, 0);
+    QElapsedTimer clock;
+    clock.start();
+    while (!StatusText(f + "st.txt").startsWith(head) && run.state() == QProcess::Running && clock.elapsed() < 30000)
+        QThread::msleep(20);
+    ASSERT_TRUE(StatusText(f + "st.txt").startsWith(head)) << StatusText(f + "st.txt").toStdString();
+    ExpectEndedBy(run, SIGKILL);
+    const QString status = StatusText(f + "st.txt");
+    const QString started = status.mid(head.size(), 19);
+    EXPECT_EQ(status, QString(text).replace("YYYY", started));
+    const QDateTime when = QDateTime::fromString(started, QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    EXPECT_TRUE(when.isValid()) << started.toStdString();
+    EXPECT_LE(qAbs(when.secsTo(QDateTime::currentDateTime())), 120) << started.toStdString();
 }
 
 // An output named through a link that leads to no file yet is written through the link; a link

@@ -1,9 +1,13 @@
 #include "core/HeadlessServices.h"
 #include "core/K7CommandProc.h"
+#include "core/ProgressWindow.h"
 #include "core/PTK7DialogService.h"
 #include "core/StringTable.h"
 #include "core/TraceLog.h"
 #include "core/ZWT.h"
+#include "platform/LockFile.h"
+#include "platform/PtkAutomationClient.h"
+#include "platform/RuntimeFolder.h"
 #include "tests/core/PtkTestHome.h"
 #include "tests/model/ModelTestApp.h"
 
@@ -12,8 +16,12 @@
 #include <QProcess>
 #include <QList>
 #include <QThread>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // Answers in turn; a step may act first (a person closing PT-K7 by hand, for example).
@@ -162,7 +170,7 @@ TEST(K7CommandProc, QuitEndsOnlyAnInstanceThisProgramStarted)
 
     // One this program started (to list a document's sections, say) is ended.
     CPtkAutomationClient started;
-    ASSERT_TRUE(CK7CommandProc::GetApplication(started));
+    ASSERT_EQ(CK7CommandProc::GetApplication(started), 0);
     EXPECT_EQ(CK7CommandProc().QuitApplication(), 0);
     started.Disconnect();
     EXPECT_TRUE(CPtkTestHome::WaitGone());
@@ -219,6 +227,30 @@ TEST(K7CommandProc, OpenDocumentsAskHowToGoOn)
         EXPECT_FALSE(proc.m_bCancel);
         EXPECT_TRUE(CPtkTestHome::WaitGone());
     }
+}
+
+// The question is asked outside PT-K7's turn, so a question left open keeps no other run waiting;
+// with the turn back, PT-K7 is looked at anew: an end chosen for an instance the person has closed
+// meanwhile ends nothing, and the step goes on.
+TEST(K7CommandProc, TheQuestionIsAskedOutsideTheTurnAndItsAnswerActsOnWhatIsThereAfter)
+{
+    CPtkTestHome home;
+    ASSERT_TRUE(home.StartHolder({home.MakeDocument("open.ptk", {"S"})}));
+    QList<bool> heldAtQuestion;
+    auto turnHeld = [&] { heldAtQuestion.append(CLockFile(CPtkAutomationClient::TurnLockPath()).IsHeld()); };
+    DialogScope dialog(Steps{{CPTK7DialogService::kRetry, turnHeld},
+                             {CPTK7DialogService::kEndApplication, [&] {
+                                  turnHeld();
+                                  CPtkTestHome::QuitRunning();
+                                  CPtkTestHome::WaitGone();
+                              }}});
+    CK7CommandProc proc;
+    EXPECT_EQ(proc.CheckOpenDocuments(), 0);
+    EXPECT_FALSE(proc.m_bCancel);
+    EXPECT_EQ(dialog.Asked(), 2);
+    EXPECT_EQ(heldAtQuestion, (QList<bool>{false, false}));
+    EXPECT_TRUE(CLockFile(CPtkAutomationClient::TurnLockPath()).IsHeld()); // the step goes on in its turn
+    EXPECT_FALSE(CPtkTestHome::IsRunning());
 }
 
 TEST(K7CommandProc, RetryAfterThePersonClosedTheApplicationGoesOn)
@@ -307,4 +339,117 @@ TEST(K7CommandProc, AFolderInTheWayOfTheTurnIsNamed)
     ASSERT_EQ(services->ShownTexts().size(), 1);
     EXPECT_EQ(services->ShownTexts()[0], CStringTable::Load(9708).replace("XXXX", turn).replace("YYYY", "フォルダ"));
     QDir().rmdir(turn);
+}
+
+// A PT-K7 that holds its name and does not answer (stopped with Ctrl+Z while the run starts) is
+// waited for, with its process named in the log and the progress window; once it goes on it is
+// asked about, as the user's PT-K7 with documents, and no second PT-K7 was started meanwhile. A
+// キャンセル in the progress window ends the wait as a cancel, and the PT-K7 keeps its name.
+TEST(K7CommandProc, APtkThatDoesNotAnswerIsWaitedForThenAsked)
+{
+    CPtkTestHome home;
+    CZWTApp app(home.Path());
+    CHeadlessServices* services = StartQuietApp(app);
+    CTraceLog::Configure(home.FilePath("usr/log/stopped%02d.log"), 1);
+    ASSERT_TRUE(home.StartHolder({home.MakeDocument("user.ptk", {"S"})}));
+    const qint64 pid = home.HolderPid();
+    struct GoOn {
+        qint64 pid;
+        ~GoOn() { ::kill(pid_t(pid), SIGCONT); }
+    } goOn{pid};
+    const QString waiting = QStringLiteral("PT-K7（プロセス %1）が応答しません。").arg(pid);
+
+    { // The user cancels the wait.
+        ASSERT_EQ(::kill(pid_t(pid), SIGSTOP), 0);
+        services->CancelProgressAtPump(3);
+        DialogScope dialog(Steps{});
+        CK7CommandProc proc;
+        EXPECT_EQ(proc.CheckOpenDocuments(), 0);
+        EXPECT_TRUE(proc.m_bCancel);
+        EXPECT_EQ(dialog.Asked(), 0);
+        services->CancelProgressAtPump(0);
+        ::kill(pid_t(pid), SIGCONT);
+        CPtkAutomationClient user;
+        ASSERT_TRUE(user.Connect(5000));
+        EXPECT_EQ(user.ServerProcessId(), pid);
+    }
+    { // It goes on while the run waits: the run asks about its documents.
+        ASSERT_EQ(::kill(pid_t(pid), SIGSTOP), 0);
+        QString said;
+        services->ActAtProgressPump([&](const CProgressWindow& window) {
+            if (said.isEmpty() && window.SubText().startsWith(waiting)) {
+                said = window.SubText();
+                ::kill(pid_t(pid), SIGCONT);
+            }
+        });
+        DialogScope dialog(Steps{{CPTK7DialogService::kCancel, {}}});
+        CK7CommandProc proc;
+        EXPECT_EQ(proc.CheckOpenDocuments(), 0);
+        services->ActAtProgressPump({});
+        EXPECT_FALSE(said.isEmpty()) << "the wait never said for which process it waits";
+        EXPECT_TRUE(proc.m_bCancel);
+        EXPECT_EQ(dialog.Asked(), 1);
+    }
+    EXPECT_EQ(CPtkTestHome::OpenDocumentCount(), 1);
+    CPtkAutomationClient user;
+    ASSERT_TRUE(user.Connect(5000));
+    EXPECT_EQ(user.ServerProcessId(), pid);
+    const QString log = ReadUtf16Text(CTraceLog::CurrentFile());
+    EXPECT_TRUE(log.contains(QStringLiteral("PT-K7: process %1 holds PT-K7 and does not answer; waiting for it").arg(pid)))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(u"PT-K7: the wait for PT-K7 was cancelled"));
+    EXPECT_TRUE(log.contains(QStringLiteral("PT-K7: process %1 answers").arg(pid)));
+    CTraceLog::Configure(QString(), 1);
+}
+
+// Without XDG_RUNTIME_DIR (a run that a scheduler starts) and without a session folder, a folder
+// at the fallback name that is not the account's own private one stops the run's layout step: the
+// status and the log name it and what is wrong with it, and it is left as it is.
+TEST(K7CommandProc, ARuntimeFolderThatCannotServeIsNamedInTheStatusAndTheLog)
+{
+    CPtkTestHome home;
+    CZWTApp app(home.Path());
+    auto services = std::make_unique<CHeadlessServices>();
+    services->SetQuiet(true);
+    const CHeadlessServices* shown = services.get();
+    app.SetServices(std::move(services));
+    app.SetAutoMode(true);
+    app.m_strStatusFile = home.FilePath("status.txt");
+    CTraceLog::Configure(home.FilePath("usr/log/runtime%02d.log"), 1);
+    ScopedEnv env;
+    env.Unset("XDG_RUNTIME_DIR");
+    QTemporaryDir temp, sessions;
+    env.Set("TMPDIR", QFile::encodeName(temp.path()));
+    CRuntimeFolder::SetSessionRoot(sessions.path());
+    struct Reset {
+        ~Reset() { CRuntimeFolder::SetSessionRoot(QStringLiteral("/run/user")); }
+    } reset;
+    const passwd* account = ::getpwuid(::geteuid());
+    const QString fallback = temp.path() + "/runtime-" + QString(account ? account->pw_name : "");
+    ASSERT_TRUE(QDir().mkdir(fallback));
+    // Another account's folder where the test may give it away; else one that everybody may use.
+    const bool root = ::geteuid() == 0;
+    ASSERT_EQ(root ? ::chown(QFile::encodeName(fallback), 65534, gid_t(-1)) : ::chmod(QFile::encodeName(fallback), 0777), 0);
+    const QString fault = root ? QStringLiteral("ではなく、uid 65534") : QStringLiteral("権限 777");
+    struct stat planted {};
+    ASSERT_EQ(::lstat(QFile::encodeName(fallback).constData(), &planted), 0);
+
+    CK7CommandProc proc;
+    EXPECT_EQ(proc.CheckOpenDocuments(), 1);
+    EXPECT_EQ(CK7CommandProc().QuitApplication(), 0); // as after a failed step: told once
+    EXPECT_EQ(shown->ShownTexts().size(), 1);
+    const QString status = ReadUtf16Text(app.m_strStatusFile);
+    EXPECT_TRUE(status.startsWith(CStringTable::Load(9709).section("XXXX", 0, 0))) << status.toStdString();
+    EXPECT_TRUE(status.contains(fallback + "：")) << status.toStdString();
+    EXPECT_TRUE(status.contains(fault)) << status.toStdString();
+    const QString log = ReadUtf16Text(CTraceLog::CurrentFile());
+    EXPECT_TRUE(log.contains(QStringLiteral("no runtime folder of this user for PT-K7's turn: %1：").arg(fallback)))
+        << log.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(fallback).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, planted.st_uid);
+    EXPECT_EQ(st.st_mode, planted.st_mode);
+    CTraceLog::Configure(QString(), 1);
+    if (root) // the test's own temporary folder must go
+        ::chown(QFile::encodeName(fallback), 0, gid_t(-1));
 }

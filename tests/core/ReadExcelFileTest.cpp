@@ -1,8 +1,10 @@
 #include "core/ExcelCommandProc.h"
 #include "core/HeadlessServices.h"
 #include "core/ReadExcelFile.h"
+#include "core/StringTable.h"
 #include "core/TraceLog.h"
 #include "core/ZWT.h"
+#include "platform/FileReason.h"
 #include "platform/Utf16TextFile.h"
 #include "platform/WorkFile.h"
 #include "tests/platform/XlsxFixture.h"
@@ -12,6 +14,7 @@
 #include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
@@ -143,6 +146,16 @@ TEST_F(ReadExcelFileTest, FailuresLeaveTheSheetFlagAndALogLine)
     ASSERT_TRUE(WriteAllBytes(work(), QByteArray("a\0\t\0", 4)));
     CReadExcelFile noMark(book(), "Data", work());
     EXPECT_EQ(noMark.OpenFile(), 1);
+
+    // A work folder that takes no file: the work file is named with the system's reason, not the book.
+    const qsizetype before = shown->ShownTexts().size();
+    ASSERT_TRUE(XlsxFixture::WriteWorkbook(book(), {{"Data", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"}}));
+    const QString homeless = dir.filePath("gone/excel_tsv_1.txt");
+    CReadExcelFile nowhere(book(), "Data", homeless);
+    EXPECT_EQ(nowhere.ExportExcelSheet(), 1);
+    EXPECT_FALSE(nowhere.IsSheetMissing());
+    ASSERT_EQ(shown->ShownTexts().size(), before + 1);
+    EXPECT_EQ(shown->ShownTexts().last(), CStringTable::Load(276).replace("XXXX", homeless + "\r\n" + CFileReason::Text(ENOENT)));
 }
 
 TEST_F(ReadExcelFileTest, RecordGrammarOfTheWorkFile)

@@ -36,7 +36,7 @@ bool WaitFor(const std::function<bool()>& done)
 
 } // namespace
 
-TEST(ShowFilesLauncher, InstalledScriptEndsWith2WhenNoProgramShowsAFile)
+TEST(ShowFilesLauncher, InstalledScriptEndsWith2AndNamesEachFileNoProgramShows)
 {
     QTemporaryDir dir;
     const QString bin = dir.filePath("bin"), opened = dir.filePath("opened");
@@ -50,12 +50,15 @@ TEST(ShowFilesLauncher, InstalledScriptEndsWith2WhenNoProgramShowsAFile)
         QStringList args;
         int exitCode;
         QString opened;
+        QString notShown; // the script's standard output
     } cases[] = {
         {"every file opened", "printf '%s\\n' \"$1\" >> \"$OPENED\"", {"/c:d7", "/i:" + file, "/i:", "/l:" + log}, 0,
-         file + "\n" + log + "\n"},
-        {"no xdg-open", nullptr, {"/i:" + file, "/l:" + log}, 2, {}},
-        {"nothing for the type", "exit 3", {"/i:" + file}, 2, {}},
-        {"only missing and empty files", nullptr, {"/i:" + dir.filePath("gone.tsv"), "/i:"}, 0, {}},
+         file + "\n" + log + "\n", {}},
+        {"no xdg-open", nullptr, {"/i:" + file, "/l:" + log}, 2, {}, file + "\n" + log + "\n"},
+        {"nothing for the type", "exit 3", {"/i:" + file}, 2, {}, file + "\n"},
+        {"a program for one type only", "case \"$1\" in *.tsv) printf '%s\\n' \"$1\" >> \"$OPENED\";; *) exit 3;; esac",
+         {"/c:d7", "/i:" + file, "/l:" + log}, 2, file + "\n", log + "\n"},
+        {"only missing and empty files", nullptr, {"/i:" + dir.filePath("gone.tsv"), "/i:"}, 0, {}, {}},
     };
     for (const auto& c : cases) {
         QFile::remove(bin + "/xdg-open");
@@ -71,10 +74,13 @@ TEST(ShowFilesLauncher, InstalledScriptEndsWith2WhenNoProgramShowsAFile)
         ASSERT_TRUE(script.waitForFinished(10000)) << c.what;
         EXPECT_EQ(script.exitCode(), c.exitCode) << c.what;
         EXPECT_EQ(QString::fromUtf8(ReadAllBytes(opened)), c.opened) << c.what;
+        EXPECT_EQ(QString::fromUtf8(script.readAllStandardOutput()), c.notShown) << c.what;
     }
 }
 
-TEST(ShowFilesLauncher, NothingShownNamesTheWrittenFilesOnceWithALogLine)
+// The box names the files the script could not show: those it names on its output, or every file
+// given that exists when it names none (a script that only tells by its exit code).
+TEST(ShowFilesLauncher, WhatIsNotShownIsNamedOnceWithALogLine)
 {
     CModelTestApp app;
     const QString previousPattern = CTraceLog::FilePattern();
@@ -87,8 +93,6 @@ TEST(ShowFilesLauncher, NothingShownNamesTheWrittenFilesOnceWithALogLine)
     ASSERT_TRUE(WriteAllBytes(result, "x"));
     ASSERT_TRUE(WriteAllBytes(log, "x"));
     const QStringList values{result, "", app.Folder() + "gone.tsv", log};
-
-    // Shown: no box.
     const auto ended = [] {
         for (const QProcess* p : QCoreApplication::instance()->findChildren<QProcess*>()) {
             if (p->state() != QProcess::NotRunning)
@@ -96,19 +100,69 @@ TEST(ShowFilesLauncher, NothingShownNamesTheWrittenFilesOnceWithALogLine)
         }
         return true;
     };
-    WriteScript(script, "exit 0");
-    ASSERT_EQ(CShowFilesLauncher::Start(ini, "/i:%s /i:%s /i:%s /l:%s", values), 0);
-    ASSERT_TRUE(WaitFor(ended));
-    EXPECT_TRUE(app.Boxes().ShownTexts().isEmpty());
-
-    // Nothing shown: one box naming the files that exist, and the log line.
-    WriteScript(script, "exit 2");
-    ASSERT_EQ(CShowFilesLauncher::Start(ini, "/i:%s /i:%s /i:%s /l:%s", values), 0);
-    ASSERT_TRUE(WaitFor([&] { return !app.Boxes().ShownTexts().isEmpty(); }));
-    EXPECT_EQ(app.Boxes().ShownTexts(),
-              QStringList(CStringTable::Load(1061).replace("XXXX", result + "\r\n" + log)));
-    EXPECT_EQ(app.Boxes().ShownCaptions(), QStringList(CStringTable::Load(1060)));
+    const struct {
+        const char* what;
+        QByteArray body;
+        QString named; // empty: no box
+    } cases[] = {
+        {"shown", "exit 0", {}},
+        {"the log not shown", "printf '%s\\n' \"$MONTH_LOG\" 'not given'; exit 2", log},
+        {"nothing named", "exit 2", result + "\r\n" + log},
+    };
+    ScopedEnv env;
+    env.Set("MONTH_LOG", log.toUtf8());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qsizetype before = app.Boxes().ShownTexts().size();
+        WriteScript(script, c.body);
+        ASSERT_EQ(CShowFilesLauncher::Start(ini, "/i:%s /i:%s /i:%s /l:%s", values), 0);
+        ASSERT_TRUE(WaitFor(ended));
+        QCoreApplication::processEvents(); // the end of the script is reported from the event loop
+        if (c.named.isEmpty()) {
+            EXPECT_EQ(app.Boxes().ShownTexts().size(), before);
+            continue;
+        }
+        ASSERT_TRUE(WaitFor([&] { return app.Boxes().ShownTexts().size() > before; }));
+        EXPECT_EQ(app.Boxes().ShownTexts().mid(before), QStringList(CStringTable::Load(1061).replace("XXXX", c.named)));
+        EXPECT_EQ(app.Boxes().ShownCaptions().mid(before), QStringList(CStringTable::Load(1060)));
+    }
     const QString logText = ReadUtf16Text(CTraceLog::CurrentFile());
     CTraceLog::Configure(previousPattern, previousLevel);
-    EXPECT_TRUE(logText.contains("showed nothing (exit 2): " + result + ", " + log)) << logText.toStdString();
+    EXPECT_TRUE(logText.contains("could not show (exit 2): " + log + "\r\n")) << logText.toStdString();
+    EXPECT_TRUE(logText.contains("could not show (exit 2): " + result + ", " + log)) << logText.toStdString();
+}
+
+// Through the installed script, with a desktop opener that shows .tsv files and nothing else: the
+// box names only the files that stayed unshown, and does not appear when every file was shown.
+TEST(ShowFilesLauncher, TheBoxNamesOnlyTheFilesNoProgramShowed)
+{
+    CModelTestApp app;
+    CZWTINI& ini = *app.GetINI();
+    ini.SetText(CZWTINI::kExeShowFilesExeFolder, QStringLiteral(ZWT_BUILD_DIR "/sys/ext_exe"));
+    QTemporaryDir bin;
+    WriteScript(bin.filePath("xdg-open"), "case \"$1\" in *.tsv) exit 0;; *) exit 3;; esac");
+    ScopedEnv env;
+    env.Set("PATH", bin.path().toUtf8() + ":" + qgetenv("PATH"));
+    QStringList files;
+    for (const char* name : {"出力データチェックシート.txt", "抽出後.tsv", "ソート後.tsv", "列加工後.tsv", "log 01.txt"}) {
+        files.append(app.Folder() + QString::fromUtf8(name));
+        ASSERT_TRUE(WriteAllBytes(files.back(), "x"));
+    }
+    const auto ended = [] {
+        for (const QProcess* p : QCoreApplication::instance()->findChildren<QProcess*>()) {
+            if (p->state() != QProcess::NotRunning)
+                return false;
+        }
+        return true;
+    };
+    ASSERT_EQ(CShowFilesLauncher::Start(ini, ini.GetText(CZWTINI::kExeShowFilesDetailRecOption), files), 0);
+    ASSERT_TRUE(WaitFor([&] { return !app.Boxes().ShownTexts().isEmpty(); }));
+    EXPECT_EQ(app.Boxes().ShownTexts(), QStringList(CStringTable::Load(1061).replace("XXXX", files[0] + "\r\n" + files[4])));
+
+    ASSERT_EQ(CShowFilesLauncher::Start(ini, ini.GetText(CZWTINI::kExeShowFilesDetailRecOption),
+                                        {QString(), files[1], files[2], files[3], QString()}),
+              0);
+    ASSERT_TRUE(WaitFor(ended));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app.Boxes().ShownTexts().size(), 1);
 }

@@ -2,6 +2,7 @@
 #include "core/ZWTINI.h"
 #include "engine/E65_CreateOutDateCheckData.h"
 #include "tests/engine/StyleRunFixture.h"
+#include "tests/support/SpreadsheetRows.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -159,24 +160,30 @@ TEST(CheckSheet, ARecordThatWroteNoColumnIsExtractedButNotOutput)
 }
 
 // A TAB inside a column or statement name would start a new cell: it is written as a blank, and
-// the log names the first such column once.
-TEST(CheckSheet, ATabInAColumnOrStatementNameIsWrittenAsABlank)
+// the log names the first such column once. A line break, in any form, would start a new row: it
+// is written as the return text.
+TEST(CheckSheet, ATabOrALineBreakInAColumnOrStatementNameStaysInItsCell)
 {
     CStyleRun run;
+    run.doc->m_pFileProcess->m_pExcel->m_value = "<br>";
     run.Column("単価\t円", 1, {1});
-    run.Column("B", 2, {2});
+    run.Column("B\nb", 2, {2});
     run.Record({});
     CE65_CreateOutDateCheckFile& sheet = run.CheckFile();
-    sheet.AddRecord(run.exec.m_aRecords[0])->AddFieldStyle("B", "文\t1");
+    CE65_CreateOutDateCheckData* entry = sheet.AddRecord(run.exec.m_aRecords[0]);
+    entry->AddFieldStyle("B\nb", "文\t1");
+    entry->AddFieldStyle("B\nb", "文\r2");
     const QString log = run.app.Folder() + "log%02d.txt";
     CTraceLog::Configure(log, 1);
     ASSERT_EQ(sheet.ExecProc(), 0);
     CTraceLog::Configure(QString(), 1);
     const QString path = run.app.Folder() + "usr/log/出力データチェックシート.txt";
-    const QStringList lines = Utf16(ReadAllBytes(path)).split("\r\n");
+    const QString text = Utf16(ReadAllBytes(path));
+    EXPECT_EQ(SpreadsheetRows(text, false).size(), 7) << text.toStdString();
+    const QStringList lines = text.split("\r\n");
     ASSERT_GE(lines.size(), 7);
-    EXPECT_EQ(lines[5], QStringLiteral("出力レコード№\t入力ファイル№\t入力レコード№\t単価 円\tB"));
-    EXPECT_EQ(lines[6], QStringLiteral("1\t1\t1\t\t文 1"));
+    EXPECT_EQ(lines[5], QStringLiteral("出力レコード№\t入力ファイル№\t入力レコード№\t単価 円\tB<br>b"));
+    EXPECT_EQ(lines[6], QString::fromUtf16(u"1\t1\t1\t\t文 1\u3000文<br>2"));
     const QString logText = Utf16(ReadAllBytes(QString::asprintf(log.toUtf8().constData(), QDate::currentDate().month())));
     EXPECT_EQ(logText.count(QStringLiteral("列「単価 円」のTABを空白で出力しました: ") + path), 1) << logText.toStdString();
     EXPECT_EQ(logText.count(QStringLiteral("TABを空白で")), 1);

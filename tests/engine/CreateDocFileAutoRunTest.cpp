@@ -151,10 +151,12 @@ QByteArray GatedScript(const QString& gate)
            "exec \"${ZWT_PTK7:-$here/../../ptk7}\" \"$@\"\n";
 }
 
-QString TraceLog(const QString& home)
+QString TraceLogPath(const QString& home)
 {
-    return ReadUtf16Text(home + QString::asprintf("usr/log/monthlog_%02d.txt", QDate::currentDate().month()));
+    return home + QString::asprintf("usr/log/monthlog_%02d.txt", QDate::currentDate().month());
 }
+
+QString TraceLog(const QString& home) { return ReadUtf16Text(TraceLogPath(home)); }
 
 // Polls for up to a minute: a run under load may take its time to reach a step, and that is no fault.
 template <class F>
@@ -234,4 +236,55 @@ TEST_F(CreateDocFileAutoRunTest, RunsAtOnceTakePtk7InTurn)
         EXPECT_FALSE(TraceLog(run.path).contains(u"CheckOpenDocuments() [ERROR]"));
     }
     EXPECT_FALSE(QFile::exists(ended.path + "usr/work/カタログ.ptk"));
+}
+
+// The user's PT-K7 with a document open, stopped (Ctrl+Z) while a run starts: the run waits for it
+// and says for which process, never starts a PT-K7 beside it, and once it goes on ends 101 with
+// 9701 naming it; the user's PT-K7 keeps its socket and its document. A signal ends such a wait.
+TEST_F(CreateDocFileAutoRunTest, ARunWaitsForTheUsersStoppedPtk7AndNamesIt)
+{
+    // The installation's PT-K7 notes every start for automation.
+    const QString starts = home.FilePath("automation-starts");
+    QFile::remove(home.FilePath("ptk7"));
+    ASSERT_TRUE(WriteAllBytes(home.FilePath("ptk7"), "#!/bin/sh\n[ \"$1\" = /automation ] && echo $$ >> '" +
+                                                         QFile::encodeName(starts) + "'\nexec '" ZWT_BUILD_DIR "/ptk7' \"$@\"\n"));
+    ASSERT_TRUE(QFile::setPermissions(home.FilePath("ptk7"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ASSERT_TRUE(home.StartHolder({home.MakeDocument("user.ptk", {"S"})}));
+    const qint64 user = home.HolderPid();
+    struct GoOn {
+        qint64 pid;
+        ~GoOn() { ::kill(pid_t(pid), SIGCONT); }
+    } goOn{user};
+    const QString waitLine = QStringLiteral("PT-K7: process %1 holds PT-K7 and does not answer; waiting for it").arg(user);
+    for (const int sig : {0, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        QFile::remove(TraceLogPath(home.Path()));
+        ASSERT_EQ(::kill(pid_t(user), SIGSTOP), 0);
+        QProcess run;
+        StartZwt(run, home.Path(), Args());
+        ASSERT_TRUE(run.waitForStarted());
+        ASSERT_TRUE(Eventually([&] { return TraceLog(home.Path()).contains(waitLine); }))
+            << TraceLog(home.Path()).toStdString() << run.readAllStandardError().toStdString();
+        if (sig != 0)
+            ::kill(pid_t(run.processId()), sig);
+        else
+            ::kill(pid_t(user), SIGCONT);
+        ASSERT_TRUE(run.waitForFinished(60000));
+        if (sig != 0) {
+            EXPECT_EQ(run.exitStatus(), QProcess::CrashExit);
+            EXPECT_EQ(run.exitCode(), sig);
+            ::kill(pid_t(user), SIGCONT);
+        } else {
+            EXPECT_EQ(run.exitCode(), 101);
+            const QString status = ReadUtf16Text(Work("status.txt"));
+            EXPECT_TRUE(status.startsWith(u"PT-K7が別途動作中です。")) << status.toStdString();
+            EXPECT_TRUE(status.contains(QStringLiteral("プロセス %1（開いている文書 1 件）").arg(user))) << status.toStdString();
+        }
+        CPtkAutomationClient app;
+        ASSERT_TRUE(app.Connect(5000));
+        EXPECT_EQ(app.ServerProcessId(), user);
+        app.Disconnect();
+        EXPECT_EQ(CPtkTestHome::OpenDocumentCount(), 1);
+        EXPECT_FALSE(QFile::exists(starts)) << "a PT-K7 was started beside the user's";
+    }
 }

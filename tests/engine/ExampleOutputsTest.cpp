@@ -162,9 +162,10 @@ TEST_F(ExampleOutputsTest, AFailedFlushRenameOrMkdirFailsTheRunWithTheSystemsRea
         int error;
         QString failed; // the output whose write fails
     } cases[] = {
-        // The last flush of this process is the check sheet's; its last rename puts the document
-        // that the layout application made in place, the one before it is the check sheet's.
-        {CFileCalls::kFlush, flushes, EIO, sheet},
+        // The last flush of this process empties the status file at the run's end, the one before
+        // it is the check sheet's; its last rename puts the document that the layout application
+        // made in place, the one before it is the check sheet's.
+        {CFileCalls::kFlush, flushes - 1, EIO, sheet},
         {CFileCalls::kRename, renames - 1, ENOSPC, sheet},
         {CFileCalls::kRename, renames, ENOSPC, document},
         {CFileCalls::kMkdir, 1, ENOSPC, QString()},

@@ -16,6 +16,7 @@
 #include "platform/FileReason.h"
 #include "platform/FileWriter.h"
 #include "tests/engine/IntermediateTestDoc.h"
+#include "tests/support/SpreadsheetRows.h"
 
 #include <QDate>
 #include <QDir>
@@ -54,7 +55,7 @@ TEST_F(IntermediateFileTest, SelectFileHoldsTheUsedColumnsAndTheRecordedNumbers)
     ASSERT_EQ(writer.ExecUnitTest(Path("test.tsv")), 0);
     EXPECT_EQ(ReadText(Path("test.tsv")), "B\tA\tD\tE<br>F\t" + kNumbers + "\r\n"
                                           "b1\ta1\td1\te1\t1\t1\t2\r\n"
-                                          "b\n2\ta<br>2\td2\te2\t1\t2\t2\r\n");
+                                          "b<br>2\ta<br>2\td2\te2\t1\t2\t2\r\n");
 }
 
 TEST_F(IntermediateFileTest, SelectFileFollowsItsOutputFlagAndResolvesRelativeNames)
@@ -306,5 +307,85 @@ TEST_F(IntermediateFileTest, ATabInANameOrValueIsWrittenAsABlankInEveryTabSepara
             EXPECT_TRUE(logText.contains(QStringLiteral("列「単価 円」") + line)) << c.file;
         }
     }
+}
+} // namespace
+
+namespace {
+// A line break in a name or a value, in any of its forms (CR LF, a lone CR, a lone LF: a
+// spreadsheet ends a row at each), is written as the return text in every tab-separated file, so
+// each record is one row; the CSV table writes CR LF as the return text and quotes a cell that
+// keeps a lone break, which then stays inside its row.
+TEST_F(IntermediateFileTest, ALineBreakInANameOrValueKeepsEveryRecordOnOneRow)
+{
+    AddColumn("A\r\na", 1, {1});
+    AddColumn("B", 2, {2});
+    CM010101_Order* file = AddFile({{"1\r\n2", "b\r1"}, {"3\r4", "b\n2"}, {"5\n6", "b\r\n3"}});
+    CM03_SortKeys& keys = *doc->m_pSortKeys;
+    keys.m_aField.push_back(std::make_unique<CM0301_Field>(&keys));
+    keys.m_aField.back()->m_nNum = 1;
+    keys.m_aField.back()->m_strName = "B";
+    keys.m_aField.back()->m_nOrder = CM0301_Field::kAscending;
+    CE62_SelectRecord select(Records(*file));
+    ASSERT_EQ(select.ExecProc(), 0);
+    CE63_SortRecord sort(&select); // by code unit: "b\n2", "b\r\n3", "b\r1"
+    ASSERT_EQ(sort.ExecProc(), 0);
+    AddNewField("P\rp");
+    UseDocument();
+    run.m_aRecords = sort.m_aSortRecords;
+    SetProcessed({{"p\r\n1"}, {"p\r2"}, {"p\n\r3"}});
+    CM0808_OutputTable& table = *doc->m_pExecution->m_pOutputTable;
+    table.m_nFieldMod = 0;
+    app.GetINI()->SetText(CZWTINI::kExeShowFilesSortedRecFname2, Path("sort.tsv"));
+
+    const struct {
+        const char* file;
+        std::function<int()> write;
+        bool quotes;
+    } cases[] = {
+        {"select.tsv", [&] { return CE62_CreateSelectRecordFile(&select).ExecUnitTest(Path("select.tsv")); }, false},
+        {"sort.tsv", [&] { return CE63_CreateSortRecordFile(&select, &sort).ExecUnitTest(); }, false},
+        {"columns.tsv",
+         [&] {
+             Element(2)->m_strFName = Path("columns.tsv");
+             return CE64_CreateConvertFieldFile(&run, &sort).ExecProc();
+         },
+         false},
+        {"table.tsv",
+         [&] {
+             table.m_strFName = Path("table.tsv");
+             table.m_nFormat = 0;
+             return CE67_OutputTable(&run).ExecProc();
+         },
+         false},
+        {"table.csv",
+         [&] {
+             table.m_strFName = Path("table.csv");
+             table.m_nFormat = 1;
+             return CE67_OutputTable(&run).ExecProc();
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_EQ(c.write(), 0) << app.Boxes().ShownTexts().join("|").toStdString();
+        const QString text = ReadText(Path(c.file));
+        const QStringList rows = SpreadsheetRows(text, c.quotes);
+        EXPECT_EQ(rows.size(), 4) << text.toStdString();
+        EXPECT_TRUE(text.endsWith("\r\n"));
+        for (const QString& row : rows)
+            EXPECT_EQ(row.count(c.quotes ? u',' : u'\t'), rows.value(0).count(c.quotes ? u',' : u'\t')) << row.toStdString();
+    }
+    // Sort values and processed values too ("\n\r" is two line breaks); a sort value holds no
+    // lone CR, which the sort drops from the values it compares.
+    const QString keyed = "\t!#ソートキー1\t!#昇順／降順1\t" + kOutNumbers;
+    EXPECT_EQ(ReadText(Path("columns.tsv")), "A<br>a\tB\t" + kNumbers + keyed + "\tP<br>p\r\n"
+                                             "3<br>4\tb<br>2\t1\t2\t3\tb<br>2\t1\t1\t3\tp<br>1\r\n"
+                                             "5<br>6\tb<br>3\t1\t3\t3\tb<br>3\t1\t2\t3\tp<br>2\r\n"
+                                             "1<br>2\tb<br>1\t1\t1\t3\tb1\t1\t3\t3\tp<br><br>3\r\n");
+    EXPECT_EQ(ReadText(Path("table.csv")), "A<br>a,B," + QString(kNumbers + "\t" + kOutNumbers).replace(u'\t', u',') +
+                                               ",\"P\rp\"\r\n"
+                                               "\"3\r4\",\"b\n2\",1,2,3,1,3,p<br>1\r\n"
+                                               "\"5\n6\",b<br>3,1,3,3,2,3,\"p\r2\"\r\n"
+                                               "1<br>2,\"b\r1\",1,1,3,3,3,\"p\n\r3\"\r\n");
 }
 } // namespace

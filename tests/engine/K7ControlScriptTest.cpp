@@ -5,6 +5,7 @@
 #include "core/ZWT.h"
 #include "engine/K7ControlScript.h"
 #include "platform/FileReason.h"
+#include "platform/LockFile.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/Utf16TextFile.h"
 #include "tests/core/CancelAtLayoutQuestion.h"
@@ -167,8 +168,10 @@ TEST_F(K7ControlScriptTest, AVisibleImportLeavesTheDocumentOpenInAViewer)
 }
 
 // A document the layout application made but could not show (its window cannot open on this
-// display) is in place all the same, and the user is told why it is not shown.
-TEST_F(K7ControlScriptTest, ADocumentThatCannotBeShownIsMadeAndTheUserIsTold)
+// display) is in place all the same, and the user is told why it is not shown, once PT-K7's turn
+// is free again: also when the caller holds a take around the import, as a run's document step
+// does, no box is shown in the turn.
+TEST_F(K7ControlScriptTest, ADocumentThatCannotBeShownIsMadeAndTheUserIsToldOutsideTheTurn)
 {
     ScopedEnv env;
     UseDisplay(env, UnservedX11Display());
@@ -176,7 +179,14 @@ TEST_F(K7ControlScriptTest, ADocumentThatCannotBeShownIsMadeAndTheUserIsTold)
     const QString text = home.FilePath("t.txt");
     ASSERT_EQ(CUtf16TextFile::WriteWhole(text, kText), 0);
     const QString out = home.FilePath("usr/work/見えない 文書.ptk");
+    QList<bool> heldAtBox;
+    services->ActAtBox([&] { heldAtBox.append(CLockFile(CPtkAutomationClient::TurnLockPath()).IsHeld()); });
+    CK7CommandProc step; // the document step's own take
+    ASSERT_EQ(step.CheckOpenDocuments(), 0);
+    ASSERT_TRUE(CLockFile(CPtkAutomationClient::TurnLockPath()).IsHeld());
     ASSERT_EQ(CK7ControlScript().Import(true, true, text, tpl, "S", out), 0);
+    services->ActAtBox({});
+    EXPECT_EQ(heldAtBox, QList<bool>{false});
     EXPECT_EQ(Section(out, "S"), kText);
     EXPECT_EQ(StagingFolders(), QStringList());
     const QStringList shown = services->ShownTexts();

@@ -64,9 +64,9 @@ TEST_F(OutputTableTest, ColumnChoiceSelectsAndRenamesByTheFirstEntryOfAName)
     Choose("!#出力レコード番号", 1, "No");
     Choose("P", 0, "Pe");
     Choose("Q", 1, "Q\r\nq");
-    // Tab-separated values keep their commas.
+    // Tab-separated values keep their commas; a lone line break is the return text, as CR LF is.
     EXPECT_EQ(Write(), "Alpha\tNo\tQ<br>q\r\n"
-                       "a\n3\t1\tq1\r\n"
+                       "a<br>3\t1\tq1\r\n"
                        "a1\t2\tq2\r\n"
                        "a<br>2\t3\tq3\r\n");
 }

@@ -1,9 +1,11 @@
+#include "core/ReadExcelFile.h"
 #include "core/StringTable.h"
 #include "model/M010101_Order.h"
 #include "model/M0103_SampleDBRecord.h"
 #include "model/M01_FileProcess.h"
 #include "platform/FileReason.h"
 #include "tests/model/M0101_OrgDBFixture.h"
+#include "tests/model/PlantedAtName.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -239,6 +241,25 @@ TEST_F(OrderTest, ExcelSheetAndMissingSheet)
     EXPECT_EQ(Shown().last(), Filled(269, book, "Nope"));
     // The work files are gone either way.
     EXPECT_TRUE(QDir(m_app.Folder() + "usr/work").entryList(QDir::Files).isEmpty());
+}
+
+// Whatever stands at the sheet's work file name is neither written through nor in the way: the
+// sheet is read, and the planted thing and what a link leads to stay as they were.
+TEST_F(OrderTest, ASheetIsReadWhateverStandsAtItsWorkFileName)
+{
+    const QString book = TestDataPath("excel/sample.xls");
+    ReadOrgDB(QStringLiteral("<org_db format=\"xls\" title_rec=\"1\" first_rec=\"2\"><order num=\"1\" fname=\"%1\" "
+                             "sheet=\"Data\"/></org_db>")
+                  .arg(book));
+    const CZWTINI& ini = *m_app.GetINI();
+    const QString work = CReadExcelFile::MakeWorkFilePath(ini.MakeAbsolutePath(ini.GetExcelFNameTsv()));
+    ASSERT_TRUE(work.startsWith(m_app.Folder() + "usr/work/")) << work.toStdString();
+    planted::ExpectEachLeftAsItWas(work, [&] {
+        CM010101_Order& data = *OrgDB().m_aOrder[0];
+        ASSERT_EQ(data.LoadFile(CM010101_Order::kOpening), 0) << Shown().join("|").toStdString();
+        EXPECT_EQ(Rows(data), QList<QStringList>({{"りんご", "1.5", "2024/1/5"}, {"a￥ｎb", "42", ""}}));
+    });
+    EXPECT_TRUE(Shown().isEmpty()) << Shown().join("|").toStdString();
 }
 
 TEST_F(OrderTest, RecordAccessorsReadEveryValueAsTheFileHoldsIt)

@@ -1,4 +1,5 @@
 #include "core/Decryption.h"
+#include "core/ReadExcelFile.h"
 #include "core/StringTable.h"
 #include "engine/E63_ConvTableProc_Level2.h"
 #include "model/KSX.h"
@@ -11,6 +12,7 @@
 #include "platform/TextEncoding.h"
 #include "platform/XmlElement.h"
 #include "tests/model/ModelTestApp.h"
+#include "tests/model/PlantedAtName.h"
 #include "tests/platform/XlsxFixture.h"
 #include "tests/support/TestEnv.h"
 
@@ -244,6 +246,24 @@ TEST_F(ConvTableTest, WorkbookSheetKeepsEmptySearchStringsAndMarksLineBreaks)
     EXPECT_EQ(missing.LoadTable(), 1);
     EXPECT_EQ(Shown().last(), Message(295, book, "ない"));
     EXPECT_EQ(Doc().GetConvTables().size(), 1u);
+}
+
+// Whatever stands at the sheet's work file name is neither written through nor in the way: the
+// table is read, and the planted thing and what a link leads to stay as they were.
+TEST_F(ConvTableTest, AWorkbookTableIsReadWhateverStandsAtItsWorkFileName)
+{
+    const QString book = TablePath("book.xlsx");
+    ASSERT_TRUE(XlsxFixture::WriteWorkbook(
+        book, {{"順", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c></row>"}}, {"a", "b"}));
+    const CZWTINI& ini = *m_app.GetINI();
+    const QString work = CReadExcelFile::MakeWorkFilePath(ini.MakeAbsolutePath(ini.GetExcelFNameTsv()));
+    ASSERT_TRUE(work.startsWith(m_app.Folder() + "usr/work/")) << work.toStdString();
+    planted::ExpectEachLeftAsItWas(work, [&] {
+        m_app.ResetDocument(); // no table kept from the case before
+        CM030101_ConversionTable ref = Rdb(book, 1, CM030100_ConvTableFile::kFormatExcel, "順");
+        ASSERT_EQ(ref.LoadTable(), 0) << Shown().join("|").toStdString();
+        EXPECT_EQ(RowsOf(ref), (Rows {{"a", "b"}}));
+    });
 }
 
 // A table the user may not read is named with the system's reason, in every form: never taken for

@@ -156,22 +156,43 @@ TEST(ExecutionSection, TheRebuildKeepsTheEntriesOfColumnsNothingMakes)
     EXPECT_FALSE(table.IsMissing(QStringLiteral("!#出力レコード番号")));
 }
 
-// A rebuild tells whether it changed the list (the batch-run view then marks the style sheet
-// modified): a first rebuild adds, a second finds nothing to do, a column out of use takes its
-// entry out.
-TEST(ExecutionSection, TheRebuildTellsWhetherItChangedTheList)
+// A rebuild tells whether it changed what a run of the table writes (the batch-run view then marks
+// the style sheet modified): an entry added, written, to a table written by its list does; a second
+// rebuild, a new order of the list, a column out of use and any change of a table that is off or
+// written without its list do not.
+TEST(ExecutionSection, TheRebuildTellsWhetherItChangedWhatARunWrites)
 {
     CKSX doc;
     CM0102_FldFormat& format = *doc.m_pFileProcess->m_pFldFormat;
     format.m_aOrder.push_back(std::make_unique<CM010201_Order>(&format, QStringLiteral("品名"), 1));
+    format.m_aOrder.push_back(std::make_unique<CM010201_Order>(&format, QStringLiteral("価格"), 2));
     CM0808_OutputTable& table = *doc.m_pExecution->m_pOutputTable;
+    table.m_nFieldMod = 1;
+    table.m_nOutput = 0;
+    EXPECT_FALSE(table.UpdateFieldList()); // entries added to a table that is off
+    EXPECT_EQ(table.m_aField.size(), 7u);
+    table.m_aField.clear();
+    table.m_nOutput = 1;
+    table.m_nFieldMod = 0;
+    EXPECT_FALSE(table.UpdateFieldList()); // without its list the table writes every column anyway
+    table.m_aField.clear();
+    table.m_nFieldMod = 1;
     EXPECT_TRUE(table.UpdateFieldList());
     EXPECT_FALSE(table.UpdateFieldList());
+    std::swap(table.m_aField[0], table.m_aField[1]);
+    EXPECT_FALSE(table.UpdateFieldList());
+    EXPECT_EQ(table.m_aField[0]->m_strName, QStringLiteral("品名")); // the style sheet's order again
     table.m_aField[0]->m_strModName = QStringLiteral("商品名"); // the user's choice stays
     EXPECT_FALSE(table.UpdateFieldList());
+    EXPECT_EQ(table.m_aField[0]->m_strModName, QStringLiteral("商品名"));
     format.m_aOrder[0]->m_nKSX = 0;
-    EXPECT_TRUE(table.UpdateFieldList());
+    EXPECT_FALSE(table.UpdateFieldList()); // a column out of use was not written before either
     EXPECT_EQ(table.FindField(QStringLiteral("品名")), nullptr);
+    // A column the list lacks: added and written.
+    std::erase_if(table.m_aField, [](const auto& field) { return field->m_strName == QStringLiteral("価格"); });
+    EXPECT_TRUE(table.UpdateFieldList());
+    ASSERT_NE(table.FindField(QStringLiteral("価格")), nullptr);
+    EXPECT_EQ(table.FindField(QStringLiteral("価格"))->m_nOutput, 1);
 }
 
 // What marking an input column 不要 would take out of the table: a column it writes, and an entry

@@ -236,3 +236,18 @@ TEST(FileWriter, AReplacedFileKeepsItsModeAndItsLink)
         EXPECT_TRUE(QFileInfo(dir.filePath("folder")).isDir());
     }
 }
+
+// A file that must be written wherever it may be (the status file), not there yet, on a full disk:
+// there is nothing to write in place, and the reason is the full disk's, not a missing file's.
+TEST(FileWriter, ANewFileThatFindsNoRoomIsNamedWithTheFullDisk)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("st.txt");
+    CFileCalls::Reset();
+    CFileCalls::FailCall(CFileCalls::kWrite, 1, ENOSPC);
+    QString why;
+    EXPECT_EQ(CFileWriter::WriteWholeOrInPlace(path, "text", &why), 1);
+    CFileCalls::Reset();
+    EXPECT_EQ(why, CFileCalls::Reason(ENOSPC));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}

@@ -202,6 +202,38 @@ TEST(LockFile, EachFailingCallSaysWhyAndLeavesNoLock)
     CFileCalls::Reset();
 }
 
+// A lock made empty (a program's name in the private runtime folder) is taken where nothing may
+// be written, and whoever holds it is named, also another program.
+TEST(LockFile, ALockMadeEmptyNeedsNoWriteAndNamesAnyHolder)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("PTK7.Application.lock");
+    CFileCalls::Reset();
+    CFileCalls::FailCall(CFileCalls::kWrite, 1, ENOSPC);
+    {
+        CLockFile lock(path, CLockFile::kMakeEmptyWhereMissing);
+        EXPECT_EQ(lock.TryLock(), CLockFile::kLocked);
+        EXPECT_EQ(ReadAllBytes(path), QByteArray());
+        EXPECT_EQ(ModeOf(path), mode_t(0644));
+    }
+    CFileCalls::Reset();
+    EXPECT_FALSE(QFile::exists(path));
+
+    ASSERT_TRUE(WriteAllBytes(path, ""));
+    QProcess wrapper; // the flock process itself holds the lock while its command runs
+    wrapper.start("flock", {"-n", path, "sh", "-c", "echo locked && exec cat"});
+    wrapper.waitForReadyRead(10000);
+    ASSERT_EQ(wrapper.readAllStandardOutput(), QByteArray("locked\n"));
+    CLockFile refused(path, CLockFile::kMakeEmptyWhereMissing);
+    EXPECT_EQ(refused.TryLock(), CLockFile::kHeld);
+    EXPECT_EQ(refused.HolderPid(), wrapper.processId());
+    CLockFile probe(path, CLockFile::kMakeEmptyWhereMissing);
+    EXPECT_TRUE(probe.IsHeld());
+    EXPECT_EQ(probe.HolderPid(), wrapper.processId());
+    wrapper.closeWriteChannel();
+    EXPECT_TRUE(wrapper.waitForFinished(10000));
+}
+
 // A lock refused just as its holder lets go, before the lock table is read, is not blamed on
 // another program: it is tried again and taken, or, where another run took it meanwhile, that run
 // is named. A save's question is answered the same way.

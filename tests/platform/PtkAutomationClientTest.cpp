@@ -1,9 +1,12 @@
 #include "platform/PtkAutomationClient.h"
+#include "platform/RuntimeFolder.h"
 #include "tests/core/PtkTestHome.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 using Kind = CPtkAutomationClient::Kind;
@@ -80,9 +83,13 @@ TEST(PtkAutomationClient, TheSocketLivesInTheUsersOwnRuntimeFolder)
     CPtkTestHome home;
     ScopedEnv env;
     env.Unset("ZWT_PTK7_SERVER");
-    QTemporaryDir temp;
+    QTemporaryDir temp, sessions;
     env.Set("TMPDIR", QFile::encodeName(temp.path()));
     env.Unset("XDG_RUNTIME_DIR");
+    CRuntimeFolder::SetSessionRoot(sessions.path()); // the account has no session folder
+    struct Reset {
+        ~Reset() { CRuntimeFolder::SetSessionRoot(QStringLiteral("/run/user")); }
+    } reset;
     const auto xdg = [&env](const QString& folder) {
         if (folder.isEmpty())
             env.Unset("XDG_RUNTIME_DIR");
@@ -134,8 +141,56 @@ TEST(PtkAutomationClient, TheSocketLivesInTheUsersOwnRuntimeFolder)
     EXPECT_EQ(CPtkAutomationClient::ServerName(), "");
     CPtkAutomationClient c;
     EXPECT_FALSE(c.Connect(200));
+    EXPECT_TRUE(c.ErrorString().contains(own + "：このユーザー以外にも権限があります（権限 701）")) << c.ErrorString().toStdString();
+    // The stand-in, a process of its own, finds the system's session folder where the account has one.
+    if (!CRuntimeFolder::Find().path.isEmpty() || QFileInfo::exists(QStringLiteral("/run/user/%1").arg(::geteuid())))
+        return;
     QProcess refused;
     refused.start(QStringLiteral(ZWT_BUILD_DIR "/ptk7"), {"/automation"});
     ASSERT_TRUE(refused.waitForFinished(5000));
     EXPECT_NE(refused.exitCode(), 0);
+}
+
+// Whether an instance lives is told by the lock it holds on its name, never by how soon it answers:
+// a stopped one (Ctrl+Z) keeps its name and its socket, no instance started beside it takes them,
+// and a client that waits on the same connection gets its answer once it goes on.
+TEST(PtkAutomationClient, AnInstanceThatDoesNotAnswerKeepsItsName)
+{
+    CPtkTestHome home;
+    ASSERT_TRUE(home.StartHolder({home.MakeDocument("held.ptk", {"A"})}));
+    const qint64 pid = home.HolderPid();
+    qint64 holder = 0;
+    EXPECT_TRUE(CPtkAutomationClient::InstanceLives(&holder));
+    EXPECT_EQ(holder, pid);
+    ASSERT_EQ(::kill(pid_t(pid), SIGSTOP), 0);
+    struct GoOn {
+        qint64 pid;
+        ~GoOn() { ::kill(pid_t(pid), SIGCONT); }
+    } goOn{pid};
+
+    CPtkAutomationClient late;
+    EXPECT_FALSE(late.Connect(100));
+    holder = 0;
+    EXPECT_TRUE(CPtkAutomationClient::InstanceLives(&holder));
+    EXPECT_EQ(holder, pid);
+    QProcess second;
+    second.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    second.start(QStringLiteral(ZWT_BUILD_DIR "/ptk7"), {"/automation"});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_TRUE(second.readAllStandardError().contains(QStringLiteral("another instance (process %1)").arg(pid).toUtf8()));
+
+    int asked = 0;
+    CPtkAutomationClient waiting;
+    ASSERT_TRUE(waiting.Connect(100, [&] {
+        if (++asked == 1)
+            ::kill(pid_t(pid), SIGCONT);
+        return CPtkAutomationClient::InstanceLives();
+    }));
+    EXPECT_GE(asked, 1);
+    EXPECT_EQ(waiting.ServerProcessId(), pid);
+    int count = 0;
+    const int docs = waiting.GetObject(kApp, 6);
+    ASSERT_TRUE(waiting.GetInt(docs, 3, count));
+    EXPECT_EQ(count, 1);
 }

@@ -2,6 +2,7 @@
 #include "prepare/E11_UseRecord.h"
 #include "tests/model/ModelTestApp.h"
 #include "tests/prepare/SampleJob.h"
+#include "tests/support/SpreadsheetRows.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -149,13 +150,16 @@ TEST_F(E11_CreateSampleDB, TabsAndLineBreaksStayInTheirRowButNotInTheRecords)
 {
     MakeFolder();
     doc->m_pFileProcess->m_pExcel->m_value = QStringLiteral("￥ｎ");
-    AddColumn(*doc, "c");
+    AddColumn(*doc, "c\nn");
     AddFile(*doc, Column({"a\tb\r\nc\rd\ne"}));
     CE11_CreateSampleDB run;
     ASSERT_EQ(run.ExecProc(), 0);
+    const QString text = ReadText(TablePath());
+    EXPECT_EQ(SpreadsheetRows(text, false).size(), 6) << text.toStdString(); // the name and the value stay in their rows
+    EXPECT_EQ(ReadLines(TablePath()).value(2), "3\t1\t-\tc￥ｎn");
     // Counted as the user sees it: CR LF is one character, a lone CR or LF one each.
     EXPECT_EQ(ReadLines(TablePath()).value(5), "6\t1\t9\t1\ta b￥ｎc￥ｎd￥ｎe\t1");
-    EXPECT_EQ(Fields(SampleDB().m_minRecord), QStringList({"c=a\tb\r\nc\rd\ne"}));
+    EXPECT_EQ(Fields(SampleDB().m_minRecord), QStringList({"c\nn=a\tb\r\nc\rd\ne"}));
 }
 
 TEST_F(E11_CreateSampleDB, AWriteFailureKeepsTheRecordsAndLeavesNoFile)

@@ -15,6 +15,8 @@
 #include "model/M0102_FldFormat.h"
 #include "model/M01_FileProcess.h"
 #include "model/M04020301_File.h"
+#include "model/M040203_ConversionTable.h"
+#include "model/M0402_NewField.h"
 #include "model/M04_TextProcess.h"
 #include "tests/support/UiTestSupport.h"
 #include "views/GridCtrl.h"
@@ -359,15 +361,26 @@ TEST_F(D210_Dialog, AnEmptiedPrefixKeepsItsFlagAndRunHandsBackTheValues)
     EXPECT_EQ(kept.words.prefix.word, "【\r\n"); // Cancel hands back the values as they came
     EXPECT_EQ(kept.tables.size(), 1u);
 
-    CDialogRunner::Push([](QDialog& d) {
+    const QString added = Table("b.rep", kTable);
+    CDialogRunner::Push([&added](QDialog& d) {
         d.findChild<CStyleEditCtrlEx*>("c1246")->setPlainText(QString());
+        Choose(added, QStringLiteral("自動選択"));
+        static_cast<CD210_Dialog&>(d).Page213().findChild<QPushButton*>("c1220")->click(); // 追加
         d.findChild<QPushButton*>("c1")->click();
     });
     EXPECT_EQ(CD210_Dialog::Run(Doc(), kept, {"見出し"}, nullptr), QDialog::Accepted);
     EXPECT_EQ(kept.words.prefix.word, "");
     EXPECT_EQ(kept.words.prefix.ifEmpty, 1);
-    EXPECT_EQ(kept.tables.size(), 1u);
+    ASSERT_EQ(kept.tables.size(), 2u);
     EXPECT_EQ(kept.inFields, QStringList{"商品名"});
+    // The dialog and its list of tables are gone: the files belong to no list until a column takes
+    // them over, the one added in the dialog too.
+    CM0402_NewField column(Doc().m_pTextProcess.get());
+    for (const auto& table : kept.tables)
+        EXPECT_EQ(table->m_pParent, nullptr);
+    column.SetFromDialog(kept);
+    for (const auto& file : column.m_pConversionTable->m_aFile)
+        EXPECT_EQ(file->GetDocument(), &Doc());
 }
 
 TEST_F(D210_Dialog, AStatementReferenceToAnInputColumnBecomesANewProcessedColumn)

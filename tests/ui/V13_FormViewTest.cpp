@@ -323,14 +323,15 @@ TEST_F(V13_FormView, TakingAColumnOutOfUseNamesWhatTheOutputTableLosesFirst)
     });
     Button(view, "c1017")->click();
     EXPECT_EQ(asked, CStringTable::Load(1081).replace("XXXX", QStringLiteral("在庫")).replace("\r\n", "\n"));
-    Button(view, "c1019")->click(); // apply
+    Doc()->m_bModified = false;
+    Button(view, "c1019")->click(); // apply: the user's word marks the style sheet
+    EXPECT_TRUE(Doc()->m_bModified);
     const CM0808_OutputTable& table = *Doc()->m_pExecution->m_pOutputTable;
     ASSERT_NE(table.FindField(QStringLiteral("在庫")), nullptr); // until the batch-run view rebuilds
-    Doc()->m_bModified = false;
     m_ui.Click(Item(QStringLiteral("一括実行")));
     EXPECT_EQ(table.FindField(QStringLiteral("在庫")), nullptr);
     EXPECT_EQ(table.FindField(QStringLiteral("分類")), nullptr);
-    EXPECT_TRUE(Doc()->m_bModified);
+    EXPECT_TRUE(Doc()->m_bModified); // a save keeps what the rebuild took out
 }
 
 // A click on a file's row sets the frame's commands at once, with no menu opened between: Del asks

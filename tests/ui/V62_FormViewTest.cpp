@@ -287,6 +287,44 @@ TEST_F(V62_FormView, WhatTheViewAddsMarksTheStyleSheetSoTheSavedFileRunsTheSame)
     EXPECT_EQ(ReadAllBytes(table.m_strFName), written);
 }
 
+// A rebuild that changes no run leaves the style sheet as it was saved: a column list in another
+// order than the processed columns (a processed column moved up after the list was saved: the run
+// takes its column order from the style sheet, so the window's table equals the saved file's), and
+// an entry added to a table that is off.
+TEST_F(V62_FormView, ARebuildThatChangesNoRunLeavesTheStyleSheetUnmodified)
+{
+    SetOutputs(true, false, false);
+    auto& columns = Doc()->m_pTextProcess->m_aNewField;
+    const auto moved = std::find_if(columns.begin(), columns.end(),
+                                    [](const auto& field) { return field->GetName() == QStringLiteral("説明文"); });
+    ASSERT_NE(moved, columns.end());
+    std::iter_swap(moved, std::prev(moved)); // 上へ
+    for (size_t i = 0; i < columns.size(); ++i)
+        columns[i]->m_nNum = int(i) + 1;
+    ASSERT_EQ(Doc()->Save(m_job, true), 0);
+    CV62_FormView* view = Show();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(Doc()->m_bModified);
+    EXPECT_FALSE(m_ui.Frame()->HasUnsavedChanges());
+    CM0808_OutputTable& table = *Ex().m_pOutputTable;
+    RunAndReadRange(view);
+    const QByteArray written = ReadAllBytes(table.m_strFName);
+    ASSERT_FALSE(written.isEmpty());
+    ASSERT_TRUE(QFile::remove(table.m_strFName));
+    EXPECT_EQ(RunZwt(m_ui.Home().Path(), {"/auto", m_job}).exitCode, 100);
+    EXPECT_EQ(ReadAllBytes(table.m_strFName), written);
+
+    Leave();
+    std::erase_if(table.m_aField, [](const auto& field) { return field->m_strName == QStringLiteral("価格表示"); });
+    table.m_nOutput = 0;
+    Ex().m_pOutputText->m_nOutput = 1;
+    ASSERT_EQ(Doc()->Save(m_job, true), 0);
+    ASSERT_NE(Show(), nullptr);
+    EXPECT_NE(table.FindField(QStringLiteral("価格表示")), nullptr);
+    EXPECT_FALSE(Doc()->m_bModified);
+    EXPECT_FALSE(m_ui.Frame()->HasUnsavedChanges());
+}
+
 // Output-table columns that nothing makes any more, an input column left unassigned when its file
 // changed ("●在庫") and a deleted processed column, stay in the column list: the view names them,
 // the run fails with 1010 on the first before it writes, and only the column dialog's OK with the

@@ -1,6 +1,7 @@
 #include "tools/ptk7/PtkServer.h"
 
 #include "platform/PtkAutomationClient.h"
+#include "platform/RuntimeFolder.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,30 +36,53 @@ CPtkServer::~CPtkServer()
         it.key()->abort();
     }
     m_connections.clear();
+    StopListening();
 }
 
 int CPtkServer::Listen(QString& error)
 {
     const QString name = CPtkAutomationClient::ServerName();
-    if (name.isEmpty()) {
-        error = QStringLiteral("no runtime folder of this user to listen in");
+    const QString lockPath = CPtkAutomationClient::OwnerLockPath();
+    if (name.isEmpty() || lockPath.isEmpty()) {
+        error = QStringLiteral("no runtime folder of this user to listen in: %1")
+                    .arg(CRuntimeFolder::Find().refused.join(QStringLiteral("; ")));
         return 1;
     }
-    CPtkAutomationClient probe;
-    if (probe.Connect(500)) {
-        error = QStringLiteral("another instance is already running as %1").arg(name);
+    // Made empty: an instance that may not write a byte (a full disk, a file size limit) still serves.
+    auto owner = std::make_unique<CLockFile>(lockPath, CLockFile::kMakeEmptyWhereMissing);
+    switch (owner->TryLock()) {
+    case CLockFile::kLocked:
+        break;
+    case CLockFile::kHeld:
+        error = owner->HolderPid() > 0 ? QStringLiteral("another instance (process %1) is already running as %2")
+                                             .arg(owner->HolderPid())
+                                             .arg(name)
+                                       : QStringLiteral("another instance is already running as %1").arg(name);
+        return 1;
+    case CLockFile::kInTheWay:
+        error = QStringLiteral("cannot listen as %1: %2 stands at %3").arg(name, owner->InTheWay(), lockPath);
+        return 1;
+    case CLockFile::kFailed:
+        error = QStringLiteral("cannot listen as %1: %2: %3").arg(name, lockPath, owner->ErrorString());
         return 1;
     }
-    // Nobody answers: whatever is left under the name is a socket of an instance that died.
+    // This instance owns the name now: a socket left under it is a dead instance's.
     QLocalServer::removeServer(name);
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server.listen(name)) {
         error = QStringLiteral("cannot listen as %1: %2").arg(name, m_server.errorString());
         return 1;
     }
+    m_owner = std::move(owner);
     if (m_mode == Mode::Automation)
         m_idle.start();
     return 0;
+}
+
+void CPtkServer::StopListening()
+{
+    m_server.close(); // removes this instance's socket
+    m_owner.reset();
 }
 
 qsizetype CPtkServer::Open(const QString& path, QString& error)
@@ -153,8 +177,8 @@ void CPtkServer::OnDisconnected(QLocalSocket* socket)
 void CPtkServer::Quit()
 {
     m_quitting = true;
-    // Stop answering the name first, so that a new client starts or finds another instance.
-    m_server.close();
+    // Give up the name first, so that a new client starts or finds another instance.
+    StopListening();
     emit quitRequested();
 }
 

@@ -2,6 +2,12 @@
 // The automation server of a running instance: listens on the local socket of
 // CPtkAutomationClient::ServerName() and answers the calls of the automation interface
 // (see platform/PtkAutomationClient.h for the wire format and tools/ptk7/README.md for the members).
+// The name is owned through the lock of CPtkAutomationClient::OwnerLockPath(): an instance takes
+// it before it listens and holds it for as long as it serves, so a socket found at the name is
+// removed only by an instance that holds the lock (the one that made the socket, or a new one
+// when no process holds the lock and the socket is a dead instance's). Another instance, however
+// slow it answers, is never replaced.
+#include "platform/LockFile.h"
 #include "platform/PtkDocument.h"
 
 #include <QHash>
@@ -9,6 +15,7 @@
 #include <QLocalServer>
 #include <QObject>
 #include <QTimer>
+#include <memory>
 
 class QLocalSocket;
 
@@ -25,7 +32,8 @@ public:
 
     explicit CPtkServer(Mode mode, QObject* parent = nullptr);
     ~CPtkServer() override;
-    // 0 when listening; 1 when another instance already serves the name, or listening failed.
+    // 0 when listening; 1 when another instance owns the name (however slow it answers), or
+    // listening failed.
     int Listen(QString& error);
     // Opens a document; -1 on failure.
     qsizetype Open(const QString& path, QString& error);
@@ -60,8 +68,11 @@ private:
     void Close(qsizetype index);
     QByteArray Answer(Connection& c, const QByteArray& line);
     void Quit();
+    // Stops listening, then lets go of the name.
+    void StopListening();
 
     Mode m_mode;
+    std::unique_ptr<CLockFile> m_owner; // held while listening
     QLocalServer m_server;
     QList<OpenDocument> m_documents;
     QHash<QLocalSocket*, Connection> m_connections;

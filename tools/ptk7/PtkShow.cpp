@@ -1,6 +1,7 @@
 #include "tools/ptk7/PtkShow.h"
 
 #include "platform/PtkAutomationClient.h"
+#include "platform/RuntimeFolder.h"
 #include "tools/ptk7/PtkLog.h"
 
 #include <QCoreApplication>
@@ -46,7 +47,9 @@ int CPtkShow::Show(const QString& path, const CPtkLog& log, QString& why)
     int starts = 0;
     for (;;) {
         CPtkAutomationClient app;
-        if (app.Connect(1000)) {
+        // An instance that owns the name is waited for, however long it takes to answer: a
+        // window started beside it could never take its name.
+        if (app.Connect(kPauseMs, [] { return CPtkAutomationClient::InstanceLives(); })) {
             if (ShowsWindow(app)) {
                 const int documents = app.GetObject(kApp, kDocuments);
                 if (documents != 0 && app.GetObject(documents, kDocOpen, {path}, Kind::Call) != 0)
@@ -58,8 +61,11 @@ int CPtkShow::Show(const QString& path, const CPtkLog& log, QString& why)
             }
             app.Disconnect();
         } else if (CPtkAutomationClient::ServerName().isEmpty()) {
-            why = QStringLiteral("PT-K7 の動作に使える、このユーザー専用のフォルダがありません。");
+            why = QStringLiteral("PT-K7 の動作に使える、このユーザー専用のフォルダがありません。（%1）")
+                      .arg(CRuntimeFolder::Find().refused.join(QStringLiteral("、")));
             return 1;
+        } else if (CPtkAutomationClient::InstanceLives()) {
+            timer.restart(); // starting, or on its way out
         } else if (!Alive(window)) {
             if (starts == kWindowStarts) {
                 why = QStringLiteral("PT-K7 の画面を開けませんでした。（DISPLAY=%1）").arg(qEnvironmentVariable("DISPLAY"));

@@ -7,22 +7,12 @@
 #include "views/StyleEditCtrl.h"
 #include "views/TreeProcessView.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPainter>
 #include <QTreeWidgetItem>
 
 namespace {
-
-void Settle(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 void ShowStatement(CMainFrame* frame, const QString& label)
 {
@@ -35,7 +25,7 @@ void ShowStatement(CMainFrame* frame, const QString& label)
 // One picture of the windows side by side, each as it draws itself, top-aligned with a gap.
 QWidget* Photograph(const QList<QWidget*>& windows)
 {
-    Settle(500);
+    SettleEvents(500);
     QList<QPixmap> shots;
     QSize size(0, 0);
     for (QWidget* w : windows) {

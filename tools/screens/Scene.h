@@ -25,6 +25,9 @@ struct CScene {
     std::function<QWidget*(CSceneContext&)> make;
 };
 
+// Lets the window catch up for `ms` milliseconds: events, paints and deferred deletes.
+void SettleEvents(int ms);
+
 class CSceneRegistration {
 public:
     explicit CSceneRegistration(CScene scene);

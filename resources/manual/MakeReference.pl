@@ -1,0 +1,101 @@
+#!/usr/bin/perl
+# Makes the reference manual's list of messages from the string tables and the advice file, so
+# that the list holds every message the program can show, each with the words it shows.
+#
+#   MakeReference.pl [--check] <reference.html> <advice.tsv> <output.html> <strings.tsv>...
+#
+# The reference's line "<!-- MESSAGES -->" becomes a table: the number, the text as the box shows
+# it (placeholders kept) and the advice. A caption is a one-line entry without a sentence end and
+# without a placeholder; every other entry is a message and needs an advice line. An entry that
+# looks like a caption but has an advice line is listed as a message.
+# Missing advice, advice for an id the tables do not have, or a reference without its one marker
+# line: the problems go to standard error; with --check the script then writes nothing and exits 1.
+use strict;
+use warnings;
+use utf8;
+
+
+my $check = @ARGV && $ARGV[0] eq '--check' ? shift @ARGV : '';
+die "usage: MakeReference.pl [--check] <reference.html> <advice.tsv> <output.html> <strings.tsv>...\n" if @ARGV < 4;
+my ($reference, $advicePath, $output, @tables) = @ARGV;
+
+sub ReadLines {
+    my ($path) = @_;
+    open(my $in, '<:encoding(UTF-8)', $path) or die "MakeReference.pl: cannot read $path: $!\n";
+    my @lines = <$in>;
+    close $in;
+    s/\r?\n\z// for @lines;
+    return @lines;
+}
+
+# "id TAB text" lines; "#" comments and blank lines are skipped.
+sub ReadEntries {
+    my ($path, $into, $where) = @_;
+    my $n = 0;
+    for my $line (ReadLines($path)) {
+        ++$n;
+        next if $line =~ /^#/ || $line =~ /^\s*$/;
+        if ($line !~ /^(\d+)\t(.*)$/) {
+            push @{$where->{bad}}, "$path:$n: not \"id TAB text\": $line";
+            next;
+        }
+        $into->{$1} //= $2;
+    }
+}
+
+sub Unescape {
+    my ($text) = @_;
+    $text =~ s/\\(r\\n|t|\\)/$1 eq 't' ? "\t" : $1 eq '\\' ? '\\' : "\n"/ge;
+    return $text;
+}
+
+sub Html {
+    my ($text) = @_;
+    $text =~ s/&/&amp;/g;
+    $text =~ s/</&lt;/g;
+    $text =~ s/>/&gt;/g;
+    $text =~ s/"/&quot;/g;
+    $text =~ s/\n/<br>/g;
+    return $text;
+}
+
+sub IsCaption {
+    my ($text) = @_;
+    return $text !~ /\n/ && $text !~ /[。？]/ && $text !~ /XXXX|YYYY|ZZZZ/;
+}
+
+my (%strings, %advice, %problems);
+ReadEntries($_, \%strings, \%problems) for @tables;
+ReadEntries($advicePath, \%advice, \%problems);
+$strings{$_} = Unescape($strings{$_}) for keys %strings;
+
+my @messages = sort { $a <=> $b } grep { exists $advice{$_} || !IsCaption($strings{$_}) } keys %strings;
+for my $id (@messages) {
+    push @{$problems{bad}}, "message $id has no advice line in $advicePath" if ($advice{$id} // '') =~ /^\s*$/;
+}
+for my $id (sort { $a <=> $b } keys %advice) {
+    push @{$problems{bad}}, "$advicePath has advice for $id, which no string table has" unless exists $strings{$id};
+}
+
+my @page = ReadLines($reference);
+my @marks = grep { $page[$_] =~ /^\s*<!-- MESSAGES -->\s*$/ } 0 .. $#page;
+push @{$problems{bad}}, "$reference needs exactly one line <!-- MESSAGES -->, it has " . scalar(@marks) if @marks != 1;
+
+print STDERR "MakeReference.pl: $_\n" for @{$problems{bad} // []};
+if ($check) {
+    exit(@{$problems{bad} // []} ? 1 : 0);
+}
+
+my @rows = ('<table class="messages">', '<tr><th>番号</th><th>メッセージ</th><th>対処</th></tr>');
+for my $id (@messages) {
+    my $what = $advice{$id} // '';
+    push @rows, qq(<tr id="m$id"><td>$id</td><td>) . Html($strings{$id}) . "</td><td>$what</td></tr>";
+}
+push @rows, '</table>';
+splice(@page, $marks[0], 1, @rows) if @marks == 1;
+
+my $temp = "$output.tmp$$";
+open(my $out, '>:encoding(UTF-8)', $temp) or die "MakeReference.pl: cannot write $temp: $!\n";
+print $out join("\n", @page), "\n";
+close($out) or die "MakeReference.pl: cannot write $temp: $!\n";
+rename($temp, $output) or die "MakeReference.pl: cannot rename $temp to $output: $!\n";
