@@ -327,11 +327,14 @@ TEST(ConvertField, ATableSeesTheFramesColumnWhenItReadsIt)
     job.AddTable(job.AddColumn("so far", {"A"}), kPl, {{"$_ = length($ret) . ':' . $_;", ""}});
     // A standard table's replacement reads the number of records, not of distinct values.
     job.AddTable(job.AddColumn("count", {"A"}), kStandard, {{"$", "-$num"}});
+    // A table that names none of them, beside them in the same run, is handed no column.
+    job.AddTable(job.AddColumn("streamed", {"A"}), kPl, {{"$_ .= ':' . scalar(@{'ar' . 'ray'}) . ':' . $index;", ""}});
     CE64_ConvertField step(&job.m_run);
     ASSERT_EQ(step.ExecProc(), 0);
     EXPECT_EQ(Column(step, 0), (QStringList{"p|q", "q|p", "p|r", "r|last"}));
     EXPECT_EQ(Column(step, 1), (QStringList{"0:p", "5:q", "10:p", "16:r"}));
     EXPECT_EQ(Column(step, 2), (QStringList{"p-4", "q-4", "p-4", "r-4"}));
+    EXPECT_EQ(Column(step, 3), (QStringList{"p:0:0", "q:0:1", "p:0:2", "r:0:3"}));
 }
 
 // A table that writes to its error output for every value and then dies is told in a few lines
