@@ -9,6 +9,22 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace {
+// The address sanitizer keeps freed memory aside for a while, so a peak of this process tells
+// nothing of what the code held under it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPeakTellsWhatWasHeld = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPeakTellsWhatWasHeld = false;
+#else
+constexpr bool kPeakTellsWhatWasHeld = true;
+#endif
+#else
+constexpr bool kPeakTellsWhatWasHeld = true;
+#endif
+} // namespace
+
 TEST(PerlCommand, ConvertsWithCharacterSemantics)
 {
     struct Case {
@@ -137,7 +153,7 @@ TEST(PerlCommand, AFailingScriptsMessageKeepsItsLastLinesOnly)
     for (int i = 0; i < 20000; ++i)
         texts.push_back(QStringLiteral("v%1").arg(i));
     // The peak memory of this process from here on, where the system can reset it.
-    const bool peakReset = WriteAllBytes(QStringLiteral("/proc/self/clear_refs"), "5");
+    const bool peakReset = kPeakTellsWhatWasHeld && WriteAllBytes(QStringLiteral("/proc/self/clear_refs"), "5");
     CPerlCommand perl;
     std::vector<QString> results;
     ASSERT_EQ(perl.ExecEach(CPerlCommand::kEntry2, texts, results,
