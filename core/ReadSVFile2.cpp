@@ -160,6 +160,7 @@ int CReadSVFile2::ReadRecord()
 {
     m_fields.clear();
     m_scratch.clear();
+    m_nRecordStart = m_nPos;
     if (m_strDelimiter == QStringLiteral(","))
         return ReadCommaRecord();
     ReadDelimitedRecord();

@@ -33,6 +33,8 @@ public:
     QStringView GetFieldView(int index) const;
     int GetFieldCount() const { return int(m_fields.size()); }
     bool IsEndOfText() const { return m_bEndOfText; }
+    // Where the current record begins in the file's text (GetFileTextView).
+    qsizetype GetRecordStart() const { return m_nRecordStart; }
     int GetLineCount() const { return m_nLineCount; }
     QString GetFileText() const { return m_text; }
     QStringView GetFileTextView() const { return m_text; }
@@ -73,6 +75,7 @@ private:
     bool m_bOpen = false;
     QString m_text;                // the text read
     qsizetype m_nPos = 0;
+    qsizetype m_nRecordStart = 0;
     int m_nLineCount = 0;
     bool m_bEndOfText = false;
     std::vector<Field> m_fields;

@@ -4,9 +4,11 @@
 #include "core/TraceLog.h"
 #include "core/UiServices.h"
 #include "core/ZWT.h"
+#include "engine/E62_IntermediateColumns.h"
 #include "engine/E63_ConvTableProc_Level1.h"
 #include "engine/E63_ConvTableProc_Level2.h"
 #include "engine/E63_ConvTableProc_Level3.h"
+#include "model/M010101_OrgDBRecord.h"
 #include "model/M030100_ConvTable.h"
 #include "model/M030100_ConvTableFile.h"
 #include "platform/PerlCommand.h"
@@ -16,10 +18,32 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <algorithm>
+
 namespace {
 int g_scriptTimeLimitMs = CPerlCommand::kDefaultTimeLimitMs;
 thread_local CE63_ConvTableProc::Failure* t_failureSink = nullptr;
 thread_local const std::atomic<bool>* t_cancelFlag = nullptr;
+
+// The start of a value as a failure message shows it: on one line, a few words long.
+QString ValueStart(const QString& value)
+{
+    constexpr qsizetype kShown = 30;
+    qsizetype cut = std::min(value.size(), kShown);
+    if (cut < value.size() && cut > 0 && value[cut - 1].isHighSurrogate())
+        --cut;
+    QString shown = value.left(cut);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (QChar& c : shown)
+        if (c == u'\r' || c == u'\n' || c == u'\t')
+            c = u' ';
+    return cut < value.size() ? shown + QStringLiteral("…") : shown;
+}
+
+QString FileName(const CM030100_ConvTableFile& table)
+{
+    return QFileInfo(QString(table.m_strFName).replace(u'\\', u'/')).fileName();
+}
 
 bool OnMainThread()
 {
@@ -137,9 +161,9 @@ int CE63_ConvTableProc::ExecProc()
     return 0;
 }
 
-// The table's script run by `call` under the pump of its wait: RunScript's result.
 int CE63_ConvTableProc::RunTableScript(CM030100_ConvTableFile* table,
-                                       const std::function<int(CPerlCommand&, const QString&)>& call)
+                                       const std::function<int(CPerlCommand&, const QString&)>& call,
+                                       const std::function<QString(std::size_t)>& valueAt, const RecordNamer& record)
 {
     const CM030100_ConvTable* loaded = table != nullptr ? table->GetTable() : nullptr;
     if (loaded == nullptr) {
@@ -148,6 +172,7 @@ int CE63_ConvTableProc::RunTableScript(CM030100_ConvTableFile* table,
     }
     CPerlCommand perl;
     perl.SetTimeLimit(g_scriptTimeLimitMs);
+    perl.SetScriptSource(FileName(*table), [loaded](int line) { return loaded->FileLineOf(line); });
     CScriptWait wait(table);
     wait.Attach(perl);
     const int rc = call(perl, loaded->GetScript());
@@ -156,7 +181,14 @@ int CE63_ConvTableProc::RunTableScript(CM030100_ConvTableFile* table,
         return kCancelled;
     }
     if (rc != 0) {
-        ReportFailure(table, perl.ErrorText());
+        QString reason = perl.ErrorText();
+        if (const qint64 failed = perl.FailedText(); failed >= 0) {
+            const std::size_t i = std::size_t(failed);
+            const QString where = record ? record(i) : QString();
+            reason = (where.isEmpty() ? QString() : where + QStringLiteral("\r\n")) + QStringLiteral("値：「%1」").arg(ValueStart(valueAt(i))) +
+                     QStringLiteral("\r\n") + reason;
+        }
+        ReportFailure(table, reason);
         return 1;
     }
     return 0;
@@ -165,35 +197,52 @@ int CE63_ConvTableProc::RunTableScript(CM030100_ConvTableFile* table,
 int CE63_ConvTableProc::RunScript(int entryPoint, const QString& input, CM030100_ConvTableFile* table, QString& output)
 {
     QString result;
-    const int rc = RunTableScript(table, [&](CPerlCommand& perl, const QString& script) {
-        return perl.Exec(entryPoint, input, result, script);
-    });
+    const int rc = RunTableScript(
+        table, [&](CPerlCommand& perl, const QString& script) { return perl.Exec(entryPoint, input, result, script); },
+        [&](std::size_t) { return input; }, {});
     if (rc == 0)
         output = result;
     return rc;
 }
 
-int CE63_ConvTableProc::RunScript(int entryPoint, std::vector<QString>& values, CM030100_ConvTableFile* table)
+int CE63_ConvTableProc::RunScript(int entryPoint, std::vector<QString>& values, CM030100_ConvTableFile* table,
+                                  const RecordNamer& record)
 {
     std::vector<QString> results;
-    const int rc = RunTableScript(table, [&](CPerlCommand& perl, const QString& script) {
-        return perl.ExecEach(entryPoint, values, results, script);
-    });
+    const int rc = RunTableScript(
+        table, [&](CPerlCommand& perl, const QString& script) { return perl.ExecEach(entryPoint, values, results, script); },
+        [&](std::size_t i) { return values[i]; }, record);
     if (rc == 0)
         values = std::move(results);
     return rc;
 }
 
-int CE63_ConvTableProc::ExecStream(CM030100_ConvTableFile* table, const std::function<bool(QStringView&)>& next,
-                                   const std::function<void(QStringView)>& take)
+int CE63_ConvTableProc::ExecStream(CM030100_ConvTableFile* table, std::size_t count,
+                                   const std::function<QStringView(std::size_t)>& value,
+                                   const std::function<void(QStringView)>& take, const RecordNamer& record)
 {
     ZWT_TRACE("CE63_ConvTableProc::ExecStream()");
     const int entryPoint = table != nullptr && GetLevel(*table) == 3 ? 2 : 1;
+    std::size_t given = 0;
+    const auto next = [&](QStringView& text) {
+        if (given == count)
+            return false;
+        text = value(given++);
+        return true;
+    };
     const int result = RunTableScript(
-        table, [&](CPerlCommand& perl, const QString& script) { return perl.ExecStream(entryPoint, next, take, script); });
+        table, [&](CPerlCommand& perl, const QString& script) { return perl.ExecStream(entryPoint, next, take, script); },
+        [&](std::size_t i) { return value(i).toString(); }, record);
     if (result != 0 && result != kCancelled)
         ZWT_TRACE_ERROR();
     return result;
+}
+
+QString CE63_ConvTableProc::RecordText(const CM010101_DBRecord& record)
+{
+    return QStringLiteral("ＤＢファイル番号：%1　ＤＢレコード番号：%2")
+        .arg(CE62_IntermediateColumns::GetFileNumber(CM010101_OrgDBRecord(record.GetStore(), record.GetRow())))
+        .arg(record.GetDBRecNum());
 }
 
 void CE63_ConvTableProc::ReportFailure(const CM030100_ConvTableFile* table, const QString& reason)

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+class CM010101_DBRecord;
 class CM030100_ConvTableFile;
 class CPerlCommand;
 
@@ -18,6 +19,9 @@ public:
 
     // What a conversion returns when the user cancelled its script (no message, no error line).
     static constexpr int kCancelled = -1;
+    // The record value i of a call belongs to, in words, for the message of a script that fails
+    // on that value (RecordText); empty, or no function, where the value has no record to name.
+    using RecordNamer = std::function<QString(std::size_t)>;
 
     // 0 with the converted text in m_strOutput, kCancelled, or > 0 on failure (after its
     // message); the output holds the input unchanged unless it succeeded.
@@ -27,23 +31,29 @@ public:
 
     // Which way a table converts: 1 Perl entry point 1, 2 in-program lookup, 3 Perl entry point 2.
     static int GetLevel(const CM030100_ConvTableFile& table);
-    // Runs the table's script through the Perl entry point over `input` as one value. 0 with the result in
-    // `output`; 1 when the table has no loaded data or the script failed (message 9818 shown);
-    // kCancelled when the user cancelled it. On the main thread a cancel in the progress window
-    // ends the script at once; without a progress window, one opens when the script takes long.
+    // Runs the table's script through the Perl entry point over `input` as one value (a column of
+    // one). 0 with the result in `output`; 1 when the table has no loaded data or the script
+    // failed (message 9818 shown); kCancelled when the user cancelled it. On the main thread a
+    // cancel in the progress window ends the script at once; without a progress window, one opens
+    // when the script takes long. A failing script's message names the value it failed on, the
+    // line of the table file and the last lines the script wrote to its error output.
     static int RunScript(int entryPoint, const QString& input, CM030100_ConvTableFile* table, QString& output);
-    // The same over each of `values` on its own, in order, in one interpreter, each replaced by
-    // its result on success.
-    static int RunScript(int entryPoint, std::vector<QString>& values, CM030100_ConvTableFile* table);
-    // RunScript over values handed over one at a time (`next`, false when there is no more; the
-    // view stays valid until it is asked again), each value's result given to `take` in order as
-    // it comes, without the values or their results ever held together. What `take` was given
-    // counts only when this returns 0.
-    static int ExecStream(CM030100_ConvTableFile* table, const std::function<bool(QStringView&)>& next,
-                          const std::function<void(QStringView)>& take);
+    // The same over each of `values` on its own, in order, in one interpreter (a column), each
+    // replaced by its result on success; the message of a failure names the value's record.
+    static int RunScript(int entryPoint, std::vector<QString>& values, CM030100_ConvTableFile* table,
+                         const RecordNamer& record = {});
+    // RunScript over `count` values, value(0) first, handed over as the script takes them (a view
+    // from `value` stays valid until it is asked again), each value's result given to `take` in
+    // order as it comes, without the values or their results ever held together. What `take` was
+    // given counts only when this returns 0.
+    static int ExecStream(CM030100_ConvTableFile* table, std::size_t count,
+                          const std::function<QStringView(std::size_t)>& value,
+                          const std::function<void(QStringView)>& take, const RecordNamer& record = {});
     // Message 9818 naming the table and the reason; an "[ERROR]" line. While this thread has a
     // failure sink, the first message goes there instead of being shown.
     static void ReportFailure(const CM030100_ConvTableFile* table, const QString& reason);
+    // A record of an input file as a failure message names it: its file and record numbers.
+    static QString RecordText(const CM010101_DBRecord& record);
 
     // A failure kept for showing later: threads that convert beside the main thread never show a
     // message themselves.
@@ -68,5 +78,8 @@ public:
     QString m_strOutput;
 
 private:
-    static int RunTableScript(CM030100_ConvTableFile* table, const std::function<int(CPerlCommand&, const QString&)>& call);
+    // The table's script run by `call`; a failure's message names value i of the call
+    // (`valueAt`) and its record.
+    static int RunTableScript(CM030100_ConvTableFile* table, const std::function<int(CPerlCommand&, const QString&)>& call,
+                              const std::function<QString(std::size_t)>& valueAt, const RecordNamer& record);
 };

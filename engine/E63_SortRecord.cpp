@@ -288,7 +288,8 @@ int CE63_SortRecord::ConvertColumn(CE63_SortFieldData& data, int index)
         return CE6403_ConversionTable(QString(), files)
             .ExecEach(
                 m_aRecords.size(), [&](std::size_t i) { return m_aRecords[i].GetFieldView(index); },
-                [&](QStringView value) { data.AddSortValue(value.toString()); });
+                [&](QStringView value) { data.AddSortValue(value.toString()); },
+                [&](std::size_t i) { return CE63_ConvTableProc::RecordText(m_aRecords[i]); });
     }
     // Lookups: the whole column goes through each table once, unless a value holds the joining text.
     const bool joinable = std::none_of(m_aRecords.begin(), m_aRecords.end(), [&](const CM010101_OrgDBRecord& record) {

@@ -39,17 +39,12 @@ int CE6403_ConversionTable::ExecProc()
 }
 
 int CE6403_ConversionTable::ExecEach(std::size_t count, const std::function<QStringView(std::size_t)>& value,
-                                     const std::function<void(QStringView)>& take) const
+                                     const std::function<void(QStringView)>& take,
+                                     const std::function<QString(std::size_t)>& record) const
 {
     int result = 0;
     if (m_aFiles.size() == 1 && CE63_ConvTableProc::GetLevel(*m_aFiles.front()) != 2) {
-        std::size_t p = 0;
-        result = CE63_ConvTableProc::ExecStream(m_aFiles.front(), [&](QStringView& text) {
-            if (p == count)
-                return false;
-            text = value(p++);
-            return true;
-        }, take);
+        result = CE63_ConvTableProc::ExecStream(m_aFiles.front(), count, value, take, record);
     } else {
         std::vector<QString> values(count);
         for (std::size_t p = 0; p < count; ++p)
@@ -63,7 +58,7 @@ int CE6403_ConversionTable::ExecEach(std::size_t count, const std::function<QStr
                     text = lookup.ConvertText(text);
             } else {
                 // A table without data fails here too, named.
-                result = CE63_ConvTableProc::RunScript(level == 3 ? 2 : 1, values, file);
+                result = CE63_ConvTableProc::RunScript(level == 3 ? 2 : 1, values, file, record);
             }
             if (result != 0)
                 break;

@@ -27,9 +27,10 @@ public:
     // to `take` in order: a Perl table converts them all in one interpreter, in this order. A lone
     // Perl table takes the values as it converts them and hands each result back as it comes, so
     // neither is held whole. 0, CE63_ConvTableProc::kCancelled, or > 0 when a table failed; what
-    // `take` was given counts only after 0.
+    // `take` was given counts only after 0. `record` names the record of a value a script fails on.
     int ExecEach(std::size_t count, const std::function<QStringView(std::size_t)>& value,
-                 const std::function<void(QStringView)>& take) const;
+                 const std::function<void(QStringView)>& take,
+                 const std::function<QString(std::size_t)>& record = {}) const;
     bool HasTables() const { return !m_aFiles.empty(); }
 
     QString m_strValue;

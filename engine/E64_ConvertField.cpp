@@ -20,6 +20,7 @@
 #include "model/M04_TextProcess.h"
 #include "platform/FreedMemory.h"
 #include "platform/Parallel.h"
+#include "platform/PerlCommand.h"
 
 #include <QHash>
 
@@ -85,11 +86,15 @@ bool TablesReachAcrossValues(const CM040203_ConversionTable& element)
 
 // A table that runs the user's own Perl code may keep state from one value to the next (number
 // what it converts, blank a repeat, read the frame's index), so its column converts every
-// record's value in record order in one interpreter, never distinct values side by side.
+// record's value in record order in one interpreter, never distinct values side by side. So does
+// a table whose replacements read the frame's column (`$num`, `@array`, `$ret`).
 bool HasScriptTable(const CM040203_ConversionTable& element)
 {
-    return std::any_of(element.m_aFile.begin(), element.m_aFile.end(),
-                       [](const auto& file) { return CE63_ConvTableProc::GetLevel(*file) == 3; });
+    return std::any_of(element.m_aFile.begin(), element.m_aFile.end(), [](const auto& file) {
+        const int level = CE63_ConvTableProc::GetLevel(*file);
+        return level == 3 ||
+               (level == 1 && file->GetTable() != nullptr && CPerlCommand::ReadsColumn(file->GetTable()->GetScript()));
+    });
 }
 
 // A table that runs Perl takes the values one by one, never a joined text: what a value or a
@@ -478,7 +483,7 @@ struct CE64_ConvertField::CColumnWork {
     // The records' own values, in record order, read from `records`; their results are kept in
     // `results` as they come, equal ones once.
     bool byRecord = false;
-    const CE64_NewDataColumns* records = nullptr;
+    const CE64_NewDataColumns* records = nullptr; // also where a failing value's record is found
     std::vector<CE64_NewDataColumns::CPart> results;
     std::vector<QStringView> values; // the column's distinct values
     std::vector<qsizetype> alone;  // positions converted one by one
@@ -512,8 +517,8 @@ int CE64_ConvertField::ExecConversionTable()
         column.oneByOne = TablesReachAcrossValues(*element);
         column.perl = HasPerlTable(*element);
         column.byRecord = HasScriptTable(*element);
+        column.records = m_pNewRecords.get();
         if (column.byRecord) {
-            column.records = m_pNewRecords.get();
             column.results.resize(1);
             column.results.front().KeepEqualValuesOnce();
         } else {
@@ -682,7 +687,8 @@ int CE64_ConvertField::ConvertRecords(int column, CColumnWork& work, CConversion
     return CE6403_ConversionTable(QString(), work.element)
         .ExecEach(
             records.GetRowCount(), [&](std::size_t p) { return records.Value(p, column); },
-            [&](QStringView result) { results.Add(result); });
+            [&](QStringView result) { results.Add(result); },
+            [&](std::size_t p) { return CE63_ConvTableProc::RecordText(records.Row(p)); });
 }
 
 // A column whose tables run Perl converts the values one by one in one call per table; the others
@@ -693,12 +699,23 @@ int CE64_ConvertField::ConvertJoined(int column, CColumnWork& work, CConversionT
 {
     const auto value = [&](std::size_t i) { return work.values[std::size_t(positions[i])]; };
     if (work.perl) {
+        // A failure names the first record that holds the value.
+        const auto record = [&](std::size_t i) {
+            const CE64_NewDataColumns& records = *work.records;
+            for (std::size_t p = 0; p < records.GetRowCount(); ++p)
+                if (records.Value(p, column) == value(i))
+                    return CE63_ConvTableProc::RecordText(records.Row(p));
+            return QString();
+        };
         CSegment segment{QString(), {}, positions, count};
         const int result = CE6403_ConversionTable(QString(), work.element)
-                               .ExecEach(count, value, [&](QStringView converted) {
-                                   segment.text += converted;
-                                   segment.ends.push_back(std::uint32_t(segment.text.size()));
-                               });
+                               .ExecEach(
+                                   count, value,
+                                   [&](QStringView converted) {
+                                       segment.text += converted;
+                                       segment.ends.push_back(std::uint32_t(segment.text.size()));
+                                   },
+                                   record);
         if (result == 0) {
             segment.text.squeeze();
             task.segments.push_back(std::move(segment));

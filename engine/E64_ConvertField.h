@@ -5,9 +5,9 @@
 // over a column's distinct values in a few large groups (one Perl start per group and table), so
 // that the columns and groups convert side by side: in-program lookups over the group's values
 // joined with "\r\r", Perl tables over its values one by one, each result exactly as the script
-// left it. A column with a script table ("pl形式"), whose result may depend on the values
-// before, converts all its records' values in record order in one group instead, keeping equal
-// results once. Prefixes and suffixes are added to the distinct values last. A column that takes
+// left it. A column with a script table ("pl形式") or a table that reads the frame's column,
+// whose result may depend on the other values, converts all its records' values in record order
+// in one group instead, keeping equal results once. Prefixes and suffixes are added to the distinct values last. A column that takes
 // one DB column's values unchanged keeps nothing of its own.
 #include "engine/E64_NewDataColumns.h"
 #include "engine/E64_NewDataRecord.h"

@@ -17,6 +17,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 // The frame of the generated program, which converts one value: func() runs on it once. A value
 // is never cut apart, so what it holds reaches func() whole and what func() leaves is the result,
@@ -155,6 +158,17 @@ int CM030100_ConvTable::ReadTextTable(Rows& rows) const
     reader.SetShownPath(m_strPath);
     if (reader.OpenFile() != 0 || reader.ReadFile() != 0)
         return 1;
+    // Each row notes its line, counted as an editor counts the file's lines, so that a failing
+    // script's message names the line the user sees.
+    qsizetype countedTo = 0;
+    qsizetype line = 1;
+    const auto lineOfRecord = [&] {
+        const qsizetype start = reader.GetRecordStart();
+        const QStringView before = reader.GetFileTextView().mid(countedTo, start - countedTo);
+        line += CTextEncoding::LineOf(before, before.size()) - 1;
+        countedTo = start;
+        return int(line);
+    };
     int counted = 0;
     while (!reader.IsEndOfText()) {
         if (reader.ReadRecord() != 0)
@@ -182,6 +196,7 @@ int CM030100_ConvTable::ReadTextTable(Rows& rows) const
         if (search.isEmpty())
             continue;
         rows.push_back(std::make_unique<CM030100_ConvTableRecord>(nullptr, search, replace));
+        rows.back()->m_nLine = lineOfRecord();
     }
     return 0;
 }
@@ -265,6 +280,31 @@ QString CM030100_ConvTable::BuildScriptText(const QString& form, const Rows& row
     }
     script += QStringLiteral("}\n");
     return script;
+}
+
+int CM030100_ConvTable::FileLineOf(int scriptLine) const
+{
+    const bool pl = m_strForm == CM030100_ConvTableFile::kFormPl;
+    if (!pl && m_strForm != CM030100_ConvTableFile::kFormStandard)
+        return 0;
+    const int bodyLine = scriptLine - int(std::size(kScriptHead));
+    if (bodyLine < 1 || m_aRecords.empty())
+        return 0;
+    // A standard table's rows share the body's line: only a lone row is known by it.
+    if (!pl && m_aRecords.size() > 1)
+        return 0;
+    int first = 1; // the body line a row begins on
+    for (const auto& row : m_aRecords) {
+        const int lines = int(row->m_strSearch.count(u'\n') + (pl ? 0 : row->m_strReplace.count(u'\n'))) + 1;
+        // The lines after the body (its closing brace) are taken as the last row's.
+        const bool last = &row == &m_aRecords.back();
+        if (bodyLine < first + lines || last) {
+            const int within = std::min(bodyLine - first, lines - 1);
+            return row->m_nLine > 0 ? row->m_nLine + within : first + within;
+        }
+        first += lines;
+    }
+    return 0;
 }
 
 int CM030100_ConvTable::Reload(CM030100_ConvTableFile& reference)

@@ -33,6 +33,10 @@ public:
     int GetRecordCount() const { return int(m_aRecords.size()); }
     const CM030100_ConvTableRecord& GetRecord(int index) const { return *m_aRecords.at(size_t(index)); }
     const QString& GetScript() const { return m_strScript; }
+    // The line of the table file that line `scriptLine` of the script (from 1) was made of; 0 where
+    // no one line of the file is (the frame's own lines, a line of several rows). Rows made in
+    // memory count as the lines of a file that holds only them.
+    int FileLineOf(int scriptLine) const;
     const QString& GetForm() const { return m_strForm; }
     bool IsRdb() const { return m_nRdb == 1; }
     const QDateTime& GetFileTime() const { return m_fileTime; }

@@ -1,5 +1,6 @@
 #pragma once
-// One row of a loaded conversion table: a search string and its replacement.
+// One row of a loaded conversion table: a search string and its replacement, and the line of the
+// table file it was read from.
 #include <QString>
 
 class CM030100_ConvTable;
@@ -18,4 +19,5 @@ public:
     CM030100_ConvTable* m_pParent;
     QString m_strSearch;
     QString m_strReplace;
+    int m_nLine = 0; // 0: not read from a text file
 };

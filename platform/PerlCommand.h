@@ -6,11 +6,21 @@
 // convert a whole column per call. Texts and results travel framed by their byte counts, so
 // nothing a text or a result holds can move it to another text.
 //
-// A script that does not compile, dies, exits on its own or runs past the time limit is a
-// failure: the result stays empty and ErrorText() holds perl's own message. A caller that cancels
-// (through the pump) ends the script and whatever it started at once. When a signal ends the
-// program meanwhile (its cleanup kills the script), the call never returns: the calling thread
-// waits for the end, so the killed script is never reported as the table's failure.
+// A script that reads what a table's frame gives the whole column (ReadsColumn: `@array`, `$num`,
+// `$ret`) is handed every text of the call before its first one: `@array` holds the texts in
+// order, `$num` their number, `$_` is `$array[i]` itself while text i converts (what the script
+// leaves there stays in `@array`), and `$ret` holds the results so far, each followed by "\r\r".
+// Any other script takes each text as it comes, so no call ever holds a column in perl that it
+// does not need.
+//
+// A script that does not compile, dies, exits on its own or hands back no result for longer than
+// the time limit is a failure: the result stays empty, ErrorText() holds the last lines perl and
+// the script wrote to their error output (never more than a few kilobytes, however much they
+// wrote) and FailedText() the text the failure met. A caller that cancels (through the pump) ends
+// the script and whatever it started at once; so does the end of every call, so nothing a script
+// started outlives it. When a signal ends the program meanwhile (its cleanup kills the script),
+// the call never returns: the calling thread waits for the end, so the killed script is never
+// reported as the table's failure.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -35,7 +45,7 @@ public:
     int Exec2(const QString& text, QString& result, const QString& script) { return Exec(kEntry2, text, result, script); }
     // The script over each text on its own, in order, in one interpreter (what one run of the
     // script leaves in package variables the next one sees). 0 with one result per text, 1, or
-    // kCancelled; the time limit holds for the whole call.
+    // kCancelled.
     int ExecEach(int entryPoint, const std::vector<QString>& texts, std::vector<QString>& results, const QString& script);
     // ExecEach over texts handed over one at a time: `next` sets the next text (a view it keeps
     // valid until it is asked again; false when there is no more) as the interpreter takes them,
@@ -45,7 +55,14 @@ public:
     int ExecStream(int entryPoint, const std::function<bool(QStringView&)>& next,
                    const std::function<void(QStringView)>& take, const QString& script);
 
-    // Milliseconds a script may run; 0 or less waits without limit.
+    // True when `script` names a variable of the frame that needs the whole column: `@array` (also
+    // as `$array[...]`, `$#array`, `@{array}`, `${array}[...]`), `$num` or `$ret` (also `${num}`,
+    // `$main::num`, `$::ret`). The test reads the text, not the code, so a mention in a comment or
+    // a string counts too: handing the column over is always right, only slower.
+    static bool ReadsColumn(QStringView script);
+
+    // Milliseconds a script may go without handing back a result (a column that keeps converting
+    // never reaches it); 0 or less waits without limit.
     void SetTimeLimit(int milliseconds) { m_nTimeLimitMs = milliseconds; }
     int GetTimeLimit() const { return m_nTimeLimitMs; }
     // Called about every 100 ms while a script runs (an interactive caller keeps its window
@@ -53,23 +70,44 @@ public:
     void SetPump(std::function<bool()> pump) { m_pump = std::move(pump); }
     // The interpreter; by default "perl" from the search path.
     void SetPerlPath(const QString& path) { m_strPerlPath = path; }
+    // How perl's messages name the script: `name` instead of the frame's own name, and line n of
+    // the script as line `line(n)` (0: no line is named). Without it the script is "script" and
+    // its lines are its own.
+    void SetScriptSource(const QString& name, std::function<int(int)> line)
+    {
+        m_strScriptName = name;
+        m_scriptLine = std::move(line);
+    }
 
-    // Perl's message after a failure (compile error, die text, time limit ...), empty otherwise.
+    // Why the last call failed, in a few short lines, empty after a success.
     QString ErrorText() const { return m_strError; }
+    // The place (from 0) among the last call's texts of the text its failure met: the one the
+    // script died or ended on, or gave no result for within the time limit (for a script stuck
+    // inside one operation that perl does not leave for a signal, such as a regular expression,
+    // the first text whose result had not come back). -1 when the failure met no text (the script
+    // does not compile, perl cannot start) or after a success.
+    qint64 FailedText() const { return m_nFailedText; }
 
     static constexpr int kDefaultTimeLimitMs = 10 * 60 * 1000;
 
 private:
     QString PerlProgram() const;
     // Runs the frame over what `input` gives piece by piece (false: no more); what the frame hands
-    // back goes to `output` piece by piece as it comes. 0 when perl ended by itself with exit code
-    // 0 and `answered` says the answer is complete; otherwise what `output` was given counts for
-    // nothing.
-    int Run(int entryPoint, const std::function<bool(QByteArray&)>& input, const std::function<void(QByteArrayView)>& output,
-            const std::function<bool()>& answered);
+    // back goes to `output` piece by piece as it comes; `answer` says how the answer ended ('E'
+    // complete, the frame's failure mark, 'B' broken, 0 not at all), `results` how many results
+    // came back whole so far. 0 when perl ended by itself with exit code 0 and a complete answer; otherwise
+    // what `output` was given counts for nothing.
+    int Run(bool column, const std::function<bool(QByteArray&)>& input, const std::function<void(QByteArrayView)>& output,
+            const std::function<char()>& answer, const std::function<std::size_t()>& results);
+    // Perl's lines as the caller names the script and counts its lines.
+    QString InCallersTerms(const QString& text) const;
 
     int m_nTimeLimitMs = kDefaultTimeLimitMs;
     QString m_strPerlPath;
     QString m_strError;
+    qint64 m_nFailedText = -1;
+    bool m_bNotCompiled = false; // the last call's script did not compile
+    QString m_strScriptName;
+    std::function<int(int)> m_scriptLine;
     std::function<bool()> m_pump;
 };

@@ -143,8 +143,9 @@ TEST(ConvTableProc, AFailingScriptFailsTheConversionWithPerlsMessage)
     };
     const Case cases[] = {
         {kPl, {{"die \"broken row\\n\";", ""}}, "broken row"},
-        {kPl, {{"s/(/x/;", ""}}, "script line"},
-        {kStandard, {{"(", "x"}}, "script line"},
+        {kPl, {{"s/(/x/;", ""}}, "bad.txt line 1"},
+        {kStandard, {{"(", "x"}}, "bad.txt line 1"},
+        {kPl, {{"$_ = 1;", ""}, {"__END__", ""}}, "__END__ を書くことができません（bad.txt の 2 行目）"},
     };
     for (const Case& c : cases) {
         const qsizetype before = app.Boxes().ShownTexts().size();
@@ -157,6 +158,32 @@ TEST(ConvTableProc, AFailingScriptFailsTheConversionWithPerlsMessage)
         EXPECT_TRUE(shown.contains("/tables/bad.txt")) << shown.toStdString();
         EXPECT_TRUE(shown.contains(c.inMessage)) << shown.toStdString();
     }
+}
+
+// A failing table's message names the table, its line, the start of the value on one line and
+// what the script wrote last, and nothing of the frame around the script.
+TEST(ConvTableProc, AFailingTablesMessageNamesItsLineAndTheValue)
+{
+    CModelTestApp app;
+    CConvTableInMemory table(kPl, {{"my $v = $_;", ""}, {"die \"no price\" if $v =~ /^x/;", ""}}, 0,
+                             QStringLiteral("/tables/price.txt"));
+    const QString value = QStringLiteral("x\r\n") + QString(40, u'値');
+    int rc = 0;
+    EXPECT_EQ(Convert(table, value, &rc), value);
+    EXPECT_NE(rc, 0);
+    const QString shown = app.Boxes().ShownTexts().back();
+    EXPECT_TRUE(shown.contains(QStringLiteral("値：「x ") + QString(27, u'値') + QStringLiteral("…」\r\nno price at price.txt line 2.")))
+        << shown.toStdString();
+    for (const char* inner : {"script", "zwt", "entry point"})
+        EXPECT_FALSE(shown.contains(QString::fromUtf8(inner))) << shown.toStdString();
+}
+
+// A value converted on its own (the column tests) is a column of one for the frame.
+TEST(ConvTableProc, OneValueIsAColumnOfOne)
+{
+    CModelTestApp app;
+    CConvTableInMemory table(kPl, {{"$_ = \"$num:@array:$index:[$ret]\";", ""}});
+    EXPECT_EQ(Convert(table, "x"), "1:x:0:[]");
 }
 
 TEST(ConvTableProc, AScriptThatLoopsIsStoppedAndFails)

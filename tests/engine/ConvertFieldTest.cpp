@@ -316,6 +316,80 @@ TEST(ConvertField, AScriptTableSeesEveryRecordInRecordOrder)
     }
 }
 
+// A table that reads the frame's column sees the records' values in record order, their number
+// and the results so far, whatever its form; tables that read none of it are not handed it.
+TEST(ConvertField, ATableSeesTheFramesColumnWhenItReadsIt)
+{
+    CConvertFieldJob job({"A"});
+    for (const char* value : {"p", "q", "p", "r"})
+        job.AddRecord({QString::fromUtf8(value)});
+    job.AddTable(job.AddColumn("ahead", {"A"}), kPl, {{"$_ .= $index == $num - 1 ? '|last' : '|' . $array[$index + 1];", ""}});
+    job.AddTable(job.AddColumn("so far", {"A"}), kPl, {{"$_ = length($ret) . ':' . $_;", ""}});
+    // A standard table's replacement reads the number of records, not of distinct values.
+    job.AddTable(job.AddColumn("count", {"A"}), kStandard, {{"$", "-$num"}});
+    // A table that names none of them, beside them in the same run, is handed no column.
+    job.AddTable(job.AddColumn("streamed", {"A"}), kPl, {{"$_ .= ':' . scalar(@{'ar' . 'ray'}) . ':' . $index;", ""}});
+    CE64_ConvertField step(&job.m_run);
+    ASSERT_EQ(step.ExecProc(), 0);
+    EXPECT_EQ(Column(step, 0), (QStringList{"p|q", "q|p", "p|r", "r|last"}));
+    EXPECT_EQ(Column(step, 1), (QStringList{"0:p", "5:q", "10:p", "16:r"}));
+    EXPECT_EQ(Column(step, 2), (QStringList{"p-4", "q-4", "p-4", "r-4"}));
+    EXPECT_EQ(Column(step, 3), (QStringList{"p:0:0", "q:0:1", "p:0:2", "r:0:3"}));
+}
+
+// A table that writes to its error output for every value and then dies is told in a few lines
+// that name the table, the record and its value, and the line of the table.
+TEST(ConvertField, AFailingTableIsToldInAFewLinesNamingTheRecord)
+{
+    CConvertFieldJob job({"A"});
+    for (int i = 0; i < 2000; ++i)
+        job.AddRecord({QStringLiteral("v%1").arg(i)});
+    job.AddTable(job.AddColumn("noisy", {"A"}), kPl,
+                 {{"warn 'w' x 10000, \"\\n\";", ""}, {"die \"no price\" if $_ eq 'v1234';", ""}});
+    const qsizetype before = job.m_app.Boxes().ShownTexts().size();
+    CE64_ConvertField step(&job.m_run);
+    EXPECT_NE(step.ExecProc(), 0);
+    ASSERT_EQ(job.m_app.Boxes().ShownTexts().size(), before + 1);
+    const QString shown = job.m_app.Boxes().ShownTexts().back();
+    EXPECT_LT(shown.size(), 2500) << shown.left(500).toStdString();
+    EXPECT_LE(shown.count(u'\n'), 16) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("/tables/noisy-1.txt"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("ＤＢファイル番号：1　ＤＢレコード番号：1235\r\n値：「v1234」"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("no price at noisy-1.txt line 2."))) << shown.right(200).toStdString();
+}
+
+// The time limit is on the time without a result: a column whose values each convert quickly
+// passes however long it takes; a value that does not end fails the column naming its record.
+TEST(ConvertField, AColumnThatKeepsConvertingNeverRunsOutOfTime)
+{
+    const int saved = CE63_ConvTableProc::GetScriptTimeLimit();
+    CE63_ConvTableProc::SetScriptTimeLimit(2000);
+    for (bool hangs : {false, true}) {
+        SCOPED_TRACE(hangs ? "a value hangs" : "every value is quick");
+        CConvertFieldJob job({"A"});
+        for (int i = 0; i < 30; ++i)
+            job.AddRecord({QStringLiteral("v%1").arg(i)});
+        job.AddTable(job.AddColumn("slow", {"A"}), kPl,
+                     {{hangs ? "sleep 300 if $_ eq 'v4';" : "select(undef, undef, undef, 0.1);", ""}, {"$_ .= '!';", ""}});
+        QElapsedTimer clock;
+        clock.start();
+        CE64_ConvertField step(&job.m_run);
+        const int rc = step.ExecProc();
+        if (!hangs) {
+            EXPECT_EQ(rc, 0);
+            EXPECT_GT(clock.elapsed(), 2500);
+            EXPECT_EQ(Column(step, 0).value(29), QStringLiteral("v29!"));
+            continue;
+        }
+        EXPECT_NE(rc, 0);
+        EXPECT_LT(clock.elapsed(), 20000);
+        const QString shown = job.m_app.Boxes().ShownTexts().back();
+        EXPECT_TRUE(shown.contains(QStringLiteral("ＤＢレコード番号：5\r\n値：「v4」\r\n値の変換が 2 秒のあいだ結果を返しませんでした。")))
+            << shown.toStdString();
+    }
+    CE63_ConvTableProc::SetScriptTimeLimit(saved);
+}
+
 // Every carriage return a table's script returns is the record's: the whole column's call and
 // the call on one value (what a test of the column makes) give each value the same result.
 TEST(ConvertField, APerlTablesResultIsExactlyWhatItsScriptReturned)

@@ -233,6 +233,16 @@ TEST_F(SortRecordTest, AScriptTablesResultsAreTheSortValuesCarriageReturnsInclud
         EXPECT_EQ(sort.m_aSortFieldData[0]->GetSortValue(i), expected[i]) << i;
 }
 
+// A key's script table sees the frame's column: the records' values in record order and their
+// number.
+TEST_F(SortRecordTest, AKeysScriptTableSeesTheColumn)
+{
+    m_doc.AddFile(Rows({{u"a", u""}, {u"c", u""}, {u"b", u""}}));
+    AddTable(AddKey(QStringLiteral("v"), CM0301_Field::kAscending), {{QStringLiteral("$_ = sprintf('%03d', $num - $index);"), QString()}},
+             QStringLiteral("pl形式"));
+    EXPECT_EQ(Sorted(), QStringLiteral("b|c|a"));
+}
+
 TEST_F(SortRecordTest, FromARowSelectionWithItsNumbers)
 {
     m_doc.AddFile(Rows({{u"x", u"1"}, {u"x", u"2"}}));

@@ -149,6 +149,38 @@ TEST_F(ConvTableTest, EachFormLoadsThePlainAndTheEncryptedFileAlike)
     }
 }
 
+// Perl's lines of a table's script are the table file's lines, counted as an editor counts them
+// (CR LF, a lone CR and a lone LF end a line; header, comment and empty lines count), in the
+// plain and the encrypted file alike. A standard table's rows share one line of the script.
+TEST_F(ConvTableTest, AScriptsLinesAreTheTableFilesLines)
+{
+    const QByteArray pl = "#タイトル：t\r\n#logic=\"pl\"\r\n\r\n# note\r\nmy $a = 1;\r\rdie;\n\\#x;\n";
+    for (bool encrypted : {false, true}) {
+        SCOPED_TRACE(encrypted ? "encrypted" : "plain");
+        m_app.ResetDocument();
+        ASSERT_TRUE(WriteAllBytes(TablePath("lines.txt"), encrypted ? Encrypted(pl) : pl));
+        CM030101_ConversionTable ref(nullptr, TablePath("lines.txt"), 0);
+        ASSERT_EQ(ref.SetTableInfo(), 0);
+        ASSERT_EQ(ref.LoadTable(), 0) << Shown().join("|").toStdString();
+        ASSERT_EQ(RowsOf(ref), (Rows{{"my $a = 1;", ""}, {"die;", ""}, {"#x;", ""}}));
+        const QStringList script = ref.GetTable()->GetScript().split(u'\n');
+        // Script lines from 1: the frame's first (0: none), the rows', the closing brace (the last row's).
+        const int first = int(script.indexOf(QStringLiteral("my $a = 1;"))) + 1;
+        ASSERT_GT(first, 1);
+        EXPECT_EQ(ref.GetTable()->FileLineOf(1), 0);
+        EXPECT_EQ(ref.GetTable()->FileLineOf(first), 5);
+        EXPECT_EQ(ref.GetTable()->FileLineOf(first + 1), 7);
+        EXPECT_EQ(ref.GetTable()->FileLineOf(first + 2), 8);
+        EXPECT_EQ(ref.GetTable()->FileLineOf(first + 3), 8);
+    }
+    m_app.ResetDocument();
+    CM030101_ConversionTable standard(nullptr, Fixture("standard.txt"), 0);
+    ASSERT_EQ(standard.SetTableInfo(), 0);
+    ASSERT_EQ(standard.LoadTable(), 0);
+    const int body = int(standard.GetTable()->GetScript().split(u'\n').indexOf(QStringLiteral("{"))) + 2;
+    EXPECT_EQ(standard.GetTable()->FileLineOf(body), 0);
+}
+
 TEST_F(ConvTableTest, HeaderColumnsAndFormsAndTheEmptyTable)
 {
     struct Case {

@@ -9,6 +9,22 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace {
+// The address sanitizer keeps freed memory aside for a while, so a peak of this process tells
+// nothing of what the code held under it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPeakTellsWhatWasHeld = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPeakTellsWhatWasHeld = false;
+#else
+constexpr bool kPeakTellsWhatWasHeld = true;
+#endif
+#else
+constexpr bool kPeakTellsWhatWasHeld = true;
+#endif
+} // namespace
+
 TEST(PerlCommand, ConvertsWithCharacterSemantics)
 {
     struct Case {
@@ -76,10 +92,13 @@ TEST(PerlCommand, FailingScriptsReportPerlsMessageAndNoResult)
     const Case cases[] = {
         {QStringLiteral("s/(/x/g;"), QStringLiteral("script line 1")},     // does not compile
         {QStringLiteral("die \"table broke\\n\";"), QStringLiteral("table broke")},
-        {QStringLiteral("exit 0;"), QStringLiteral("without a result")}, // ends before handing back $_
-        // The script is compiled once as the body of a sub: code cut off by __END__ leaves it open.
-        {QStringLiteral("$_ = \"x\";\n__END__\nnot code"), QStringLiteral("Missing right curly")},
-        {QStringLiteral("exit 4;"), QStringLiteral("exit code 4")},
+        {QStringLiteral("\ndie \"no newline\";"), QStringLiteral("no newline at script line 2.")},
+        {QStringLiteral("exit 0;"), QStringLiteral("途中で終了しました（終了コード 0）")}, // ends before handing back $_
+        // The script is compiled once as the body of a sub, which __END__ or __DATA__ would leave
+        // open: either is refused by its name.
+        {QStringLiteral("$_ = \"x\";\n__END__\nnot code"), QStringLiteral("__END__ を書くことができません（script の 2 行目）")},
+        {QStringLiteral("1;\n\n__DATA__\n"), QStringLiteral("__DATA__ を書くことができません（script の 3 行目）")},
+        {QStringLiteral("exit 4;"), QStringLiteral("終了コード 4")},
     };
     for (const Case& c : cases) {
         CPerlCommand perl;
@@ -87,7 +106,167 @@ TEST(PerlCommand, FailingScriptsReportPerlsMessageAndNoResult)
         EXPECT_EQ(perl.Exec2(QStringLiteral("abc"), result, c.script), 1) << c.script.toStdString();
         EXPECT_TRUE(result.isEmpty()) << c.script.toStdString();
         EXPECT_TRUE(perl.ErrorText().contains(c.expectedInError)) << c.script.toStdString() << " -> " << perl.ErrorText().toStdString();
+        // Nothing of the frame shows: its input handle, its names, its entry points.
+        EXPECT_FALSE(perl.ErrorText().contains(QStringLiteral("zwt"))) << perl.ErrorText().toStdString();
+        EXPECT_FALSE(perl.ErrorText().contains(QStringLiteral("entry point"))) << perl.ErrorText().toStdString();
+        EXPECT_FALSE(perl.ErrorText().contains(QStringLiteral("Missing right curly"))) << perl.ErrorText().toStdString();
     }
+}
+
+// A caller names the script and counts its lines: every line perl names is given in the caller's
+// terms, in its messages of compiling and of running alike.
+TEST(PerlCommand, MessagesNameTheScriptAndItsLinesAsTheCallerCountsThem)
+{
+    struct Case {
+        const char* script;
+        QString expectedInError;
+    };
+    const Case cases[] = {
+        {"1;\ndie \"bad value\";", QStringLiteral("bad value at 価格.txt line 12.")},
+        {"1;\n\ns/(/x/;", QStringLiteral("at 価格.txt line 13")},
+        {"warn \"first\";\ndie;", QStringLiteral("first at 価格.txt line 11.\r\nDied at 価格.txt line 12.")},
+        {"# comment\n__END__\n", QStringLiteral("__END__ を書くことができません（価格.txt の 12 行目）")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        CPerlCommand perl;
+        perl.SetScriptSource(QStringLiteral("価格.txt"), [](int line) { return line + 10; });
+        QString result;
+        EXPECT_EQ(perl.Exec2(QStringLiteral("abc"), result, QString::fromUtf8(c.script)), 1);
+        EXPECT_TRUE(perl.ErrorText().contains(c.expectedInError)) << perl.ErrorText().toStdString();
+        EXPECT_FALSE(perl.ErrorText().contains(QStringLiteral("script"))) << perl.ErrorText().toStdString();
+    }
+    // A line the caller cannot name is left out, the script's name stays.
+    CPerlCommand perl;
+    perl.SetScriptSource(QStringLiteral("価格.txt"), [](int) { return 0; });
+    QString result;
+    EXPECT_EQ(perl.Exec2(QStringLiteral("abc"), result, QStringLiteral("die \"x\";")), 1);
+    EXPECT_EQ(perl.ErrorText(), QStringLiteral("x at 価格.txt."));
+}
+
+// A script that writes to its error output for every text and then dies: the message keeps its
+// last lines, short enough for a message box, and the text it died on; what the script wrote
+// is never held whole (20,000 times 10 KB would be 200 MB).
+TEST(PerlCommand, AFailingScriptsMessageKeepsItsLastLinesOnly)
+{
+    std::vector<QString> texts;
+    for (int i = 0; i < 20000; ++i)
+        texts.push_back(QStringLiteral("v%1").arg(i));
+    // The peak memory of this process from here on, where the system can reset it.
+    const bool peakReset = kPeakTellsWhatWasHeld && WriteAllBytes(QStringLiteral("/proc/self/clear_refs"), "5");
+    CPerlCommand perl;
+    std::vector<QString> results;
+    ASSERT_EQ(perl.ExecEach(CPerlCommand::kEntry2, texts, results,
+                            QStringLiteral("warn 'w' x 10000, \"\\n\"; die \"last words\\n\" if $_ eq 'v19990';")),
+              1);
+    const QString error = perl.ErrorText();
+    EXPECT_LT(error.size(), 2000) << error.left(300).toStdString();
+    // The warnings before, each cut short, then the die text.
+    EXPECT_TRUE(error.startsWith(QString(120, u'w') + QStringLiteral("…\r\n"))) << error.left(300).toStdString();
+    EXPECT_TRUE(error.endsWith(QString(120, u'w') + QStringLiteral("…\r\nlast words"))) << error.right(300).toStdString();
+    EXPECT_EQ(perl.FailedText(), 19990);
+    if (peakReset) {
+        const QByteArray status = ReadAllBytes(QStringLiteral("/proc/self/status"));
+        const qsizetype at = status.indexOf("VmHWM:");
+        ASSERT_GE(at, 0);
+        const qint64 peakKb = status.mid(at + 6, status.indexOf('\n', at) - at - 6).trimmed().split(' ').front().toLongLong();
+        EXPECT_LT(peakKb, 150 * 1024) << "peak " << peakKb << " kB";
+    }
+}
+
+TEST(PerlCommand, ReadingTheFramesColumnIsToldByTheScriptsText)
+{
+    const char* reading[] = {"$num", "@array", "$array[$i + 1]", "$#array", "${num}", "@{array}", "${ array }[0]",
+                             "$main::ret", "$::num", "\"$ret\"", "$ array[0]", "$#{array}", "local *ret;", "# $num"};
+    for (const char* script : reading)
+        EXPECT_TRUE(CPerlCommand::ReadsColumn(QString::fromUtf8(script))) << script;
+    const char* streamed[] = {"$index", "$numbers", "$return", "@arrays", "$array_2", "# a number array",
+                              "s/ret/num/g;", "$_ = $retry;", ""};
+    for (const char* script : streamed)
+        EXPECT_FALSE(CPerlCommand::ReadsColumn(QString::fromUtf8(script))) << script;
+}
+
+// A script that reads the frame's column sees every text of the call at once: `@array` the
+// texts in order (each converted text in its place once it is converted, as the frame's loop
+// leaves it), `$num` their number, `$ret` the results so far each followed by "\r\r". A script
+// that reads none of them takes the texts as they come and finds none of it.
+TEST(PerlCommand, AScriptThatReadsTheFramesColumnSeesTheWholeColumn)
+{
+    const std::vector<QString> texts = {QStringLiteral("a"), QStringLiteral("b\r\rc"), QStringLiteral("d")};
+    struct Case {
+        const char* script;
+        std::vector<QString> expected;
+    };
+    const Case cases[] = {
+        {"$_ = \"[$ret]\" . uc $_;", {"[]A", "[[]A\r\r]B\r\rC", "[[]A\r\r[[]A\r\r]B\r\rC\r\r]D"}},
+        {"$_ = \"$_:$num:\" . join('+', @array);", {"a:3:a+b\r\rc+d", "b\r\rc:3:a:3:a+b\r\rc+d+b\r\rc+d",
+                                                 "d:3:a:3:a+b\r\rc+d+b\r\rc:3:a:3:a+b\r\rc+d+b\r\rc+d+d"}},
+        {"my $i = $main::i++; $_ = $i == $#array ? 'last' : $array[$i + 1];", {"b\r\rc", "d", "last"}},
+        // Names the script does not spell out: streamed, no column.
+        {"$_ = scalar(@{'ar' . 'ray'}) . ':' . (defined ${'n' . 'um'} ? 'num' : '-');", {"0:-", "0:-", "0:-"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        CPerlCommand perl;
+        std::vector<QString> results;
+        ASSERT_EQ(perl.ExecEach(CPerlCommand::kEntry2, texts, results, QString::fromUtf8(c.script)), 0)
+            << perl.ErrorText().toStdString();
+        EXPECT_EQ(results, c.expected);
+    }
+    // One text is a column of one.
+    CPerlCommand perl;
+    QString result;
+    ASSERT_EQ(perl.Exec2(QStringLiteral("x"), result, QStringLiteral("$_ = \"$num:@array:[$ret]\";")), 0);
+    EXPECT_EQ(result, QStringLiteral("1:x:[]"));
+}
+
+// The time limit is a limit on the time without a result: a call whose texts each convert
+// quickly runs as long as it takes, one that stops on a text fails naming it.
+TEST(PerlCommand, TheTimeLimitIsOnTheTimeWithoutAResult)
+{
+    std::vector<QString> texts;
+    for (int i = 0; i < 30; ++i)
+        texts.push_back(QStringLiteral("v%1").arg(i));
+    for (bool column : {false, true}) {
+        SCOPED_TRACE(column ? "column" : "streamed");
+        const QString reads = column ? QStringLiteral("$num; ") : QString();
+        CPerlCommand perl;
+        perl.SetTimeLimit(2000);
+        std::vector<QString> results;
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_EQ(perl.ExecEach(CPerlCommand::kEntry2, texts, results, reads + QStringLiteral("select(undef, undef, undef, 0.1); $_ .= '!';")), 0)
+            << perl.ErrorText().toStdString();
+        EXPECT_GT(clock.elapsed(), 2500);
+        ASSERT_EQ(results.size(), texts.size());
+        EXPECT_EQ(results.back(), QStringLiteral("v29!"));
+
+        clock.restart();
+        EXPECT_EQ(perl.ExecEach(CPerlCommand::kEntry2, texts, results, reads + QStringLiteral("sleep 300 if $_ eq 'v7'; $_ .= '!';")), 1);
+        EXPECT_LT(clock.elapsed(), 20000);
+        EXPECT_EQ(perl.FailedText(), 7);
+        EXPECT_TRUE(perl.ErrorText().contains(QStringLiteral("2 秒のあいだ結果を返しませんでした"))) << perl.ErrorText().toStdString();
+        EXPECT_TRUE(results.empty());
+    }
+}
+
+// What a script starts ends with the call, also when the script is done with it.
+TEST(PerlCommand, AScriptsChildrenEndWithTheCall)
+{
+    QTemporaryDir dir;
+    const QString pid = dir.filePath("child");
+    const QString script = QStringLiteral("if ($_ eq 'b') { my $child = fork() // die; if (!$child) { sleep 300; exit 0; }\n"
+                                          "open(my $f, '>', '%1.new') or die; print $f $child; close $f; rename('%1.new', '%1'); }\n"
+                                          "$_ .= '!';")
+                               .arg(pid);
+    CPerlCommand perl;
+    std::vector<QString> results;
+    ASSERT_EQ(perl.ExecEach(CPerlCommand::kEntry2, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, results, script), 0)
+        << perl.ErrorText().toStdString();
+    EXPECT_EQ(results, (std::vector<QString>{"a!", "b!", "c!"}));
+    const qint64 child = ReadAllBytes(pid).toLongLong();
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(ProcessBecomesGone(child));
 }
 
 TEST(PerlCommand, AScriptThatLoopsIsStoppedAtTheTimeLimit)
@@ -100,7 +279,8 @@ TEST(PerlCommand, AScriptThatLoopsIsStoppedAtTheTimeLimit)
     EXPECT_EQ(perl.Exec1(QStringLiteral("abc"), result, QStringLiteral("1 while 1;")), 1);
     EXPECT_LT(timer.elapsed(), 10000);
     EXPECT_TRUE(result.isEmpty());
-    EXPECT_TRUE(perl.ErrorText().contains(QStringLiteral("did not end"))) << perl.ErrorText().toStdString();
+    EXPECT_TRUE(perl.ErrorText().contains(QStringLiteral("0.5 秒のあいだ結果を返しませんでした"))) << perl.ErrorText().toStdString();
+    EXPECT_EQ(perl.FailedText(), 0);
 }
 
 TEST(PerlCommand, TheCallerIsPumpedWhileAScriptRuns)
@@ -216,9 +396,11 @@ TEST(PerlCommand, EachTextConvertsOnItsOwnInOneInterpreter)
     EXPECT_TRUE(results.empty());
     EXPECT_EQ(perl.ExecEach(CPerlCommand::kEntry1, texts, results, QStringLiteral("die \"no\\n\" if /c/;")), 1);
     EXPECT_EQ(perl.ErrorText(), QStringLiteral("no"));
+    EXPECT_EQ(perl.FailedText(), 1);
     // A script that leaves the interpreter on the way hands back no result at all.
     EXPECT_EQ(perl.ExecEach(CPerlCommand::kEntry1, texts, results, QStringLiteral("exit 0 if /c/;")), 1);
-    EXPECT_TRUE(perl.ErrorText().contains(QStringLiteral("without a result"))) << perl.ErrorText().toStdString();
+    EXPECT_TRUE(perl.ErrorText().contains(QStringLiteral("途中で終了しました"))) << perl.ErrorText().toStdString();
+    EXPECT_EQ(perl.FailedText(), 1);
     EXPECT_TRUE(results.empty());
 }
 

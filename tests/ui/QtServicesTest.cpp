@@ -4,6 +4,9 @@
 
 #include "core/UiServices.h"
 #include "dialogs/TextRoom.h"
+#include "engine/E6403_ConversionTable.h"
+#include "tests/engine/ConvTableInMemory.h"
+#include "tests/model/ModelTestApp.h"
 #include "tests/support/UiTestSupport.h"
 
 #include <QDialogButtonBox>
@@ -37,6 +40,27 @@ TEST(QtServices, ABoxIsAtLeastAsWideAsItsCaption)
         EXPECT_GE(box->width(), TextRoom::TitleWidth(*box)) << c.caption;
         box->hide();
     }
+}
+
+// A table whose script warns for every value and then dies: its box keeps the last lines of what
+// the script wrote and fits an ordinary screen.
+TEST(QtServices, AFailingTablesBoxFitsTheScreen)
+{
+    CModelTestApp app;
+    CConvTableInMemory table(QStringLiteral("pl形式"), {{"warn 'w' x 10000, \"\\n\"; die \"値が読めません\" if $index == 1999;", ""}});
+    const std::vector<CM030100_ConvTableFile*> files{table.Reference()};
+    ASSERT_NE(CE6403_ConversionTable(QString(), files)
+                  .ExecEach(2000, [](std::size_t) { return QStringView(u"値"); }, [](QStringView) {}),
+              0);
+    ASSERT_FALSE(app.Boxes().ShownTexts().isEmpty());
+    const std::unique_ptr<QMessageBox> box(CQtServices::CreateMessageBox(
+        nullptr, app.Boxes().ShownTexts().back(), QStringLiteral("ZWT 実行エラー"), MessageType::kError));
+    box->show();
+    ProcessQueued();
+    const QFontMetrics metrics(box->font());
+    EXPECT_LE(box->height(), 30 * metrics.lineSpacing()) << box->height();
+    EXPECT_LE(box->width(), 120 * metrics.averageCharWidth()) << box->width();
+    box->hide();
 }
 
 TEST(QtServices, TheFolderChooserReturnsTheFolderTheUserTypedOrPicked)
