@@ -66,18 +66,13 @@ bool WasStartedHere(qint64 pid)
     return pid > 0 && g_started.contains({pid, StartTime(pid)});
 }
 
-bool Quit(CPtkAutomationClient& app)
-{
-    QVariant none;
-    return app.Invoke(kApp, kQuit, Kind::Call, {}, none);
-}
-
 // A wait for PT-K7 while an instance holds its name: for its answer, or for its socket while it
 // starts or goes. Only whether it lives decides; how long it takes only decides when the log and
 // the progress window say for which process the run waits.
 class CAnswerWait {
 public:
-    explicit CAnswerWait(const CPtkAutomationClient& app) : m_app(app) {}
+    // `ending`: the instance was asked to end, and the wait is for it to let go of its name.
+    explicit CAnswerWait(const CPtkAutomationClient& app, bool ending = false) : m_app(app), m_ending(ending) {}
 
     // Asked while an answer is late: true to wait on.
     bool GoOn()
@@ -116,6 +111,13 @@ private:
     {
         if (!m_timer.isValid())
             m_timer.start();
+        if (!m_told && m_timer.elapsed() >= kTellAfterMs && m_ending) {
+            m_told = true;
+            ZWT_LOG(1, QStringLiteral("PT-K7: waiting for process %1 to end").arg(pid));
+            m_progress = std::make_unique<CK7WaitProgress>(QStringLiteral("PT-K7 の終了を待っています..."));
+            m_progress->Say(pid > 0 ? QStringLiteral("PT-K7（プロセス %1）の終了を待っています...").arg(pid)
+                                    : QStringLiteral("PT-K7 の終了を待っています..."));
+        }
         if (!m_told && m_timer.elapsed() >= kTellAfterMs) {
             m_told = true;
             ZWT_LOG(1, pid > 0 ? QStringLiteral("PT-K7: process %1 holds PT-K7 and does not answer; waiting for it").arg(pid)
@@ -142,8 +144,24 @@ private:
     const CPtkAutomationClient& m_app;
     QElapsedTimer m_timer;
     std::unique_ptr<CK7WaitProgress> m_progress;
+    const bool m_ending;
     bool m_told = false, m_cancelled = false;
 };
+
+// Asks the instance to end and waits until it has let go of its name, so that nothing the step
+// starts next meets it on its way out: 0; 1 when the call failed; kCancelled.
+int Quit(CPtkAutomationClient& app)
+{
+    QVariant none;
+    if (!app.Invoke(kApp, kQuit, Kind::Call, {}, none))
+        return 1;
+    app.Disconnect();
+    CAnswerWait wait(app, true);
+    while (CPtkAutomationClient::InstanceLives())
+        if (wait.Pause(true))
+            return CK7CommandProc::kCancelled;
+    return 0;
+}
 } // namespace
 
 CK7CommandProc::CK7CommandProc(const QString& docPath) : m_strDocPath(docPath) {}
@@ -281,7 +299,11 @@ int CK7CommandProc::CheckOpenDocuments()
         const qint64 process = app.ServerProcessId();
         ZWT_LOG(1, QStringLiteral("PT-K7 (process %1) has %2 documents open").arg(process).arg(count));
         if (process == toEnd && process > 0) {
-            if (!Quit(app)) {
+            if (const int ended = Quit(app); ended != 0) {
+                if (ended == kCancelled) {
+                    m_bCancel = true;
+                    return 0;
+                }
                 ZWT_TRACE_ERROR();
                 return 1;
             }
@@ -378,9 +400,14 @@ int CK7CommandProc::ReadSectionList()
             return 0;
         }
         const bool connected = app.IsConnected();
-        if (listed && ours)
-            listed = Quit(app) || fail();
-        else if (connected && !ours) {
+        if (listed && ours) {
+            const int ended = Quit(app);
+            if (ended == kCancelled) {
+                m_bCancel = true;
+                return 0;
+            }
+            listed = ended == 0 || fail();
+        } else if (connected && !ours) {
             // The user's instance is left as it was found: running, without the document read here.
             QVariant none;
             if (doc != 0 && !app.Invoke(doc, kDocClose, Kind::Call, {}, none))
@@ -437,8 +464,11 @@ int CK7CommandProc::QuitApplication()
                        .arg(count < 0 ? QStringLiteral("?") : QString::number(count)));
         return 1;
     }
-    if (!Quit(app)) {
-        ZWT_TRACE_ERROR();
+    if (const int ended = Quit(app); ended != 0) {
+        if (ended == kCancelled)
+            ZWT_LOG(1, QStringLiteral("PT-K7 is left running: the wait for its end was cancelled"));
+        else
+            ZWT_TRACE_ERROR();
         return 1;
     }
     return 0;

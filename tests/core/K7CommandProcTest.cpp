@@ -220,11 +220,13 @@ TEST(K7CommandProc, OpenDocumentsAskHowToGoOn)
         EXPECT_EQ(CK7CommandProc().QuitApplication(), 1);
         EXPECT_EQ(CPtkTestHome::OpenDocumentCount(), 1);
     }
-    { // End PT-K7: the instance quits without saving, the operation goes on.
+    { // End PT-K7: the instance quits without saving, and the operation goes on only once it has
+      // let go of its name, so that what the step starts next never meets it on its way out.
         DialogScope dialog(Steps{{CPTK7DialogService::kEndApplication, {}}});
         CK7CommandProc proc;
         EXPECT_EQ(proc.CheckOpenDocuments(), 0);
         EXPECT_FALSE(proc.m_bCancel);
+        EXPECT_FALSE(CPtkAutomationClient::InstanceLives());
         EXPECT_TRUE(CPtkTestHome::WaitGone());
     }
 }
