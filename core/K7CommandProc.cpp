@@ -111,23 +111,29 @@ private:
     {
         if (!m_timer.isValid())
             m_timer.start();
-        if (!m_told && m_timer.elapsed() >= kTellAfterMs && m_ending) {
-            m_told = true;
-            ZWT_LOG(1, QStringLiteral("PT-K7: waiting for process %1 to end").arg(pid));
-            m_progress = std::make_unique<CK7WaitProgress>(QStringLiteral("PT-K7 の終了を待っています..."));
-            m_progress->Say(pid > 0 ? QStringLiteral("PT-K7（プロセス %1）の終了を待っています...").arg(pid)
-                                    : QStringLiteral("PT-K7 の終了を待っています..."));
-        }
         if (!m_told && m_timer.elapsed() >= kTellAfterMs) {
             m_told = true;
-            ZWT_LOG(1, pid > 0 ? QStringLiteral("PT-K7: process %1 holds PT-K7 and does not answer; waiting for it").arg(pid)
-                               : QStringLiteral("PT-K7: the instance that holds PT-K7 (%1) does not answer; waiting for it")
-                                     .arg(CPtkAutomationClient::OwnerLockPath()));
-            m_progress = std::make_unique<CK7WaitProgress>(QStringLiteral("PT-K7 の応答を待っています..."));
-            m_progress->Say(pid > 0 ? QStringLiteral("PT-K7（プロセス %1）が応答しません。応答を待っています...").arg(pid)
-                                    : QStringLiteral("PT-K7 が応答しません。応答を待っています..."));
+            if (m_ending)
+                Tell(QStringLiteral("PT-K7: waiting for process %1 to end").arg(pid),
+                     QStringLiteral("PT-K7 の終了を待っています..."),
+                     pid > 0 ? QStringLiteral("PT-K7（プロセス %1）の終了を待っています...").arg(pid)
+                             : QStringLiteral("PT-K7 の終了を待っています..."));
+            else
+                Tell(pid > 0 ? QStringLiteral("PT-K7: process %1 holds PT-K7 and does not answer; waiting for it").arg(pid)
+                             : QStringLiteral("PT-K7: the instance that holds PT-K7 (%1) does not answer; waiting for it")
+                                   .arg(CPtkAutomationClient::OwnerLockPath()),
+                     QStringLiteral("PT-K7 の応答を待っています..."),
+                     pid > 0 ? QStringLiteral("PT-K7（プロセス %1）が応答しません。応答を待っています...").arg(pid)
+                             : QStringLiteral("PT-K7 が応答しません。応答を待っています..."));
         }
         return IsCancelledNow();
+    }
+    // The log line, and the wait's own progress window with its title and text.
+    void Tell(const QString& logLine, const QString& title, const QString& text)
+    {
+        ZWT_LOG(1, logLine);
+        m_progress = std::make_unique<CK7WaitProgress>(title);
+        m_progress->Say(text);
     }
     bool IsCancelledNow()
     {
