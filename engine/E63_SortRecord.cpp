@@ -12,6 +12,7 @@
 #include "model/M010101_Order.h"
 #include "model/M010101_OrgDBRecord.h"
 #include "model/M030100_ConvTable.h"
+#include "platform/Graphemes.h"
 #include "platform/Parallel.h"
 #include "model/M03_SortKeys.h"
 
@@ -395,20 +396,38 @@ bool CE63_SortRecord::RankKey(const CE63_SortFieldData& data, Ranks& field, size
     Ranks().swap(cells);
     const size_t distinct = firstOf.size();
     Ranks byValue(distinct);
+    size_t ranks = 0;
     {
+        // The distinct values order as their composed texts, which the key texts hold; canonically
+        // equal values (が, and か with U+3099) share a rank. Only values not composed already are
+        // copied.
         std::vector<std::u16string_view, CPageAllocator<std::u16string_view>> views(distinct);
+        std::vector<QString> composed;
+        QString buffer;
         for (size_t d = 0; d < distinct; ++d) {
             byValue[d] = uint32_t(d);
-            views[d] = valueAt(firstOf[d]);
+            const std::u16string_view units = valueAt(firstOf[d]);
+            const QStringView value(units.data(), qsizetype(units.size()));
+            const QStringView text = CGraphemes::Composed(value, buffer);
+            if (text.utf16() != value.utf16()) {
+                composed.push_back(std::move(buffer)); // the view stays on the moved text's data
+                buffer = QString();
+            }
+            views[d] = std::u16string_view(text.utf16(), size_t(text.size()));
         }
         std::sort(byValue.begin(), byValue.end(), [&](uint32_t a, uint32_t b) { return views[a] < views[b]; });
+        // firstOf becomes each id's rank.
+        for (size_t r = 0; r < distinct; ++r) {
+            if (r > 0 && views[byValue[r]] != views[byValue[r - 1]])
+                ++ranks;
+            firstOf[byValue[r]] = uint32_t(ranks);
+        }
+        if (distinct > 0)
+            ++ranks;
     }
-    // firstOf becomes each id's rank.
-    for (size_t r = 0; r < distinct; ++r)
-        firstOf[byValue[r]] = uint32_t(data.IsDescending() ? distinct - 1 - r : r);
     for (uint32_t& id : field)
-        id = firstOf[id];
-    distinctCount = distinct;
+        id = data.IsDescending() ? uint32_t(ranks - 1 - firstOf[id]) : firstOf[id];
+    distinctCount = ranks;
     return true;
 }
 
@@ -525,11 +544,14 @@ void CE63_SortRecord::MakeSortKey()
     m_aKeyTable.clear();
     m_aKeyTable.reserve(size_t(recordCount));
     std::u16string key; // reused for every record
+    QString composed;   // likewise
     for (int i = 0; i < recordCount; ++i) {
         key.clear();
         for (const CE63_SortFieldData* data : m_aSortFieldData) {
-            // Values beyond what the key's tables gave are empty.
-            const QStringView value = i < data->GetSortValueCount() ? QStringView(data->m_aSortValue[i]) : QStringView();
+            // Values beyond what the key's tables gave are empty. A key holds the value composed
+            // (NFC), so that canonically equal values sort as one; the value itself stays as it is.
+            const QStringView value = CGraphemes::Composed(
+                i < data->GetSortValueCount() ? QStringView(data->m_aSortValue[i]) : QStringView(), composed);
             if (data->IsDescending()) {
                 for (QChar c : value)
                     key.push_back(char16_t(0xFFFF - c.unicode()));

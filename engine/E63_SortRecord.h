@@ -36,7 +36,9 @@ public:
     int SetSortData(bool plainValues = true);
     // The position of the first field definition with exactly this name, -1 when there is none.
     int GetFieldIndex(const QString& name) const;
-    // One key text per record: the encoded sort values, then input-file and record number.
+    // One key text per record: the encoded sort values, each composed (NFC) so that canonically
+    // equal values (が, and か with U+3099) sort as one, then input-file and record number. The
+    // sort values themselves stay as the column or the tables gave them.
     void MakeSortKey();
     // Orders the key table entries first .. last by their key texts (UTF-16 code unit order),
     // moving every key's sort values along.

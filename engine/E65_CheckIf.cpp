@@ -173,6 +173,8 @@ CE65_CheckIf::CItem CE65_CheckIf::ReadItem(const CM0200_FieldItem& item) const
     c.op = item.GetRelationalOperator();
     c.label = item.GetObject2Label();
     c.value = item.GetObject2Value();
+    QString composed;
+    c.composedValue = CGraphemes::Composed(c.value, composed).toString();
     const QString object1 = item.GetObject1();
     c.object = object1 == kData            ? kObjData
                : object1 == kFirstChar     ? kObjFirstChar
@@ -235,19 +237,19 @@ bool CE65_CheckIf::CheckData(const CItem& item, const Subject& subject, QStringV
     if (kind == CM0200_FieldItem::kLabelExists)
         return item.op == kExists ? !value.isEmpty() : value.isEmpty();
     if (kind == CM0200_FieldItem::kLabelString)
-        return CompareString(op, value, item.value);
+        return CompareTexts(op, value, item.composedValue, true);
     const bool previous = kind == CM0200_FieldItem::kLabelPrevious;
     if (previous || kind == CM0200_FieldItem::kLabelNext) {
         const int which = previous ? -1 : 1;
         if (!HasNeighbour(subject, which))
             return item.op == kDiffer;
-        return CompareString(op, value, SubjectValue(subject, which));
+        return CompareTexts(op, value, SubjectValue(subject, which));
     }
     QString column;
     if (CM0200_FieldItem::ColumnOfLabel(kind, CM0200_FieldItem::kLabelDBColumnPrefix, column))
-        return CompareString(op, value, GetDBFieldString(column));
+        return CompareTexts(op, value, GetDBFieldString(column));
     if (CM0200_FieldItem::ColumnOfLabel(kind, CM0200_FieldItem::kLabelNewColumnPrefix, column))
-        return CompareString(op, value, GetNewFieldString(column));
+        return CompareTexts(op, value, GetNewFieldString(column));
     return item.set->Matches(value);
 }
 
@@ -256,7 +258,7 @@ bool CE65_CheckIf::CheckPrefix(const CItem& item, const Subject& subject, QStrin
     const int which = item.label == CM0200_FieldItem::kLabelPrevious ? -1 : 1;
     if (!HasNeighbour(subject, which))
         return item.op == kDiffer;
-    return CompareString(item.stringOp, LeftCharacters(value, n), LeftCharacters(SubjectValue(subject, which), n));
+    return CompareTexts(item.stringOp, LeftCharacters(value, n), LeftCharacters(SubjectValue(subject, which), n));
 }
 
 bool CE65_CheckIf::CheckNumber(const CItem& item, QStringView value) const
@@ -405,10 +407,18 @@ bool CE65_CheckIf::CompareNumber(int op, double a, double b)
 
 bool CE65_CheckIf::CompareString(const QString& relationalOperator, QStringView subject, QStringView operand)
 {
-    return CompareString(StringOp(relationalOperator), subject, operand);
+    QString subjectBuffer, operandBuffer;
+    return CompareComposed(StringOp(relationalOperator), CGraphemes::Composed(subject, subjectBuffer),
+                           CGraphemes::Composed(operand, operandBuffer));
 }
 
-bool CE65_CheckIf::CompareString(int op, QStringView subject, QStringView operand)
+bool CE65_CheckIf::CompareTexts(int op, QStringView subject, QStringView operand, bool operandComposed) const
+{
+    const QStringView composedOperand = operandComposed ? operand : CGraphemes::Composed(operand, m_operandBuffer);
+    return CompareComposed(op, CGraphemes::Composed(subject, m_subjectBuffer), composedOperand);
+}
+
+bool CE65_CheckIf::CompareComposed(int op, QStringView subject, QStringView operand)
 {
     // A part matches only as whole characters of the subject: ｶ does not start ｶﾞｽ.
     const auto starts = [&] { return subject.startsWith(operand) && CGraphemes::IsBoundary(subject, operand.size()); };

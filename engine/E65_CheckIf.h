@@ -40,9 +40,11 @@ public:
 
     // Whether a stands to b as the operator says; false for an unknown operator.
     static bool CompareNumber(const QString& relationalOperator, double a, double b);
-    // The subject against the operand: equal and different by UTF-16 code unit, no normalisation;
-    // contains, starts and ends with as whole characters of the subject (CGraphemes::IndexOf), so
-    // that 葛 is not found in 葛 with its selector nor ｶ at the start of ｶﾞｽ.
+    // The subject against the operand, both as if composed (NFC), so that canonically equal texts
+    // (が, and か with U+3099, as text from macOS has it) are equal: equal and different by UTF-16
+    // code unit of the composed texts; contains, starts and ends with as whole characters of the
+    // composed subject (CGraphemes::IndexOf), so that 葛 is not found in 葛 with its selector nor ｶ
+    // at the start of ｶﾞｽ. The values themselves stay as they are.
     static bool CompareString(const QString& relationalOperator, QStringView subject, QStringView operand);
     // The leading decimal number of the text (white space, also U+3000, then sign, digits, point,
     // exponent), 0 when the text does not begin with one. Only ASCII digits count; no hex, "inf"
@@ -75,6 +77,7 @@ private:
     // stands for in the field definitions and processed columns it was read with.
     struct CItem {
         QString name, op, label, value;
+        QString composedValue; // the value as a text operand: composed once per run
         int object = 0;     // what of the value the item tests (an Object in the source)
         int stringOp = 0;   // an Op below
         int numberOp = 0;
@@ -93,7 +96,11 @@ private:
     static int StringOp(const QString& op);
     static int NumberOp(const QString& op);
     static bool CompareNumber(int op, double a, double b);
-    static bool CompareString(int op, QStringView subject, QStringView operand);
+    // Both texts composed already.
+    static bool CompareComposed(int op, QStringView subject, QStringView operand);
+    // The subject against the operand as CompareString does, each composed in a buffer of the
+    // evaluator where it is not composed already (the operand unless `operandComposed`).
+    bool CompareTexts(int op, QStringView subject, QStringView operand, bool operandComposed = false) const;
 
     // The value of a column of a DB or processed record; empty without a record.
     struct Subject {
@@ -116,6 +123,7 @@ private:
 
     QString m_strReservedDBRecNo;
     QString m_strReservedOutRecNo;
+    mutable QString m_subjectBuffer, m_operandBuffer; // composed texts, kept from record to record
     std::vector<CItem> m_aItems;
     std::vector<bool> m_aItemRead;
     std::vector<const CM0200_FieldItem*> m_aItemsRead; // what m_aItems were read from

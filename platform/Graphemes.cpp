@@ -3,8 +3,12 @@
 #include <unicode/ubrk.h>
 #include <unicode/uchar.h>
 #include <unicode/ucpmap.h>
+#include <unicode/unorm2.h>
 
 #include <QtGlobal>
+
+#include <cstring>
+#include <optional>
 
 namespace {
 // Whether a grapheme break value lets its code point join a neighbour. Unicode's rules keep two
@@ -45,36 +49,45 @@ UBreakIterator* OpenIterator()
     return iterator;
 }
 
-// Opening an iterator reads its rules: each thread opens one and reuses it for every walk.
-struct CThreadIterator {
-    UBreakIterator* iterator = nullptr;
-    bool busy = false;
-    ~CThreadIterator()
+// Opening an iterator reads its rules: each thread opens two and reuses them for every walk (a
+// search keeps two walks going, one for where matches start and one for where they end).
+struct CThreadIterators {
+    UBreakIterator* iterators[2] = {};
+    bool busy[2] = {};
+    ~CThreadIterators()
     {
-        if (iterator != nullptr)
-            ubrk_close(iterator);
+        for (UBreakIterator* iterator : iterators)
+            if (iterator != nullptr)
+                ubrk_close(iterator);
     }
 };
-thread_local CThreadIterator t_iterator;
+thread_local CThreadIterators t_iterators;
 
-// The thread's iterator while no walk holds it; a walk inside another walk opens its own.
+// One of the thread's iterators while no walk holds it; a walk inside two others opens its own.
 UBreakIterator* TakeIterator(bool* own)
 {
-    *own = t_iterator.busy;
-    if (*own)
-        return OpenIterator();
-    if (t_iterator.iterator == nullptr)
-        t_iterator.iterator = OpenIterator();
-    t_iterator.busy = true;
-    return t_iterator.iterator;
+    for (int i = 0; i < 2; ++i) {
+        if (t_iterators.busy[i])
+            continue;
+        if (t_iterators.iterators[i] == nullptr)
+            t_iterators.iterators[i] = OpenIterator();
+        t_iterators.busy[i] = true;
+        *own = false;
+        return t_iterators.iterators[i];
+    }
+    *own = true;
+    return OpenIterator();
 }
 
 void GiveBack(UBreakIterator* iterator, bool own)
 {
-    if (own)
+    if (own) {
         ubrk_close(iterator);
-    else
-        t_iterator.busy = false;
+        return;
+    }
+    for (int i = 0; i < 2; ++i)
+        if (t_iterators.iterators[i] == iterator)
+            t_iterators.busy[i] = false;
 }
 
 // Puts the iterator on a text. (Values fit ICU's 32-bit lengths.)
@@ -210,24 +223,29 @@ qsizetype CGraphemes::SettledStart(QStringView text, qsizetype pos, qsizetype fl
     return pos;
 }
 
-bool CGraphemes::IsBoundary(QStringView text, qsizetype pos)
+int CGraphemes::BoundaryByNeighbours(QStringView text, qsizetype pos)
 {
-    const qsizetype size = text.size();
-    if (pos <= 0 || pos >= size)
-        return true;
     if (text[pos].isLowSurrogate() && text[pos - 1].isHighSurrogate())
-        return false;
+        return 0;
     const uint64_t* const table = JoiningTable();
     qsizetype next = 0;
     const char32_t at = CodePointAt(text, pos, &next);
     const char32_t before = CodePointAt(text, StartBefore(text, pos), &next);
     if (!Joins(table, at) && !Joins(table, before))
+        return 1;
+    return PairRule(u_getIntPropertyValue(int32_t(before), UCHAR_GRAPHEME_CLUSTER_BREAK),
+                    u_getIntPropertyValue(int32_t(at), UCHAR_GRAPHEME_CLUSTER_BREAK));
+}
+
+bool CGraphemes::IsBoundary(QStringView text, qsizetype pos)
+{
+    const qsizetype size = text.size();
+    if (pos <= 0 || pos >= size)
         return true;
-    const int pair = PairRule(u_getIntPropertyValue(int32_t(before), UCHAR_GRAPHEME_CLUSTER_BREAK),
-                              u_getIntPropertyValue(int32_t(at), UCHAR_GRAPHEME_CLUSTER_BREAK));
-    if (pair >= 0)
-        return pair == 1;
-    // ICU backs up from pos by its own rules as far as they need, not to the text's start.
+    if (const int decided = BoundaryByNeighbours(text, pos); decided >= 0)
+        return decided == 1;
+    // ICU backs up from pos by its own rules as far as they need, not to the text's start (but
+    // through the whole of a run of regional indicators: a search asks a CCursor instead).
     bool own = false;
     UBreakIterator* iterator = TakeIterator(&own);
     SetText(iterator, text);
@@ -236,12 +254,106 @@ bool CGraphemes::IsBoundary(QStringView text, qsizetype pos)
     return boundary;
 }
 
+class CGraphemes::CCursor {
+public:
+    explicit CCursor(QStringView text) : m_text(text) {}
+
+    bool IsBoundary(qsizetype pos)
+    {
+        if (pos <= 0 || pos >= m_text.size())
+            return true;
+        if (const int decided = BoundaryByNeighbours(m_text, pos); decided >= 0)
+            return decided == 1;
+        if (m_walk && pos < m_start) // asked out of order
+            return CGraphemes::IsBoundary(m_text, pos);
+        if (!m_walk || pos > m_end) {
+            // The walk goes on, or starts again nearer pos where a character starts whatever
+            // precedes it; the look back stops where the walk is.
+            const qsizetype settled = SettledStart(m_text, pos, m_walk ? m_end : 0);
+            if (!m_walk || settled > m_end) {
+                m_walk.reset();
+                m_walk.emplace(m_text.sliced(settled));
+                m_walkStart = m_start = m_end = settled;
+            }
+            while (m_end < pos) {
+                m_start = m_end;
+                m_end = m_walkStart + m_walk->Next();
+            }
+        }
+        return pos == m_start || pos == m_end;
+    }
+
+private:
+    QStringView m_text;
+    std::optional<CGraphemes> m_walk; // over the text from m_walkStart
+    qsizetype m_walkStart = 0;
+    qsizetype m_start = 0, m_end = 0; // the character the walk is at
+};
+
 qsizetype CGraphemes::IndexOf(QStringView text, QStringView part, qsizetype from)
 {
+    // The starts of the matches come in increasing order, and so do their ends: a cursor for each
+    // walks the text once, where asking ICU at each match would back up through a whole run of
+    // flags every time.
+    CCursor starts(text), ends(text);
     for (qsizetype found; (found = text.indexOf(part, from)) >= 0; from = found + 1)
-        if (IsBoundary(text, found) && IsBoundary(text, found + part.size()))
+        if (starts.IsBoundary(found) && ends.IsBoundary(found + part.size()))
             return found;
     return -1;
+}
+
+const uint64_t* CGraphemes::MakeComposedTable()
+{
+    static uint64_t bits[0x10000 >> 6];
+    for (UChar32 c = 0; c < 0x10000; ++c) {
+        const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
+        if (surrogate || u_getIntPropertyValue(c, UCHAR_NFC_QUICK_CHECK) != UNORM_YES || u_getCombiningClass(c) != 0)
+            bits[size_t(c) >> 6] |= uint64_t(1) << (c & 63);
+    }
+    return bits;
+}
+
+QStringView CGraphemes::Composed(QStringView text, QString& buffer)
+{
+    // A text whose every unit is composed as it stands and combines with nothing (kana, kanji,
+    // Latin letters) is composed as a whole.
+    static const uint64_t* const table = MakeComposedTable();
+    const qsizetype size = text.size();
+    qsizetype plain = 0;
+    while (plain < size && !Joins(table, text[plain].unicode()))
+        ++plain;
+    if (plain == size)
+        return text;
+    UErrorCode status = U_ZERO_ERROR;
+    static const UNormalizer2* const nfc = [] {
+        UErrorCode error = U_ZERO_ERROR;
+        const UNormalizer2* instance = unorm2_getNFCInstance(&error);
+        if (U_FAILURE(error))
+            qFatal("ICU has no composition data: %s", u_errorName(error));
+        return instance;
+    }();
+    const char16_t* const units = text.utf16();
+    int32_t span = unorm2_spanQuickCheckYes(nfc, units, int32_t(size), &status);
+    if (U_FAILURE(status))
+        span = 0;
+    else if (span == size)
+        return text;
+    // The composed start as it is, the rest composed onto it.
+    for (int32_t capacity = int32_t(size) + 16;;) {
+        buffer.resize(capacity);
+        std::memcpy(buffer.data(), units, size_t(span) * sizeof(char16_t));
+        status = U_ZERO_ERROR;
+        const int32_t length = unorm2_normalizeSecondAndAppend(nfc, reinterpret_cast<UChar*>(buffer.data()), span, capacity,
+                                                               units + span, int32_t(size - span), &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR && length > capacity) {
+            capacity = length;
+            continue;
+        }
+        if (U_FAILURE(status))
+            qFatal("ICU could not compose a text: %s", u_errorName(status));
+        buffer.resize(length);
+        return buffer;
+    }
 }
 
 void CGraphemes::CharacterAt(QStringView text, qsizetype pos, qsizetype* start, qsizetype* end, qsizetype from)

@@ -9,6 +9,7 @@
 // Most texts need no iterator: where neither of two neighbouring code points can join a neighbour
 // (kanji, kana, Latin letters, symbols), a character ends between them. The iterator is taken only
 // from the first code point where that is not so, and is kept per thread, so no walk sets one up.
+#include <QString>
 #include <QStringView>
 #include <cstdint>
 
@@ -40,8 +41,14 @@ public:
     static bool IsBoundary(QStringView text, qsizetype pos);
     // Where `part` first occurs at or after `from` as whole characters of the text, starting and
     // ending where characters of the text do (ｶ is not in ｶﾞ, 葛 not in 葛 with its selector, 🇵🇺 not
-    // in 🇯🇵🇺🇸); -1 when it does not. A search by code unit, then a boundary check at each match.
+    // in 🇯🇵🇺🇸); -1 when it does not. A search by code unit, then a boundary check at each match;
+    // the checks walk the text at most once, however many matches a long run of flags holds.
     static qsizetype IndexOf(QStringView text, QStringView part, qsizetype from = 0);
+    // The text in Unicode's composed form (NFC), so that canonically equal texts (が, and か with
+    // U+3099) are equal unit by unit: `text` itself where it is composed already, which a look at
+    // each unit tells for most texts; else the composed text, made in `buffer`, which a caller may
+    // keep for the next text.
+    static QStringView Composed(QStringView text, QString& buffer);
     // The character that holds the code point at pos (0 <= pos < size, not inside a pair): where it
     // starts and ends.
     // `from` is a character boundary at or before pos, where the look back may stop.
@@ -88,6 +95,13 @@ private:
     // character starts whatever precedes it: the text's start, or a place where neither neighbour
     // can join. A walk from there parts the rest as a walk of the whole text does.
     static qsizetype SettledStart(QStringView text, qsizetype pos, qsizetype floor);
+    // Whether the neighbours of pos (0 < pos < size) alone decide if a character ends there: 1 it
+    // does, 0 it does not, -1 when ICU must tell.
+    static int BoundaryByNeighbours(QStringView text, qsizetype pos);
+    // One bit per BMP code unit: set where the unit may keep a text from being composed as it
+    // stands (not NFC_Quick_Check=Yes, or a combining class above 0), and on surrogates.
+    static const uint64_t* MakeComposedTable();
+    class CCursor; // whether characters end at places asked in increasing order
 
     QStringView m_text;
     qsizetype m_pos = 0;

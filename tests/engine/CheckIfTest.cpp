@@ -52,8 +52,7 @@ TEST(CheckIfTest, CompareString)
 }
 
 // Contains, starts and ends with match only whole characters of the value, as sets and marks do:
-// never half of a flag, a base without its selector or voiced mark, nor a mark alone. Equality
-// stays by code unit, without normalisation.
+// never half of a flag, a base without its selector or voiced mark, nor a mark alone.
 TEST(CheckIfTest, TextConditionsMatchWholeCharacters)
 {
     const QString hearts = u"❤🇯🇵🇺🇸"_qs;
@@ -82,13 +81,45 @@ TEST(CheckIfTest, TextConditionsMatchWholeCharacters)
         {katsushika, u"で終わる", u"\U000E0100飾区"_qs, false},
         {gara, u"で始まる", u"か"_qs, false},         {gara, u"で始まる", u"か\u3099"_qs, true},
         {gara, u"を含む", u"\u3099"_qs, false},       {gara, u"で終わる", u"\u3099ら"_qs, false},
-        {gara, u"で終わる", u"ら"_qs, true},          {gara, u"で始まる", u"が"_qs, false}, // no normalisation
-        {gara, u"と等しい", u"がら"_qs, false},       {gara, u"と異なる", u"がら"_qs, true},
-        {gara, u"と等しい", gara, true},
+        {gara, u"で終わる", u"ら"_qs, true},          {gara, u"と等しい", gara, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CE65_CheckIf::CompareString(QString::fromUtf16(c.op), c.subject, c.operand), c.expected)
             << c.subject << " " << QString::fromUtf16(c.op) << " " << c.operand;
+}
+
+// Texts that print alike compare alike: a condition takes both texts as if composed (NFC), so が and
+// か with U+3099 (as text from macOS has it), ペ and ヘ with U+309A, and marks in either order are
+// one text, as the operand and as the value. A part still matches only whole characters of the
+// composed value: ヘ is neither in ペ nor in ヘ with its mark, カ does not start ガ.
+TEST(CheckIfTest, ComposedAndDecomposedTextsCompareAlike)
+{
+    const QString composed = u"ガラスペン"_qs, decomposed = u"カ\u3099ラスヘ\u309Aン"_qs;
+    const struct {
+        const char16_t* op;
+        QString operand;
+        bool expected; // for both forms of the value
+    } cases[] = {
+        {u"と等しい", composed, true},          {u"と等しい", decomposed, true},
+        {u"と異なる", composed, false},         {u"と異なる", decomposed, false},
+        {u"を含む", u"ペン"_qs, true},          {u"を含む", u"ヘ\u309Aン"_qs, true},
+        {u"を含む", u"スヘ"_qs, false},         {u"を含まない", u"ヘ"_qs, true},
+        {u"を含む", u"\u309A"_qs, false},      {u"を含む", u"ラスペ"_qs, true},
+        {u"で始まる", u"ガ"_qs, true},          {u"で始まる", u"カ\u3099ラ"_qs, true},
+        {u"で始まる", u"カ"_qs, false},         {u"で始まらない", u"カ"_qs, true},
+        {u"で終わる", u"ペン"_qs, true},        {u"で終わる", u"ヘ\u309Aン"_qs, true},
+        {u"で終わらない", u"\u309Aン"_qs, true},
+    };
+    for (const auto& c : cases)
+        for (const QString& subject : {composed, decomposed})
+            EXPECT_EQ(CE65_CheckIf::CompareString(QString::fromUtf16(c.op), subject, c.operand), c.expected)
+                << subject.toUcs4().size() << " code points " << QString::fromUtf16(c.op) << " " << c.operand;
+    // Marks in either order are one text; a mark that composes with nothing stays a character's own.
+    EXPECT_TRUE(CE65_CheckIf::CompareString(u"と等しい"_qs, u"a\u0323\u0302"_qs, u"a\u0302\u0323"_qs));
+    EXPECT_TRUE(CE65_CheckIf::CompareString(u"と等しい"_qs, u"\u1EAD"_qs, u"a\u0302\u0323"_qs));
+    EXPECT_FALSE(CE65_CheckIf::CompareString(u"を含む"_qs, u"ｶ\u3099ｽ"_qs, u"ｶ"_qs));
+    EXPECT_FALSE(CE65_CheckIf::CompareString(u"で始まる"_qs, u"e\u0301t\u00E9"_qs, u"e"_qs));
+    EXPECT_TRUE(CE65_CheckIf::CompareString(u"で終わる"_qs, u"e\u0301t\u00E9"_qs, u"te\u0301"_qs));
 }
 
 TEST(CheckIfTest, CompareNumber)
@@ -437,6 +468,56 @@ TEST(CheckIfPrefixTest, ACharacterIsWhatTheUserSeesAsOne)
             select.m_curRecord = records[size_t(k)];
             select.m_nextRecord = k + 1 < n ? records[size_t(k + 1)] : CM010101_OrgDBRecord();
             if (CE65_CheckIf(&select, &selection, k + 1, n).CheckAnd())
+                selected.append(k);
+        }
+        EXPECT_EQ(selected, c.selected);
+    }
+}
+
+// A 分類 column of ガラスペン composed, decomposed and composed again, and カッター: a heading on
+// 前行同列文字 と異なる comes once per category, a typed-in text keeps every row of it, and
+// first characters, the next record and another column compare alike.
+TEST(CheckIfPrefixTest, ComposedAndDecomposedNeighboursAreOneCategory)
+{
+    const QString composed = u"ガラスペン"_qs, decomposed = u"カ\u3099ラスヘ\u309Aン"_qs;
+    CConditionTestDocument doc({QStringLiteral("分類"), QStringLiteral("w")});
+    doc.AddFile({{composed, decomposed}, {decomposed, composed}, {composed, u"ガラス"_qs}, {u"カッター"_qs, u"カッター"_qs},
+                 {decomposed, composed}});
+    const CM010101_RecordList records = doc.AllRecords();
+    const struct {
+        const char16_t* object1;
+        const char16_t* label;
+        QString value;
+        const char16_t* op;
+        QList<int> selected;
+    } cases[] = {
+        {u"のデータが", u"【前レコードの文字】", "", u"と異なる", {0, 3, 4}},
+        {u"のデータが", u"【前レコードの文字】", "", u"と等しい", {1, 2}},
+        {u"のデータが", u"【次レコードの文字】", "", u"と等しい", {0, 1}},
+        {u"のデータが", u"【前レコードの文字】", "", u"で始まる", {1, 2}},
+        {u"のデータが", u"【特定文字列】", composed, u"と等しい", {0, 1, 2, 4}},
+        {u"のデータが", u"【特定文字列】", decomposed, u"と等しい", {0, 1, 2, 4}},
+        {u"のデータが", u"【特定文字列】", u"ペン"_qs, u"を含む", {0, 1, 2, 4}},
+        {u"のデータが", u"【特定文字列】", u"カ"_qs, u"で始まる", {3}},
+        {u"の先頭文字が", u"【前レコードの文字】", "", u"と等しい", {1, 2}},
+        {u"の先頭2文字が", u"【次レコードの文字】", "", u"と異なる", {2, 3, 4}},
+        {u"のデータが", u"「ＤＢ列名：w」のデータ", "", u"と等しい", {0, 1, 3, 4}},
+        {u"のデータが", u"「ＤＢ列名：w」のデータ", "", u"で始まる", {0, 1, 2, 3, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((QString::fromUtf16(c.object1) + QString::fromUtf16(c.label) + c.value + QString::fromUtf16(c.op)).toStdString());
+        CM02_RecordSelection selection;
+        selection.AddField(QStringLiteral("分類"), QString::fromUtf16(c.object1), QString::fromUtf16(c.label), c.value,
+                           QString::fromUtf16(c.op));
+        CE62_SelectRecord select(records);
+        CE65_CheckIf check(&select, &selection, 0, int(records.size())); // one evaluator, record by record
+        QList<int> selected;
+        for (int k = 0; k < int(records.size()); ++k) {
+            select.m_prevRecord = k > 0 ? records[size_t(k - 1)] : CM010101_OrgDBRecord();
+            select.m_curRecord = records[size_t(k)];
+            select.m_nextRecord = k + 1 < int(records.size()) ? records[size_t(k + 1)] : CM010101_OrgDBRecord();
+            check.SetRecord(&select, k + 1);
+            if (check.CheckAnd())
                 selected.append(k);
         }
         EXPECT_EQ(selected, c.selected);

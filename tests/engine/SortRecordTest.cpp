@@ -91,6 +91,35 @@ TEST_F(SortRecordTest, AscendingAndDescendingByCodeUnits)
     EXPECT_EQ(Sorted(), QString::fromUtf16(u"ｱ|𠮷|b|ab|a|B"));
 }
 
+// Canonically equal values (ガラスペン composed, and with カ and U+3099 as text from macOS has it)
+// sort as one category, in record order, in both directions, by key texts and by ranks alike; the
+// sort values, which an intermediate file prints, stay as read.
+TEST_F(SortRecordTest, ComposedAndDecomposedValuesSortAsOne)
+{
+    const QString composed = u"ガラスペン"_qs, decomposed = u"カ\u3099ラスヘ\u309Aン"_qs;
+    m_doc.AddFile({{composed, u"1"_qs}, {u"カッター"_qs, u"2"_qs}, {decomposed, u"3"_qs}, {composed, u"4"_qs},
+                   {u"えんぴつ"_qs, u"5"_qs}, {decomposed, u"6"_qs}});
+    CM0301_Field& key = AddKey(QStringLiteral("v"), CM0301_Field::kAscending);
+    const auto order = [&](bool keyTable) {
+        CE63_SortRecord sort(m_doc.AllRecords());
+        sort.m_bKeyTable = keyTable;
+        EXPECT_EQ(sort.ExecProc(), 0);
+        EXPECT_EQ(sort.m_aKeyTable.empty(), !keyTable); // the ranks were used without the key table
+        QStringList numbers;
+        for (const CM010101_OrgDBRecord record : sort.m_aSortRecords)
+            numbers << record.GetValue(1);
+        if (keyTable) {
+            EXPECT_EQ(sort.m_aSortFieldData[0]->m_aSortValue.count(decomposed), 2); // records 3 and 6, as read
+        }
+        return numbers.join(u' ');
+    };
+    EXPECT_EQ(order(true), QStringLiteral("5 2 1 3 4 6"));
+    EXPECT_EQ(order(false), QStringLiteral("5 2 1 3 4 6"));
+    key.m_nOrder = CM0301_Field::kDescending;
+    EXPECT_EQ(order(true), QStringLiteral("1 3 4 6 2 5"));
+    EXPECT_EQ(order(false), QStringLiteral("1 3 4 6 2 5"));
+}
+
 TEST_F(SortRecordTest, TwoKeysThenInputFileAndRecordNumber)
 {
     m_doc.AddFile(Rows({{u"1", u"x"}, {u"2", u"y"}, {u"3", u"x"}}));

@@ -3,7 +3,8 @@
 // that text parts into as many characters: written side by side, a character can join the one
 // before it); each character it holds, alone, equals the set; and each operator must give the
 // opposite of its negation. The set line as the operand of a text condition matches only where it
-// starts and ends where the text's characters do, as a walk of the text parts them.
+// starts and ends where the characters of the composed (NFC) text do, as a walk of that text parts
+// them, both texts composed.
 #include "engine/E65_CheckIf.h"
 #include "engine/E65_CheckSeiki.h"
 #include "platform/Graphemes.h"
@@ -118,15 +119,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (qsizetype pos = 0; pos <= text.size(); ++pos)
         if (CGraphemes::IsBoundary(text, pos) != boundary[size_t(pos)])
             std::abort();
-    const auto whole = [&](qsizetype at) { return boundary[size_t(at)] && boundary[size_t(at + set.size())]; };
+    QString textBuffer, partBuffer;
+    const QString composed = CGraphemes::Composed(text, textBuffer).toString();
+    const QString part = CGraphemes::Composed(set, partBuffer).toString();
+    std::vector<bool> ends(size_t(composed.size()) + 1, false);
+    ends[0] = true;
+    CGraphemes::ForEach(composed, [&](qsizetype, qsizetype end) { return ends[size_t(end)] = true; });
+    const auto whole = [&](qsizetype at) { return ends[size_t(at)] && ends[size_t(at + part.size())]; };
     bool contains = false;
-    for (qsizetype at = text.indexOf(set); at >= 0 && !contains; at = text.indexOf(set, at + 1))
+    for (qsizetype at = composed.indexOf(part); at >= 0 && !contains; at = composed.indexOf(part, at + 1))
         contains = whole(at);
-    const bool starts = text.startsWith(set) && whole(0);
-    const bool ends = text.endsWith(set) && whole(text.size() - set.size());
+    const bool starts = composed.startsWith(part) && whole(0);
+    const bool endsWith = composed.endsWith(part) && whole(composed.size() - part.size());
     if (CE65_CheckIf::CompareString(kOpposites[0][0], text, set) != contains
         || CE65_CheckIf::CompareString(kOpposites[2][0], text, set) != starts
-        || CE65_CheckIf::CompareString(kOpposites[3][0], text, set) != ends)
+        || CE65_CheckIf::CompareString(kOpposites[3][0], text, set) != endsWith)
         std::abort();
     return 0;
 }

@@ -30,6 +30,8 @@ struct CGraphemeBreakFile {
     bool read = false;
     QString version; // from the first line, "# GraphemeBreakTest-15.0.0.txt": "15.0.0"
     QList<CGraphemeBreakCase> cases;
+    qsizetype stated = -1;  // the cases it says it holds, from "# Lines: 602" near its end
+    QList<int> unreadable;  // lines that are neither a comment nor a case
 };
 
 inline CGraphemeBreakFile ReadGraphemeBreakFile(const QString& path)
@@ -46,26 +48,41 @@ inline CGraphemeBreakFile ReadGraphemeBreakFile(const QString& path)
         static const QString kName = QStringLiteral("# GraphemeBreakTest-");
         if (number == 1 && line.startsWith(kName))
             result.version = line.mid(kName.size()).section(QStringLiteral(".txt"), 0, 0);
+        static const QString kLines = QStringLiteral("# Lines:");
+        if (line.startsWith(kLines)) {
+            bool ok = false;
+            const qsizetype stated = line.mid(kLines.size()).trimmed().toLongLong(&ok);
+            result.stated = ok ? stated : -1;
+        }
         const QString rule = line.left(line.indexOf(u'#')).trimmed();
         if (rule.isEmpty())
             continue;
         CGraphemeBreakCase c;
         c.line = number;
         const QStringList tokens = rule.split(u' ', Qt::SkipEmptyParts);
-        for (qsizetype i = 0; i < tokens.size(); ++i) {
+        // A case is "÷", then code points with "÷" or "×" after each.
+        bool readable = tokens.size() >= 3 && tokens.size() % 2 == 1 && tokens.first() == u"÷";
+        for (qsizetype i = 1; readable && i < tokens.size(); ++i) {
             const QString& token = tokens[i];
-            if (token == u"÷") {
-                if (i > 0)
+            if (i % 2 == 0) {
+                readable = token == u"÷" || token == u"×";
+                if (token == u"÷")
                     c.ends.append(c.text.size());
-            } else if (token != u"×") {
-                const char32_t codePoint = token.toUInt(nullptr, 16);
-                if (QChar::requiresSurrogates(codePoint))
-                    c.text += QString::fromUcs4(&codePoint, 1);
-                else
-                    c.text += QChar(char16_t(codePoint)); // a lone surrogate as itself
+                continue;
             }
+            bool ok = false;
+            const char32_t codePoint = token.toUInt(&ok, 16);
+            readable = ok && codePoint <= 0x10FFFF;
+            if (QChar::requiresSurrogates(codePoint))
+                c.text += QString::fromUcs4(&codePoint, 1);
+            else
+                c.text += QChar(char16_t(codePoint)); // a lone surrogate as itself
         }
-        result.cases.append(c);
+        readable = readable && tokens.last() == u"÷";
+        if (readable)
+            result.cases.append(c);
+        else
+            result.unreadable.append(number);
     }
     return result;
 }
@@ -129,17 +146,35 @@ inline QList<CGraphemeBreakCase> JapaneseCatalogueCases()
     return cases;
 }
 
+// Why a file cannot stand for Unicode's cases: it holds none, fewer than it says (a file cut short
+// loses the count at its end too), or a line that is no case; empty when it holds them all.
+inline QString GraphemeBreakFileFault(const QString& path, const CGraphemeBreakFile& file)
+{
+    if (file.cases.isEmpty())
+        return QStringLiteral("%1 holds no case").arg(path);
+    if (!file.unreadable.isEmpty())
+        return QStringLiteral("%1: line %2 is no case").arg(path).arg(file.unreadable.first());
+    if (file.stated < 0)
+        return QStringLiteral("%1 does not say how many cases it holds (\"# Lines:\"): cut short?").arg(path);
+    if (file.stated != file.cases.size())
+        return QStringLiteral("%1 holds %2 cases, and says %3").arg(path).arg(file.cases.size()).arg(file.stated);
+    return {};
+}
+
 // The cases to check the program's characters against: every line of the first file that is of the
-// Unicode version of the ICU the program runs with; where none is, the Japanese catalogue cases
-// alone, and *note says why. A file that cannot be read is passed over in the same way.
-inline QList<CGraphemeBreakCase> GraphemeCasesForThisIcu(const QStringList& files, QString* note)
+// Unicode version of the ICU the program runs with, and *fault says why where that file does not
+// hold all its cases; where no file is of that version, the Japanese catalogue cases alone, and
+// *note says why. A file that cannot be read is passed over in the same way.
+inline QList<CGraphemeBreakCase> GraphemeCasesForThisIcu(const QStringList& files, QString* note, QString* fault)
 {
     const QString icu = IcuUnicodeVersion();
     QStringList seen;
+    fault->clear();
     for (const QString& path : files) {
         const CGraphemeBreakFile file = ReadGraphemeBreakFile(path);
         if (file.read && SameVersion(file.version, icu)) {
             note->clear();
+            *fault = GraphemeBreakFileFault(path, file);
             return file.cases;
         }
         seen << QStringLiteral("%1 (%2)").arg(path, file.read ? QStringLiteral("Unicode ") + file.version
@@ -158,11 +193,13 @@ inline QStringList GraphemeBreakTestFiles()
 }
 
 // The cases for the running test from those files; a note, where there is one, goes to the output
-// and the test's properties.
+// and the test's properties. A file taken that does not hold all its cases fails the test.
 inline QList<CGraphemeBreakCase> GraphemeCasesForThisIcu()
 {
-    QString note;
-    QList<CGraphemeBreakCase> cases = GraphemeCasesForThisIcu(GraphemeBreakTestFiles(), &note);
+    QString note, fault;
+    QList<CGraphemeBreakCase> cases = GraphemeCasesForThisIcu(GraphemeBreakTestFiles(), &note, &fault);
+    if (!fault.isEmpty())
+        ADD_FAILURE() << fault.toStdString();
     if (!note.isEmpty()) {
         testing::Test::RecordProperty("note", note.toStdString());
         std::cout << "[   NOTE   ] " << note.toStdString() << std::endl;
