@@ -108,6 +108,7 @@ private:
     // cells it depends on runs too deep, with the deepest in m_deferred.
     bool Resolve(int sheet, Cell* cell);
     quint8 KindsOf(int sheet, Cell* cell);
+    bool StoresCalculatedText() const;
 
     // CXlsFormulaKinds::Cells
     quint8 KindsIn(const CXlsFormulaKinds::Area& area) override;
