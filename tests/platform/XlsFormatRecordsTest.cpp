@@ -259,11 +259,12 @@ TEST(XlsFormatRecords, AZeroIsReadWhereTheWorkbookWasCalculated)
         const Cell* cell = records.Find(c.row, c.column);
         ASSERT_TRUE(cell);
         ASSERT_EQ(cell->kind, c.kind);
-        if (c.kind == Cell::kNumber)
+        if (c.kind == Cell::kNumber) {
             EXPECT_EQ(cell->number, c.number);
-        if (c.kind == Cell::kUnknown)
+        } else if (c.kind == Cell::kUnknown) {
             EXPECT_EQ(cell->why, c.why);
-        if (c.kind == Cell::kText)
+        } else {
             EXPECT_EQ(records.Text(*cell), QString::fromUtf8(c.text));
+        }
     }
 }
