@@ -181,6 +181,15 @@ int CReadExcelFile::ExportExcelSheet()
                       book->UnstoredFormulaCell());
         return 1;
     }
+    if (rc != 0 && !book->UnshownFormatCell().isEmpty()) {
+        m_work.Remove();
+        ZWT_TRACE_ERROR();
+        ZWT_LOG(1, QStringLiteral("sheet \"%1\" of %2 cannot be read: %3")
+                       .arg(m_strSheetName, m_strBookPath, book->ErrorText()));
+        CMessageAlert(nullptr, 4515, 4513, MessageType::kError, m_strBookPath, m_strSheetName,
+                      book->UnshownFormatCell());
+        return 1;
+    }
     if (rc != 0 || written > kMaxWorkChars) {
         m_work.Remove();
         ZWT_TRACE_ERROR();

@@ -346,7 +346,9 @@ struct Section {
     bool japanese = false;       // a Japanese locale tag: Japanese month, weekday and AM/PM names
     bool gannen = false;         // the first year of an era is written 元
     bool foreignNames = false;   // a locale whose names and eras the engine does not know
-    bool foreignDigits = false;  // a locale id with calendar or numeral bits
+    bool foreignDigits = false;  // a locale id's digits that the engine does not write
+    bool foreignCalendar = false; // a locale id's calendar that the engine does not know
+    bool eraCalendar = false;    // the Japanese era calendar, whose years only era fields show
     bool renderable = true;
     bool date = false;
     bool general = false;
@@ -357,7 +359,10 @@ struct Section {
 // A locale tag "[$symbol-locale]". The system long date and time ids stand for the Japanese
 // locale's own formats, whatever the section says. Japanese and English locales are known (the
 // engine's names are English ones); another locale only matters where it names months, days or
-// eras.
+// eras. A hexadecimal locale id may carry its digits in its top byte (0 the locale's own, 1
+// Latin ones) and its calendar in the next (0 the locale's own, 1 Gregorian, 3 the Japanese
+// era calendar, which LibreOffice writes for its era formats: [$-1030411]); the engine writes
+// Latin digits and the Gregorian and Japanese era calendars.
 void ReadLocaleTag(const QString& tag, Section* s, int* system)
 {
     const qsizetype dash = tag.indexOf(u'-');
@@ -376,7 +381,11 @@ void ReadLocaleTag(const QString& tag, Section* s, int* system)
     s->gannen = locale == u"ja-jp-x-gannen";
     const bool english = hex ? (id & 0x3FF) == 0x09 : locale == u"en" || locale.startsWith(u"en-");
     s->foreignNames = !locale.isEmpty() && !s->japanese && !english;
-    s->foreignDigits = hex && full > 0xFFFF;
+    const uint digits = hex ? full >> 24 : 0;
+    const uint calendar = hex ? (full >> 16) & 0xFF : 0;
+    s->foreignDigits = digits > 1;
+    s->eraCalendar = calendar == 3 && s->japanese;
+    s->foreignCalendar = calendar > 1 && !s->eraCalendar;
 }
 
 Section ParseSection(const QString& text)
@@ -1171,6 +1180,7 @@ struct Code {
     Section text;
     bool hasText = false;
     bool renderable = true;
+    bool refused = false; // its numbers in digits or a calendar the engine cannot show
 };
 
 Code ParseCode(const QString& code)
@@ -1193,8 +1203,15 @@ Code ParseCode(const QString& code)
             s.tokens = Tokenize(s.body);
         else if (!s.general)
             s.layout = ParseDigits(s.body);
-        // Dates in a locale the engine does not know would come out with the wrong names.
-        if (s.foreignDigits || (s.date && s.foreignNames))
+        // Dates in a locale the engine does not know would come out with the wrong names; a
+        // number in digits or a date in a calendar it does not know would not be shown at all.
+        // The era calendar leaves a year field to what the engine does not know.
+        const bool eraYears = s.eraCalendar && std::any_of(s.tokens.begin(), s.tokens.end(), [](const Token& t) {
+            return t.kind == Token::Year;
+        });
+        if (s.foreignDigits || (s.date && (s.foreignCalendar || eraYears)))
+            out.refused = true;
+        if (out.refused || (s.date && s.foreignNames))
             out.renderable = false;
     }
     // Conditions choose among the first two sections; the third takes what they leave.
@@ -1325,6 +1342,11 @@ QString Format(double value, const QString& code, bool date1904, bool* rendered)
     if (rendered)
         *rendered = ok;
     return ok ? text : General(value);
+}
+
+bool Refuses(const QString& code)
+{
+    return ParsedCode(code).refused;
 }
 
 QString FormatText(const QString& text, const QString& code, bool* rendered)

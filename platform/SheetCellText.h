@@ -16,9 +16,14 @@
 // units: 千二百三十四, 十二月); commas after the last digit placeholder divide by 1000 each.
 // Literal text between digit placeholders stays where it stands (000-0000, 0"万"0000).
 // "[$-ja-JP-x-gannen]" writes the first year of an era as 元.
+// "[$-1030411]" (digits, calendar and locale in one id, as LibreOffice writes its era formats)
+// is the Japanese era calendar with Latin digits.
 // A code with a part the engine cannot show (an unknown tag or letter, a date in a locale other
 // than Japanese or English, more than four sections, a condition on the third section, an
 // unclosed quote or bracket) leaves the value in General and reports that through *rendered.
+// Where General would show a number that the code shows otherwise than in Latin digits or the
+// Gregorian or Japanese era calendar, the code is refused (Refuses): its cells are not to be
+// read at all.
 #include <QString>
 
 namespace SheetCellText {
@@ -33,6 +38,10 @@ QString General(double value);
 // 1900 (with its fictitious 29 February) or from 1904. *rendered, when given, is false when
 // the code could not be rendered and the number came out in General.
 QString Format(double value, const QString& code, bool date1904, bool* rendered = nullptr);
+// True when the code shows numbers in digits or a calendar the engine cannot show (a locale id's
+// digit or calendar part it does not know, a year field of the era calendar): Format gives them
+// in General, which shows another value.
+bool Refuses(const QString& code);
 // A text through its format code's text section; unchanged when the code has none or could
 // not be rendered (*rendered false).
 QString FormatText(const QString& text, const QString& code, bool* rendered = nullptr);

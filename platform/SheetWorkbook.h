@@ -31,6 +31,10 @@ public:
     // otherwise. A spreadsheet program stores each formula's result when it saves; workbooks
     // written by scripts may hold formulas without one, and a result is never made up here.
     QString UnstoredFormulaCell() const { return m_unstoredCell; }
+    // The cell whose number format shows its number in digits or a calendar that cannot be shown
+    // here (General would show another value), when that stopped the last read, and the format.
+    QString UnshownFormatCell() const { return m_unshownCell; }
+    QString UnshownFormat() const { return m_unshownFormat; }
     // The name of the cell at a 0-based row and column ("A1", "XFD1048576").
     static QString CellName(int row, int column);
 
@@ -39,6 +43,8 @@ protected:
     {
         m_error.clear();
         m_unstoredCell.clear();
+        m_unshownCell.clear();
+        m_unshownFormat.clear();
     }
     // `why` replaces "has no stored result" where a result is stored but cannot be taken.
     int FailUnstoredFormula(const QString& cell, const QString& why = QString())
@@ -46,6 +52,13 @@ protected:
         m_unstoredCell = cell;
         return Fail(QStringLiteral("the formula in cell %1 %2")
                         .arg(cell, why.isEmpty() ? QStringLiteral("has no stored result") : why));
+    }
+    int FailUnshownFormat(const QString& cell, const QString& code)
+    {
+        m_unshownCell = cell;
+        m_unshownFormat = code;
+        return Fail(QStringLiteral("the number format \"%1\" of cell %2 shows its number in digits or a calendar "
+                                   "that cannot be shown").arg(code, cell));
     }
     void NoteUnrendered(const QString& code)
     {
@@ -59,5 +72,7 @@ protected:
     }
     QString m_error;
     QString m_unstoredCell;
+    QString m_unshownCell;
+    QString m_unshownFormat;
     QStringList m_unrendered;
 };

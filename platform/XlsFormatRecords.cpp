@@ -245,7 +245,12 @@ int CXlsFormatRecords::LoadWorkbook(const QByteArray& stream)
             return Fail(QStringLiteral("the workbook's global records end without EOF at byte %1").arg(at));
         const char* d = m_stream.constData() + r.data;
         switch (r.type) {
-        case kEof: return 0;
+        case kEof:
+            // A workbook whose formulas were calculated before it was saved holds no 0 in place
+            // of a text.
+            if (m_zeroMayBeText && StoresCalculatedText())
+                m_zeroMayBeText = false;
+            return 0;
         case kFilePass: return 2;
         case kDateMode:
             m_date1904 = r.length >= 2 && Le16(d) == 1;
@@ -296,6 +301,103 @@ int CXlsFormatRecords::LoadWorkbook(const QByteArray& stream)
         default: break;
         }
     }
+}
+
+namespace {
+// The formula cells of each sheet, by column and then row, as the calculation scan needs them:
+// a reference that takes in any formula cell may take in one that is calculated on every load.
+class CFormulaCells : public CXlsFormulaKinds::Cells {
+public:
+    CFormulaCells(const std::vector<std::vector<quint32>>& cells, const CXlsFormulaKinds::Cells& workbook)
+        : m_cells(cells), m_workbook(workbook)
+    {
+    }
+    bool touched = false; // an area it names holds a formula cell, or lies outside the workbook
+    quint8 KindsIn(const CXlsFormulaKinds::Area&) override { return CXlsFormulaKinds::kAny; }
+    void Named(const CXlsFormulaKinds::Area& area) override
+    {
+        if (area.sheet < 0 || size_t(area.sheet) >= m_cells.size()) {
+            touched = true;
+            return;
+        }
+        const std::vector<quint32>& cells = m_cells[size_t(area.sheet)];
+        for (int column = area.column1; column <= area.column2 && !touched; ++column) {
+            const auto it = std::lower_bound(cells.begin(), cells.end(), ColumnKey(area.row1, column));
+            touched = it != cells.end() && *it <= ColumnKey(area.row2, column);
+        }
+    }
+    int ExternSheet(int index) const override { return m_workbook.ExternSheet(index); }
+    QByteArrayView NameTokens(int index) const override { return m_workbook.NameTokens(index); }
+    static quint32 ColumnKey(int row, int column) { return quint32(column) << 16 | quint32(row); }
+
+private:
+    const std::vector<std::vector<quint32>>& m_cells;
+    const CXlsFormulaKinds::Cells& m_workbook;
+};
+} // namespace
+
+// Whether a formula stores a text result that the program which saved the workbook calculated:
+// one whose tokens call no function calculated on every load and whose references take in no
+// other formula's cell, which may be one. A program that keeps the results of the workbook it
+// opened without calculating them (LibreOffice) saves 0 for each of their texts, but calculates
+// those functions, and what depends on them, on loading: their texts say nothing.
+bool CXlsFormatRecords::StoresCalculatedText() const
+{
+    struct Candidate {
+        int sheet;
+        quint32 key;    // its cell
+        quint32 anchor; // the first cell of the shared formula it points at
+        QByteArrayView tokens;
+        bool shared;
+    };
+    std::vector<std::vector<quint32>> formulas(size_t(m_sheetNames.size()));
+    std::vector<Candidate> texts;
+    for (size_t index = 0; index < m_sheetOffsets.size() && index < formulas.size(); ++index) {
+        std::vector<quint32>& cells = formulas[index];
+        QHash<quint32, QByteArrayView> shared;
+        const size_t first = texts.size();
+        int depth = 0;
+        Record r;
+        for (qsizetype at = m_sheetOffsets[index]; RecordAt(m_stream, at, &r); at = r.Next()) {
+            const char* d = m_stream.constData() + r.data;
+            if (r.type == kBof)
+                ++depth;
+            else if (r.type == kEof && --depth <= 0)
+                break;
+            if (depth != 1)
+                continue;
+            if (r.type == kShrFmla && r.length >= 10)
+                shared.insert(Key(Le16(d), quint8(d[4])),
+                              QByteArrayView(d + 10, std::min<qsizetype>(r.length - 10, Le16(d + 8))));
+            if (r.type != kFormula || r.length < 22 || Le16(d) >= kMaxLegacyRows || Le16(d + 2) >= kMaxLegacyColumns)
+                continue;
+            cells.push_back(CFormulaCells::ColumnKey(Le16(d), Le16(d + 2)));
+            const bool text = Le16(d + 12) == 0xFFFF && (d[6] == 0 || (d[6] == 3 && m_calculated));
+            if (!text || (Le16(d + 14) & (kCalcOnLoad | 0x0001))) // calculated on load, or always
+                continue;
+            const QByteArrayView tokens(d + 22, std::min<qsizetype>(r.length - 22, Le16(d + 20)));
+            const bool pointer = tokens.size() == 5 && tokens[0] == 0x01;
+            texts.push_back({int(index), Key(Le16(d), Le16(d + 2)), pointer ? Key(Le16(d + 23), quint8(d[25])) : 0,
+                             tokens, pointer});
+        }
+        // A cell of a shared formula takes its tokens; one of an array formula is left out.
+        for (size_t k = first; k < texts.size(); ++k) {
+            if (!texts[k].shared)
+                continue;
+            texts[k].tokens = shared.value(texts[k].anchor);
+        }
+        std::sort(cells.begin(), cells.end());
+    }
+    for (const Candidate& c : texts) {
+        if (c.tokens.isEmpty())
+            continue;
+        CFormulaCells cells(formulas, static_cast<const CXlsFormulaKinds::Cells&>(*this));
+        const CXlsFormulaKinds::Result shape =
+            CXlsFormulaKinds::Walk(c.tokens, c.sheet, int(c.key >> 8), int(c.key & 0xFF), c.shared, cells);
+        if (shape.steady && !cells.touched)
+            return true;
+    }
+    return false;
 }
 
 // The shared string table: its count of strings, then the strings, continued in CONTINUE
@@ -480,15 +582,14 @@ int CXlsFormatRecords::ReadCells(qsizetype from, Sheet* sheet)
             // An empty text is what script libraries store for every result they cannot
             // calculate; only a workbook a calculation engine marked holds a real one.
             const bool placeholder = Le16(d + 12) == 0xFFFF && quint8(d[6]) == 3 && !m_calculated;
-            if ((Le16(d + 14) & kCalcOnLoad) || placeholder) {
-                if (add(row, column, xf, Cell::kUnknown, 0))
-                    sheet->cells.back().why = Cell::kPlaceholder;
-                break;
-            }
-            if (Le16(d + 12) != 0xFFFF) {
-                // A stored number: what the formula shows is found once the sheet is read.
-                if (!add(row, column, xf, Cell::kNumber, LeDouble(d + 6)))
+            const bool unknown = (Le16(d + 14) & kCalcOnLoad) || placeholder;
+            if (unknown || Le16(d + 12) != 0xFFFF) {
+                // A stored number, or a result not to be taken: what the formula shows is found
+                // once the sheet is read (a plain reference shows its cell even then).
+                if (!add(row, column, xf, unknown ? Cell::kUnknown : Cell::kNumber, unknown ? 0 : LeDouble(d + 6)))
                     break;
+                if (unknown)
+                    sheet->cells.back().why = Cell::kPlaceholder;
                 Formula f;
                 f.tokens = r.data + 22;
                 f.length = quint16(r.length < 22 ? 0 : std::min<qsizetype>(r.length - 22, Le16(d + 20)));
@@ -567,12 +668,19 @@ bool CXlsFormatRecords::Resolve(int sheetIndex, Cell* cell)
         cell->why = why;
     };
     if (shape.plain) {
-        // The value of the cell it points at; a number as stored, in this cell's format.
+        // The value of the cell it points at; a number as stored, in this cell's format. Where
+        // the stored result is not to be taken, the value is the cell's whatever it is.
         Sheet* other = LoadSheet(shape.target.sheet);
         const Cell* target = other ? FindIn(*other, Key(shape.target.row1, shape.target.column1)) : nullptr;
         const bool known = other && (!target || !target->formula
                                      || other->formulas[target->formula - 1].state == Formula::kDone);
-        if (target && known && target->kind == Cell::kText) {
+        if (cell->kind == Cell::kUnknown) {
+            if (known && (!target || target->kind != Cell::kUnknown)) {
+                cell->kind = target ? target->kind : Cell::kNumber; // an empty cell shows 0
+                cell->text = target ? target->text : 0;
+                cell->number = target ? target->number : 0;
+            }
+        } else if (target && known && target->kind == Cell::kText) {
             cell->kind = Cell::kText;
             cell->text = target->text;
         } else if (target && known && target->kind == Cell::kError) {
@@ -583,6 +691,8 @@ bool CXlsFormatRecords::Resolve(int sheetIndex, Cell* cell)
         }
         return true;
     }
+    if (cell->kind == Cell::kUnknown)
+        return true; // its result is not to be taken
     if (shape.kinds == CXlsFormulaKinds::kText)
         unknown(Cell::kTextAsNumber);
     else if ((shape.kinds & (CXlsFormulaKinds::kText | CXlsFormulaKinds::kAny)) && m_zeroMayBeText && stored == 0)

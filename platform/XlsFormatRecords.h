@@ -19,10 +19,14 @@
 //   itself shows what is not known;
 // - a formula that can only show text never shows the number: some spreadsheets save 0 there;
 // - a formula that may show a number or a text (IF, CHOOSE, the lookups, ...) shows the number,
-//   except a 0 in a workbook whose BOF records no history of the program that saved it:
-//   LibreOffice leaves the history empty and saves 0 for a text result it did not calculate
-//   again, where the programs that record it (Excel, gnumeric) save the text.
-// What such a formula shows is not known (kUnknown, with WhyText()).
+//   except a 0 in a workbook whose BOF records no history of the program that saved it and whose
+//   formulas were not calculated: LibreOffice leaves the history empty and saves 0 for a text
+//   result it kept from the workbook it opened, where the programs that record it (Excel,
+//   gnumeric) save the text. A formula that stores a text, calls nothing calculated on every
+//   load and names no other formula's cell shows that LibreOffice calculated the workbook (it
+//   keeps the numbers it does not calculate, so a number shows nothing).
+// What such a formula shows is not known (kUnknown, with WhyText()). A plain reference whose own
+// result is not taken (a placeholder) still shows what its cell shows.
 #include "platform/XlsFormulaKinds.h"
 
 #include <QByteArray>
@@ -108,6 +112,7 @@ private:
     // cells it depends on runs too deep, with the deepest in m_deferred.
     bool Resolve(int sheet, Cell* cell);
     quint8 KindsOf(int sheet, Cell* cell);
+    bool StoresCalculatedText() const;
 
     // CXlsFormulaKinds::Cells
     quint8 KindsIn(const CXlsFormulaKinds::Area& area) override;

@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -14,6 +16,15 @@ constexpr int kRows = 65536;
 constexpr int kColumns = 256;
 
 quint16 Le16(const char* p) { return qFromLittleEndian<quint16>(p); }
+
+// A number constant's value when it is a whole one from 0 to 65535; -1 otherwise.
+int Whole(const char* p)
+{
+    const quint64 bits = qFromLittleEndian<quint64>(p);
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v >= 0 && v <= 65535 && v == std::floor(v) ? int(v) : -1;
+}
 
 // The number of arguments of each built-in function that takes a fixed number (tFunc names no
 // count): -1 for a function of variable arguments, -2 for an index the walk does not know.
@@ -48,6 +59,9 @@ constexpr quint16 kTextFunctions[] = {13, 14, 30, 31, 48, 111, 112, 113, 114, 11
 // Functions whose result cannot be told from their arguments: OFFSET, CELL, INDIRECT, INFO,
 // GETPIVOTDATA, HYPERLINK, RTD, and an add-in's (255, named by the token before).
 constexpr quint16 kAnyFunctions[] = {78, 125, 148, 244, 358, 359, 379, 255};
+// Functions a spreadsheet calculates again whenever it loads a workbook: those above, RAND, NOW
+// and TODAY.
+constexpr quint16 kVolatileFunctions[] = {78, 125, 148, 244, 358, 359, 379, 255, 63, 74, 221};
 enum Function : quint16 {
     kIf = 1, kLookup = 28, kIndex = 29, kTranspose = 83, kChoose = 100, kHLookup = 101, kVLookup = 102, kDGet = 235,
 };
@@ -63,6 +77,7 @@ struct Operand {
     bool reference = false; // `area` is what it names
     bool single = false;    // a reference to one cell, straight from its token
     Area area;
+    int whole = -1;         // a constant whole number from 0 to 65535, else -1
 };
 
 class CWalk {
@@ -80,6 +95,7 @@ public:
             result.kinds = kDeferred;
         if (!whole || m_stack.size() != 1)
             return result; // anything, or deferred
+        result.steady = !m_volatile;
         const Operand& last = m_stack.back();
         result.plain = last.reference && last.single;
         result.target = last.area;
@@ -98,11 +114,12 @@ private:
         return kinds;
     }
 
-    void Push(quint8 kinds) { m_stack.push_back(Operand{kinds, false, false, {}}); }
+    void Push(quint8 kinds, int whole = -1) { m_stack.push_back(Operand{kinds, false, false, {}, whole}); }
 
     bool PushReference(int sheet, int row1, int column1, int row2, int column2, bool single)
     {
         if (sheet < 0) {
+            m_cells.Named(Area{}); // another workbook's, or several sheets'
             Push(kAny);
             return true;
         }
@@ -111,6 +128,7 @@ private:
         op.single = single;
         op.area = Area{sheet, std::min(row1, row2), std::min(column1, column2), std::max(row1, row2),
                        std::max(column1, column2)};
+        m_cells.Named(op.area);
         m_stack.push_back(op);
         return true;
     }
@@ -165,6 +183,7 @@ private:
         if (base == 0x3B && tokens.size() == 11 && !(Le16(p + 7) & 0xC000) && !(Le16(p + 9) & 0xC000))
             return PushReference(m_cells.ExternSheet(Le16(p + 1)), Le16(p + 3), Le16(p + 7) & 0xFF, Le16(p + 5),
                                  Le16(p + 9) & 0xFF, false);
+        m_volatile = true; // a name may stand for any formula
         Push(kAny);
         return true;
     }
@@ -174,6 +193,7 @@ private:
         std::vector<Operand> args;
         if (!Pop(count, &args))
             return false;
+        m_volatile = m_volatile || In(kVolatileFunctions, index);
         quint8 kinds = kNumber;
         const auto all = [&](size_t from) {
             quint8 k = 0;
@@ -189,7 +209,7 @@ private:
             break;
         case kChoose: kinds = count >= 2 ? all(1) : kAny; break;
         case kLookup: kinds = count >= 2 ? Value(args[size_t(count) - 1]) : kAny; break;
-        case kHLookup: case kVLookup: kinds = count >= 3 ? Value(args[1]) : kAny; break;
+        case kHLookup: case kVLookup: kinds = count >= 3 ? Value(Picked(args[1], args[2], index == kVLookup)) : kAny; break;
         case kIndex: case kTranspose: case kDGet: kinds = count >= 1 ? Value(args[0]) : kAny; break;
         default:
             if (In(kTextFunctions, index))
@@ -200,6 +220,21 @@ private:
         }
         Push(kinds);
         return true;
+    }
+
+    // The column (VLOOKUP) or row (HLOOKUP) of a range that a constant index picks; the whole
+    // range where the index is not a constant within it (the lookup then shows an error).
+    static Operand Picked(const Operand& range, const Operand& index, bool column)
+    {
+        Operand op = range;
+        if (!range.reference || index.whole < 1)
+            return op;
+        Area& a = op.area;
+        if (column && index.whole <= a.column2 - a.column1 + 1)
+            a.column1 = a.column2 = a.column1 + index.whole - 1;
+        else if (!column && index.whole <= a.row2 - a.row1 + 1)
+            a.row1 = a.row2 = a.row1 + index.whole - 1;
+        return op;
     }
 
     bool Operator(int count, quint8 kinds)
@@ -265,8 +300,12 @@ private:
                     ok = Operator(1, kNumber);
                 break;
             case 0x1C: size = 1; Push(0); break;      // an error constant
-            case 0x1D: case 0x1E: size = base == 0x1D ? 1 : 2; Push(kNumber); break; // boolean, integer
-            case 0x1F: size = 8; Push(kNumber); break;
+            case 0x1D: size = 1; Push(kNumber); break; // a boolean
+            case 0x1E: size = 2; Push(kNumber, left >= 2 ? Le16(p) : -1); break; // an integer
+            case 0x1F: // a number
+                size = 8;
+                Push(kNumber, left >= 8 ? Whole(p) : -1);
+                break;
             case 0x20: size = 7; Push(kAny); break;   // an array constant
             case 0x21:                                // a function of fixed arguments
                 size = 2;
@@ -291,7 +330,7 @@ private:
             case 0x2A: case 0x2B: size = base == 0x2A ? 4 : 8; Push(0); break; // deleted references
             case 0x2C: size = 4; ok = left < 4 || Cell(m_sheet, p, true); break; // relative to the cell
             case 0x2D: size = 8; ok = left < 8 || Range(m_sheet, p, true); break;
-            case 0x39: size = 6; Push(kAny); break; // an external name or an add-in function's name
+            case 0x39: size = 6; m_volatile = true; Push(kAny); break; // an external name or an add-in's name
             case 0x3A: size = 6; ok = left < 6 || Cell(m_cells.ExternSheet(Le16(p)), p + 2, m_relative); break;
             case 0x3B: size = 10; ok = left < 10 || Range(m_cells.ExternSheet(Le16(p)), p + 2, m_relative); break;
             case 0x3C: case 0x3D: size = base == 0x3C ? 6 : 10; Push(0); break;
@@ -311,6 +350,7 @@ private:
     CXlsFormulaKinds::Cells& m_cells;
     std::vector<Operand> m_stack;
     bool m_deferred = false;
+    bool m_volatile = false; // a function calculated on every load, or what may hold one
 };
 } // namespace
 

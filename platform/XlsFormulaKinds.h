@@ -4,8 +4,9 @@
 // anything. The tokens are walked in their order as a calculator takes them, each operand standing
 // for the kinds of value it may hold: a constant for its own kind, a reference for what its cells
 // show (asked of the workbook), an operator or a function for what it makes of its arguments.
-// IF and CHOOSE show what their results may be; VLOOKUP, HLOOKUP, LOOKUP, INDEX, TRANSPOSE and
-// DGET what a cell of their range may be; the text functions and `&` a text; OFFSET, INDIRECT,
+// IF and CHOOSE show what their results may be; VLOOKUP and HLOOKUP what a cell of the column or
+// row that their constant index picks may be (of their range where the index is no constant);
+// LOOKUP, INDEX, TRANSPOSE and DGET what a cell of their range may be; the text functions and `&` a text; OFFSET, INDIRECT,
 // CELL, INFO, HYPERLINK, GETPIVOTDATA, RTD, add-in functions and every function or token the walk
 // does not know anything. Tokens that do not fit together make the formula anything.
 // A formula that is one reference to one cell (also through parentheses, a unary plus or a
@@ -31,11 +32,18 @@ public:
         virtual int ExternSheet(int index) const = 0;
         // The tokens of a defined name (1-based, in the order of the NAME records); empty for none.
         virtual QByteArrayView NameTokens(int index) const = 0;
+        // Each area the formula names, as the walk meets it; one of another workbook or of several
+        // sheets with sheet -1.
+        virtual void Named(const Area& /*area*/) {}
     };
     struct Result {
         quint8 kinds = kAny;
         bool plain = false; // a plain reference to the cell target.row1, target.column1
         Area target;
+        // Every token was walked, and none calls a function that a spreadsheet calculates again
+        // whenever it loads the workbook (OFFSET, INDIRECT, CELL, INFO, HYPERLINK, RAND, NOW,
+        // TODAY, an add-in's) or a defined name that is no plain reference, which may call one.
+        bool steady = false;
     };
 
     // The formula of the cell (row, column) of `sheet`. `relative`: the tokens are a shared

@@ -52,7 +52,7 @@ QString DateText(const char* text, unsigned char type, bool date1904)
 // streams, which cannot be told apart from sound ones without parsing them. There a damaged file
 // ends the child, and the caller gets an error instead of a crash or a hang.
 namespace {
-enum Kind : char { kName = 'N', kRow = 'R', kError = 'E', kUnrendered = 'F', kUnstored = 'U' };
+enum Kind : char { kName = 'N', kRow = 'R', kError = 'E', kUnrendered = 'F', kUnstored = 'U', kUnshown = 'S' };
 // A legacy sheet has at most 65536 rows and 256 columns; larger dimensions are damage, and
 // walking them cell by cell would only take long.
 constexpr unsigned kMaxLegacyRows = 65536;
@@ -145,8 +145,9 @@ QString CellText(const FreeXL_CellValue& value, bool date1904)
     }
 }
 
-// An unstored formula's message: the cell, and after a line break why its result is not taken.
-QByteArray UnstoredMessage(int row, int column, const QString& why)
+// A message about a cell that is not read: the cell, and after a line break why (why its
+// formula's result is not taken, or the format it cannot be shown in).
+QByteArray CellMessage(int row, int column, const QString& why)
 {
     return Utf8(CSheetWorkbook::CellName(row, column) + u'\n' + why);
 }
@@ -182,7 +183,7 @@ int ReadFormatRecords(CForkedReader& child, const QByteArray& name, int index, c
         rc = book->ReadOlderSheet(index, &row, &column);
         why = book->ErrorText();
         if (rc == 0 && row >= 0)
-            return child.Send(kUnstored, UnstoredMessage(row, column, QStringLiteral(
+            return child.Send(kUnstored, CellMessage(row, column, QStringLiteral(
                                   "is in a workbook older than BIFF8, whose formula results are not read"))), 1;
     }
     if (rc == 1)
@@ -193,10 +194,11 @@ int ReadFormatRecords(CForkedReader& child, const QByteArray& name, int index, c
 }
 
 // A cell as the spreadsheet shows it: through its format when the workbook's records have the
-// cell, else as FreeXL gives it. A format that cannot be rendered is added to *unrendered; a
-// formula whose value is not known (not stored, or not taken) sets *unstored to why.
+// cell, else as FreeXL gives it. A format that cannot be rendered is added to *unrendered, or
+// where General would show another value sets *unshown to it; a formula whose value is not known
+// (not stored, or not taken) sets *unstored to why.
 QString ShownText(const FreeXL_CellValue& value, const CXlsFormatRecords* records, int row, int column,
-                  bool date1904, QStringList* unrendered, QString* unstored)
+                  bool date1904, QStringList* unrendered, QString* unstored, QString* unshown)
 {
     const CXlsFormatRecords::Cell* cell = records ? records->Find(row, column) : nullptr;
     if (!cell)
@@ -217,7 +219,9 @@ QString ShownText(const FreeXL_CellValue& value, const CXlsFormatRecords* record
     case CXlsFormatRecords::Cell::kBoolean: return SheetCellText::Boolean(cell->number != 0);
     case CXlsFormatRecords::Cell::kError: return CXlsFormatRecords::ErrorValueText(int(cell->number));
     }
-    if (!rendered && !unrendered->contains(code))
+    if (!rendered && cell->kind == CXlsFormatRecords::Cell::kNumber && SheetCellText::Refuses(code))
+        *unshown = code;
+    else if (!rendered && !unrendered->contains(code))
         unrendered->append(code);
     return text;
 }
@@ -267,9 +271,13 @@ int SendRows(CForkedReader& child, const QByteArray& name, int index)
                                                    .arg(r).arg(c).arg(rc))), 0;
             const qsizetype known = unrendered.size();
             QString unstored;
-            const QString text = ShownText(value, records.get(), int(r), c, date1904, &unrendered, &unstored);
+            QString unshown;
+            const QString text =
+                ShownText(value, records.get(), int(r), c, date1904, &unrendered, &unstored, &unshown);
             if (!unstored.isEmpty())
-                return child.Send(kUnstored, UnstoredMessage(int(r), c, unstored)), 0;
+                return child.Send(kUnstored, CellMessage(int(r), c, unstored)), 0;
+            if (!unshown.isEmpty())
+                return child.Send(kUnshown, CellMessage(int(r), c, unshown)), 0;
             if (unrendered.size() > known && !child.Send(kUnrendered, Utf8(unrendered.back())))
                 return 1;
             if (text.isEmpty())
@@ -322,6 +330,7 @@ int CXlsWorkbook::ReadSheet(int index, const RowSink& sink)
         return Fail(QStringLiteral("sheet %1 cannot be selected").arg(index));
     QString error;
     QString unstored;
+    QString unshown;
     int last = -1;
     bool stopped = false;
     CForkedReader reader(m_silenceLimitMs);
@@ -331,8 +340,8 @@ int CXlsWorkbook::ReadSheet(int index, const RowSink& sink)
                                       NoteUnrendered(QString::fromUtf8(payload));
                                       return true;
                                   }
-                                  if (kind == kUnstored) {
-                                      unstored = QString::fromUtf8(payload);
+                                  if (kind == kUnstored || kind == kUnshown) {
+                                      (kind == kUnstored ? unstored : unshown) = QString::fromUtf8(payload);
                                       return false;
                                   }
                                   if (kind != kRow) {
@@ -354,6 +363,8 @@ int CXlsWorkbook::ReadSheet(int index, const RowSink& sink)
                               });
     if (!unstored.isEmpty())
         return FailUnstoredFormula(unstored.section(u'\n', 0, 0), unstored.section(u'\n', 1));
+    if (!unshown.isEmpty())
+        return FailUnshownFormat(unshown.section(u'\n', 0, 0), unshown.section(u'\n', 1));
     if (!error.isEmpty())
         return Fail(error);
     if (rc != 0)

@@ -321,9 +321,13 @@ bool CXlsxWorkbook::CellText(QXmlStreamReader& xml, int row, int column, QString
                 return true;
             }
             const bool isDate = known && m_xfIsDate[style];
-            *text = SheetCellText::Format(
-                number, isDate ? code : SheetCellText::BuiltInFormat(number == std::floor(number) ? 14 : 22),
-                m_date1904);
+            const QString dateCode =
+                isDate ? code : SheetCellText::BuiltInFormat(number == std::floor(number) ? 14 : 22);
+            *text = SheetCellText::Format(number, dateCode, m_date1904, &rendered);
+            if (!rendered && SheetCellText::Refuses(dateCode)) {
+                FailUnshownFormat(CellName(row, column), dateCode);
+                return false;
+            }
             return true;
         }
         bool ok = false;
@@ -334,6 +338,10 @@ bool CXlsxWorkbook::CellText(QXmlStreamReader& xml, int row, int column, QString
         }
         *text = code == u"General" ? SheetCellText::General(number)
                                    : SheetCellText::Format(number, code, m_date1904, &rendered);
+        if (!rendered && SheetCellText::Refuses(code)) {
+            FailUnshownFormat(CellName(row, column), code);
+            return false;
+        }
     }
     if (!rendered)
         NoteUnrendered(code);

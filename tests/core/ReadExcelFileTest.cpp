@@ -262,6 +262,33 @@ TEST_F(ReadExcelFileTest, AFormatThatCannotBeShownIsLoggedOncePerRun)
     EXPECT_EQ(LogText().count(QStringLiteral("number format \"[Blink]0\"件\"\" cannot be shown")), 1) << LogText().toStdString();
 }
 
+// A date in a calendar the engine cannot show, which General would show as its serial number,
+// stops the read naming the workbook, the sheet and the cell (the status in automatic mode); the
+// log names the format; no work file is left.
+TEST_F(ReadExcelFileTest, ADateInACalendarThatCannotBeShownIsNamedWithItsCell)
+{
+    CZWTApp app(dir.path());
+    auto services = std::make_unique<CHeadlessServices>();
+    services->SetQuiet(true);
+    app.SetServices(std::move(services));
+    const QString data = "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"B2\" s=\"1\"><v>45383</v></c></row>";
+    ASSERT_TRUE(XlsxFixture::WriteWorkbook(book(), {{"暦", data}}, {}, {0, 164}, {{164, "[$-1060401]yyyy/m/d"}}));
+    const QString status = dir.filePath("status.txt");
+    app.SetAutoMode(true);
+    app.m_strStatusFile = status;
+    CReadExcelFile reader(book(), "暦", work());
+    EXPECT_EQ(reader.ExportExcelSheet(), 1);
+    app.SetAutoMode(false);
+    EXPECT_FALSE(QFile::exists(work()));
+    const QString text = QStringLiteral("下記ブックのシートのセルの表示形式が、ZWT で表示できない数字または暦を使っているため、"
+                                        "読むことができません。\r\n\r\nファイル：%1\r\nシート名：暦\r\nセル：B2\r\n\r\n"
+                                        "表計算ソフトでセルの表示形式を算用数字の数値、または西暦か和暦の日付に変えて保存し、"
+                                        "やり直してください。").arg(book());
+    EXPECT_EQ(ReadAllBytes(status), CUtf16TextFile::Bom() + CUtf16TextFile::Encode(text + "\r\n"));
+    EXPECT_TRUE(LogText().contains(QStringLiteral("the number format \"[$-1060401]yyyy/m/d\" of cell B2")))
+        << LogText().toStdString();
+}
+
 TEST_F(ReadExcelFileTest, SheetNamesAndTheWorkFileOfThisProcess)
 {
     ASSERT_TRUE(XlsxFixture::WriteWorkbook(book(), {{"表1", ""}, {"B", ""}, {"a", ""}}));

@@ -294,6 +294,13 @@ TEST(SheetCellText, FormatFamiliesAsTheSpreadsheetShowsThem)
         {"[$-ja-JP-x-gannen]ggge\"年\"m\"月\"d\"日\"", 32516, nullptr, "平成元年1月8日"},
         {"[$-ja-JP-x-gannen]ggge\"年\"m\"月\"d\"日\"", may1st2019 + 366, nullptr, "令和2年5月1日"},
         {"[$-411]ggge\"年\"m\"月\"d\"日\"", may1st2019, nullptr, "令和1年5月1日"},
+        // a locale id with its digits and calendar: Latin digits in the era calendar (as
+        // LibreOffice writes its era formats) and in the Gregorian one
+        {"[$-1030411]ggge\\年m\\月d\\日", may1st2019, nullptr, "令和1年5月1日"},
+        {"[$-1030411]ggge\\年m\\月d\\日", may1st2019 - 1, nullptr, "平成31年4月30日"},
+        {"[$-1030411]ge\\.m\\.d", 32515, nullptr, "S64.1.7"},
+        {"[$-1010411]yyyy/m/d", jan5, nullptr, "2024/1/5"},
+        {"[$-1010411]#,##0", 1234.5, nullptr, "1,235"},
         {"[$-409]d-mmm-yy", jan5, nullptr, "5-Jan-24"},
         {"[$€-407] #,##0.00", 1234.5, nullptr, "€ 1,234.50"},
     };
@@ -304,6 +311,23 @@ TEST(SheetCellText, FormatFamiliesAsTheSpreadsheetShowsThem)
                                      : Format(c.number, code, false, &rendered);
         EXPECT_EQ(shown, QString::fromUtf8(c.shown)) << c.code << " " << c.number;
         EXPECT_TRUE(rendered) << c.code;
+    }
+}
+
+// Of the codes that cannot be shown, those whose digits or calendar the engine does not know
+// (a locale id's top byte other than 0 or 1, its next byte other than 0, 1 or the era calendar
+// of Japanese, a year field of the era calendar) are refused: General would show another value.
+TEST(SheetCellText, UnknownDigitsAndCalendarsAreRefused)
+{
+    const struct {
+        const char* code;
+        bool refused;
+    } cases[] = {{"[$-D07041E]0", true},         {"[$-2000401]#,##0", true},   {"[$-1060401]yyyy/m/d", true},
+                 {"[$-1030409]ggge/m/d", true},  {"[$-1030411]yyyy/m/d", true}, {"[$-1B000411]0", true},
+                 {"[$-1060401]0", false},        {"[$-1030411]ge.m.d", false}, {"[$-411]ggge", false},
+                 {"[$-407]d. mmmm yyyy", false}, {"[Blink]0.00", false},       {"General", false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Refuses(QString::fromUtf8(c.code)), c.refused) << c.code;
     }
 }
 
@@ -320,7 +344,7 @@ TEST(SheetCellText, UnrenderableCodesFallBackToGeneral)
                  {"#/", false},
                  // letters the spreadsheet shows only quoted, dates in a locale without its names
                  {"0 kg", false}, {"yyyy-mm-ddThh:mm", false}, {"bbbb/m/d", false},
-                 {"[$-407]d. mmmm yyyy", true}, {"[$-de-DE]mmmm", true}, {"[$-1010411]0", true}};
+                 {"[$-407]d. mmmm yyyy", true}, {"[$-de-DE]mmmm", true}, {"[$-D07041E]0", true}};
     for (const auto& c : cases) {
         const QString code = QString::fromUtf8(c.code);
         bool rendered = true;

@@ -167,7 +167,7 @@ TEST(XlsFormatRecords, AZeroThatMayStandForATextIsNotTaken)
         {"IF(Names!B2>1000,\"高額\",\"通常\")", Cell::kTextAsNumber},
         {"IF(ISERROR(Names!A2),\"\",Names!A2)", Cell::kTextAsNumber},
         {"CHOOSE(2,\"a\",\"b\")", Cell::kTextAsNumber},
-        {"VLOOKUP(\"鉛筆\",Names!A2:B5,1,FALSE)", Cell::kMayShowText},
+        {"VLOOKUP(\"鉛筆\",Names!A2:B5,1,FALSE)", Cell::kTextAsNumber}, // column A holds texts
         {"HLOOKUP(\"名前\",Names!A1:B5,2,FALSE)", Cell::kMayShowText},
         {"LOOKUP(80,Names!B2:B5,Names!A2:A5)", Cell::kTextAsNumber},
         {"INDEX(Names!A2:B5,2,1)", Cell::kMayShowText},
@@ -210,4 +210,61 @@ TEST(XlsFormatRecords, AZeroThatMayStandForATextIsNotTaken)
     ASSERT_TRUE(zero);
     EXPECT_EQ(zero->kind, Cell::kNumber);
     EXPECT_EQ(zero->number, 0);
+}
+
+// What a workbook's own records show of its calculation decides a 0. LibreOffice's save of a
+// workbook it calculated (lookups.xls) stores the texts of its lookups: their 0s are read, a price
+// and a stock of 0 alike. Its save of one whose results it kept (lookupscached.xls) stores 0 for
+// each text, keeps the numbers (600), and stores the texts only of INDIRECT and of the references
+// and `&` that depend on it, which it calculates on loading: a 0 that may stand for a text is not
+// known there, but a constant column index that picks a column of numbers (在庫) reads it. Of a
+// workbook xlwt wrote (script.xls), a plain reference reads its cell though its own result is a
+// placeholder; one to a formula without a result is not known.
+TEST(XlsFormatRecords, AZeroIsReadWhereTheWorkbookWasCalculated)
+{
+    using Cell = CXlsFormatRecords::Cell;
+    const auto load = [](const char* name, const char* sheet, CXlsFormatRecords* records) {
+        const QByteArray stream = WorkbookStream(ReadAllBytes(TestDataPath(QStringLiteral("excel/") + name)));
+        return records->LoadWorkbook(stream) == 0 && records->ReadSheet(QString::fromUtf8(sheet)) == 0;
+    };
+    const struct {
+        const char* book;
+        const char* sheet;
+        int row, column;
+        Cell::Kind kind;
+        double number = 0;     // of a kNumber cell
+        Cell::Why why = Cell::kNotStored; // of a kUnknown cell
+        const char* text = nullptr;       // of a kText cell
+    } cases[] = {
+        {"lookups.xls", "一覧", 2, 2, Cell::kNumber, 0},                  // 紙's price
+        {"lookups.xls", "一覧", 1, 3, Cell::kNumber, 0},                  // ペン's stock
+        {"lookups.xls", "一覧", 4, 2, Cell::kText, 0, Cell::kNotStored, "未定"},
+        {"lookups.xls", "在庫", 1, 1, Cell::kNumber, 0},
+        {"lookupscached.xls", "一覧", 1, 1, Cell::kUnknown, 0, Cell::kTextAsNumber},
+        {"lookupscached.xls", "一覧", 1, 2, Cell::kNumber, 600},
+        {"lookupscached.xls", "一覧", 2, 2, Cell::kUnknown, 0, Cell::kMayShowText},
+        {"lookupscached.xls", "一覧", 4, 2, Cell::kUnknown, 0, Cell::kMayShowText}, // 未定
+        {"lookupscached.xls", "一覧", 1, 3, Cell::kNumber, 0},
+        {"lookupscached.xls", "在庫", 3, 1, Cell::kNumber, 0},
+        {"lookupscached.xls", "間接", 1, 2, Cell::kText, 0, Cell::kNotStored, "ペン様"},
+        {"script.xls", "参照", 1, 0, Cell::kText, 0, Cell::kNotStored, "茶"},
+        {"script.xls", "参照", 1, 1, Cell::kNumber, 1500},
+        {"script.xls", "参照", 1, 2, Cell::kNumber, 0},
+        {"script.xls", "参照", 2, 1, Cell::kUnknown, 0, Cell::kPlaceholder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.book) + " " + c.sheet + " " + std::to_string(c.row) + "," + std::to_string(c.column));
+        CXlsFormatRecords records;
+        ASSERT_TRUE(load(c.book, c.sheet, &records)) << records.ErrorText().toStdString();
+        const Cell* cell = records.Find(c.row, c.column);
+        ASSERT_TRUE(cell);
+        ASSERT_EQ(cell->kind, c.kind);
+        if (c.kind == Cell::kNumber) {
+            EXPECT_EQ(cell->number, c.number);
+        } else if (c.kind == Cell::kUnknown) {
+            EXPECT_EQ(cell->why, c.why);
+        } else {
+            EXPECT_EQ(records.Text(*cell), QString::fromUtf8(c.text));
+        }
+    }
 }

@@ -273,3 +273,59 @@ TEST(XlsWorkbook, AWorkbookItsLibraryOverReadsOnOnlyFails)
         EXPECT_TRUE(rc == 0 || !book->ErrorText().isEmpty()) << i;
     }
 }
+
+// A lookup's 0 in a workbook LibreOffice calculated reads as 0 beside the texts it stored
+// (lookups.xls). In one whose results it kept (lookupscached.xls) the lookups of a column of
+// numbers read their 0s, and the first text it stored as 0 is named. Of xlwt's workbook
+// (script.xls), plain references read their cells (an empty one as 0) up to the one that points
+// at a formula without a result.
+TEST(XlsWorkbook, ALookupShowingZeroIsReadWhereTheWorkbookWasCalculated)
+{
+    using Rows = QList<QPair<int, QStringList>>;
+    const auto read = [](const char* name, int sheet, Rows* rows, QString* unstored) {
+        QString error;
+        auto book = CSheetWorkbook::Open(TestDataPath(QStringLiteral("excel/") + name), &error);
+        if (!book)
+            return -1;
+        const int rc = book->ReadSheet(sheet, [&](int r, const QStringList& c) { return rows->append({r, c}), true; });
+        *unstored = book->UnstoredFormulaCell();
+        return rc;
+    };
+    Rows rows;
+    QString unstored;
+    EXPECT_EQ(read("lookups.xls", 1, &rows, &unstored), 0);
+    EXPECT_EQ(rows, Rows({{0, {"コード", "名前", "価格", "在庫"}},
+                          {1, {"a", "ペン", "600", "0"}},
+                          {2, {"b", "紙", "0", "5"}},
+                          {3, {"c", "箱", "1800", "0"}},
+                          {4, {"d", "札", "未定", "3"}}}));
+    rows.clear();
+    EXPECT_EQ(read("lookupscached.xls", 2, &rows, &unstored), 0);
+    EXPECT_EQ(rows, Rows({{0, {"コード", "在庫"}}, {1, {"a", "0"}}, {2, {"b", "5"}}, {3, {"c", "0"}}, {4, {"d", "3"}}}));
+    rows.clear();
+    EXPECT_EQ(read("lookupscached.xls", 1, &rows, &unstored), 1);
+    EXPECT_EQ(unstored, "B2");
+    rows.clear();
+    EXPECT_EQ(read("script.xls", 2, &rows, &unstored), 1);
+    EXPECT_EQ(unstored, "B3");
+    EXPECT_EQ(rows, Rows({{0, {"名前", "価格", "空"}}, {1, {"茶", "1500", "0"}}}));
+}
+
+// LibreOffice writes its era dates with the era calendar and Latin digits in the locale id
+// ([$-1030411], era.xls): they read as it shows them.
+TEST(XlsWorkbook, LibreOfficeEraDatesReadAsItShowsThem)
+{
+    QString error;
+    auto book = CSheetWorkbook::Open(TestDataPath("excel/era.xls"), &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    QList<QPair<int, QStringList>> rows;
+    ASSERT_EQ(book->ReadSheet(0, [&](int r, const QStringList& c) { return rows.append({r, c}), true; }), 0)
+        << book->ErrorText().toStdString();
+    EXPECT_EQ(rows, (QList<QPair<int, QStringList>>{{0, {"日付", "長い", "短い"}},
+                                                    {1, {"2019/4/30", "平成31年4月30日", "H31.4.30"}},
+                                                    {2, {"2019/5/1", "令和1年5月1日", "R1.5.1"}},
+                                                    {3, {"1989/1/7", "昭和64年1月7日", "S64.1.7"}},
+                                                    {4, {"1989/1/8", "平成1年1月8日", "H1.1.8"}},
+                                                    {5, {"2024/4/1", "令和6年4月1日", "R6.4.1"}}}));
+    EXPECT_TRUE(book->UnrenderedFormats().isEmpty()) << book->UnrenderedFormats().join(u' ').toStdString();
+}

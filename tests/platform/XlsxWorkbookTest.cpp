@@ -275,3 +275,33 @@ TEST_F(XlsxWorkbookTest, APartThatInflatesBeyondTheLimitFails)
     CXlsxWorkbook enough(300000);
     EXPECT_EQ(enough.Load(path()), 0) << enough.ErrorText().toStdString();
 }
+
+// LibreOffice writes its era dates with the era calendar and Latin digits in the locale id
+// ([$-1030411], era.xlsx): they read as it shows them. A date in a calendar that cannot be shown
+// (Hijri) stops the read naming its cell, where General would show its serial number.
+TEST_F(XlsxWorkbookTest, EraDatesReadAndDatesInAnUnknownCalendarAreNamed)
+{
+    QString error;
+    auto book = CSheetWorkbook::Open(TestDataPath("excel/era.xlsx"), &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    Rows rows;
+    ASSERT_EQ(book->ReadSheet(0, [&](int r, const QStringList& c) { return rows.append({r, c}), true; }), 0)
+        << book->ErrorText().toStdString();
+    EXPECT_EQ(rows, Rows({{0, {"日付", "長い", "短い"}},
+                          {1, {"2019/4/30", "平成31年4月30日", "H31.4.30"}},
+                          {2, {"2019/5/1", "令和1年5月1日", "R1.5.1"}},
+                          {3, {"1989/1/7", "昭和64年1月7日", "S64.1.7"}},
+                          {4, {"1989/1/8", "平成1年1月8日", "H1.1.8"}},
+                          {5, {"2024/4/1", "令和6年4月1日", "R6.4.1"}}}));
+
+    ASSERT_TRUE(XlsxFixture::WriteWorkbook(path(), {{"s", "<row r=\"1\"><c r=\"A1\"><v>1</v></c>"
+                                                          "<c r=\"B1\" s=\"1\"><v>45383</v></c></row>"}},
+                                           {}, {0, 164}, {{164, "[$-1060401]yyyy/m/d"}}));
+    book = CSheetWorkbook::Open(path(), &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    rows.clear();
+    EXPECT_EQ(book->ReadSheet(0, [&](int r, const QStringList& c) { return rows.append({r, c}), true; }), 1);
+    EXPECT_EQ(book->UnshownFormatCell(), "B1");
+    EXPECT_EQ(book->UnshownFormat(), "[$-1060401]yyyy/m/d");
+    EXPECT_TRUE(rows.isEmpty());
+}

@@ -47,10 +47,27 @@ rich.xls, rich5.xls, richdual.xls, richlo.xls: rich-text cells, written by xlsxw
   richdual.xls its format with both streams (`excel_dsf`, ja_JP.UTF-8), richlo.xls LibreOffice's
   save (the texts in the shared string table, with a formatting run at each change of font,
   script changes included).
+lookups.xls, lookupscached.xls: the same product list, saved as .xls by LibreOffice from
+  openpyxl's .xlsx without results (LibreOffice calculates them: lookups.xls) and from
+  xlsxwriter's with the results LibreOffice shows (which it keeps, saving 0 for each text among
+  them, but the texts of INDIRECT and what depends on it, which it calculates on loading:
+  lookupscached.xls). Sheet "商品": row 1 "コード", "名前", "価格", "在庫"; rows 2-5 a ペン 600 0,
+  b 紙 0 5, c 箱 1800 0, d 札 "未定" 3. Sheet "一覧": row 1 "コード", "名前", "価格", "在庫"; rows
+  2-5 a to d and =VLOOKUP(A2,商品!$A$2:$D$5,2,0), the same with 3 and 4 (LibreOffice shows the
+  rows of 商品). Sheet "在庫": row 1 "コード", "在庫"; rows 2-5 a to d and
+  =VLOOKUP(A2,商品!A2:D5,4,0) (0, 5, 0, 3). Sheet "間接": row 1 "名前", "同", "様"; rows 2-5
+  =INDIRECT("商品!B2"), =A2, =A2&"様" and down (ペン, ペン, ペン様, ...).
+era.xls, era.xlsx: openpyxl's dates in `yyyy/m/d`, `[$-411]ggge"年"m"月"d"日"` and
+  `[$-411]ge.m.d`, saved by LibreOffice as .xls, and that .xls saved by it as .xlsx; LibreOffice
+  writes the era formats as `[$-1030411]ggge\年m\月d\日` and `[$-1030411]ge\.m\.d`. Sheet "和暦":
+  row 1 "日付", "長い", "短い"; rows 2-6 the dates 2019-04-30, 2019-05-01, 1989-01-07, 1989-01-08,
+  2024-04-01 in each (LibreOffice shows 平成31年4月30日 H31.4.30, 令和1年5月1日 R1.5.1, 昭和64年1月7日
+  S64.1.7, 平成1年1月8日 H1.1.8, 令和6年4月1日 R6.4.1).
 Run it from this folder with the system interpreter (/usr/bin/python3); it needs LibreOffice
 (libreoffice-calc) and gnumeric, and writes its inputs into a temporary folder. Without a
 ja_JP.UTF-8 locale on the system it builds one there (localedef, from Debian's locales data).
 """
+import datetime
 import os
 import subprocess
 import sys
@@ -64,12 +81,12 @@ ROWS = [("万年筆", 1500), ("鉛筆", 80), ("消しゴム", 120)]
 ITEMS = [("万年筆　黒", 1500), ("鉛筆", 80), ("消しゴム", 120), ("定規", 0)]
 
 
-def libreoffice(tmp, source, target):
-    """Opens `source` in LibreOffice and saves it as .xls at `target`."""
+def libreoffice(tmp, source, target, kind="xls"):
+    """Opens `source` in LibreOffice and saves it as .xls (or `kind`) at `target`."""
     out = os.path.join(tmp, "out")
     subprocess.run(["soffice", "-env:UserInstallation=file://" + os.path.join(tmp, "profile"), "--headless",
-                    "--convert-to", "xls", "--outdir", out, source], check=True)
-    os.replace(os.path.join(out, os.path.splitext(os.path.basename(source))[0] + ".xls"), target)
+                    "--convert-to", kind, "--outdir", out, source], check=True)
+    os.replace(os.path.join(out, os.path.splitext(os.path.basename(source))[0] + "." + kind), target)
 
 
 def japanese(tmp):
@@ -186,8 +203,72 @@ def rich(tmp):
     libreoffice(tmp, source, "richlo.xls")
 
 
+PRODUCTS = [["コード", "名前", "価格", "在庫"], ["a", "ペン", 600, 0], ["b", "紙", 0, 5], ["c", "箱", 1800, 0],
+            ["d", "札", "未定", 3]]
+
+
+def lookups(tmp):
+    """lookups.xls from openpyxl (no results: LibreOffice calculates them), lookupscached.xls from
+    xlsxwriter with the results LibreOffice shows (which it keeps)."""
+    sheets = {"一覧": [["コード", "名前", "価格", "在庫"]], "在庫": [["コード", "在庫"]], "間接": [["名前", "同", "様"]]}
+    for r, code in enumerate("abcd", start=2):
+        shown = PRODUCTS[r - 1]
+        sheets["一覧"].append([code, ("=VLOOKUP(A%d,商品!$A$2:$D$5,2,0)" % r, shown[1]),
+                              ("=VLOOKUP(A%d,商品!$A$2:$D$5,3,0)" % r, shown[2]),
+                              ("=VLOOKUP(A%d,商品!$A$2:$D$5,4,0)" % r, shown[3])])
+        sheets["在庫"].append([code, ("=VLOOKUP(A%d,商品!A2:D5,4,0)" % r, shown[3])])
+        sheets["間接"].append([('=INDIRECT("商品!B%d")' % r, shown[1]), ("=A%d" % r, shown[1]),
+                              ('=A%d&"様"' % r, shown[1] + "様")])
+    source = os.path.join(tmp, "lookups.xlsx")
+    plain = openpyxl.Workbook()
+    plain.active.title = "商品"
+    for row in PRODUCTS:
+        plain.active.append(row)
+    for name, rows in sheets.items():
+        sheet = plain.create_sheet(name)
+        for row in rows:
+            sheet.append([v[0] if isinstance(v, tuple) else v for v in row])
+    plain.save(source)
+    libreoffice(tmp, source, "lookups.xls")
+    source = os.path.join(tmp, "lookupscached.xlsx")
+    book = xlsxwriter.Workbook(source)
+    sheet = book.add_worksheet("商品")
+    for r, row in enumerate(PRODUCTS):
+        sheet.write_row(r, 0, row)
+    for name, rows in sheets.items():
+        sheet = book.add_worksheet(name)
+        for r, row in enumerate(rows):
+            for c, v in enumerate(row):
+                if isinstance(v, tuple):
+                    sheet.write_formula(r, c, v[0], None, v[1])
+                else:
+                    sheet.write(r, c, v)
+    book.close()
+    libreoffice(tmp, source, "lookupscached.xls")
+
+
+def era(tmp):
+    """era.xls and era.xlsx: LibreOffice's saves of an openpyxl workbook with era dates."""
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet.title = "和暦"
+    sheet.append(["日付", "長い", "短い"])
+    for day in [datetime.date(2019, 4, 30), datetime.date(2019, 5, 1), datetime.date(1989, 1, 7),
+                datetime.date(1989, 1, 8), datetime.date(2024, 4, 1)]:
+        sheet.append([day, day, day])
+        for column, code in [(1, "yyyy/m/d"), (2, '[$-411]ggge"年"m"月"d"日"'), (3, "[$-411]ge.m.d")]:
+            sheet.cell(sheet.max_row, column).number_format = code
+    source = os.path.join(tmp, "era.xlsx")
+    book.save(source)
+    libreoffice(tmp, source, "era.xls")
+    os.makedirs(os.path.join(tmp, "again"))
+    libreoffice(tmp, os.path.join(os.getcwd(), "era.xls"), os.path.join(tmp, "again", "era.xls"), "xlsx")
+    os.replace(os.path.join(tmp, "again", "era.xls"), "era.xlsx")
+
+
 MAKERS = {"resaved.xls": resaved, "dual.xls": dual, "references.xls": references, "trusted.xls": trusted,
-          "rich.xls": rich, "rich5.xls": rich, "richdual.xls": rich, "richlo.xls": rich}
+          "rich.xls": rich, "rich5.xls": rich, "richdual.xls": rich, "richlo.xls": rich,
+          "lookups.xls": lookups, "lookupscached.xls": lookups, "era.xls": era, "era.xlsx": era}
 
 with tempfile.TemporaryDirectory() as tmp:
     wanted = sys.argv[1:] or list(MAKERS)

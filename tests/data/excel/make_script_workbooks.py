@@ -10,6 +10,8 @@ script.xlsx (xlsxwriter): workbook marked calcPr fullCalcOnLoad="1", every formu
 script.xls (xlwt): every FORMULA record holds the result "empty text" with no STRING record and
   no RECALCID record in the workbook. Sheet "価格": the same first two rows, C3 =B2*2.
   Sheet "定数": "名前", "価格" / "茶", 1500.
+  Sheet "参照": row 1 "名前", "価格", "空"; row 2 =価格!A2, =価格!B2, =価格!D9 (an empty cell: 0);
+  row 3 "倍", =価格!C3 (a reference to a formula without a result).
 Run it from this folder with the system interpreter (/usr/bin/python3), where the Debian packages live.
 """
 import datetime
@@ -45,4 +47,11 @@ for c, v in enumerate(["名前", "価格"]):
     plain.write(0, c, v)
 plain.write(1, 0, "茶")
 plain.write(1, 1, 1500)
+refer = legacy.add_sheet("参照")
+for c, v in enumerate(["名前", "価格", "空"]):
+    refer.write(0, c, v)
+for c, formula in enumerate(["価格!A2", "価格!B2", "価格!D9"]):
+    refer.write(1, c, xlwt.Formula(formula))
+refer.write(2, 0, "倍")
+refer.write(2, 1, xlwt.Formula("価格!C3"))
 legacy.save("script.xls")
