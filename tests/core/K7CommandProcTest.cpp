@@ -276,7 +276,8 @@ TEST(K7CommandProc, TheQuestionIsAskedOutsideTheTurnAndItsAnswerActsOnWhatIsTher
     EXPECT_EQ(dialog.Asked(), 2);
     EXPECT_EQ(heldAtQuestion, (QList<bool>{false, false}));
     EXPECT_TRUE(CLockFile(CPtkAutomationClient::TurnLockPath()).IsHeld()); // the step goes on in its turn
-    EXPECT_FALSE(CPtkTestHome::IsRunning());
+    // The PT-K7 the step started to look again ends once the step has let go of it.
+    EXPECT_TRUE(CPtkTestHome::WaitGone());
 }
 
 TEST(K7CommandProc, RetryAfterThePersonClosedTheApplicationGoesOn)
