@@ -7,6 +7,7 @@
 #include "core/UiServices.h"
 #include "core/ZWT.h"
 #include "platform/FileReason.h"
+#include "platform/ProcessLauncher.h"
 #include "platform/PtkAutomationClient.h"
 
 #include <QCoreApplication>
@@ -14,18 +15,19 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMutex>
-#include <QPair>
-#include <QProcess>
-#include <QSet>
 #include <QThread>
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <memory>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 using Kind = CPtkAutomationClient::Kind;
 constexpr int kApp = CPtkAutomationClient::kApplication;
-constexpr int kStartAttempts = 5;
-constexpr int kStartWaitMs = 5000; // for a started instance to take the name
+constexpr int kMsgEndedEarly = 9710, kMsgCutOff = 9711, kCaption = 9702;
 // How often a wait looks at the instance's lock, the progress window and a cancel; after how long
 // a wait for an answer is told.
 constexpr int kAnswerSliceMs = 100;
@@ -35,8 +37,6 @@ constexpr int kTellAfterMs = 1000;
 // Dispatch ids of the automation interface.
 enum : int { kPropVisible = 1, kPropAlerts = 2, kDocuments = 6, kQuit = 12, kDocCount = 3, kDocOpen = 4,
              kDocSections = 4, kDocClose = 5, kSecCount = 4, kSecFirst = 8, kSecNext = 9 };
-
-bool ProcessAlive(qint64 pid) { return pid > 0 && ::kill(pid_t(pid), 0) == 0; }
 
 // When the process started, in clock ticks since the system's start (field 22 of its stat line):
 // with its id, it tells one process from a later one that got the same id. 0 when unknown.
@@ -50,27 +50,104 @@ qulonglong StartTime(qint64 pid)
     return fields.size() > 19 ? fields[19].toULongLong() : 0; // field 22 is the 20th after the name
 }
 
-// The instances this program started, by process id and start time.
+// The instances this program started, children of this process, by process id and start time;
+// once one has ended, how (its wait status). A child is reaped here only, so its process id is
+// never another's while it is listed as not ended.
+struct Started {
+    qint64 pid;
+    qulonglong start;
+    bool ended = false;
+    int status = 0; // -1: ended, but reaped elsewhere
+};
 QMutex g_startedMutex;
-QSet<QPair<qint64, qulonglong>> g_started;
+QList<Started> g_started;
 
 void RememberStarted(qint64 pid)
 {
     QMutexLocker lock(&g_startedMutex);
-    g_started.insert({pid, StartTime(pid)});
+    // Those that ended before are of no more use; nothing waits for them.
+    g_started.removeIf([](const Started& s) { return s.ended; });
+    g_started.append({pid, StartTime(pid)});
+}
+
+// Collects the ends of the children started here; call with g_startedMutex held.
+void Reap()
+{
+    for (Started& s : g_started) {
+        if (s.ended)
+            continue;
+        int status = 0;
+        const pid_t done = ::waitpid(pid_t(s.pid), &status, WNOHANG);
+        if (done == pid_t(s.pid) || (done < 0 && errno == ECHILD)) {
+            s.ended = true;
+            s.status = done < 0 ? -1 : status;
+        }
+    }
 }
 
 bool WasStartedHere(qint64 pid)
 {
     QMutexLocker lock(&g_startedMutex);
-    return pid > 0 && g_started.contains({pid, StartTime(pid)});
+    Reap();
+    for (const Started& s : g_started)
+        if (s.pid == pid && !s.ended && s.start == StartTime(pid))
+            return pid > 0;
+    return false;
 }
 
-// A wait for PT-K7 while an instance holds its name: for its answer, or for its socket while it
-// starts or goes. Only whether it lives decides; how long it takes only decides when the log and
-// the progress window say for which process the run waits.
+// Whether the child `pid` started here has ended; `status` gets how.
+bool HasEnded(qint64 pid, int* status = nullptr)
+{
+    QMutexLocker lock(&g_startedMutex);
+    Reap();
+    for (const Started& s : g_started)
+        if (s.pid == pid) {
+            if (status)
+                *status = s.status;
+            return s.ended;
+        }
+    return true;
+}
+
+// A child started here that has not ended yet (the last one started); 0 when none.
+qint64 LivingStartedHere()
+{
+    QMutexLocker lock(&g_startedMutex);
+    Reap();
+    for (auto s = g_started.crbegin(); s != g_started.crend(); ++s)
+        if (!s->ended)
+            return s->pid;
+    return 0;
+}
+
+// How a child ended, for the log, and as the message says it.
+QString HowEnded(int status)
+{
+    if (status == -1)
+        return QStringLiteral("ended (how is not known)");
+    if (WIFSIGNALED(status))
+        return QStringLiteral("was ended by signal %1 (%2)")
+            .arg(WTERMSIG(status))
+            .arg(CProcessLauncher::SignalName(WTERMSIG(status)));
+    return QStringLiteral("ended with exit code %1").arg(WEXITSTATUS(status));
+}
+
+QString HowEndedText(int status)
+{
+    if (status == -1)
+        return QStringLiteral("終わり方は不明");
+    if (WIFSIGNALED(status))
+        return QStringLiteral("シグナル %1（%2）").arg(WTERMSIG(status)).arg(CProcessLauncher::SignalName(WTERMSIG(status)));
+    return QStringLiteral("終了コード %1").arg(WEXITSTATUS(status));
+}
+
+// A wait for PT-K7: for the answer of an instance that holds its name, for an instance started
+// here to take the name, or for one to let go of it. Only whether it lives decides; how long it
+// takes only decides when the log and the progress window say for which process the run waits
+// (after a second of the same wait).
 class CAnswerWait {
 public:
+    enum For { kNothing, kAnswer, kStart, kEnd };
     // `ending`: the instance was asked to end, and the wait is for it to let go of its name.
     explicit CAnswerWait(const CPtkAutomationClient& app, bool ending = false) : m_app(app), m_ending(ending) {}
 
@@ -79,60 +156,72 @@ public:
     {
         qint64 holder = 0;
         if (!CPtkAutomationClient::InstanceLives(&holder)) {
-            if (m_told)
+            if (m_told != kNothing)
                 ZWT_LOG(1, QStringLiteral("PT-K7: the instance waited for has ended"));
-            m_told = false;
+            m_told = m_waiting = kNothing;
             return false; // nothing owns the name: no answer comes any more
         }
-        return !Note(holder > 0 ? holder : m_app.ServerProcessId());
+        return !Note(holder > 0 ? holder : m_app.ServerProcessId(), kAnswer);
     }
     // The attach succeeded: 0.
     int Answered() const
     {
-        if (m_told)
+        if (m_told != kNothing)
             ZWT_LOG(1, QStringLiteral("PT-K7: process %1 answers").arg(m_app.ServerProcessId()));
         return 0;
     }
-    // Between two attempts to connect, while an instance lives (`lives`) or one started here
-    // takes the name; true when the wait was cancelled.
-    bool Pause(bool lives)
+    // Between two attempts to connect, while an instance lives (`lives`), or while `child`, started
+    // here, lives without the name: on its way to it (`starting`), or out of it. True when the
+    // wait was cancelled.
+    bool Pause(bool lives, qint64 child = 0, bool starting = false)
     {
         QThread::msleep(kPauseMs);
         qint64 holder = 0;
         if (lives && CPtkAutomationClient::InstanceLives(&holder))
-            return Note(holder);
+            return Note(holder, m_ending ? kEnd : kAnswer);
+        if (child > 0)
+            return Note(child, starting ? kStart : kEnd);
         return IsCancelledNow();
     }
     bool IsCancelled() const { return m_cancelled; }
 
 private:
-    // The instance `pid` (0: unknown) does not answer; true when the wait was cancelled.
-    bool Note(qint64 pid)
+    // The wait is `what` for the instance `pid` (0: unknown); true when the wait was cancelled.
+    bool Note(qint64 pid, For what)
     {
-        if (!m_timer.isValid())
+        if (what != m_waiting) {
+            m_waiting = what;
             m_timer.start();
-        if (!m_told && m_timer.elapsed() >= kTellAfterMs) {
-            m_told = true;
-            if (m_ending)
+        }
+        if (m_told != what && m_timer.elapsed() >= kTellAfterMs) {
+            m_told = what;
+            const QString process = pid > 0 ? QStringLiteral("（プロセス %1）").arg(pid) : QStringLiteral(" ");
+            if (what == kEnd)
                 Tell(QStringLiteral("PT-K7: waiting for process %1 to end").arg(pid),
                      QStringLiteral("PT-K7 の終了を待っています..."),
-                     pid > 0 ? QStringLiteral("PT-K7（プロセス %1）の終了を待っています...").arg(pid)
-                             : QStringLiteral("PT-K7 の終了を待っています..."));
+                     QStringLiteral("PT-K7%1の終了を待っています...").arg(process));
+            else if (what == kStart)
+                Tell(QStringLiteral("PT-K7: waiting for process %1, started for this step, to take PT-K7's name (%2)")
+                         .arg(pid)
+                         .arg(CPtkAutomationClient::ServerName()),
+                     QStringLiteral("PT-K7 の起動を待っています..."),
+                     QStringLiteral("PT-K7%1の起動を待っています...").arg(process));
             else
                 Tell(pid > 0 ? QStringLiteral("PT-K7: process %1 holds PT-K7 and does not answer; waiting for it").arg(pid)
                              : QStringLiteral("PT-K7: the instance that holds PT-K7 (%1) does not answer; waiting for it")
                                    .arg(CPtkAutomationClient::OwnerLockPath()),
                      QStringLiteral("PT-K7 の応答を待っています..."),
-                     pid > 0 ? QStringLiteral("PT-K7（プロセス %1）が応答しません。応答を待っています...").arg(pid)
+                     pid > 0 ? QStringLiteral("PT-K7%1が応答しません。応答を待っています...").arg(process)
                              : QStringLiteral("PT-K7 が応答しません。応答を待っています..."));
         }
         return IsCancelledNow();
     }
-    // The log line, and the wait's own progress window with its title and text.
+    // The log line, and the wait's progress window (its own, titled by the first wait told) with its text.
     void Tell(const QString& logLine, const QString& title, const QString& text)
     {
         ZWT_LOG(1, logLine);
-        m_progress = std::make_unique<CK7WaitProgress>(title);
+        if (!m_progress)
+            m_progress = std::make_unique<CK7WaitProgress>(title);
         m_progress->Say(text);
     }
     bool IsCancelledNow()
@@ -151,8 +240,19 @@ private:
     QElapsedTimer m_timer;
     std::unique_ptr<CK7WaitProgress> m_progress;
     const bool m_ending;
-    bool m_told = false, m_cancelled = false;
+    For m_waiting = kNothing, m_told = kNothing;
+    bool m_cancelled = false;
 };
+
+// Waits until the instance asked to end has let go of its name: 0; kCancelled.
+int AwaitEnd(const CPtkAutomationClient& app)
+{
+    CAnswerWait wait(app, true);
+    while (CPtkAutomationClient::InstanceLives())
+        if (wait.Pause(true))
+            return CK7CommandProc::kCancelled;
+    return 0;
+}
 
 // Asks the instance to end and waits until it has let go of its name, so that nothing the step
 // starts next meets it on its way out: 0; 1 when the call failed; kCancelled.
@@ -162,11 +262,7 @@ int Quit(CPtkAutomationClient& app)
     if (!app.Invoke(kApp, kQuit, Kind::Call, {}, none))
         return 1;
     app.Disconnect();
-    CAnswerWait wait(app, true);
-    while (CPtkAutomationClient::InstanceLives())
-        if (wait.Pause(true))
-            return CK7CommandProc::kCancelled;
-    return 0;
+    return AwaitEnd(app);
 }
 } // namespace
 
@@ -198,49 +294,117 @@ QString CK7CommandProc::InstalledPath(const QString& programFolder)
 qint64 CK7CommandProc::Launch()
 {
     const QString program = ApplicationPath();
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments({QStringLiteral("/automation")});
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    qint64 pid = 0;
-    if (!process.startDetached(&pid)) {
-        ZWT_LOG(1, QStringLiteral("PT-K7 cannot be started: %1 (%2)")
-                       .arg(program, CFileReason::StartFailure(program, process.errorString())));
+    QByteArray path = QFile::encodeName(program);
+    // A child of this process, so that its end and how it ended are known, in a session of its
+    // own, as a detached start gives it: a terminal's Ctrl+C for the run does not reach it, and
+    // it may outlive the run. It starts with the signals as a new program has them.
+    posix_spawn_file_actions_t files;
+    posix_spawnattr_t attributes;
+    ::posix_spawn_file_actions_init(&files);
+    ::posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    ::posix_spawnattr_init(&attributes);
+    sigset_t none, all;
+    ::sigemptyset(&none);
+    ::sigfillset(&all);
+    ::sigdelset(&all, SIGKILL);
+    ::sigdelset(&all, SIGSTOP);
+    ::posix_spawnattr_setsigmask(&attributes, &none);
+    ::posix_spawnattr_setsigdefault(&attributes, &all);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    QByteArray automation("/automation");
+    char* const argv[] = {path.data(), automation.data(), nullptr};
+    pid_t pid = 0;
+    const int error = ::posix_spawn(&pid, path.constData(), &files, &attributes, argv, environ);
+    ::posix_spawn_file_actions_destroy(&files);
+    ::posix_spawnattr_destroy(&attributes);
+    if (error != 0) {
+        ZWT_LOG(1, QStringLiteral("PT-K7 cannot be started: %1 (%2)").arg(program, CFileReason::Text(error)));
         return 0;
     }
     RememberStarted(pid);
     return pid;
 }
 
-int CK7CommandProc::Attach(CPtkAutomationClient& app, Attaching attaching)
+int CK7CommandProc::Attach(CPtkAutomationClient& app, Attaching attaching, QString* ended)
 {
     // One that runs already is not used, and none is started beside it.
     if (attaching == kStartOne && CPtkAutomationClient::InstanceLives())
         return 1;
     CAnswerWait wait(app);
-    qint64 started = 0;
-    QElapsedTimer starting;
-    int starts = 0;
+    // One started here that has not ended is on its way to the name (or out of it): none is
+    // started beside it, however long it takes.
+    qint64 starting = LivingStartedHere();
+    qint64 started = 0; // by this attach
     for (;;) {
         if (app.Connect(kAnswerSliceMs, [&wait] { return wait.GoOn(); }))
             return wait.Answered();
         if (wait.IsCancelled())
-            return kCancelled;
-        // An instance owns the name but takes no call (it is starting, or on its way out), or the
-        // one started here has not taken the name yet.
+            return Cancel(started);
+        if (app.IsCutOff()) {
+            ZWT_LOG(1, QStringLiteral("PT-K7 [ERROR] it cannot be reached: %1").arg(app.ErrorString()));
+            return kCutOff;
+        }
+        // An instance owns the name but takes no call (it is starting, or on its way out), or one
+        // started here has not taken the name yet, or has let go of it and is on its way out.
         const bool lives = CPtkAutomationClient::InstanceLives();
-        if (lives || (started != 0 && ProcessAlive(started) && starting.elapsed() < kStartWaitMs)) {
-            if (wait.Pause(lives))
-                return kCancelled;
+        int status = 0;
+        if (starting != 0 && HasEnded(starting, &status)) {
+            if (starting == started && !lives) {
+                ZWT_LOG(1, QStringLiteral("PT-K7 [ERROR] process %1 (%2), started for this step, %3 before it could be reached")
+                               .arg(started)
+                               .arg(ApplicationPath(), HowEnded(status)));
+                if (ended)
+                    *ended = HowEndedText(status);
+                return 1;
+            }
+            starting = LivingStartedHere();
+        }
+        if (lives || starting != 0) {
+            if (wait.Pause(lives, starting, starting == started))
+                return Cancel(started);
             continue;
         }
-        if (attaching == kRunningOnly || (attaching == kStartOne && starts > 0) || starts == kStartAttempts)
+        if (attaching == kRunningOnly || started != 0)
             return 1;
-        ++starts;
-        started = Launch();
-        starting.restart();
+        started = starting = Launch();
+        if (started == 0)
+            return 1;
     }
+}
+
+int CK7CommandProc::Cancel(qint64 started)
+{
+    // An instance this wait started serves nobody now.
+    if (started != 0 && !HasEnded(started)) {
+        ZWT_LOG(1, QStringLiteral("PT-K7: process %1, started for this step, is ended").arg(started));
+        ::kill(-pid_t(started), SIGTERM);
+    }
+    return kCancelled;
+}
+
+int CK7CommandProc::FailToReach(const CPtkAutomationClient& app, int attached, const QString& ended)
+{
+    // No box in the turn: the step is over.
+    if (attached == kCutOff) {
+        CK7Turn::EndStep();
+        CMessageAlert(nullptr, kMsgCutOff, kCaption, MessageType::kError,
+                      app.CutOffProcess() > 0 ? QString::number(app.CutOffProcess()) : QStringLiteral("?"),
+                      CPtkAutomationClient::SocketPath());
+        return 1;
+    }
+    const QString program = ApplicationPath();
+    if (!ended.isEmpty()) {
+        CK7Turn::EndStep();
+        CMessageAlert(nullptr, kMsgEndedEarly, kCaption, MessageType::kError, program, ended);
+        return 1;
+    }
+    ZWT_LOG(1, QStringLiteral("PT-K7 does not answer: %1").arg(app.ErrorString()));
+    if (const int error = CFileReason::ExecError(program); error != 0) {
+        CK7Turn::EndStep();
+        ShowCannotStart(program, CFileReason::Text(error));
+    }
+    return 1;
 }
 
 int CK7CommandProc::StartInstance(CPtkAutomationClient& app) { return Attach(app, kStartOne); }
@@ -276,19 +440,14 @@ int CK7CommandProc::CheckOpenDocuments()
     qint64 toEnd = -1;
     for (;;) {
         CPtkAutomationClient app;
-        if (const int attached = GetApplication(app); attached != 0) {
+        QString ended;
+        if (const int attached = Attach(app, kUseRunningOrStart, &ended); attached != 0) {
             if (attached == kCancelled) {
                 m_bCancel = true;
                 return 0;
             }
             ZWT_TRACE_ERROR();
-            ZWT_LOG(1, QStringLiteral("PT-K7 does not answer: %1").arg(app.ErrorString()));
-            const QString program = ApplicationPath();
-            if (const int error = CFileReason::ExecError(program); error != 0) {
-                CK7Turn::EndStep();
-                ShowCannotStart(program, CFileReason::Text(error));
-            }
-            return 1;
+            return FailToReach(app, attached, ended);
         }
         const int documents = app.GetObject(kApp, kDocuments);
         int count = 0;
@@ -456,7 +615,16 @@ int CK7CommandProc::QuitApplication()
     if (const int attached = Attach(app, kRunningOnly); attached != 0) {
         if (attached == kCancelled)
             ZWT_LOG(1, QStringLiteral("PT-K7 is left running: the wait for it was cancelled"));
-        return attached == kCancelled ? 1 : 0;
+        if (attached == kCutOff) {
+            // Nothing can ask it to quit; one started here is ended by its process.
+            const qint64 pid = app.CutOffProcess();
+            if (WasStartedHere(pid) && ::kill(pid_t(pid), SIGTERM) == 0) {
+                ZWT_LOG(1, QStringLiteral("PT-K7 (process %1), which cannot be reached, is ended").arg(pid));
+                return AwaitEnd(app) == 0 ? 0 : 1;
+            }
+            ZWT_LOG(1, QStringLiteral("PT-K7 (process %1), which cannot be reached, is left running").arg(pid));
+        }
+        return attached == kCancelled || attached == kCutOff ? 1 : 0;
     }
     // One that the user runs (with documents open or not) is never ended behind their back.
     const qint64 pid = app.ServerProcessId();

@@ -143,6 +143,10 @@ int CK7ControlScript::Run(const QString& scriptName, const QString& optionTempla
             if (const int error = CFileReason::ExecError(application); error != 0)
                 return FailStart(application, CFileReason::Text(error));
         }
+        if (launcher.Crashed())
+            return Fail(QStringLiteral("the control script was ended by signal %1 (%2): %3")
+                            .arg(launcher.ExitSignal())
+                            .arg(CProcessLauncher::SignalName(launcher.ExitSignal()), m_lastOutput.trimmed()));
         return Fail(QStringLiteral("the control script ended with %1: %2").arg(m_lastExitCode).arg(m_lastOutput.trimmed()));
     }
     return 0;

@@ -215,7 +215,8 @@ int CLockFile::OpenFound()
 
 namespace {
 // The process of the flock on the file `st`, as the system's lock table ("/proc/locks") names it
-// by the file's device and inode; 0 when it names none.
+// by the file's device and inode; 0 when it names none. Only an exclusive lock is held: a shared
+// one is another process asking whether it is held (IsHeld), which lets go at once.
 qint64 TableHolder(const struct stat& st)
 {
     QFile table(QStringLiteral("/proc/locks"));
@@ -227,7 +228,7 @@ qint64 TableHolder(const struct stat& st)
     for (const QByteArray& line : table.readAll().split('\n')) {
         // "1: FLOCK  ADVISORY  WRITE 4711 fe:00:123456 0 EOF"; a waiter's line has "->" after "1:".
         const QList<QByteArray> f = line.simplified().split(' ');
-        if (f.size() > 5 && f[1] == "FLOCK" && f[5] == id)
+        if (f.size() > 5 && f[1] == "FLOCK" && f[3] == "WRITE" && f[5] == id)
             return f[4].toLongLong();
     }
     return 0;

@@ -23,8 +23,8 @@
 //   - A terminating signal (CTerminationSignals) removes the files the process made, as Unlock
 //     does; only a kill leaves one behind, and that one blocks nobody.
 //   - A lock refused while the system's lock table names no holder (the holder let go in
-//     between) is tried again a moment later, for about a fifth of a second: the run takes it
-//     then, or names the holder now present.
+//     between, or another process was asking whether it is held) is tried again a moment later,
+//     for about a fifth of a second: the run takes it then, or names the holder now present.
 //   - Descriptors are closed on exec: no child process (a layout application that stays running)
 //     keeps a run's lock after the run.
 // Write-side calls go through CFileCalls and are checked: a lock that cannot be taken says why,

@@ -9,12 +9,19 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
 // How long a stopped script gets to end on its own before it is killed.
 constexpr int kStopWaitMs = 3000;
 } // namespace
+
+QString CProcessLauncher::SignalName(int signal)
+{
+    const char* name = ::sigabbrev_np(signal);
+    return name ? QStringLiteral("SIG") + QLatin1String(name) : QStringLiteral("signal %1").arg(signal);
+}
 
 QStringList CProcessLauncher::SplitCommandLine(const QString& line)
 {
@@ -155,6 +162,7 @@ bool CProcessLauncher::Prepare(const QString& scriptPath, const QStringList& arg
                                QStringList& args)
 {
     m_exitCode = -1;
+    m_signal = 0;
     m_crashed = false;
     m_error.clear();
     m_failedProgram.clear();
@@ -219,6 +227,7 @@ int CProcessLauncher::RunScript(const QString& scriptPath, const QString& argume
     m_output += process.readAll();
     m_crashed = !m_stopped && process.exitStatus() == QProcess::CrashExit;
     m_exitCode = m_crashed || m_stopped ? -1 : process.exitCode();
+    m_signal = m_crashed ? process.exitCode() : 0; // after a crash, the toolkit's exit code is the signal
     return 0;
 }
 

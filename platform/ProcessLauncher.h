@@ -49,6 +49,10 @@ public:
 
     int ExitCode() const { return m_exitCode; }
     bool Crashed() const { return m_crashed; }
+    // After a crash: the signal that ended the script's process.
+    int ExitSignal() const { return m_signal; }
+    // "SIGKILL" for 9, as the system names its signals; "signal <n>" for one it has no name for.
+    static QString SignalName(int signal);
     bool Stopped() const { return m_stopped; }
     // Why the last start failed, as the user reads it (the system's reason where it has one).
     QString ErrorString() const { return m_error; }
@@ -64,6 +68,7 @@ private:
     bool Prepare(const QString& scriptPath, const QStringList& arguments, QString& program, QStringList& args);
     bool Refuse(const QString& program, const QString& why); // false
     int m_exitCode = -1;
+    int m_signal = 0;
     bool m_crashed = false;
     bool m_stopped = false;
     QString m_error;

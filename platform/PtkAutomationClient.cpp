@@ -9,7 +9,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 QString CPtkAutomationClient::ServerName()
 {
@@ -43,19 +46,92 @@ bool CPtkAutomationClient::InstanceLives(qint64* holder)
     return lives;
 }
 
+QString CPtkAutomationClient::SocketPath()
+{
+    const QString name = ServerName();
+    return name.isEmpty() || QDir::isAbsolutePath(name) ? name : QDir::cleanPath(QDir::tempPath()) + u'/' + name;
+}
+
+namespace {
+// The mark's byte; a lock of the open file, which the flock on the same file does not meet.
+struct flock MarkRange(short type)
+{
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = 0;
+    range.l_len = 1;
+    return range;
+}
+
+int OpenOwnerLock()
+{
+    const QString path = CPtkAutomationClient::OwnerLockPath();
+    if (path.isEmpty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+} // namespace
+
+int CPtkAutomationClient::MarkSocket()
+{
+    const int fd = OpenOwnerLock();
+    if (fd < 0)
+        return -1;
+    struct flock range = MarkRange(F_RDLCK);
+    if (::fcntl(fd, F_OFD_SETLK, &range) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+bool CPtkAutomationClient::IsSocketMarked()
+{
+    const int fd = OpenOwnerLock();
+    if (fd < 0)
+        return false;
+    struct flock range = MarkRange(F_WRLCK); // meets any lock on the byte
+    const bool marked = ::fcntl(fd, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
+    ::close(fd);
+    return marked;
+}
+
 bool CPtkAutomationClient::Connect(int timeoutMs, const std::function<bool()>& waitLonger)
 {
     Disconnect();
+    m_cutOff = false;
+    m_cutOffPid = 0;
     const QString server = ServerName();
     if (server.isEmpty()) {
         m_error = QStringLiteral("no runtime folder of this user for the layout application's socket: %1")
                       .arg(CRuntimeFolder::Find().refused.join(QStringLiteral("; ")));
         return false;
     }
+    // The mark is looked at before and after the attempt: an instance marks its socket only once
+    // it listens and lets go of the mark before it removes the socket, so one that held the mark
+    // throughout had its socket standing throughout, unless someone else removed it.
+    qint64 holder = 0;
+    const bool marked = InstanceLives(&holder) && IsSocketMarked();
     m_socket.connectToServer(server);
     if (!m_socket.waitForConnected(timeoutMs)) {
         m_error = m_socket.errorString();
+        const QLocalSocket::LocalSocketError error = m_socket.error();
         m_socket.abort();
+        qint64 after = 0;
+        if (marked
+            && (error == QLocalSocket::ServerNotFoundError || error == QLocalSocket::ConnectionRefusedError)
+            && IsSocketMarked() && InstanceLives(&after) && after == holder) {
+            m_cutOff = true;
+            m_cutOffPid = holder;
+            m_error = QStringLiteral("%1 holds the name but nothing listens at %2 (%3)")
+                          .arg(holder > 0 ? QStringLiteral("process %1").arg(holder) : QStringLiteral("an instance"),
+                               SocketPath(), m_error);
+        }
         return false;
     }
     // An instance that is shutting down may still accept; only an answer counts.

@@ -36,6 +36,16 @@ public:
     // Whether an instance holds the name's lock; `holder` gets its process where the system's lock
     // table names it (else 0).
     static bool InstanceLives(qint64* holder = nullptr);
+    // Where the socket stands: the server's name where it is a path, else that name in the
+    // temporary folder, where the toolkit puts it.
+    static QString SocketPath();
+    // The mark of an instance whose socket stands: a lock of the open file (F_OFD_SETLK, shared) on
+    // the first byte of OwnerLockPath(), which the instance takes once it listens and lets go of
+    // before it removes its socket. MarkSocket() takes it for the calling instance: the descriptor
+    // that holds it (kept open while the socket stands, closed to let go), or -1 with errno set.
+    static int MarkSocket();
+    // Whether an instance holds that mark.
+    static bool IsSocketMarked();
 
     // Connects to a running instance and waits for its answer to the liveness call. Where no
     // answer came within `timeoutMs`, `waitLonger` (when given) is asked whether to wait another
@@ -43,6 +53,12 @@ public:
     // caller looks at the instance's lock, keeps a progress window current and takes a cancel).
     // False when nothing listens at the name, the connection closes, or the answer did not come.
     bool Connect(int timeoutMs = 1000, const std::function<bool()>& waitLonger = {});
+    // After a failed Connect: the instance that holds the name said throughout that its socket
+    // stands (its mark), yet nothing listened at the name: its socket was removed (by hand, or by
+    // a cleaner of the temporary folder) or replaced. Nobody can reach it until it ends; its
+    // process is CutOffProcess() (0 where the system does not tell).
+    bool IsCutOff() const { return m_cutOff; }
+    qint64 CutOffProcess() const { return m_cutOffPid; }
     void Disconnect();
     bool IsConnected() const;
     // The process of the instance connected to, as the system tells it of the socket's other
@@ -72,4 +88,6 @@ private:
     QLocalSocket m_socket;
     QString m_error;
     int m_timeoutMs = 30000;
+    bool m_cutOff = false;
+    qint64 m_cutOffPid = 0;
 };

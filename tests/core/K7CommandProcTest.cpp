@@ -12,6 +12,7 @@
 #include "tests/model/ModelTestApp.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QList>
@@ -51,6 +52,29 @@ private:
 };
 
 using Steps = QList<CScriptedDialog::Step>;
+
+// A PT-K7 program in `home` that notes its process in the file "starts", runs the shell text
+// `before`, then becomes the real ptk7.
+QString StandIn(const CPtkTestHome& home, const QByteArray& before)
+{
+    const QString path = home.FilePath("stand-in-ptk7");
+    WriteAllBytes(path, "#!/bin/sh\necho $$ >> '" + QFile::encodeName(home.FilePath("starts")) + "'\n" + before +
+                            "\nexec '" ZWT_BUILD_DIR "/ptk7' \"$@\"\n");
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
+QStringList Starts(const CPtkTestHome& home)
+{
+    return QString::fromLatin1(ReadAllBytes(home.FilePath("starts"))).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// Gone, or a zombie nobody has reaped yet.
+bool IsGone(const QString& pid)
+{
+    const QByteArray stat = ReadAllBytes(QStringLiteral("/proc/%1/stat").arg(pid));
+    return stat.isEmpty() || stat.mid(stat.lastIndexOf(')') + 2, 1) == "Z";
+}
 
 // Installs scripted answers for one test and counts how often the question came.
 class DialogScope {
@@ -252,7 +276,8 @@ TEST(K7CommandProc, TheQuestionIsAskedOutsideTheTurnAndItsAnswerActsOnWhatIsTher
     EXPECT_EQ(dialog.Asked(), 2);
     EXPECT_EQ(heldAtQuestion, (QList<bool>{false, false}));
     EXPECT_TRUE(CLockFile(CPtkAutomationClient::TurnLockPath()).IsHeld()); // the step goes on in its turn
-    EXPECT_FALSE(CPtkTestHome::IsRunning());
+    // The PT-K7 the step started to look again ends once the step has let go of it.
+    EXPECT_TRUE(CPtkTestHome::WaitGone());
 }
 
 TEST(K7CommandProc, RetryAfterThePersonClosedTheApplicationGoesOn)
@@ -454,4 +479,125 @@ TEST(K7CommandProc, ARuntimeFolderThatCannotServeIsNamedInTheStatusAndTheLog)
     CTraceLog::Configure(QString(), 1);
     if (root) // the test's own temporary folder must go
         ::chown(QFile::encodeName(fallback), 0, gid_t(-1));
+}
+
+// A PT-K7 that the step started is waited for as long as it lives and has not taken its name,
+// however slowly it starts (longer here than the five seconds a run once gave it): the log and
+// the progress window say for which process, no second PT-K7 is started meanwhile, and the step
+// goes on once it answers. キャンセル ends the wait as a cancel and ends the PT-K7 started for it.
+TEST(K7CommandProc, APtkStartedHereIsWaitedForAsLongAsItLivesWithoutItsName)
+{
+    CPtkTestHome home;
+    CZWTApp app(home.Path());
+    CHeadlessServices* services = StartQuietApp(app);
+    CTraceLog::Configure(home.FilePath("usr/log/slow%02d.log"), 1);
+    DialogScope dialog(Steps{});
+    const QString go = home.FilePath("go");
+    ScopedEnv env;
+    env.Set("ZWT_PTK7", QFile::encodeName(StandIn(home, "while [ ! -e '" + QFile::encodeName(go) + "' ]; do sleep 0.05; done")));
+    const QString starting = QStringLiteral("PT-K7（プロセス %1）の起動を待っています...");
+    {
+        services->CancelProgressAtPump(3);
+        CK7CommandProc proc;
+        EXPECT_EQ(proc.CheckOpenDocuments(), 0);
+        EXPECT_TRUE(proc.m_bCancel);
+        services->CancelProgressAtPump(0);
+        ASSERT_EQ(Starts(home).size(), 1);
+        EXPECT_TRUE(CPtkTestHome::WaitUntil([&] { return IsGone(Starts(home)[0]); }));
+    }
+    QString said;
+    QElapsedTimer since;
+    services->ActAtProgressPump([&](const CProgressWindow& window) {
+        if (said.isEmpty() && window.SubText().endsWith(u"の起動を待っています...")) {
+            said = window.SubText();
+            since.start();
+        }
+        if (!said.isEmpty() && since.elapsed() > 5000 && !QFile::exists(go))
+            WriteAllBytes(go, "");
+    });
+    CK7CommandProc proc;
+    EXPECT_EQ(proc.CheckOpenDocuments(), 0);
+    EXPECT_FALSE(proc.m_bCancel);
+    services->ActAtProgressPump({});
+    const QStringList starts = Starts(home);
+    ASSERT_EQ(starts.size(), 2); // one for each wait
+    EXPECT_EQ(said, starting.arg(starts[1]));
+    EXPECT_EQ(dialog.Asked(), 0);
+    const QString log = ReadUtf16Text(CTraceLog::CurrentFile());
+    EXPECT_TRUE(log.contains(QStringLiteral("PT-K7: waiting for process %1, started for this step, to take PT-K7's name").arg(starts[1])))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("PT-K7: process %1, started for this step, is ended").arg(starts[0])));
+    EXPECT_TRUE(log.contains(QStringLiteral("PT-K7: process %1 answers").arg(starts[1])));
+    EXPECT_TRUE(CPtkTestHome::WaitGone());
+    CTraceLog::Configure(QString(), 1);
+}
+
+// A PT-K7 that the step started and that ends before it can be reached fails the step with 9710,
+// which says how it ended; nothing is started again.
+TEST(K7CommandProc, APtkStartedHereThatEndsFirstIsNamedWithHowItEnded)
+{
+    CPtkTestHome home;
+    CZWTApp app(home.Path());
+    auto services = std::make_unique<CHeadlessServices>();
+    services->SetQuiet(true);
+    const CHeadlessServices* shown = services.get();
+    app.SetServices(std::move(services));
+    app.SetAutoMode(true);
+    app.m_strStatusFile = home.FilePath("status.txt");
+    ScopedEnv env;
+    const struct {
+        QByteArray before;
+        QString how;
+    } cases[] = {{"exit 7", QStringLiteral("終了コード 7")}, {"kill -KILL $$", QStringLiteral("シグナル 9（SIGKILL）")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before.toStdString());
+        QFile::remove(home.FilePath("starts"));
+        const QString program = StandIn(home, c.before);
+        env.Set("ZWT_PTK7", QFile::encodeName(program));
+        const qsizetype before = shown->ShownTexts().size();
+        CK7CommandProc proc;
+        EXPECT_EQ(proc.CheckOpenDocuments(), 1);
+        EXPECT_FALSE(proc.m_bCancel);
+        EXPECT_EQ(Starts(home).size(), 1);
+        ASSERT_EQ(shown->ShownTexts().size(), before + 1);
+        const QString text = CStringTable::Load(9710).replace("XXXX", program).replace("YYYY", c.how);
+        EXPECT_EQ(shown->ShownTexts().last(), text);
+        EXPECT_TRUE(ReadUtf16Text(app.m_strStatusFile).startsWith(text));
+    }
+}
+
+// A PT-K7 that holds its name while its socket is gone (removed by hand, or by a cleaner of the
+// temporary folder) cannot be reached: the step fails at once with 9711, which names its process,
+// shown after the turn; nothing waits for it, and it is left running.
+TEST(K7CommandProc, APtkWhoseSocketIsGoneIsRefusedAtOnceNamingItsProcess)
+{
+    CPtkTestHome home;
+    CZWTApp app(home.Path());
+    CHeadlessServices* services = StartQuietApp(app);
+    DialogScope dialog(Steps{});
+    ASSERT_TRUE(home.StartHolder({home.MakeDocument("user.ptk", {"S"})}));
+    const qint64 pid = home.HolderPid();
+    struct End {
+        qint64 pid;
+        ~End() { ::kill(pid_t(pid), SIGTERM); }
+    } end{pid};
+    ASSERT_TRUE(QFile::remove(CPtkAutomationClient::SocketPath()));
+    int pumps = 0;
+    services->ActAtProgressPump([&](const CProgressWindow&) { ++pumps; });
+    services->CancelProgressAtPump(1); // a wait, were there one, would end as a cancel
+    bool turnHeld = true;
+    services->ActAtBox([&] { turnHeld = CLockFile(CPtkAutomationClient::TurnLockPath()).IsHeld(); });
+    CK7CommandProc proc;
+    EXPECT_EQ(proc.CheckOpenDocuments(), 1);
+    EXPECT_FALSE(proc.m_bCancel);
+    EXPECT_EQ(pumps, 0);
+    ASSERT_EQ(services->ShownTexts().size(), 1);
+    EXPECT_EQ(services->ShownTexts()[0],
+              CStringTable::Load(9711).replace("XXXX", QString::number(pid)).replace("YYYY", CPtkAutomationClient::SocketPath()));
+    EXPECT_FALSE(turnHeld);
+    EXPECT_EQ(CK7CommandProc().QuitApplication(), 1);
+    EXPECT_EQ(dialog.Asked(), 0);
+    EXPECT_EQ(::kill(pid_t(pid), 0), 0);
+    services->ActAtProgressPump({});
+    services->CancelProgressAtPump(0);
 }

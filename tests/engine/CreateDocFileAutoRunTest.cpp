@@ -288,3 +288,64 @@ TEST_F(CreateDocFileAutoRunTest, ARunWaitsForTheUsersStoppedPtk7AndNamesIt)
         EXPECT_FALSE(QFile::exists(starts)) << "a PT-K7 was started beside the user's";
     }
 }
+
+// The PT-K7 a run starts may take its time to take its name (longer here than the five seconds a
+// run once gave it): the run waits for that one process, says so in its log, starts no second
+// PT-K7 beside it, and ends 100 with its document.
+TEST_F(CreateDocFileAutoRunTest, ARunWaitsForTheSlowPtk7ItStarted)
+{
+    const QString starts = home.FilePath("automation-starts");
+    const QString go = home.FilePath("go");
+    QFile::remove(home.FilePath("ptk7"));
+    ASSERT_TRUE(WriteAllBytes(home.FilePath("ptk7"), "#!/bin/sh\nif [ \"$1\" = /automation ]; then echo $$ >> '" +
+                                                         QFile::encodeName(starts) + "'; while [ ! -e '" +
+                                                         QFile::encodeName(go) + "' ]; do sleep 0.05; done; fi\nexec '" ZWT_BUILD_DIR
+                                                         "/ptk7' \"$@\"\n"));
+    ASSERT_TRUE(QFile::setPermissions(home.FilePath("ptk7"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    struct Go {
+        QString path;
+        ~Go() { WriteAllBytes(path, ""); } // no stand-in stays held when the test fails
+    } opener{go};
+    SetPause(0);
+    QProcess run;
+    StartZwt(run, home.Path(), Args());
+    ASSERT_TRUE(run.waitForStarted());
+    ASSERT_TRUE(Eventually([&] { return TraceLog(home.Path()).contains(u"started for this step, to take PT-K7's name"); }))
+        << TraceLog(home.Path()).toStdString() << run.readAllStandardError().toStdString();
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 5000 && run.state() == QProcess::Running)
+        QThread::msleep(50);
+    ASSERT_TRUE(WriteAllBytes(go, ""));
+    ASSERT_TRUE(run.waitForFinished(60000));
+    EXPECT_EQ(run.exitCode(), 100) << ReadUtf16Text(Work("status.txt")).toStdString() << run.readAllStandardError().toStdString();
+    const QList<QByteArray> started = ReadAllBytes(starts).split('\n');
+    ASSERT_EQ(started.size(), 2) << ReadAllBytes(starts).toStdString(); // one line, then the end
+    const QString log = TraceLog(home.Path());
+    EXPECT_TRUE(log.contains(QStringLiteral("PT-K7: waiting for process %1, started for this step, to take PT-K7's name")
+                                 .arg(QString::fromLatin1(started[0]))))
+        << log.toStdString();
+    EXPECT_NE(CPtkTestHome::SectionText(Work("カタログ.ptk"), "本文"), "<none>");
+}
+
+// The user's PT-K7 whose socket is gone (a cleaner of the temporary folder removed it) cannot be
+// reached: a run ends 101 at once with 9711 naming its process, never waits for it, and leaves it
+// running.
+TEST_F(CreateDocFileAutoRunTest, ARunRefusesAPtk7WhoseSocketIsGoneAtOnce)
+{
+    ASSERT_TRUE(home.StartHolder({home.MakeDocument("user.ptk", {"S"})}));
+    const qint64 user = home.HolderPid();
+    struct End {
+        qint64 pid;
+        ~End() { ::kill(pid_t(pid), SIGTERM); }
+    } end{user};
+    ASSERT_TRUE(QFile::remove(CPtkAutomationClient::SocketPath()));
+    const SRunResult run = RunZwt(home.Path(), Args());
+    EXPECT_EQ(run.exitCode, 101) << run.err.toStdString();
+    const QString status = ReadUtf16Text(Work("status.txt"));
+    EXPECT_TRUE(status.startsWith(QStringLiteral("PT-K7（プロセス %1）は動作していますが、接続に使うソケットがなくなっているため").arg(user)))
+        << status.toStdString();
+    EXPECT_TRUE(status.contains(CPtkAutomationClient::SocketPath()));
+    EXPECT_FALSE(TraceLog(home.Path()).contains(u"waiting for it"));
+    EXPECT_EQ(::kill(pid_t(user), 0), 0);
+}

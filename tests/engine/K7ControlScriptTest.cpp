@@ -406,3 +406,23 @@ TEST_F(K7ControlScriptTest, InstalledScriptFindsTheProgramInTheInstallation)
     ASSERT_EQ(made.Load(doc), 0);
     EXPECT_EQ(made.SectionNames(), QStringList({"A", "B C"}));
 }
+
+// A one-shot PT-K7 command that a signal ends fails the step, and the log names the signal.
+TEST_F(K7ControlScriptTest, AnImportEndedByASignalIsLoggedWithTheSignal)
+{
+    const QString tpl = home.MakeDocument("t.ptk", {"S"});
+    const QString text = home.FilePath("t.txt");
+    ASSERT_EQ(CUtf16TextFile::WriteWhole(text, kText), 0);
+    const QString killed = home.FilePath("killed-ptk7");
+    ASSERT_TRUE(WriteAllBytes(killed, "#!/bin/sh\nkill -KILL $$\n"));
+    ASSERT_TRUE(QFile::setPermissions(killed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ScopedEnv env;
+    env.Set("ZWT_PTK7", QFile::encodeName(killed));
+    const QString trace = home.FilePath(QString::asprintf("signal_%02d.txt", QDate::currentDate().month()));
+    CTraceLog::Configure(home.FilePath("signal_%02d.txt"), 1);
+    EXPECT_EQ(CK7ControlScript().Import(false, true, text, tpl, "S", home.FilePath("out.ptk")), 1);
+    CTraceLog::Configure(QString(), 1);
+    EXPECT_TRUE(ReadUtf16Text(trace).contains(u"CK7ControlScript [ERROR] the control script was ended by signal 9 (SIGKILL)"))
+        << ReadUtf16Text(trace).toStdString();
+    EXPECT_FALSE(QFile::exists(home.FilePath("out.ptk")));
+}

@@ -10,10 +10,13 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 mode_t ModeOf(const QString& path)
@@ -268,5 +271,35 @@ TEST(LockFile, ARefusalAsTheHolderLetsGoTakesTheLockOrNamesTheNewHolder)
             EXPECT_GE(looks, 1);
             CLockFile::BeforeHolderLook({});
         }
+    }
+}
+
+// Another process asking whether a lock is held (IsHeld's shared lock of a moment) just as a
+// program tries it does not hold it: the try is made again and takes the lock, where it was
+// refused in the asker's name (a PT-K7 starting while a run looks for one ended at once).
+TEST(LockFile, ALockTriedWhileAnotherAsksWhetherItIsHeldIsTaken)
+{
+    struct SeamOff {
+        ~SeamOff() { CLockFile::BeforeHolderLook({}); }
+    } seamOff;
+    for (const CLockFile::Making making : {CLockFile::kMakeWhereMissing, CLockFile::kMakeEmptyWhereMissing}) {
+        SCOPED_TRACE(int(making));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("PTK7.Application.lock");
+        ASSERT_TRUE(WriteAllBytes(path, "")); // left by an instance that was killed
+        int asking = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(asking, 0);
+        ASSERT_EQ(::flock(asking, LOCK_SH | LOCK_NB), 0);
+        int looks = 0;
+        CLockFile::BeforeHolderLook([&] {
+            if (looks++ == 0)
+                ::close(std::exchange(asking, -1)); // the question is answered
+        });
+        CLockFile lock(path, making);
+        EXPECT_EQ(lock.TryLock(), CLockFile::kLocked);
+        EXPECT_GE(looks, 1);
+        CLockFile::BeforeHolderLook({});
+        if (asking >= 0)
+            ::close(asking);
     }
 }

@@ -170,6 +170,7 @@ TEST(PtkAutomationClient, AnInstanceThatDoesNotAnswerKeepsItsName)
 
     CPtkAutomationClient late;
     EXPECT_FALSE(late.Connect(100));
+    EXPECT_FALSE(late.IsCutOff()); // its socket stands: it is only slow
     holder = 0;
     EXPECT_TRUE(CPtkAutomationClient::InstanceLives(&holder));
     EXPECT_EQ(holder, pid);
@@ -193,4 +194,37 @@ TEST(PtkAutomationClient, AnInstanceThatDoesNotAnswerKeepsItsName)
     const int docs = waiting.GetObject(kApp, 6);
     ASSERT_TRUE(waiting.GetInt(docs, 3, count));
     EXPECT_EQ(count, 1);
+}
+
+// An instance marks its socket as standing for as long as it listens. One whose socket someone
+// removed (or put a file in its place) holds the name and its mark while nothing listens there:
+// it is cut off, and the client names its process; nothing of the kind holds once it has ended.
+TEST(PtkAutomationClient, AnInstanceWhoseSocketIsGoneIsCutOff)
+{
+    CPtkTestHome home;
+    EXPECT_FALSE(CPtkAutomationClient::IsSocketMarked());
+    ASSERT_TRUE(home.StartHolder({}));
+    const qint64 pid = home.HolderPid();
+    EXPECT_TRUE(CPtkAutomationClient::IsSocketMarked());
+    CPtkAutomationClient c;
+    ASSERT_TRUE(c.Connect(2000));
+    EXPECT_FALSE(c.IsCutOff());
+    c.Disconnect();
+
+    const QString socket = CPtkAutomationClient::SocketPath();
+    ASSERT_TRUE(QFile::remove(socket));
+    for (const bool fileInItsPlace : {false, true}) {
+        SCOPED_TRACE(fileInItsPlace);
+        ASSERT_TRUE(!fileInItsPlace || WriteAllBytes(socket, ""));
+        EXPECT_FALSE(c.Connect(2000));
+        EXPECT_TRUE(c.IsCutOff());
+        EXPECT_EQ(c.CutOffProcess(), pid);
+        EXPECT_TRUE(c.ErrorString().contains(socket)) << c.ErrorString().toStdString();
+    }
+    ASSERT_EQ(::kill(pid_t(pid), SIGTERM), 0);
+    ASSERT_TRUE(CPtkTestHome::WaitUntil([] { return !CPtkAutomationClient::InstanceLives(); }));
+    EXPECT_FALSE(CPtkAutomationClient::IsSocketMarked());
+    EXPECT_FALSE(c.Connect(200));
+    EXPECT_FALSE(c.IsCutOff());
+    QFile::remove(socket);
 }

@@ -1,5 +1,6 @@
 #include "tools/ptk7/PtkServer.h"
 
+#include "platform/FileReason.h"
 #include "platform/PtkAutomationClient.h"
 #include "platform/RuntimeFolder.h"
 
@@ -7,6 +8,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
+#include <cerrno>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 // A started automation instance that nobody connects to does not linger.
@@ -73,6 +77,15 @@ int CPtkServer::Listen(QString& error)
         error = QStringLiteral("cannot listen as %1: %2").arg(name, m_server.errorString());
         return 1;
     }
+    // From now until it stops listening, the instance says that its socket stands.
+    m_mark = CPtkAutomationClient::MarkSocket();
+    if (m_mark < 0) {
+        const QString why = CFileReason::Text(errno);
+        error = QStringLiteral("cannot mark the socket %1 as standing: %2: %3")
+                    .arg(CPtkAutomationClient::SocketPath(), lockPath, why);
+        m_server.close();
+        return 1;
+    }
     m_owner = std::move(owner);
     if (m_mode == Mode::Automation)
         m_idle.start();
@@ -81,6 +94,9 @@ int CPtkServer::Listen(QString& error)
 
 void CPtkServer::StopListening()
 {
+    // The mark goes before the socket: a client never finds the mark without the socket.
+    if (m_mark >= 0)
+        ::close(std::exchange(m_mark, -1));
     m_server.close(); // removes this instance's socket
     m_owner.reset();
 }

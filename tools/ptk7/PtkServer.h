@@ -6,7 +6,9 @@
 // it before it listens and holds it for as long as it serves, so a socket found at the name is
 // removed only by an instance that holds the lock (the one that made the socket, or a new one
 // when no process holds the lock and the socket is a dead instance's). Another instance, however
-// slow it answers, is never replaced.
+// slow it answers, is never replaced. While its socket stands, the instance also holds the
+// socket's mark (CPtkAutomationClient::MarkSocket), so that a client tells an instance on its way
+// in or out from one whose socket someone else removed.
 #include "platform/LockFile.h"
 #include "platform/PtkDocument.h"
 
@@ -73,6 +75,7 @@ private:
 
     Mode m_mode;
     std::unique_ptr<CLockFile> m_owner; // held while listening
+    int m_mark = -1;                    // holds the socket's mark while the socket stands
     QLocalServer m_server;
     QList<OpenDocument> m_documents;
     QHash<QLocalSocket*, Connection> m_connections;
