@@ -41,7 +41,9 @@ void WriteNote(int signal)
     }
     if (!bytes)
         return;
-    const int fd = ::open(note->path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Written over the text that says the run is under way, into the room it holds, then cut to
+    // what was written: on a full disk the file never becomes empty, which would read as a success.
+    const int fd = ::open(note->path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         return;
     const char* p = bytes->constData();
@@ -55,6 +57,8 @@ void WriteNote(int signal)
         p += n;
         left -= size_t(n);
     }
+    if (p != bytes->constData())
+        (void)::ftruncate(fd, off_t(p - bytes->constData()));
     ::close(fd);
 }
 

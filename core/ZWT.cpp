@@ -28,6 +28,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -47,6 +50,8 @@ bool LooksLikeOption(const QString& arg)
 }
 
 constexpr int kMsgRunning = 1024;
+constexpr int kMsgStatusRemoved = 1090;
+constexpr int kMsgStatusLeftEmpty = 1091;
 
 QByteArray StatusBytes(const QString& text)
 {
@@ -466,15 +471,37 @@ QString CZWTApp::RunningStatusText() const
 // The status file cannot take the text it must hold: message 1004 with the reason goes to standard
 // error and the log and, where the file can still be written where it stands (and nobody else
 // owns it), into it, so that it neither says that the run goes on nor keeps an older run's text.
-// Always 1.
+// Where not even that can be written, the run's own status file is left empty, which reads as a
+// success: it is removed (RemoveEmptyStatusFile). Always 1.
 int CZWTApp::RefuseStatusFile(const QString& why)
 {
     const QString path = std::exchange(m_strStatusFile, QString());
     const CMessageAlert alert(nullptr, 1004, 1001, MessageType::kError, path + QStringLiteral("\r\n") + why);
-    if (QString again; CFileWriter::WriteInPlace(path, StatusBytes(alert.m_strText + QStringLiteral("\r\n")), &again) != 0)
+    if (QString again; CFileWriter::WriteInPlace(path, StatusBytes(alert.m_strText + QStringLiteral("\r\n")), &again) != 0) {
         ZWT_LOG(1, QStringLiteral("CZWTApp::RefuseStatusFile() [ERROR] %1: %2").arg(path, again));
+        if (m_pStatusClaim)
+            RemoveEmptyStatusFile(path);
+    }
     m_pStatusClaim.reset();
     return 1;
+}
+
+// A status file that this failed run holds (compared with every file of the run and claimed) and
+// that holds nothing would tell a caller that the run succeeded. It is removed, which needs no free
+// block, and message 1090 says so on standard error and in the log; where it cannot be removed,
+// message 1091 names it with the system's reason. A file that holds text, or is gone, stays as it is.
+void CZWTApp::RemoveEmptyStatusFile(const QString& path)
+{
+    const QByteArray target = QFile::encodeName(CFileWriter::Target(path));
+    struct stat st {};
+    if (::lstat(target.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0)
+        return;
+    if (::unlink(target.constData()) == 0) {
+        CMessageAlert(nullptr, kMsgStatusRemoved, 1001, MessageType::kError, path);
+        return;
+    }
+    const int error = errno;
+    CMessageAlert(nullptr, kMsgStatusLeftEmpty, 1001, MessageType::kError, path, CFileCalls::Reason(error));
 }
 
 // Held from the status's first write to the end of the run, so that each message written into it

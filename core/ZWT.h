@@ -118,6 +118,7 @@ protected:
     int ClaimStatusForTheRun();
     QString RunningStatusText() const;
     int RefuseStatusFile(const QString& why);
+    void RemoveEmptyStatusFile(const QString& path);
     int LockOutputs();
     int LoadSortTables();
     int LoadTextProcessTables();

@@ -188,7 +188,7 @@ int CE63_ConvTableProc::RunTableScript(CM030100_ConvTableFile* table,
             reason = (where.isEmpty() ? QString() : where + QStringLiteral("\r\n")) + QStringLiteral("値：「%1」").arg(ValueStart(valueAt(i))) +
                      QStringLiteral("\r\n") + reason;
         }
-        ReportFailure(table, reason);
+        ReportFailure(table, reason, perl.SystemFailed() ? kMsgPerlFailed : kMsgTableFailed);
         return 1;
     }
     return 0;
@@ -245,16 +245,16 @@ QString CE63_ConvTableProc::RecordText(const CM010101_DBRecord& record)
         .arg(record.GetDBRecNum());
 }
 
-void CE63_ConvTableProc::ReportFailure(const CM030100_ConvTableFile* table, const QString& reason)
+void CE63_ConvTableProc::ReportFailure(const CM030100_ConvTableFile* table, const QString& reason, int message)
 {
     const QString name = table != nullptr ? table->m_strFName : QString();
     ZWT_LOG(1, QStringLiteral("CE63_ConvTableProc [ERROR] %1: %2").arg(name, reason));
     if (t_failureSink != nullptr) {
         if (!t_failureSink->failed)
-            *t_failureSink = {true, name, reason};
+            *t_failureSink = {true, name, reason, message};
         return;
     }
-    CMessageAlert(nullptr, 9818, 277, MessageType::kError, name, reason);
+    CMessageAlert(nullptr, message, 277, MessageType::kError, name, reason);
 }
 
 void CE63_ConvTableProc::SetFailureSink(Failure* sink)
@@ -270,7 +270,7 @@ void CE63_ConvTableProc::SetCancelFlag(const std::atomic<bool>* flag)
 void CE63_ConvTableProc::ShowFailure(const Failure& failure)
 {
     if (failure.failed)
-        CMessageAlert(nullptr, 9818, 277, MessageType::kError, failure.name, failure.reason);
+        CMessageAlert(nullptr, failure.message, 277, MessageType::kError, failure.name, failure.reason);
 }
 
 void CE63_ConvTableProc::SetScriptTimeLimit(int milliseconds)

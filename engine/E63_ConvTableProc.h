@@ -49,9 +49,12 @@ public:
     static int ExecStream(CM030100_ConvTableFile* table, std::size_t count,
                           const std::function<QStringView(std::size_t)>& value,
                           const std::function<void(QStringView)>& take, const RecordNamer& record = {});
-    // Message 9818 naming the table and the reason; an "[ERROR]" line. While this thread has a
-    // failure sink, the first message goes there instead of being shown.
-    static void ReportFailure(const CM030100_ConvTableFile* table, const QString& reason);
+    // The table's own failure (its script, its data) and a failure of the system's perl that runs it.
+    static constexpr int kMsgTableFailed = 9818;
+    static constexpr int kMsgPerlFailed = 9819;
+    // Message `message` naming the table and the reason; an "[ERROR]" line. While this thread has
+    // a failure sink, the first message goes there instead of being shown.
+    static void ReportFailure(const CM030100_ConvTableFile* table, const QString& reason, int message = kMsgTableFailed);
     // A record of an input file as a failure message names it: its file and record numbers.
     static QString RecordText(const CM010101_DBRecord& record);
 
@@ -61,6 +64,7 @@ public:
         bool failed = false;
         QString name;
         QString reason;
+        int message = kMsgTableFailed;
     };
     // Sends this thread's failure messages to `sink` (nullptr: shown again).
     static void SetFailureSink(Failure* sink);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <utility>
 #include <unistd.h>
 
@@ -27,10 +28,16 @@ namespace {
 // prints go to standard error, so neither can touch the texts or results. What reaches standard
 // error is UTF-8, as the caller reads it, in the order it was written. SIGUSR1 makes the frame
 // write the place of the text it is converting to standard error ("\x01zwt-at <place>") and end.
+// The frame needs nothing beyond perl's base (the modules of the smallest installation): it takes
+// Time::HiRes's clock where that loads and perl's own seconds elsewhere. Its answer begins with
+// "R" once the frame stands, before the script is read: a perl that ends before that failed by
+// itself (a module the frame needs cannot load), never because of the script.
 // Where the frame ends a failure itself, "F" and a letter end its answer instead of "E": "C" the
-// script does not compile, "D" it died, "P" the texts or results could not pass.
+// script does not compile, "D" it died, "P" the texts or results could not pass, "N" the script
+// left its text by "next" or "last" and gave it no result. The script runs with perl's "exiting"
+// warnings, so that perl names the line of such a "next" or "last".
 const char kFrame[] = R"PERL(
-sub zwt_compile { return eval "no strict; no warnings; sub {\n#line 1 \"script\"\n" . $_[0] . "\n}"; }
+sub zwt_compile { return eval "no strict; no warnings; use warnings 'exiting'; sub {\n#line 1 \"script\"\n" . $_[0] . "\n}"; }
 my $zwt_column = $ARGV[0];
 @ARGV = ();
 open(my $zwt_in, '<&', \*STDIN) or exit 3;
@@ -44,7 +51,10 @@ binmode $zwt_err;
 binmode STDERR, ':utf8';
 binmode STDOUT, ':utf8';
 { my $zwt_old = select(STDOUT); $| = 1; select($zwt_old); }
-require Time::HiRes;
+require strict;
+require warnings;
+my $zwt_clock = eval { require Time::HiRes; \&Time::HiRes::time } || do { delete $INC{'Time/HiRes.pm'}; sub { time } };
+syswrite($zwt_out, 'R') == 1 or exit 3;
 sub zwt_fail { { local ($\, $,); print $zwt_out 'F', $_[0]; } close($zwt_out); exit 2; }
 # The next text of the input as bytes; undef at its end. No readline, so no message of the
 # script ever names the frame's input.
@@ -65,16 +75,26 @@ my $zwt_code = zwt_compile($zwt_script);
 if (!defined $zwt_code) { print STDERR $@; zwt_fail('C'); }
 my $zwt_k = 0;
 $SIG{USR1} = sub { syswrite($zwt_err, "\n\x01zwt-at $zwt_k\n"); kill('KILL', $$); };
-my $zwt_flushed = Time::HiRes::time();
+my $zwt_flushed = $zwt_clock->();
 sub zwt_put {
     my $zwt_r = defined $_[0] ? $_[0] : '';
     utf8::encode($zwt_r);
     { local ($\, $,); print $zwt_out length($zwt_r), "\n", $zwt_r; }
-    my $zwt_now = Time::HiRes::time();
+    my $zwt_now = $zwt_clock->();
     if ($zwt_now - $zwt_flushed >= 0.1) {
         my $zwt_old = select($zwt_out); $| = 1; $| = 0; select($zwt_old);
         $zwt_flushed = $zwt_now;
     }
+}
+# The script on the current text. A "next" or "last" of the script that leaves it ends the bare
+# block, the innermost loop it meets, and not the frame's loop over the texts.
+sub zwt_run {
+    my $zwt_ran = 0;
+    {
+        eval { $zwt_code->(); 1 } or do { print STDERR $@; zwt_fail('D'); };
+        $zwt_ran = 1;
+    }
+    zwt_fail('N') unless $zwt_ran;
 }
 if ($zwt_column) {
     @main::array = ();
@@ -87,7 +107,7 @@ if ($zwt_column) {
     $main::ret = '';
     for ($zwt_k = 0; $zwt_k < $zwt_n; ++$zwt_k) {
         for ($main::array[$zwt_k]) {
-            eval { $zwt_code->(); 1 } or do { print STDERR $@; zwt_fail('D'); };
+            zwt_run();
             my $zwt_r = defined $_ ? $_ : '';
             $main::ret .= $zwt_k + 1 < $main::num ? $zwt_r . "\r\r" : $zwt_r;
             zwt_put($zwt_r);
@@ -97,7 +117,7 @@ if ($zwt_column) {
     while (defined(my $zwt_text = zwt_next())) {
         $_ = $zwt_text;
         utf8::decode($_) or zwt_fail('P');
-        eval { $zwt_code->(); 1 } or do { print STDERR $@; zwt_fail('D'); };
+        zwt_run();
         zwt_put($_);
         ++$zwt_k;
     }
@@ -111,7 +131,9 @@ exit 0;
 constexpr char kNotCompiled = 'C';
 constexpr char kScriptDied = 'D';
 constexpr char kPassingFailed = 'P';
-constexpr char kBroken = 'B'; // the caller's mark of an answer that is none
+constexpr char kSkipped = 'N';
+constexpr char kBroken = 'B';     // the caller's mark of an answer that is none
+constexpr char kNotStarted = 'R'; // the caller's mark of a frame that never stood
 
 // What a failing script's message keeps of its error output: the last lines, each short enough
 // for a message box, from the last few kilobytes of all it wrote.
@@ -227,6 +249,8 @@ public:
             }
         }
     }
+    // True once the frame said that it stands.
+    bool Ready() const { return m_bReady; }
     // True when the answer ended with its mark after whole results only.
     bool Complete() const { return m_bEnded && !m_bBroken && m_failure == 0; }
     // The frame's mark of a failure it ended itself, 0 without one.
@@ -238,6 +262,12 @@ public:
 private:
     void TakeLength(QByteArrayView& bytes)
     {
+        if (!m_bReady) { // the frame's first letter
+            m_bReady = bytes.front() == 'R';
+            m_bBroken = !m_bReady;
+            bytes = bytes.sliced(1);
+            return;
+        }
         if (m_bFailing) { // the letter after "F"
             m_failure = bytes.front();
             m_bFailing = false;
@@ -282,6 +312,7 @@ private:
     QByteArray m_held;    // bytes of a result not yet complete
     qint64 m_nNeed = -1;  // bytes of the current result; -1 while its length line is read
     std::size_t m_nCount = 0;
+    bool m_bReady = false;
     bool m_bEnded = false;
     bool m_bBroken = false;
     bool m_bFailing = false; // "F" came, its letter not yet
@@ -396,7 +427,7 @@ int CPerlCommand::ExecStream(int, const std::function<bool(QStringView&)>& next,
             return !bytes.isEmpty();
         },
         [&](QByteArrayView bytes) { cutter.Take(bytes); },
-        [&] { return cutter.Broken() ? kBroken : cutter.Complete() ? 'E' : cutter.Failure(); },
+        [&] { return cutter.Broken() ? kBroken : !cutter.Ready() ? kNotStarted : cutter.Complete() ? 'E' : cutter.Failure(); },
         [&] { return cutter.Count(); });
     if (m_nFailedText >= qint64(given))
         m_nFailedText = -1; // every text had its result: the failure came after them
@@ -404,12 +435,9 @@ int CPerlCommand::ExecStream(int, const std::function<bool(QStringView&)>& next,
         // Perl reads no further than either word, so the sub the script is compiled in stays open.
         int line = 0;
         const QString word = EndWord(script, line);
-        if (!word.isEmpty() && m_strError.contains(QStringLiteral("Missing right curly"))) {
-            const int shown = m_scriptLine ? m_scriptLine(line) : line;
-            const QString name = m_strScriptName.isEmpty() ? QStringLiteral("script") : m_strScriptName;
+        if (!word.isEmpty() && m_strError.contains(QStringLiteral("Missing right curly")))
             m_strError = QStringLiteral("変換テーブルのスクリプトには %1 を書くことができません（%2）。%1 とそれより後の行を削除してください。")
-                             .arg(word, shown > 0 ? QStringLiteral("%1 の %2 行目").arg(name).arg(shown) : name);
-        }
+                             .arg(word, ScriptPlace(line));
     }
     if (rc != 0)
         return rc;
@@ -418,6 +446,38 @@ int CPerlCommand::ExecStream(int, const std::function<bool(QStringView&)>& next,
         return 1;
     }
     return 0;
+}
+
+// A script that left its text by "next" or "last": perl's warning names the line (the last such
+// warning is the one that left the text); the warnings themselves are taken out of `lines`.
+QString CPerlCommand::SkippedText(QStringList& lines) const
+{
+    static const QRegularExpression exiting(
+        QStringLiteral("^Exiting (?:subroutine|eval|pseudo-block) via (next|last) at script line (\\d+)\\.$"));
+    QString word;
+    int line = 0;
+    for (qsizetype i = 0; i < lines.size();) {
+        const QRegularExpressionMatch found = exiting.match(lines[i]);
+        if (!found.hasMatch()) {
+            ++i;
+            continue;
+        }
+        word = found.captured(1);
+        line = found.captured(2).toInt();
+        lines.removeAt(i);
+    }
+    const QString what = word.isEmpty() ? QStringLiteral("next または last") : word;
+    const QString where = line > 0 ? QStringLiteral("（%1）").arg(ScriptPlace(line)) : QString();
+    return QStringLiteral("スクリプトが %1 でこの値を飛ばしたため、この値の結果がありません%2。値ごとに結果が一つ要ります。"
+                          "値を変えずに次の値へ進むには、%1 の代わりに return と書いてください（$_ がそのまま結果になります）。")
+        .arg(what, where);
+}
+
+QString CPerlCommand::ScriptPlace(int line) const
+{
+    const int shown = m_scriptLine ? m_scriptLine(line) : line;
+    const QString name = m_strScriptName.isEmpty() ? QStringLiteral("script") : m_strScriptName;
+    return shown > 0 ? QStringLiteral("%1 の %2 行目").arg(name).arg(shown) : name;
 }
 
 QString CPerlCommand::InCallersTerms(const QString& text) const
@@ -451,6 +511,7 @@ int CPerlCommand::Run(bool column, const std::function<bool(QByteArray&)>& input
     m_strError.clear();
     m_nFailedText = -1;
     m_bNotCompiled = false;
+    m_bSystemFailure = false;
 
     QProcess perl;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -470,6 +531,7 @@ int CPerlCommand::Run(bool column, const std::function<bool(QByteArray&)>& input
     QObject::connect(&perl, &QProcess::readyReadStandardError, [&] { tail.Add(perl.readAllStandardError()); });
     perl.start(PerlProgram(), {QStringLiteral("-e"), QString::fromLatin1(kFrame), column ? QStringLiteral("1") : QStringLiteral("0")});
     if (!perl.waitForStarted()) {
+        m_bSystemFailure = true;
         m_strError = QStringLiteral("perl を起動できません（%1）：%2")
                          .arg(PerlProgram(), CFileReason::StartFailure(PerlProgram(), perl.errorString()));
         return 1;
@@ -576,18 +638,32 @@ int CPerlCommand::Run(bool column, const std::function<bool(QByteArray&)>& input
     const char ending = answer();
     if (!crashed && perl.exitCode() == 0 && ending == 'E')
         return 0;
-    const QString errors = InCallersTerms(tail.Lines().join(QStringLiteral("\r\n")));
+    QStringList lines = tail.Lines();
     const int code = perl.exitCode();
-    if (crashed)
-        m_strError = QStringLiteral("perl が異常終了しました（シグナル %1）。").arg(code);
-    else if (ending == kNotCompiled)
+    if (crashed) {
+        // Killed from outside (memory ran short, an operator's kill) or broken in itself.
+        m_bSystemFailure = true;
+        const char* name = ::sigabbrev_np(code);
+        m_strError = QStringLiteral("perl がシグナル %1（SIG%2）で終了しました（メモリが足りなくなりシステムが perl を終了させたときなど）。")
+                         .arg(code)
+                         .arg(QString::fromLatin1(name != nullptr ? name : "?"));
+    } else if (ending == kNotStarted) {
+        m_bSystemFailure = true;
+        m_strError = QStringLiteral("perl（%1）が、変換テーブルのスクリプトを読む前に終了しました（終了コード %2）。")
+                         .arg(PerlProgram())
+                         .arg(code);
+    } else if (ending == kNotCompiled) {
         m_bNotCompiled = true;
-    else if (ending == kPassingFailed || ending == kBroken)
+    } else if (ending == kSkipped) {
+        m_strError = SkippedText(lines);
+    } else if (ending == kPassingFailed || ending == kBroken) {
         m_strError = QStringLiteral("値と結果の受け渡しが途中で壊れました（スクリプトが作った子プロセスが続けて動いたときなど）。");
-    else if (ending != kScriptDied)
+    } else if (ending != kScriptDied) {
         m_strError = QStringLiteral("スクリプトが値の変換の途中で終了しました（終了コード %1）。").arg(code);
-    if (ending != kNotCompiled)
+    }
+    if (ending != kNotCompiled && ending != kNotStarted)
         m_nFailedText = qint64(results());
+    const QString errors = InCallersTerms(lines.join(QStringLiteral("\r\n")));
     if (!errors.isEmpty())
         m_strError = m_strError.isEmpty() ? errors : m_strError + QStringLiteral("\r\n") + errors;
     if (m_strError.isEmpty())

@@ -13,10 +13,12 @@
 // Any other script takes each text as it comes, so no call ever holds a column in perl that it
 // does not need.
 //
-// A script that does not compile, dies, exits on its own or hands back no result for longer than
-// the time limit is a failure: the result stays empty, ErrorText() holds the last lines perl and
-// the script wrote to their error output (never more than a few kilobytes, however much they
-// wrote) and FailedText() the text the failure met. A caller that cancels (through the pump) ends
+// A script that does not compile, dies, exits on its own, leaves a text by `next` or `last` (so
+// that the text would have no result) or hands back no result for longer than the time limit is a
+// failure, and so is a perl that cannot run the frame around the script (SystemFailed): the result
+// stays empty, ErrorText() holds the reason and the last lines perl and the script wrote to their
+// error output (never more than a few kilobytes, however much they wrote) and FailedText() the
+// text the failure met. A caller that cancels (through the pump) ends
 // the script and whatever it started at once; so does the end of every call, so nothing a script
 // started outlives it. When a signal ends the program meanwhile (its cleanup kills the script),
 // the call never returns: the calling thread waits for the end, so the killed script is never
@@ -24,6 +26,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <functional>
@@ -58,7 +61,10 @@ public:
     // True when `script` names a variable of the frame that needs the whole column: `@array` (also
     // as `$array[...]`, `$#array`, `@{array}`, `${array}[...]`), `$num` or `$ret` (also `${num}`,
     // `$main::num`, `$::ret`). The test reads the text, not the code, so a mention in a comment or
-    // a string counts too: handing the column over is always right, only slower.
+    // a string counts too, which only costs time. These names are the frame's, as in the frame
+    // tables are written for: a script that uses them for its own work (fills `@array` with its
+    // own pieces, keeps its own text in `$ret`) changes the column the frame converts, or finds the
+    // frame's results in `$ret`, and gets other results than the same code under names of its own.
     static bool ReadsColumn(QStringView script);
 
     // Milliseconds a script may go without handing back a result (a column that keeps converting
@@ -81,6 +87,10 @@ public:
 
     // Why the last call failed, in a few short lines, empty after a success.
     QString ErrorText() const { return m_strError; }
+    // True when the last call failed through the system's perl and not through the script: perl
+    // cannot be started, ends before the frame around the script stands (a module the frame needs
+    // does not load, a broken installation), or is ended by a signal.
+    bool SystemFailed() const { return m_bSystemFailure; }
     // The place (from 0) among the last call's texts of the text its failure met: the one the
     // script died or ended on, or gave no result for within the time limit (for a script stuck
     // inside one operation that perl does not leave for a signal, such as a regular expression,
@@ -101,12 +111,16 @@ private:
             const std::function<char()>& answer, const std::function<std::size_t()>& results);
     // Perl's lines as the caller names the script and counts its lines.
     QString InCallersTerms(const QString& text) const;
+    // Line `line` of the script as the caller names it ("name の n 行目"), or the name alone.
+    QString ScriptPlace(int line) const;
+    QString SkippedText(QStringList& lines) const;
 
     int m_nTimeLimitMs = kDefaultTimeLimitMs;
     QString m_strPerlPath;
     QString m_strError;
     qint64 m_nFailedText = -1;
     bool m_bNotCompiled = false; // the last call's script did not compile
+    bool m_bSystemFailure = false;
     QString m_strScriptName;
     std::function<int(int)> m_scriptLine;
     std::function<bool()> m_pump;

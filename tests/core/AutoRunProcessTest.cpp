@@ -446,7 +446,8 @@ struct SStatusRun {
     QStringList args;
     int exitCode = -1;
     QByteArray status; // the status file's bytes after the run
-    QByteArray err;    // its standard error
+    bool statusExists = false;
+    QByteArray err; // its standard error
 };
 
 // Runs the program once for each of `runs`, one after the other, with "/s:<folder>/st.txt", in a
@@ -468,7 +469,7 @@ bool RunZwtWithStatusOnAFullDisk(const QString& workDir, const QString& folder, 
         for (const QString& arg : runs[i].args)
             words << "'" + QString(arg).replace("'", "'\\''") + "'";
         script += QStringLiteral("\"$zwt\" /auto job.ksx \"/s:$folder/st.txt\" %1 2> \"$kept/err%2\"; echo $? > \"$kept/rc%2\"\n"
-                                 "cp \"$folder/st.txt\" \"$kept/st%2\"\n")
+                                 "[ ! -e \"$folder/st.txt\" ] || cp \"$folder/st.txt\" \"$kept/st%2\"\n")
                       .arg(words.join(' '))
                       .arg(i);
     }
@@ -488,6 +489,7 @@ bool RunZwtWithStatusOnAFullDisk(const QString& workDir, const QString& folder, 
     for (qsizetype i = 0; i < runs.size(); ++i) {
         runs[i].exitCode = ReadAllBytes(outside.filePath(QStringLiteral("rc%1").arg(i))).trimmed().toInt();
         runs[i].status = ReadAllBytes(outside.filePath(QStringLiteral("st%1").arg(i)));
+        runs[i].statusExists = QFile::exists(outside.filePath(QStringLiteral("st%1").arg(i)));
         runs[i].err = ReadAllBytes(outside.filePath(QStringLiteral("err%1").arg(i)));
     }
     return true;
@@ -547,26 +549,44 @@ TEST(AutoRun, AStatusFileWhereNoNewFileCanBeMadeIsWrittenWhereItStands)
 
 // A status file that cannot take the text saying that the run is under way (an empty one on a full
 // disk has no block to take it) refuses the run before its inputs are read: exit 101, the reason
-// on standard error and in the log, and no output written.
-TEST(AutoRun, AStatusFileThatCannotSayTheRunIsUnderWayRefusesTheRun)
+// on standard error and in the log, and no output written. A failure that comes before that text
+// (a wrong parameter) cannot write its message there either. Either way the empty file, which would
+// read as a success, is removed, and standard error and the log say so.
+TEST(AutoRun, AStatusFileThatCannotTakeTheFailureIsRemovedNotLeftEmpty)
 {
     ZWT_SKIP_WITHOUT_EXECUTABLE();
     CTestHome home;
     const QString f = home.Path();
     exectest::WriteJob(f, exectest::ExecutionXml(f, true));
     ASSERT_TRUE(QDir().mkpath(f + "full"));
-    QList<SStatusRun> runs = {{}};
-    QString why;
-    if (!RunZwtWithStatusOnAFullDisk(f, f + "full", QByteArray(), runs, &why))
-        GTEST_SKIP() << "no mount namespace of its own here: " << why.toStdString();
-    EXPECT_EQ(runs[0].exitCode, 101);
-    EXPECT_EQ(runs[0].status, QByteArray());
-    const QString refusal = CStringTable::Load(1004).replace("XXXX", f + "full/st.txt\r\n" + CFileCalls::Reason(ENOSPC));
-    EXPECT_TRUE(QString::fromUtf8(runs[0].err).contains(refusal)) << runs[0].err.toStdString();
-    const QString log = LogText(home);
-    EXPECT_TRUE(log.contains(QString(refusal).replace("\r\n", " "))) << log.toStdString();
-    EXPECT_FALSE(log.contains(QStringLiteral("★★★ 一括実行開始 ★★★")));
-    EXPECT_FALSE(QFile::exists(f + "out.txt"));
+    const QString status = f + "full/st.txt";
+    const QString refusal = CStringTable::Load(1004).replace("XXXX", status + "\r\n" + CFileCalls::Reason(ENOSPC));
+    const QString removed = CStringTable::Load(1090).replace("XXXX", status);
+    const struct {
+        QStringList args;
+        QString cause; // what the status file could not take; empty: the text of a run under way
+    } cases[] = {
+        {{}, {}},
+        {{"/zz:1"}, CStringTable::Load(1002).replace("XXXX", "/zz:1")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        QList<SStatusRun> runs = {{c.args}};
+        QString why;
+        if (!RunZwtWithStatusOnAFullDisk(f, f + "full", QByteArray(), runs, &why))
+            GTEST_SKIP() << "no mount namespace of its own here: " << why.toStdString();
+        EXPECT_EQ(runs[0].exitCode, 101);
+        EXPECT_FALSE(runs[0].statusExists) << runs[0].status.toHex().toStdString();
+        const QString err = QString::fromUtf8(runs[0].err);
+        EXPECT_TRUE(err.contains(refusal)) << err.toStdString();
+        EXPECT_TRUE(err.contains(removed)) << err.toStdString();
+        EXPECT_TRUE(c.cause.isEmpty() || err.contains(c.cause)) << err.toStdString();
+        const QString log = LogText(home);
+        EXPECT_TRUE(log.contains(QString(refusal).replace("\r\n", " "))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QString(removed).replace("\r\n", " "))) << log.toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("★★★ 一括実行開始 ★★★")));
+        EXPECT_FALSE(QFile::exists(f + "out.txt"));
+    }
 }
 
 // A run ended by SIGKILL (the kernel's out-of-memory killer, a scheduler's hard stop) writes no

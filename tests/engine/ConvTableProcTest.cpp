@@ -1,5 +1,6 @@
 #include "engine/E63_ConvTableProc.h"
 
+#include "core/StringTable.h"
 #include "engine/E63_ConvTableProc_Level2.h"
 #include "engine/E63_ConvTableProc_Level2_Data.h"
 #include "tests/engine/ConvTableInMemory.h"
@@ -8,6 +9,8 @@
 #include "tests/support/TestEnv.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -176,6 +179,43 @@ TEST(ConvTableProc, AFailingTablesMessageNamesItsLineAndTheValue)
         << shown.toStdString();
     for (const char* inner : {"script", "zwt", "entry point"})
         EXPECT_FALSE(shown.contains(QString::fromUtf8(inner))) << shown.toStdString();
+}
+
+// Where the system's perl fails by itself (a module the frame needs does not load), message 9819
+// names the system's perl, not the table (9818); a perl whose Time::HiRes cannot be loaded runs
+// the table.
+TEST(ConvTableProc, AFailureOfTheSystemsPerlIsNotTheTables)
+{
+    CModelTestApp app;
+    QTemporaryDir dir;
+    const QByteArray path = qgetenv("PATH");
+    CConvTableInMemory table(kPl, {{"$_ = uc $_;", ""}}, 0, QStringLiteral("/tables/upper.txt"));
+    const struct {
+        const char* module;
+        int message; // 0: it converts
+    } cases[] = {{"Time/HiRes.pm", 0}, {"strict.pm", 9819}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.module);
+        const QString folder = dir.filePath(QString::fromLatin1(c.module).section(u'/', 0, 0));
+        WritePerl(folder, R"(exec "$PERL" -I"$LIB" "$@")", {{QString::fromLatin1(c.module), "die \"broken here\\n\";\n"}});
+        ScopedEnv env;
+        env.Set("PATH", QFile::encodeName(folder) + ':' + path);
+        const qsizetype before = app.Boxes().ShownTexts().size();
+        int rc = 0;
+        const QString converted = Convert(table, "abc", &rc);
+        if (c.message == 0) {
+            EXPECT_EQ(rc, 0);
+            EXPECT_EQ(converted, "ABC");
+            EXPECT_EQ(app.Boxes().ShownTexts().size(), before);
+            continue;
+        }
+        EXPECT_NE(rc, 0);
+        ASSERT_EQ(app.Boxes().ShownTexts().size(), before + 1);
+        const QString shown = app.Boxes().ShownTexts().back();
+        EXPECT_TRUE(shown.startsWith(CStringTable::Load(c.message).replace("XXXX", "/tables/upper.txt").section("YYYY", 0, 0)))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.contains("broken here")) << shown.toStdString();
+    }
 }
 
 // A value converted on its own (the column tests) is a column of one for the frame.

@@ -358,6 +358,30 @@ TEST(ConvertField, AFailingTableIsToldInAFewLinesNamingTheRecord)
     EXPECT_TRUE(shown.endsWith(QStringLiteral("no price at noisy-1.txt line 2."))) << shown.right(200).toStdString();
 }
 
+// A table that skips a value with next gives that value no result: the message (9818, the
+// table's own failure) names the record, the line of the next in the table file and what to write
+// instead, handed the column or not.
+TEST(ConvertField, ATableThatSkipsAValueIsToldTheRecordAndTheLine)
+{
+    for (const char* first : {"# values one by one", "# $num values"}) {
+        SCOPED_TRACE(first);
+        CConvertFieldJob job({"A"});
+        for (int i = 0; i < 6; ++i)
+            job.AddRecord({QStringLiteral("v%1").arg(i)});
+        job.AddTable(job.AddColumn("skip", {"A"}), kPl, {{first, ""}, {"next if $_ eq 'v3';", ""}, {"$_ .= '!';", ""}});
+        const qsizetype before = job.m_app.Boxes().ShownTexts().size();
+        CE64_ConvertField step(&job.m_run);
+        EXPECT_NE(step.ExecProc(), 0);
+        ASSERT_EQ(job.m_app.Boxes().ShownTexts().size(), before + 1);
+        const QString shown = job.m_app.Boxes().ShownTexts().back();
+        EXPECT_TRUE(shown.startsWith(CStringTable::Load(9818).section("\r\n", 0, 0))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("ＤＢファイル番号：1　ＤＢレコード番号：4\r\n値：「v3」\r\n"
+                                                  "スクリプトが next でこの値を飛ばしたため、この値の結果がありません（skip-1.txt の 2 行目）。")))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("next の代わりに return と書いてください"))) << shown.toStdString();
+    }
+}
+
 // The time limit is on the time without a result: a column whose values each convert quickly
 // passes however long it takes; a value that does not end fails the column naming its record.
 TEST(ConvertField, AColumnThatKeepsConvertingNeverRunsOutOfTime)

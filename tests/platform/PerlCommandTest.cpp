@@ -338,13 +338,96 @@ TEST(PerlCommand, TextsStreamInAndTheirResultsComeBackAsTheyAreMade)
     EXPECT_GT(takenBeforeTheEnd, 0u);
 }
 
-TEST(PerlCommand, AMissingInterpreterIsAFailure)
+// A failure of the system's perl is told as the system's, with its reason, never as the script's:
+// no perl, a module the frame needs that does not load, a perl that ends before it reads the
+// script, a perl killed by a signal.
+TEST(PerlCommand, AFailureOfTheSystemsPerlIsToldAsSuch)
 {
+    QTemporaryDir dir;
+    const struct {
+        QString perl;
+        QStringList inError;
+    } cases[] = {
+        {QStringLiteral("/nonexistent/perl"), {QStringLiteral("perl を起動できません（/nonexistent/perl）")}},
+        {WritePerl(dir.filePath("strict"), R"(exec "$PERL" -I"$LIB" "$@")", {{"strict.pm", "die \"strict is broken\\n\";\n"}}),
+         {QStringLiteral("が、変換テーブルのスクリプトを読む前に終了しました（終了コード "), QStringLiteral("\r\nstrict is broken")}},
+        {WritePerl(dir.filePath("exits"), "exit 7"), {QStringLiteral("読む前に終了しました（終了コード 7）")}},
+        {WritePerl(dir.filePath("killed"), "kill -KILL $$"), {QStringLiteral("perl がシグナル 9（SIGKILL）で終了しました")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.perl.toStdString());
+        CPerlCommand perl;
+        perl.SetPerlPath(c.perl);
+        std::vector<QString> results;
+        EXPECT_EQ(perl.ExecEach(CPerlCommand::kEntry2, {QStringLiteral("a")}, results, QStringLiteral("1;")), 1);
+        EXPECT_TRUE(perl.SystemFailed());
+        for (const QString& part : c.inError)
+            EXPECT_TRUE(perl.ErrorText().contains(part)) << perl.ErrorText().toStdString();
+        EXPECT_EQ(perl.FailedText(), -1);
+    }
+    // The script's own failures are its own.
     CPerlCommand perl;
-    perl.SetPerlPath(QStringLiteral("/nonexistent/perl"));
     QString result;
-    EXPECT_EQ(perl.Exec1(QStringLiteral("a"), result, QStringLiteral("1;")), 1);
-    EXPECT_FALSE(perl.ErrorText().isEmpty());
+    for (const char* script : {"die \"no\\n\";", "s/(/x/;", "exit 3;"}) {
+        EXPECT_EQ(perl.Exec2(QStringLiteral("a"), result, QString::fromUtf8(script)), 1) << script;
+        EXPECT_FALSE(perl.SystemFailed()) << script << " -> " << perl.ErrorText().toStdString();
+    }
+}
+
+// The frame needs nothing beyond perl's base: where Time::HiRes cannot be loaded (a system with
+// perl's base only), every script runs as before, handed the column or not; a script that loads
+// it itself meets its own failure.
+TEST(PerlCommand, ScriptsRunWhereTimeHiResCannotBeLoaded)
+{
+    QTemporaryDir dir;
+    CPerlCommand perl;
+    perl.SetPerlPath(WritePerl(dir.path(), R"(exec "$PERL" -I"$LIB" "$@")", {{"Time/HiRes.pm", "die \"no Time::HiRes here\\n\";\n"}}));
+    const std::vector<QString> texts = {QStringLiteral("a"), QStringLiteral("b")};
+    std::vector<QString> results;
+    ASSERT_EQ(perl.ExecEach(CPerlCommand::kEntry2, texts, results, QStringLiteral("$_ = uc $_;")), 0) << perl.ErrorText().toStdString();
+    EXPECT_EQ(results, (std::vector<QString>{QStringLiteral("A"), QStringLiteral("B")}));
+    ASSERT_EQ(perl.ExecEach(CPerlCommand::kEntry2, texts, results, QStringLiteral("$_ .= \"/$num:$ret\";")), 0)
+        << perl.ErrorText().toStdString();
+    EXPECT_EQ(results, (std::vector<QString>{QStringLiteral("a/2:"), QStringLiteral("b/2:a/2:\r\r")}));
+    EXPECT_EQ(perl.ExecEach(CPerlCommand::kEntry2, texts, results, QStringLiteral("require Time::HiRes;")), 1);
+    EXPECT_FALSE(perl.SystemFailed());
+    EXPECT_TRUE(perl.ErrorText().contains(QStringLiteral("no Time::HiRes here"))) << perl.ErrorText().toStdString();
+}
+
+// A script that leaves a text by next or last would give it no result: the call fails on that
+// text, naming the line of the next or last as the caller counts lines and what to write
+// instead, handed the column or not. A loop of the script's own takes its next as ever.
+TEST(PerlCommand, AScriptThatSkipsATextIsToldWhereAndWhatToWriteInstead)
+{
+    const std::vector<QString> texts = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
+    const struct {
+        const char* script;
+        QString inError; // empty: it converts
+    } cases[] = {
+        {"my $v = $_;\nnext if $v eq 'c';\n$_ .= '!';", QStringLiteral("スクリプトが next でこの値を飛ばしたため、この値の結果がありません（価格.txt の 12 行目）。")},
+        {"my $v = $_; # $num\nnext if $v eq 'c';\n$_ .= '!';", QStringLiteral("next でこの値を飛ばしたため、この値の結果がありません（価格.txt の 12 行目）。")},
+        {"\n\nlast if $_ eq 'c';", QStringLiteral("last でこの値を飛ばしたため、この値の結果がありません（価格.txt の 13 行目）。")},
+        {"no warnings;\nnext if $_ eq 'c';", QStringLiteral("next または last でこの値を飛ばしたため、この値の結果がありません。")},
+        {"for my $n (1 .. 3) { next if $n == 2; $_ .= $n; }", QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        CPerlCommand perl;
+        perl.SetScriptSource(QStringLiteral("価格.txt"), [](int line) { return line + 10; });
+        std::vector<QString> results;
+        const int rc = perl.ExecEach(CPerlCommand::kEntry2, texts, results, QString::fromUtf8(c.script));
+        if (c.inError.isEmpty()) {
+            EXPECT_EQ(rc, 0) << perl.ErrorText().toStdString();
+            EXPECT_EQ(results, (std::vector<QString>{QStringLiteral("a13"), QStringLiteral("b13"), QStringLiteral("c13"), QStringLiteral("d13")}));
+            continue;
+        }
+        EXPECT_EQ(rc, 1);
+        EXPECT_FALSE(perl.SystemFailed());
+        EXPECT_EQ(perl.FailedText(), 2);
+        EXPECT_TRUE(perl.ErrorText().contains(c.inError)) << perl.ErrorText().toStdString();
+        EXPECT_TRUE(perl.ErrorText().contains(QStringLiteral("の代わりに return と書いてください"))) << perl.ErrorText().toStdString();
+        EXPECT_FALSE(perl.ErrorText().contains(QStringLiteral("Exiting"))) << perl.ErrorText().toStdString();
+    }
 }
 
 // A cancel ends the script and what it started at once, for one text and for several.

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <algorithm>
@@ -100,6 +101,18 @@ bool WriteAllBytes(const QString& path, const QByteArray& bytes)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return f.write(bytes) == bytes.size();
+}
+
+QString WritePerl(const QString& folder, const QByteArray& command, const QList<QPair<QString, QByteArray>>& modules)
+{
+    const QString lib = folder + QStringLiteral("/lib");
+    for (const auto& [path, text] : modules)
+        WriteAllBytes(lib + u'/' + path, text);
+    const QString perl = folder + QStringLiteral("/perl");
+    const QString system = QStandardPaths::findExecutable(QStringLiteral("perl"));
+    WriteAllBytes(perl, "#!/bin/sh\nPERL='" + QFile::encodeName(system) + "' LIB='" + QFile::encodeName(lib) + "'\n" + command + "\n");
+    QFile::setPermissions(perl, QFile::permissions(perl) | QFileDevice::ExeOwner);
+    return perl;
 }
 
 QString ReadUtf16Text(const QString& path)

@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QPair>
 #include <QTemporaryDir>
 #include <functional>
 #include <map>
@@ -81,6 +82,12 @@ QString TestDataPath(const QString& relative);
 // Copies the files of a fixture folder into target (no trailing "/"), with "@DIR@" (in UTF-16LE
 // in files that begin with FF FE, as bytes elsewhere) replaced by target. False when a write failed.
 bool CopyTestData(const QString& relative, const QString& target);
+// An executable "perl" in `folder` whose shell text runs `command`, where "$PERL" is the system's
+// perl and "$LIB" the folder "lib" beside it, holding each of `modules` (a path below it, such as
+// "Time/HiRes.pm", and its text): a system whose perl lacks or breaks a module
+// ("exec \"$PERL\" -I\"$LIB\" \"$@\""), or whose perl is killed ("kill -KILL $$"), as a caller
+// meets it. Its path.
+QString WritePerl(const QString& folder, const QByteArray& command, const QList<QPair<QString, QByteArray>>& modules = {});
 // Runs `step` while this process may not make a file larger than `bytes`: writes beyond fail (no
 // SIGXFSZ), as on a full disk. Gives the step's result.
 int RunWithFileSizeLimit(qint64 bytes, const std::function<int()>& step);
