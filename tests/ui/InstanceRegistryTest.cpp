@@ -40,9 +40,16 @@ pid_t StartStoppedWindow(const QString& job, int raisedFd)
         serve.exec();
         ::_exit(0);
     }
+    // Looked for until it stops or ends; a copy stuck on the way fails the test instead of holding it.
     int status = 0;
-    if (copy > 0 && ::waitpid(copy, &status, WUNTRACED) == copy && WIFSTOPPED(status))
-        return copy;
+    for (int look = 0; copy > 0 && look < 6000; ++look) {
+        const pid_t seen = ::waitpid(copy, &status, WUNTRACED | WNOHANG);
+        if (seen == copy && WIFSTOPPED(status))
+            return copy;
+        if (seen != 0)
+            return 0; // it ended
+        QTest::qSleep(10);
+    }
     if (copy > 0) {
         ::kill(copy, SIGKILL);
         ::waitpid(copy, nullptr, 0);
@@ -181,6 +188,14 @@ TEST(InstanceRegistry, AWindowThatDoesNotAnswerStaysRegisteredUntilItsProcessEnd
     ASSERT_EQ(::pipe(raised), 0);
     const pid_t window = StartStoppedWindow(job, raised[1]);
     ASSERT_GT(window, 0);
+    struct KillAtEnd {
+        pid_t pid;
+        ~KillAtEnd()
+        {
+            ::kill(pid, SIGKILL); // a stopped process ends at SIGKILL too
+            ::waitpid(pid, nullptr, 0);
+        }
+    } killAtEnd{window};
     CInstanceRegistry self;
     for (int look = 0; look < 60; ++look) {
         const std::optional<CInstanceRegistry::Instance> shown = self.InstanceShowing(QString(), job);
@@ -204,7 +219,7 @@ TEST(InstanceRegistry, AWindowThatDoesNotAnswerStaysRegisteredUntilItsProcessEnd
     EXPECT_TRUE(self.InstanceShowing(QString(), job));
 
     ::kill(window, SIGKILL);
-    ::waitpid(window, nullptr, 0);
+    ::waitpid(window, nullptr, 0); // reaped: the guard's kill and wait find nothing
     ::close(raised[0]);
     ::close(raised[1]);
     const QDir folder(CInstanceRegistry::DefaultFolder());
