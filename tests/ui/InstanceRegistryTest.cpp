@@ -192,8 +192,8 @@ TEST(InstanceRegistry, AWindowThatDoesNotAnswerStaysRegisteredUntilItsProcessEnd
         pid_t pid;
         ~KillAtEnd()
         {
-            ::kill(pid, SIGKILL); // a stopped process ends at SIGKILL too
-            ::waitpid(pid, nullptr, 0);
+            if (pid > 0 && ::kill(pid, SIGKILL) == 0) // a stopped process ends at SIGKILL too
+                ::waitpid(pid, nullptr, 0);
         }
     } killAtEnd{window};
     CInstanceRegistry self;
@@ -219,7 +219,8 @@ TEST(InstanceRegistry, AWindowThatDoesNotAnswerStaysRegisteredUntilItsProcessEnd
     EXPECT_TRUE(self.InstanceShowing(QString(), job));
 
     ::kill(window, SIGKILL);
-    ::waitpid(window, nullptr, 0); // reaped: the guard's kill and wait find nothing
+    ::waitpid(window, nullptr, 0);
+    killAtEnd.pid = 0;
     ::close(raised[0]);
     ::close(raised[1]);
     const QDir folder(CInstanceRegistry::DefaultFolder());
