@@ -53,7 +53,8 @@ public:
     // The highest untitled number ("ZWT - 新規n") among the shown windows; 0 when none.
     virtual int GetMaxUntitledNumber() const { return 0; }
     // Another running instance that shows the file at `path`, under any spelling of it, is asked
-    // to come forward; false when there is none (or no window system to ask through).
+    // to come forward; false when there is none (or no window system to ask through). True also
+    // when it does not answer, after a message that names it: no second window opens that file.
     virtual bool BringInstanceForward(const QString& path)
     {
         (void)path;

@@ -1,22 +1,30 @@
 #include "platform/InstanceRegistry.h"
 
+#include "platform/LockFile.h"
 #include "platform/RuntimeFolder.h"
 #include "platform/TerminationSignals.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSaveFile>
+#include <QTimer>
 #include <cstring>
 #include <unistd.h>
 
 namespace {
 const QString kSocketSuffix = QStringLiteral(".sock");
 const QString kTitleSuffix = QStringLiteral(".title");
+const QString kLockSuffix = QStringLiteral(".lock");
 const QByteArray kRaise = "raise\n";
+const QByteArray kRaised = "raised\n";
+// Entries of one process beyond its first ("zwt-<pid>-2"): several registries of one process
+// (tests), or a process of the same id in another process namespace.
+constexpr int kMaxEntriesOfAProcess = 100;
 
 // The files a terminating signal removes, in plain buffers: a signal handler may only make
 // async-signal-safe calls.
@@ -43,15 +51,26 @@ void CopyName(char (&target)[4096], const QString& path)
 
 CInstanceRegistry::CInstanceRegistry(const QString& folder, QObject* parent) : QObject(parent), m_folder(folder)
 {
-    if (m_folder.isEmpty())
-        return; // Listen() says why
+    if (!m_folder.isEmpty()) // else Listen() says why
+        NameEntry(1);
+}
+
+void CInstanceRegistry::NameEntry(int n)
+{
     const QString base = QDir(m_folder).filePath(QStringLiteral("zwt-%1").arg(QCoreApplication::applicationPid()));
-    // Several registries of one process (tests) each get their own entry.
-    QString candidate = base;
-    for (int n = 2; QFileInfo::exists(candidate + kSocketSuffix) || QFileInfo::exists(candidate + kTitleSuffix); ++n)
-        candidate = base + QStringLiteral("-%1").arg(n);
+    auto taken = [](const QString& candidate) {
+        return QFileInfo::exists(candidate + kSocketSuffix) || QFileInfo::exists(candidate + kTitleSuffix) ||
+               QFileInfo::exists(candidate + kLockSuffix);
+    };
+    QString candidate;
+    for (m_entry = n;; ++m_entry) {
+        candidate = m_entry == 1 ? base : base + QStringLiteral("-%1").arg(m_entry);
+        if (!taken(candidate))
+            break;
+    }
     m_socketPath = candidate + kSocketSuffix;
     m_titlePath = candidate + kTitleSuffix;
+    m_lockPath = candidate + kLockSuffix;
 }
 
 CInstanceRegistry::~CInstanceRegistry()
@@ -65,6 +84,10 @@ CInstanceRegistry::~CInstanceRegistry()
         m_pServer->close();
         QFile::remove(m_titlePath);
         QLocalServer::removeServer(m_socketPath);
+    }
+    if (m_pLock) {
+        QFile::remove(m_lockPath); // while still held: nobody takes a lock on a file about to go
+        m_pLock.reset();
     }
 }
 
@@ -86,15 +109,39 @@ int CInstanceRegistry::Listen()
         return 1;
     }
     QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Made empty: an instance that may not write a byte still takes it.
+    auto lock = std::make_unique<CLockFile>(m_lockPath, CLockFile::kMakeEmptyWhereMissing);
+    CLockFile::Result locked = lock->TryLock();
+    while (locked == CLockFile::kHeld && m_entry < kMaxEntriesOfAProcess) {
+        NameEntry(m_entry + 1);
+        lock = std::make_unique<CLockFile>(m_lockPath, CLockFile::kMakeEmptyWhereMissing);
+        locked = lock->TryLock();
+    }
+    switch (locked) {
+    case CLockFile::kLocked:
+        break;
+    case CLockFile::kHeld:
+        m_error = QStringLiteral("%1 is held by process %2").arg(m_lockPath).arg(lock->HolderPid());
+        return 1;
+    case CLockFile::kInTheWay:
+        m_error = QStringLiteral("%1 stands at %2").arg(lock->InTheWay(), m_lockPath);
+        return 1;
+    case CLockFile::kFailed:
+        m_error = QStringLiteral("%1: %2").arg(m_lockPath, lock->ErrorString());
+        return 1;
+    }
+    // The entry is this instance's now: a file left at its name is a dead instance's.
+    QFile::remove(m_titlePath);
+    QLocalServer::removeServer(m_socketPath);
     auto* server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
-    QLocalServer::removeServer(m_socketPath);
     if (!server->listen(m_socketPath)) {
         m_error = QStringLiteral("%1: %2").arg(m_socketPath, server->errorString());
         delete server;
-        return 1;
+        return 1; // the lock goes with its made file, as at the end
     }
     m_pServer = server;
+    m_pLock = std::move(lock);
     connect(server, &QLocalServer::newConnection, this, &CInstanceRegistry::OnNewConnection);
     return 0;
 }
@@ -128,13 +175,27 @@ QString CInstanceRegistry::CanonicalPath(const QString& path)
     return path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
 }
 
-bool CInstanceRegistry::IsAlive(const QString& socketPath)
+bool CInstanceRegistry::EntryLives(const QString& base, qint64* pid)
 {
-    QLocalSocket probe;
-    probe.connectToServer(socketPath);
-    const bool alive = probe.waitForConnected(kTimeoutMs);
-    probe.abort();
-    return alive;
+    CLockFile lock(base + kLockSuffix, CLockFile::kMakeEmptyWhereMissing);
+    switch (lock.TryLock()) {
+    case CLockFile::kHeld:
+        *pid = lock.HolderPid();
+        if (*pid == 0) // the system does not tell: the process that named the entry, which holds it
+            *pid = QFileInfo(base).fileName().section(u'-', 1, 1).toLongLong();
+        return true;
+    case CLockFile::kLocked:
+        // Its instance was killed. Removed while locked, so that nobody takes a lock on a file
+        // about to go; the socket and title go first, so that nobody finds an entry without one.
+        QFile::remove(base + kTitleSuffix);
+        QLocalServer::removeServer(base + kSocketSuffix);
+        QFile::remove(base + kLockSuffix);
+        return false;
+    case CLockFile::kInTheWay:
+    case CLockFile::kFailed:
+        break;
+    }
+    return true; // nobody can tell that it ended: it still shows its file
 }
 
 QList<CInstanceRegistry::Instance> CInstanceRegistry::LiveInstances() const
@@ -145,16 +206,12 @@ QList<CInstanceRegistry::Instance> CInstanceRegistry::LiveInstances() const
     const QDir dir(m_folder);
     const QStringList titles = dir.entryList({QStringLiteral("zwt-*") + kTitleSuffix}, QDir::Files, QDir::Name);
     for (const QString& name : titles) {
-        const QString titlePath = dir.filePath(name);
-        const QString socketPath = titlePath.chopped(kTitleSuffix.size()) + kSocketSuffix;
-        if (socketPath == m_socketPath)
+        const QString base = dir.filePath(name).chopped(kTitleSuffix.size());
+        const QString socketPath = base + kSocketSuffix;
+        qint64 pid = 0;
+        if (socketPath == m_socketPath || !EntryLives(base, &pid))
             continue;
-        if (!IsAlive(socketPath)) {
-            QFile::remove(titlePath);
-            QLocalServer::removeServer(socketPath);
-            continue;
-        }
-        QFile file(titlePath);
+        QFile file(base + kTitleSuffix);
         if (!file.open(QIODevice::ReadOnly))
             continue;
         const QByteArray bytes = file.readAll();
@@ -162,12 +219,13 @@ QList<CInstanceRegistry::Instance> CInstanceRegistry::LiveInstances() const
         const QString title = QString::fromUtf8(nul < 0 ? bytes : bytes.left(nul));
         const QString canonical = nul < 0 ? QString() : QFile::decodeName(bytes.mid(nul + 1));
         if (!title.isEmpty()) // an instance whose window is not shown
-            live.append({socketPath, title, canonical});
+            live.append({socketPath, title, canonical, pid});
     }
     return live;
 }
 
-QString CInstanceRegistry::FindInstance(const QString& title, const QString& path) const
+std::optional<CInstanceRegistry::Instance> CInstanceRegistry::InstanceShowing(const QString& title,
+                                                                              const QString& path) const
 {
     const QString canonical = CanonicalPath(path);
     for (const Instance& i : LiveInstances()) {
@@ -175,9 +233,15 @@ QString CInstanceRegistry::FindInstance(const QString& title, const QString& pat
         const bool same = !canonical.isEmpty() && !i.canonicalPath.isEmpty() ? i.canonicalPath == canonical
                                                                                 : i.title == title;
         if (same)
-            return i.socketPath;
+            return i;
     }
-    return QString();
+    return std::nullopt;
+}
+
+QString CInstanceRegistry::FindInstance(const QString& title, const QString& path) const
+{
+    const std::optional<Instance> shown = InstanceShowing(title, path);
+    return shown ? shown->socketPath : QString();
 }
 
 int CInstanceRegistry::AskToComeForward(const QString& socketPath)
@@ -185,11 +249,27 @@ int CInstanceRegistry::AskToComeForward(const QString& socketPath)
     QLocalSocket socket;
     socket.connectToServer(socketPath);
     if (!socket.waitForConnected(kTimeoutMs))
-        return 1;
+        return kNotReached;
     socket.write(kRaise);
-    const bool written = socket.waitForBytesWritten(kTimeoutMs);
-    socket.disconnectFromServer();
-    return written ? 0 : 1;
+    if (!socket.waitForBytesWritten(kTimeoutMs))
+        return kNotReached;
+    // Waited for in an event loop, which also lets an instance of this same process answer.
+    QEventLoop wait;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, &wait, &QEventLoop::quit);
+    connect(&socket, &QLocalSocket::readyRead, &wait, [&] {
+        if (socket.canReadLine())
+            wait.quit();
+    });
+    connect(&socket, &QLocalSocket::disconnected, &wait, &QEventLoop::quit);
+    if (!socket.canReadLine()) {
+        deadline.start(kTimeoutMs);
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    const bool answered = socket.canReadLine() && socket.readLine() == kRaised;
+    socket.abort(); // an unserved request stays in the instance's socket until it serves it
+    return answered ? kCameForward : kNoAnswer;
 }
 
 void CInstanceRegistry::OnNewConnection()
@@ -197,8 +277,11 @@ void CInstanceRegistry::OnNewConnection()
     while (QLocalSocket* socket = m_pServer->nextPendingConnection()) {
         auto serve = [this, socket] {
             while (socket->canReadLine()) {
-                if (socket->readLine() == kRaise)
-                    emit ComeForwardRequested();
+                if (socket->readLine() != kRaise)
+                    continue;
+                emit ComeForwardRequested();
+                if (socket->state() == QLocalSocket::ConnectedState) // an asker that gave up has gone
+                    socket->write(kRaised);
             }
         };
         connect(socket, &QLocalSocket::readyRead, this, serve);

@@ -4,27 +4,38 @@
 // it ("zwt-<pid>.title"), rewritten whole at every title change, so an instance that is busy
 // under its progress window is still found by its title. After the title and a NUL the file
 // holds the canonical path of the file the window shows, so that one file is found under any
-// spelling of its path (a ".." segment, a symbolic link, another working folder). Another
-// instance reads the titles of the live ones; an entry whose socket no longer accepts a
-// connection is dead and its files are removed. A request to come forward ("raise") is written
-// into the socket and waits there until the busy instance serves it; ComeForwardRequested() is
-// emitted then.
-// Nothing here blocks for long: a socket that does not accept within 0.5 s counts as not there.
+// spelling of its path (a ".." segment, a symbolic link, another working folder).
+// An instance lives for as long as it holds the lock of its entry ("zwt-<pid>.lock", a CLockFile
+// made empty), which it takes before it listens and keeps until it goes; never by how soon it
+// answers. One that is busy or stopped (Ctrl+Z, SIGSTOP) still shows its file: its entry stays,
+// and its file stays refused to runs and saves. An entry's files are removed by its instance, or
+// by another one once no process holds the entry's lock (its instance was killed).
+// A request to come forward ("raise") is written into the socket and waits there until the
+// instance serves it; ComeForwardRequested() is emitted then and the instance answers "raised".
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <memory>
+#include <optional>
 
+class CLockFile;
 class QLocalServer;
 
 class CInstanceRegistry : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kTimeoutMs = 500;
+    // How long a request to come forward waits to be taken and answered before the person is told
+    // that the instance does not answer; the request itself stays. Nothing else is judged by it.
+    static constexpr int kTimeoutMs = 2000;
     struct Instance {
         QString socketPath;
         QString title;
         QString canonicalPath; // empty when the window shows no file
+        qint64 pid = 0;        // the process that holds the entry's lock (the one that named the entry
+                               // where the system does not tell)
     };
+    // AskToComeForward's results.
+    enum Forward { kCameForward = 0, kNotReached = 1, kNoAnswer = 2 };
 
     explicit CInstanceRegistry(const QString& folder = DefaultFolder(), QObject* parent = nullptr);
     ~CInstanceRegistry() override;
@@ -32,8 +43,9 @@ public:
     // Listen() names each folder that cannot serve, and no other instance is found.
     static QString DefaultFolder();
 
-    // Starts listening; 0 when this instance can be found, 1 (with ErrorString) when not, for
-    // example in a folder that cannot be written. The program runs on either way.
+    // Takes the entry's lock and starts listening; 0 when this instance can be found, 1 (with
+    // ErrorString) when not, for example in a folder that cannot be written. The program runs on
+    // either way.
     int Listen();
     bool IsListening() const;
     QString ErrorString() const { return m_error; }
@@ -44,15 +56,19 @@ public:
     // When this process is ended by SIGTERM, SIGINT or SIGHUP, this instance's files go with it.
     void RemoveFilesAtSignal();
 
-    // The other live instances that show a window, in file-name order; dead entries are removed
-    // on the way.
+    // The other live instances that show a window, in file-name order, whether they answer or
+    // not; the entries whose lock no process holds are removed on the way.
     QList<Instance> LiveInstances() const;
-    // The socket of the live instance that shows the file at `path` (any spelling of it); one
-    // that published no file counts when its title is exactly `title`. Empty when there is none.
+    // The live instance that shows the file at `path` (any spelling of it); one that published no
+    // file counts when its title is exactly `title`.
+    std::optional<Instance> InstanceShowing(const QString& title, const QString& path = QString()) const;
+    // Its socket; empty when there is none.
     QString FindInstance(const QString& title, const QString& path = QString()) const;
     // The canonical path of an existing file (links and ".." resolved); empty when there is none.
     static QString CanonicalPath(const QString& path);
-    // Asks that instance to come forward; 0 when the request was written.
+    // Asks that instance to come forward: kCameForward when it answered, kNoAnswer when the
+    // request was written but no answer came within kTimeoutMs (the request waits in the socket
+    // until the instance serves it), kNotReached when nothing took the request.
     static int AskToComeForward(const QString& socketPath);
 
 signals:
@@ -60,11 +76,18 @@ signals:
 
 private:
     void OnNewConnection();
-    static bool IsAlive(const QString& socketPath);
+    // Picks the first entry name from `n` on at which no file stands.
+    void NameEntry(int n);
+    // Whether a process holds the lock of the entry at `base` (`pid` gets it where the system
+    // tells); where none does, the entry's files are removed.
+    static bool EntryLives(const QString& base, qint64* pid);
 
     QString m_folder;
     QString m_socketPath;
     QString m_titlePath;
+    QString m_lockPath;
+    int m_entry = 1; // the entry's number among this process's entries
     QString m_error;
     QLocalServer* m_pServer = nullptr;
+    std::unique_ptr<CLockFile> m_pLock; // held while listening
 };

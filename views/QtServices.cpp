@@ -8,6 +8,7 @@
 #include "views/ProgressDlg.h"
 #include "views/TreeProcessView.h"
 
+#include "core/MessageAlert.h"
 #include "core/TraceLog.h"
 
 #include <QFileDialog>
@@ -21,6 +22,8 @@
 CQtServices::~CQtServices() { DestroyMainFrame(); }
 
 namespace {
+constexpr int kMsgShownByAWindowThatDoesNotAnswer = 1100, kCapOpen = 1101;
+
 // The buttons of each box type, in order, with the answer each gives.
 struct SBoxButton {
     QMessageBox::StandardButton button;
@@ -112,10 +115,10 @@ bool CQtServices::CreateMainFrame()
     return true;
 }
 
-QString CQtServices::OtherInstanceShowing(const QString& path) const
+std::optional<CInstanceRegistry::Instance> CQtServices::OtherInstanceShowing(const QString& path) const
 {
     CInstanceRegistry probe(m_registry ? QFileInfo(m_registry->SocketPath()).path() : CInstanceRegistry::DefaultFolder());
-    return (m_registry ? *m_registry : probe).FindInstance(QStringLiteral("ZWT - ") + path, path);
+    return (m_registry ? *m_registry : probe).InstanceShowing(QStringLiteral("ZWT - ") + path, path);
 }
 
 QList<CInstanceRegistry::Instance> CQtServices::OtherInstances() const
@@ -136,11 +139,24 @@ QStringList CQtServices::FilesShownByOtherInstances()
 
 bool CQtServices::BringInstanceForward(const QString& path)
 {
-    const QString socket = OtherInstanceShowing(path);
-    return !socket.isEmpty() && CInstanceRegistry::AskToComeForward(socket) == 0;
+    const std::optional<CInstanceRegistry::Instance> shown = OtherInstanceShowing(path);
+    if (!shown)
+        return false;
+    // A window that does not answer (stopped, or hanging) still shows the file: no second window
+    // opens it. The person is told which process it is; an unserved request waits for it.
+    if (const int asked = CInstanceRegistry::AskToComeForward(shown->socketPath);
+        asked != CInstanceRegistry::kCameForward) {
+        ZWT_LOG(1, QStringLiteral("CQtServices::BringInstanceForward() the window of process %1 shows %2 and %3")
+                       .arg(shown->pid)
+                       .arg(path, asked == CInstanceRegistry::kNoAnswer ? QStringLiteral("does not answer")
+                                                                        : QStringLiteral("takes no request")));
+        CMessageAlert(m_frame.data(), kMsgShownByAWindowThatDoesNotAnswer, kCapOpen, MessageType::kWarning, path,
+                      QString::number(shown->pid));
+    }
+    return true;
 }
 
-bool CQtServices::IsShownByAnotherInstance(const QString& path) { return !OtherInstanceShowing(path).isEmpty(); }
+bool CQtServices::IsShownByAnotherInstance(const QString& path) { return OtherInstanceShowing(path).has_value(); }
 
 void CQtServices::DestroyMainFrame() { delete m_frame.data(); }
 

@@ -43,8 +43,8 @@ public:
     CMainFrame* MainFrame() const { return m_frame; }
 
 private:
-    // The socket of the other instance that shows the file at `path`; empty when none does.
-    QString OtherInstanceShowing(const QString& path) const;
+    // The other instance that shows the file at `path`, whether it answers or not.
+    std::optional<CInstanceRegistry::Instance> OtherInstanceShowing(const QString& path) const;
     // The other instances, through this instance's registry or, before it has one, its folder.
     QList<CInstanceRegistry::Instance> OtherInstances() const;
 

@@ -1,3 +1,5 @@
+#include "core/HeadlessServices.h"
+#include "core/StringTable.h"
 #include "core/ZWT.h"
 #include "platform/InstanceRegistry.h"
 #include "tests/support/UiTestSupport.h"
@@ -5,12 +7,56 @@
 #include "views/QtServices.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+// A window of another process: a copy of this one registers in the default folder showing `job`,
+// then stops itself, as kill -STOP or Ctrl+Z stop a window. Continued, it serves its socket and
+// writes a byte to `raisedFd` at each request to come forward. Its pid once it has stopped; 0
+// when it did not get that far.
+pid_t StartStoppedWindow(const QString& job, int raisedFd)
+{
+    const pid_t copy = ::fork();
+    if (copy == 0) {
+        CInstanceRegistry window;
+        if (window.Listen() != 0 || window.PublishTitle("ZWT - " + job, CInstanceRegistry::CanonicalPath(job)) != 0)
+            ::_exit(2);
+        QObject::connect(&window, &CInstanceRegistry::ComeForwardRequested, [raisedFd] {
+            if (::write(raisedFd, "r", 1) != 1)
+                ::_exit(3);
+        });
+        ::raise(SIGSTOP);
+        QEventLoop serve;
+        serve.exec();
+        ::_exit(0);
+    }
+    // Looked for until it stops or ends; a copy stuck on the way fails the test instead of holding it.
+    int status = 0;
+    for (int look = 0; copy > 0 && look < 6000; ++look) {
+        const pid_t seen = ::waitpid(copy, &status, WUNTRACED | WNOHANG);
+        if (seen == copy && WIFSTOPPED(status))
+            return copy;
+        if (seen != 0)
+            return 0; // it ended
+        QTest::qSleep(10);
+    }
+    if (copy > 0) {
+        ::kill(copy, SIGKILL);
+        ::waitpid(copy, nullptr, 0);
+    }
+    return 0;
+}
+} // namespace
 
 TEST(InstanceRegistry, UntitledNumbersCountOtherInstances)
 {
@@ -38,15 +84,17 @@ TEST(InstanceRegistry, UntitledNumbersCountOtherInstances)
 TEST(InstanceRegistry, DeadEntriesAreDroppedAndAnUnwritableFolderIsReported)
 {
     QTemporaryDir folder;
-    // An instance that ended without cleaning up: its files are there, nobody listens.
+    // An instance that ended without cleaning up: its files are there, nobody holds its lock.
     const QString dead = QDir(folder.path()).filePath("zwt-999999");
     ASSERT_TRUE(WriteAllBytes(dead + ".title", "ZWT - /a.ksx"));
     ASSERT_TRUE(WriteAllBytes(dead + ".sock", ""));
+    ASSERT_TRUE(WriteAllBytes(dead + ".lock", ""));
     CInstanceRegistry self(folder.path());
     ASSERT_EQ(self.Listen(), 0);
+    EXPECT_EQ(CInstanceRegistry::AskToComeForward(dead + ".sock"), CInstanceRegistry::kNotReached);
     EXPECT_TRUE(self.LiveInstances().isEmpty());
-    EXPECT_FALSE(QFile::exists(dead + ".title"));
-    EXPECT_EQ(CInstanceRegistry::AskToComeForward(dead + ".sock"), 1);
+    for (const char* suffix : {".title", ".sock", ".lock"})
+        EXPECT_FALSE(QFile::exists(dead + suffix)) << suffix;
 
     // A runtime folder that cannot be made (a file in the way): reported, nothing published.
     QTemporaryDir locked;
@@ -125,4 +173,59 @@ TEST(InstanceRegistry, OnlyAShownWindowIsFound)
     first.Frame()->hide();
     CUiTestApp second;
     EXPECT_TRUE(second.Start({job}));
+}
+
+// A window lives for as long as its process holds its entry's lock, never judged by how soon it
+// answers. Stopped, it stays registered however often it is looked at (more often than its socket
+// takes connections it does not accept), its file stays refused to runs and saves, and opening
+// that file again opens no second window but names its process. Continued, it serves the request
+// that waited; once its process is gone its files go at the next look.
+TEST(InstanceRegistry, AWindowThatDoesNotAnswerStaysRegisteredUntilItsProcessEnds)
+{
+    CUiTestApp second;
+    const QString job = second.WriteExampleJob();
+    int raised[2];
+    ASSERT_EQ(::pipe(raised), 0);
+    const pid_t window = StartStoppedWindow(job, raised[1]);
+    ASSERT_GT(window, 0);
+    struct KillAtEnd {
+        pid_t pid;
+        ~KillAtEnd()
+        {
+            if (pid > 0 && ::kill(pid, SIGKILL) == 0) // a stopped process ends at SIGKILL too
+                ::waitpid(pid, nullptr, 0);
+        }
+    } killAtEnd{window};
+    CInstanceRegistry self;
+    for (int look = 0; look < 60; ++look) {
+        const std::optional<CInstanceRegistry::Instance> shown = self.InstanceShowing(QString(), job);
+        ASSERT_TRUE(shown) << "look " << look;
+        EXPECT_EQ(shown->pid, window);
+    }
+    CHeadlessServices run; // as a run asks before it writes (1012)
+    run.FindInstancesIn(CInstanceRegistry::DefaultFolder());
+    EXPECT_TRUE(run.IsShownByAnotherInstance(job));
+    EXPECT_TRUE(second.Services().IsShownByAnotherInstance(job)); // as a save asks (1044, 1045)
+
+    QString told;
+    Script::Answer(MessageAnswer::kOk, &told);
+    EXPECT_FALSE(second.Start({job}));
+    EXPECT_EQ(second.Frame(), nullptr);
+    EXPECT_EQ(told, CStringTable::Load(1100).replace("\r\n", "\n").replace("XXXX", job).replace("YYYY", QString::number(window)));
+
+    ASSERT_EQ(::kill(window, SIGCONT), 0);
+    pollfd served{raised[0], POLLIN, 0};
+    EXPECT_EQ(::poll(&served, 1, 60000), 1);
+    EXPECT_TRUE(self.InstanceShowing(QString(), job));
+
+    ::kill(window, SIGKILL);
+    ::waitpid(window, nullptr, 0);
+    killAtEnd.pid = 0;
+    ::close(raised[0]);
+    ::close(raised[1]);
+    const QDir folder(CInstanceRegistry::DefaultFolder());
+    const QStringList entry{QStringLiteral("zwt-%1.*").arg(window)};
+    EXPECT_EQ(folder.entryList(entry, QDir::System | QDir::Files).size(), 3); // socket, title, lock
+    EXPECT_FALSE(self.InstanceShowing(QString(), job));
+    EXPECT_EQ(folder.entryList(entry, QDir::System | QDir::Files), QStringList());
 }
