@@ -616,9 +616,18 @@ QString CTextEncoding::SubstituteShiftJIS(QStringView text, qsizetype start, qsi
         return QStringLiteral("?");
     }
     const QString composed = character.toString().normalized(QString::NormalizationForm_C);
-    const QList<uint> points = composed.toUcs4();
-    if (std::all_of(points.begin(), points.end(), [&](uint c) { return hasForm(c); }))
+    const QList<uint> composedPoints = composed.toUcs4();
+    if (std::all_of(composedPoints.begin(), composedPoints.end(), [&](uint c) { return hasForm(c); }))
         return composed;
+    // A composed code point without a form is taken apart (é as e and its accent), so that a
+    // composed and a decomposed text are written alike.
+    QList<uint> points;
+    for (const char32_t c : composedPoints) {
+        if (hasForm(c))
+            points.append(c);
+        else
+            points.append(QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_D).toUcs4());
+    }
     QString kept;
     bool dropped = false;
     for (qsizetype k = 0; k < points.size(); ++k) {

@@ -3,10 +3,11 @@
 // iconv "CP932"), UTF-16 in either byte order and UTF-8 with or without a byte-order mark.
 // Decoding is strict: a byte sequence that is not valid in the encoding is an error, never
 // replaced. Encoding to Shift-JIS goes by character (CGraphemes): one that has no Shift-JIS form
-// as it stands is written in its composed form where that has one (か with U+3099 as が); without
+// as it stands is written in its composed form where that has one (か with U+3099 as が); else,
+// its composed code points without a form taken apart (é as e and U+0301), without
 // what shows nothing (variation selectors, joiners, direction marks, a zero-width space: Unicode's
 // default-ignorable code points) and without combining marks that have no form (葛 with U+E0100 as
-// 葛, 商 with a zero-width non-joiner as 商); a space for a blank (a no-break space); a voiced or
+// 葛, 商 with a zero-width non-joiner as 商, é as e); a space for a blank (a no-break space); a voiced or
 // semi-voiced mark as its spacing form (ｶ with U+3099 as ｶﾞ, か with U+309A as か゜); and as one
 // "?" where a visible code point of it has no form. Each is reported, so the caller can log it.
 #include <QByteArray>
@@ -115,8 +116,8 @@ public:
 
     // What Shift-JIS output writes for a character that has no form as it stands, given whether a
     // code point has one: its composed (NFC) form where every code point of that has a form; else
-    // the code points of that which have one, without those that show nothing and (after the
-    // first) the combining marks that have none, a space for a blank and the spacing form of a
+    // the code points of that which have one, those without one taken apart (NFD), without the
+    // code points that show nothing and (after a base) the combining marks that have none, a space for a blank and the spacing form of a
     // voiced or semi-voiced mark; "?" where another code point has none. The character is
     // text[start, end); what that loses is appended to `losses` when that is given.
     static QString SubstituteShiftJIS(QStringView text, qsizetype start, qsizetype end,

@@ -72,8 +72,9 @@ TEST(ShiftJISEncoder, WritesEachCharacterWholeOrAsOneQuestionMark)
         {u"ｶ\u3099"_qs, Bytes({0xB6, 0xDE}), {}, {}, {u"ｶ\u3099"_qs}}, // ｶﾞ: the half-width mark
         {u"か\u309A"_qs, Bytes({0x82, 0xA9, 0x81, 0x4B}), {}, {}, {u"か\u309A"_qs}}, // か゜
         {u"\u3099"_qs, Bytes({0x81, 0x4A}), {}, {}, {u"\u3099"_qs}}, // ゛, a mark with no base
-        {u"e\u0301"_qs, "e", {}, {u"e\u0301"_qs}, {}},           // é has no form: the base stays
-        {u"é"_qs, "?", {u"é"_qs}, {}, {}},                       // one code point without a form
+        {u"e\u0301"_qs, "e", {}, {u"e\u0301"_qs}, {}},           // é has no form: the base stays,
+        {u"é"_qs, "e", {}, {u"é"_qs}, {}},                       // composed or not
+        {u"ゔ"_qs, Bytes({0x82, 0xA4, 0x81, 0x4A}), {}, {}, {u"ゔ"_qs}}, // う゛
         {u"𠮷"_qs, "?", {u"𠮷"_qs}, {}, {}},
         {u"🇯🇵"_qs, "?", {u"🇯🇵"_qs}, {}, {}},
         {u"❤🇯🇵🇺🇸"_qs, "???", {u"❤"_qs, u"🇯🇵"_qs, u"🇺🇸"_qs}, {}, {}},
