@@ -228,6 +228,7 @@ int CE65_StyleProc::ExecRecords()
         const bool last = s + 1 == samples.size();
         SetContext(samples[s].row, samples[s].processed, last ? firstRecord : samples[s + 1].row,
                    last ? newRecord(0) : samples[s + 1].processed, samples[s].number, 3);
+        m_pOutputFile->SetRecord(samples[s].row);
         if (const int result = DoStyleProc()) {
             ZWT_LOG(1, QStringLiteral("CE65_StyleProc::ExecProc() [ERROR]"));
             return result;
@@ -245,6 +246,7 @@ int CE65_StyleProc::ExecRecords()
         const CM010101_DBRecord current = record(i);
         SetContext(current, newRecord(i), record(i + 1), newRecord(i + 1), int(i + 1), int(n));
         m_pCheckData = m_pCheckFile ? m_pCheckFile->AddRecord(current) : nullptr;
+        m_pOutputFile->SetRecord(current);
         if (const int result = DoStyleProc()) {
             ZWT_LOG(1, QStringLiteral("CE65_StyleProc::ExecProc() [ERROR]"));
             return result;
@@ -286,6 +288,7 @@ int CE65_StyleProc::ExecProc()
     // was instead of a torn one.
     if (walked == 0 && m_pOutputFile->Commit() != 0)
         result = 1;
+    m_nReplacedCharacters = walked == 0 ? m_pOutputFile->ReplacedCount() : 0;
     if (walked < 0)
         m_pOutputFile->Discard();
     if (result != 0) {

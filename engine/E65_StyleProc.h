@@ -68,6 +68,7 @@ public:
     QString m_strTagSuffix;
     bool m_bBatch = false;
     std::unique_ptr<CE65_TaggedTextFile> m_pOutputFile; // open only during ExecProc
+    int m_nReplacedCharacters = 0; // different characters the last ExecProc wrote as "?" (Shift-JIS)
     CE65_CreateOutDateCheckFile* m_pCheckFile = nullptr;  // the driver's, when it has one
     CE65_CreateOutDateCheckData* m_pCheckData = nullptr;  // the current record's entry
     QString m_strExpanded;      // the statement being written, its tags replaced

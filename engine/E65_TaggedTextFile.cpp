@@ -1,6 +1,7 @@
 #include "engine/E65_TaggedTextFile.h"
 
 #include "core/TraceLog.h"
+#include "model/M010101_Order.h"
 #include "platform/Graphemes.h"
 #include "platform/ResolvedPath.h"
 
@@ -26,8 +27,10 @@ int CE65_TaggedTextFile::Open(const QString& path, short encoding)
         m_failed = false;
         m_error.clear();
     }
-    m_replaced.clear();
-    m_reduced.clear();
+    for (auto& characters : m_losses)
+        characters.clear();
+    m_marks.clear();
+    m_record = CM010101_DBRecord();
     if (path.isEmpty()) {
         Fail(QStringLiteral("ファイル名がありません。"));
         return 1;
@@ -85,14 +88,26 @@ void CE65_TaggedTextFile::Flush(bool final)
             take = m_pending.size() - (m_pending.back().isHighSurrogate() ? 1 : 0);
         QString rest = m_pending.mid(take);
         m_pending.resize(take);
-        Hand({std::move(m_pending), QByteArray()});
+        // The buffer's records: the one its text starts in, then those that start in it.
+        std::vector<Mark> marks;
+        if (!m_record.IsNull())
+            marks.push_back({0, m_record});
+        auto after = m_marks.begin();
+        for (; after != m_marks.end() && after->at < take; ++after)
+            marks.push_back(*after);
+        if (after != m_marks.begin())
+            m_record = std::prev(after)->record;
+        m_marks.erase(m_marks.begin(), after);
+        for (Mark& mark : m_marks)
+            mark.at -= take;
+        Hand({std::move(m_pending), QByteArray(), std::move(marks)});
         m_pending = QString();
         if (!final)
             m_pending.reserve(kChunk + 1024); // filled again without growing step by step
         m_pending += rest;
     }
     if (!m_bytes.isEmpty()) {
-        Hand({QString(), std::move(m_bytes)});
+        Hand({QString(), std::move(m_bytes), {}});
         m_bytes = QByteArray();
         if (!final)
             m_bytes.reserve(kChunk * 2 + 2048);
@@ -128,10 +143,15 @@ void CE65_TaggedTextFile::WriterLoop()
             bytes.clear();
             losses = {};
             m_encoder.Encode(chunk.text, bytes, &losses);
-            for (const QString& character : losses.replaced)
-                m_replaced.insert(character);
-            for (const QString& character : losses.reduced)
-                m_reduced.insert(character);
+            for (const CTextEncoding::ShiftJISLoss& loss : losses.items) {
+                QHash<QString, CM010101_DBRecord>& first = m_losses[loss.kind];
+                if (first.contains(loss.character))
+                    continue;
+                // The record whose text holds the character: the last that starts at or before it.
+                const auto mark = std::upper_bound(chunk.marks.begin(), chunk.marks.end(), loss.at,
+                                                   [](qsizetype at, const Mark& m) { return at < m.at; });
+                first.insert(loss.character, mark == chunk.marks.begin() ? CM010101_DBRecord() : std::prev(mark)->record);
+            }
         } else {
             bytes = std::move(chunk.bytes);
         }
@@ -177,23 +197,29 @@ QString CE65_TaggedTextFile::ErrorString() const
 }
 
 namespace {
-// "U+845B U+E0100「葛󠄀」、U+1F1EF U+1F1F5「🇯🇵」": each character once, with its code points, in code
-// point order.
-QString CharacterNames(const QSet<QString>& characters)
+// "U+845B U+E0100「葛󠄀」（最初のレコード　入力ファイル：a.csv　ＤＢレコード番号：12）、U+1F1EF U+1F1F5「🇯🇵」":
+// each character once, with its code points and the first record that held it, in code point order.
+QString CharacterNames(const QHash<QString, CM010101_DBRecord>& characters)
 {
-    QList<QList<uint>> points;
-    for (const QString& character : characters)
-        points.append(character.toUcs4());
-    std::sort(points.begin(), points.end());
+    std::vector<std::pair<QList<uint>, CM010101_DBRecord>> points;
+    for (auto it = characters.cbegin(); it != characters.cend(); ++it)
+        points.emplace_back(it.key().toUcs4(), it.value());
+    std::sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     QStringList names;
-    for (const QList<uint>& character : points) {
+    for (const auto& [character, record] : points) {
         QStringList codes;
         QString text;
         for (const char32_t c : character) {
             codes << QStringLiteral("U+%1").arg(QString::number(uint(c), 16).toUpper().rightJustified(4, u'0'));
             text += QString::fromUcs4(&c, 1);
         }
-        names << codes.join(u' ') + QStringLiteral("「%1」").arg(text);
+        QString name = codes.join(u' ') + QStringLiteral("「%1」").arg(text);
+        if (const CM010101_Order* file = record.GetOwner())
+            name += QStringLiteral("（最初のレコード　入力ファイル：%1　ＤＢレコード番号：%2）")
+                        .arg(file->GetLabel(), QString::number(record.GetDBRecNum()));
+        else if (!record.IsNull())
+            name += QStringLiteral("（最初のレコード　サンプルDB）");
+        names << name;
     }
     return names.join(QStringLiteral("、"));
 }
@@ -201,12 +227,19 @@ QString CharacterNames(const QSet<QString>& characters)
 
 void CE65_TaggedTextFile::LogUnmappable()
 {
-    if (!m_replaced.isEmpty())
-        ZWT_LOG(1, QStringLiteral("CE65_TaggedTextFile [WARNING] シフトJISにない文字を「?」で出力しました: %1 (%2)")
-                       .arg(CharacterNames(m_replaced), m_path));
-    if (!m_reduced.isEmpty())
-        ZWT_LOG(1, QStringLiteral("CE65_TaggedTextFile [WARNING] シフトJISにない異体字セレクタ・結合文字を除いて出力しました: %1 (%2)")
-                       .arg(CharacterNames(m_reduced), m_path));
+    using Loss = CTextEncoding::ShiftJISLoss;
+    const struct {
+        Loss::Kind kind;
+        const char16_t* what;
+    } lines[] = {
+        {Loss::kReplaced, u"シフトJISにない文字を「?」で出力しました"},
+        {Loss::kReduced, u"シフトJISにない異体字セレクタ・結合文字・表示されない文字を除いて出力しました"},
+        {Loss::kChanged, u"シフトJISにない文字を近い文字（空白、濁点・半濁点）で出力しました"},
+    };
+    for (const auto& line : lines)
+        if (!m_losses[line.kind].isEmpty())
+            ZWT_LOG(1, QStringLiteral("CE65_TaggedTextFile [WARNING] %1: %2 (%3)")
+                           .arg(QString::fromUtf16(line.what), CharacterNames(m_losses[line.kind]), m_path));
 }
 
 int CE65_TaggedTextFile::Commit()
@@ -237,5 +270,6 @@ void CE65_TaggedTextFile::Discard()
     StopWriter();
     m_file.Discard();
     m_pending.clear();
+    m_marks.clear();
     m_bytes.clear();
 }

@@ -3,14 +3,16 @@
 // buffered, and put in place only by Commit, so a failed run never leaves a torn file behind an
 // old one. Shift-JIS is encoded a buffer at a time, through one encoder for the whole file, each
 // buffer ending between characters; a character without a Shift-JIS form as it stands is written
-// as CTextEncoding says (composed, its base without selectors or marks, or "?"), and each character
-// written as "?" or without its selectors or marks is named in the log once.
+// as CTextEncoding says (composed, without what shows nothing, in a near form, or "?"), and each
+// character not written as it stands is named in the log once, with the first record whose text
+// held it where the writer of the text named its records.
 // Encoding and writing run on a thread of their own while the caller makes the next buffer; a
 // failed write is seen by the next Write or by Commit.
+#include "model/M010101_DBRecord.h"
 #include "platform/FileWriter.h"
 #include "platform/ShiftJISEncoder.h"
 
-#include <QSet>
+#include <QHash>
 #include <QString>
 
 #include <atomic>
@@ -18,6 +20,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class CE65_TaggedTextFile {
 public:
@@ -33,6 +36,19 @@ public:
     bool IsOpen() const { return m_file.IsOpen(); }
     // Appends text; 0, or 1 once a write has failed.
     int Write(QStringView text);
+    // The text written from now on is the record's, until the next call: the log names the first
+    // record that held each character not written as it stands. Costs a check per call in Unicode.
+    void SetRecord(const CM010101_DBRecord& record)
+    {
+        if (m_nEncoding != kShiftJIS)
+            return;
+        if (!m_marks.empty() && m_marks.back().at == m_pending.size())
+            m_marks.back().record = record; // the record before wrote nothing
+        else
+            m_marks.push_back({m_pending.size(), record});
+    }
+    // How many different characters were written as "?" (Shift-JIS), once Commit has returned.
+    int ReplacedCount() const { return int(m_losses[CTextEncoding::ShiftJISLoss::kReplaced].size()); }
     // Writes what is buffered and puts the file in place; 0 or 1.
     int Commit();
     // Drops the file (an existing file of that name stays as it was).
@@ -41,10 +57,17 @@ public:
     QString Path() const { return m_path; }
 
 private:
-    // A buffer for the writer thread: text to encode (Shift-JIS) or bytes to write.
+    // Where the text of a record starts in the text not handed over yet or in a buffer.
+    struct Mark {
+        qsizetype at;
+        CM010101_DBRecord record;
+    };
+    // A buffer for the writer thread: text to encode (Shift-JIS), with the records whose text it
+    // holds, or bytes to write.
     struct Chunk {
         QString text;
         QByteArray bytes;
+        std::vector<Mark> marks;
     };
     void Flush(bool final);
     void Hand(Chunk chunk);
@@ -59,9 +82,12 @@ private:
     short m_nEncoding = kUnicode;
     CShiftJISEncoder m_encoder; // the writer thread's
     QString m_pending; // text not handed over yet (Shift-JIS)
+    std::vector<Mark> m_marks; // the records whose text m_pending holds
+    CM010101_DBRecord m_record; // the record whose text the last buffer handed over ends in
     QByteArray m_bytes; // bytes not handed over yet (Unicode)
-    QSet<QString> m_replaced; // characters written as "?": the writer thread's until it ends
-    QSet<QString> m_reduced;  // characters written without their selectors or marks: likewise
+    // Per kind of loss, each character with the first record that held it (null where none was
+    // named): the writer thread's until it ends.
+    QHash<QString, CM010101_DBRecord> m_losses[3];
 
     std::thread m_writer;
     mutable std::mutex m_mutex; // guards what follows

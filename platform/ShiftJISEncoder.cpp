@@ -123,7 +123,7 @@ void CShiftJISEncoder::Encode(QStringView text, QByteArray& out, CTextEncoding::
         CGraphemes::CharacterAt(text, i, &start, &end, resume);
         for (qsizetype k = start; k < i; k += width)
             o -= FormAt(p, k, n, form, &width);
-        const QString substitute = CTextEncoding::SubstituteShiftJIS(text.sliced(start, end - start), hasForm, losses);
+        const QString substitute = CTextEncoding::SubstituteShiftJIS(text, start, end, hasForm, losses);
         for (qsizetype k = 0; k < substitute.size(); k += width) {
             const int written = FormAt(reinterpret_cast<const char16_t*>(substitute.utf16()), k, substitute.size(), form, &width);
             put(form, written);

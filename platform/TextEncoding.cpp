@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
+#include <unicode/uchar.h>
 #include <memory>
 #include <vector>
 
@@ -571,7 +572,7 @@ QByteArray CTextEncoding::EncodeShiftJIS(QStringView text, ShiftJISLosses* losse
         CGraphemes::CharacterAt(text, pos, &start, &end, resume);
         ConvertWhole(cd, text.sliced(start, pos - start), &bytes);
         dst -= bytes.size();
-        const QString substitute = SubstituteShiftJIS(text.sliced(start, end - start), hasForm, losses);
+        const QString substitute = SubstituteShiftJIS(text, start, end, hasForm, losses);
         ConvertWhole(cd, substitute, &bytes);
         room(bytes.size());
         std::memcpy(dst, bytes.constData(), size_t(bytes.size()));
@@ -582,30 +583,72 @@ QByteArray CTextEncoding::EncodeShiftJIS(QStringView text, ShiftJISLosses* losse
     return out;
 }
 
-QString CTextEncoding::SubstituteShiftJIS(QStringView character, const std::function<bool(char32_t)>& hasForm,
-                                          ShiftJISLosses* losses)
+QStringList CTextEncoding::ShiftJISLosses::Characters(ShiftJISLoss::Kind kind) const
 {
-    const auto replaced = [&] {
+    QStringList characters;
+    for (const ShiftJISLoss& loss : items)
+        if (loss.kind == kind)
+            characters.append(loss.character);
+    return characters;
+}
+
+namespace {
+// A code point that shows nothing where a font has no glyph for it: a variation selector, a
+// joiner, a direction mark, a soft hyphen, a zero-width space.
+bool ShowsNothing(char32_t c) { return u_hasBinaryProperty(UChar32(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT); }
+
+// A blank other than the ideographic space (a no-break space, an en space): written as a space.
+bool IsBlank(char32_t c) { return c != 0x1680 && u_charType(UChar32(c)) == U_SPACE_SEPARATOR; }
+
+bool IsHalfWidthKana(char32_t c) { return c >= 0xFF61 && c <= 0xFF9F; }
+} // namespace
+
+QString CTextEncoding::SubstituteShiftJIS(QStringView text, qsizetype start, qsizetype end,
+                                          const std::function<bool(char32_t)>& hasForm, ShiftJISLosses* losses)
+{
+    const QStringView character = text.sliced(start, end - start);
+    const auto lost = [&](ShiftJISLoss::Kind kind) {
         if (losses)
-            losses->replaced.append(character.toString());
-        return QStringLiteral("?");
+            losses->items.append({kind, character.toString(), start});
     };
-    if (character.isEmpty() || (character.size() == 1 && character[0].isSurrogate()))
-        return replaced();
-    const QString composed = character.toString().normalized(QString::NormalizationForm_C);
-    const QList<uint> points = composed.toUcs4();
-    if (std::all_of(points.begin(), points.end(), [&](uint c) { return hasForm(c); }))
-        return composed;
-    if (!hasForm(points[0]))
-        return replaced();
-    QString kept;
-    for (const char32_t c : points) {
-        if (hasForm(c))
-            kept.append(QString::fromUcs4(&c, 1));
-        else if (!QChar::isMark(c))
-            return replaced();
+    if (character.isEmpty() || (character.size() == 1 && character[0].isSurrogate())) {
+        lost(ShiftJISLoss::kReplaced);
+        return QStringLiteral("?");
     }
-    if (losses)
-        losses->reduced.append(character.toString());
+    const QString composed = character.toString().normalized(QString::NormalizationForm_C);
+    const QList<uint> composedPoints = composed.toUcs4();
+    if (std::all_of(composedPoints.begin(), composedPoints.end(), [&](uint c) { return hasForm(c); }))
+        return composed;
+    // A composed code point without a form is taken apart (é as e and its accent), so that a
+    // composed and a decomposed text are written alike.
+    QList<uint> points;
+    for (const char32_t c : composedPoints) {
+        if (hasForm(c))
+            points.append(c);
+        else
+            points.append(QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_D).toUcs4());
+    }
+    QString kept;
+    bool dropped = false;
+    for (qsizetype k = 0; k < points.size(); ++k) {
+        const char32_t c = points[k];
+        if (hasForm(c)) {
+            kept.append(QString::fromUcs4(&c, 1));
+        } else if (ShowsNothing(c)) {
+            dropped = true;
+        } else if (c == 0x3099 || c == 0x309A) {
+            // Its spacing form, as wide as the kana it follows.
+            const bool half = k > 0 && IsHalfWidthKana(points[0]);
+            kept.append(QChar(half ? (c == 0x3099 ? 0xFF9E : 0xFF9F) : (c == 0x3099 ? 0x309B : 0x309C)));
+        } else if (!kept.isEmpty() && QChar::isMark(c)) {
+            dropped = true; // the base it marks stays
+        } else if (k == 0 && IsBlank(c)) {
+            kept.append(u' ');
+        } else {
+            lost(ShiftJISLoss::kReplaced);
+            return QStringLiteral("?");
+        }
+    }
+    lost(dropped ? ShiftJISLoss::kReduced : ShiftJISLoss::kChanged);
     return kept;
 }

@@ -3,9 +3,13 @@
 // iconv "CP932"), UTF-16 in either byte order and UTF-8 with or without a byte-order mark.
 // Decoding is strict: a byte sequence that is not valid in the encoding is an error, never
 // replaced. Encoding to Shift-JIS goes by character (CGraphemes): one that has no Shift-JIS form
-// as it stands is written in its composed form where that has one (か with U+3099 as が), as its
-// base where only its variation selectors or combining marks have none (葛 with U+E0100 as 葛), and
-// as one "?" otherwise; each is reported, so the caller can log it.
+// as it stands is written in its composed form where that has one (か with U+3099 as が); else,
+// its composed code points without a form taken apart (é as e and U+0301), without
+// what shows nothing (variation selectors, joiners, direction marks, a zero-width space: Unicode's
+// default-ignorable code points) and without combining marks that have no form (葛 with U+E0100 as
+// 葛, 商 with a zero-width non-joiner as 商, é as e); a space for a blank (a no-break space); a voiced or
+// semi-voiced mark as its spacing form (ｶ with U+3099 as ｶﾞ, か with U+309A as か゜); and as one
+// "?" where a visible code point of it has no form. Each is reported, so the caller can log it.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -85,13 +89,25 @@ public:
     // that is given.
     static bool ReadFileBytes(const QString& path, QByteArray& bytes, QString* why = nullptr);
 
-    // What Shift-JIS output could not write as the text holds it, a character (as CGraphemes parts
-    // the text) per entry, in the order met: written as "?", or as its base without the selectors
-    // or marks that have no form. A character written in its composed form loses nothing.
+    // A character (as CGraphemes parts the text) that Shift-JIS output did not write as the text
+    // holds it. One written in its composed form loses nothing.
+    struct ShiftJISLoss {
+        enum Kind : unsigned char {
+            kReplaced, // written as "?"
+            kReduced,  // written without code points that show nothing or marks that have no form
+                       // (葛 with U+E0100 as 葛), or not at all where it shows nothing (a zero-width space)
+            kChanged,  // written in a near form: a blank as a space, a voiced mark in its spacing form
+        };
+        Kind kind = kReplaced;
+        QString character;
+        qsizetype at = 0; // where it starts in the text encoded
+        bool operator==(const ShiftJISLoss&) const = default;
+    };
     struct ShiftJISLosses {
-        QStringList replaced;
-        QStringList reduced;
-        bool isEmpty() const { return replaced.isEmpty() && reduced.isEmpty(); }
+        QList<ShiftJISLoss> items; // in the order met
+        bool isEmpty() const { return items.isEmpty(); }
+        // The characters of one kind, in the order met.
+        QStringList Characters(ShiftJISLoss::Kind kind) const;
     };
 
     // UTF-16 to Shift-JIS, character by character as the header says (a lone surrogate is a
@@ -99,9 +115,11 @@ public:
     static QByteArray EncodeShiftJIS(QStringView text, ShiftJISLosses* losses = nullptr);
 
     // What Shift-JIS output writes for a character that has no form as it stands, given whether a
-    // code point has one: its composed (NFC) form where every code point of that has a form; its
-    // code points that have one where the others are variation selectors or combining marks after
-    // a base that has one; else "?". What that loses is appended to `losses` when that is given.
-    static QString SubstituteShiftJIS(QStringView character, const std::function<bool(char32_t)>& hasForm,
-                                      ShiftJISLosses* losses);
+    // code point has one: its composed (NFC) form where every code point of that has a form; else
+    // the code points of that which have one, those without one taken apart (NFD), without the
+    // code points that show nothing and (after a base) the combining marks that have none, a space for a blank and the spacing form of a
+    // voiced or semi-voiced mark; "?" where another code point has none. The character is
+    // text[start, end); what that loses is appended to `losses` when that is given.
+    static QString SubstituteShiftJIS(QStringView text, qsizetype start, qsizetype end,
+                                      const std::function<bool(char32_t)>& hasForm, ShiftJISLosses* losses);
 };

@@ -2,6 +2,7 @@
 
 #include "ui_V62_FormView.h"
 
+#include "core/MessageAlert.h"
 #include "core/RunFileCheck.h"
 #include "core/RunLocks.h"
 #include "core/TraceLog.h"
@@ -11,6 +12,7 @@
 #include "dialogs/FieldModDlg.h"
 #include "engine/E60_Execution.h"
 #include "engine/E65_CreateOutDateCheckFile.h"
+#include "engine/E65_StyleProc.h"
 #include "model/KSX.h"
 #include "model/M08_Execution.h"
 #include "prepare/E01_CheckExportFile.h"
@@ -248,6 +250,9 @@ void CV62_FormView::DoAction()
     }
     ZWT_LOG(1, QStringLiteral("★★★ 一括実行正常終了 ★★★"));
     locks.Unlock(); // the run has ended; the report only reads
+    if (const CE65_StyleProc* style = run.m_pStyleProc; style != nullptr && style->m_nReplacedCharacters > 0)
+        CMessageAlert(DialogParent(), 4521, 4520, MessageType::kWarning, QString::number(style->m_nReplacedCharacters),
+                      style->GetOutputPath());
     if ((m_nTextOutput == 1 || m_nDocOutput == 1) && run.m_pOutDataCheckFile != nullptr) {
         if (Launcher()) {
             Launcher()(this, *run.m_pOutDataCheckFile);

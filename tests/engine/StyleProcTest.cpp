@@ -162,10 +162,42 @@ TEST(StyleProc, ShiftJisIsEncodedInPiecesWithoutSplittingACharacter)
     const QString logText = LogText(log);
     EXPECT_EQ(logText.count(T(u"シフトJISにない文字を「?」で出力しました: U+1F1EF U+1F1F5「🇯🇵」 (") + path + ")"), 9)
         << logText.toStdString();
-    EXPECT_EQ(logText.count(T(u"シフトJISにない異体字セレクタ・結合文字を除いて出力しました: U+845B U+E0100「葛\U000E0100」 (")
+    EXPECT_EQ(logText.count(T(u"シフトJISにない異体字セレクタ・結合文字・表示されない文字を除いて出力しました: U+845B U+E0100「葛\U000E0100」 (")
                             + path + ")"),
               9);
     EXPECT_EQ(logText.count(T(u"シフトJISにない")), 18);
+}
+
+// Each character not written as it stands is logged once with the first record whose text held it,
+// also where that record's text began in an earlier buffer than the character (record 3).
+TEST(StyleProc, TheShiftJisLogNamesTheFirstRecordThatHeldEachCharacter)
+{
+    CStyleRun run;
+    run.SetOutput(2);
+    const QString log = run.app.Folder() + "log%02d.txt";
+    CTraceLog::Configure(log, 1);
+    run.Column("名");
+    run.Column("後");
+    const QString longValue(200000, u'x');
+    for (const QStringList& values : {QStringList{"a", ""}, QStringList{"b", T(u"𠮷")}, QStringList{longValue, T(u"🍣")},
+                                      QStringList{T(u"𠮷🍣"), T(u"葛\U000E0100")}, QStringList{T(u"\u00A0"), ""}})
+        run.Record(values);
+    run.Statement(&run.Flow(), CStyleRun::Tag("名"));
+    run.Statement(&run.Flow(), CStyleRun::Tag("後") + "|");
+    CE65_StyleProc proc(&run.exec);
+    ASSERT_EQ(proc.ExecProc(), 0);
+    CTraceLog::Configure(QString(), 1);
+    EXPECT_EQ(run.Bytes(), "a|b?|" + QByteArray(200000, 'x') + "?|??\x8A\x8B| |");
+    EXPECT_EQ(proc.m_nReplacedCharacters, 2);
+
+    const QString logText = LogText(log);
+    const QString file = T(u"（最初のレコード　入力ファイル：") + run.app.Folder() + T(u"in.txt　ＤＢレコード番号：");
+    for (const QString& line :
+         {T(u"シフトJISにない文字を「?」で出力しました: U+1F363「🍣」") + file + T(u"3）、U+20BB7「𠮷」") + file + T(u"2） ("),
+          T(u"シフトJISにない異体字セレクタ・結合文字・表示されない文字を除いて出力しました: U+845B U+E0100「葛\U000E0100」") + file
+              + T(u"4） ("),
+          T(u"シフトJISにない文字を近い文字（空白、濁点・半濁点）で出力しました: U+00A0「\u00A0」") + file + T(u"5） (")})
+        EXPECT_EQ(logText.count(line + run.OutPath() + ")"), 1) << line.toStdString() << "\n" << logText.toStdString();
 }
 
 TEST(StyleProc, AnOutputFileThatCannotBeCreatedFailsWithTheFileErrorBox)

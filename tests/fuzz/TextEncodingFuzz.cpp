@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             CShiftJISEncoder encoder;
             QByteArray out;
             encoder.Encode(text, out, &losses);
-            if (out != expected || losses.replaced != expectedLosses.replaced || losses.reduced != expectedLosses.reduced)
+            if (out != expected || losses.items != expectedLosses.items)
                 std::abort();
         }
     }

@@ -27,8 +27,9 @@ TEST(ShiftJISEncoder, AgreesWithTheWholeTextConversion)
            + QString::fromUtf16(u"葛\U000E0100か\u3099");
     CTextEncoding::ShiftJISLosses expectedLosses;
     const QByteArray expected = CTextEncoding::EncodeShiftJIS(all, &expectedLosses);
-    EXPECT_GT(expectedLosses.replaced.size(), 1000);
-    EXPECT_FALSE(expectedLosses.reduced.isEmpty());
+    EXPECT_GT(expectedLosses.Characters(CTextEncoding::ShiftJISLoss::kReplaced).size(), 1000);
+    EXPECT_FALSE(expectedLosses.Characters(CTextEncoding::ShiftJISLoss::kReduced).isEmpty());
+    EXPECT_FALSE(expectedLosses.Characters(CTextEncoding::ShiftJISLoss::kChanged).isEmpty());
 
     CShiftJISEncoder encoder;
     for (int round = 0; round < 2; ++round) {
@@ -36,37 +37,52 @@ TEST(ShiftJISEncoder, AgreesWithTheWholeTextConversion)
         CTextEncoding::ShiftJISLosses losses;
         encoder.Encode(all, out, &losses);
         EXPECT_EQ(out, QByteArray("head") + expected) << round;
-        EXPECT_EQ(losses.replaced, expectedLosses.replaced) << round;
-        EXPECT_EQ(losses.reduced, expectedLosses.reduced) << round;
+        EXPECT_EQ(losses.items, expectedLosses.items) << round;
     }
     QByteArray out;
     encoder.Encode(QStringView(), out, nullptr);
     EXPECT_TRUE(out.isEmpty());
 }
 
-// A character goes whole: in its composed form where that has a Shift-JIS form, as its base where
-// only its selectors or marks have none, else as one "?". Both encoders, alone and amid text (after
-// a line end, so that the mark without a base stays one).
+// A character goes whole: in its composed form where that has a Shift-JIS form; without what
+// shows nothing and without marks that have no form; a blank as a space and a voiced mark in its
+// spacing form; else as one "?". Both encoders, alone and amid text (after a line end, so that a
+// mark without a base stays one).
 TEST(ShiftJISEncoder, WritesEachCharacterWholeOrAsOneQuestionMark)
 {
     const struct {
         QString text;
         QByteArray bytes;
-        QStringList replaced, reduced;
+        QStringList replaced, reduced, changed;
     } cases[] = {
-        {u"か\u3099"_qs, Bytes({0x82, 0xAA}), {}, {}},       // が
-        {u"は\u309A"_qs, Bytes({0x82, 0xCF}), {}, {}},       // ぱ
-        {u"ウ\u3099"_qs, Bytes({0x83, 0x94}), {}, {}},       // ヴ
-        {u"ｶﾞ"_qs, Bytes({0xB6, 0xDE}), {}, {}},             // half-width: as it stands
-        {u"葛\U000E0100"_qs, Bytes({0x8A, 0x8B}), {}, {u"葛\U000E0100"_qs}},
-        {u"1\uFE0F\u20E3"_qs, "1", {}, {u"1\uFE0F\u20E3"_qs}}, // a keycap: a selector and an enclosing mark
-        {u"🇯🇵"_qs, "?", {u"🇯🇵"_qs}, {}},
-        {u"❤🇯🇵🇺🇸"_qs, "???", {u"❤"_qs, u"🇯🇵"_qs, u"🇺🇸"_qs}, {}},
-        {u"👨\u200D👩\u200D👧"_qs, "?", {u"👨\u200D👩\u200D👧"_qs}, {}},
-        {u"👍🏿"_qs, "?", {u"👍🏿"_qs}, {}},                 // a skin tone is no mark
-        {u"\u3099"_qs, "?", {u"\u3099"_qs}, {}},             // a mark with no base
-        {u"é"_qs, "?", {u"é"_qs}, {}},                       // one code point without a form
+        {u"か\u3099"_qs, Bytes({0x82, 0xAA}), {}, {}, {}},       // が
+        {u"は\u309A"_qs, Bytes({0x82, 0xCF}), {}, {}, {}},       // ぱ
+        {u"ウ\u3099"_qs, Bytes({0x83, 0x94}), {}, {}, {}},       // ヴ
+        {u"ｶﾞ"_qs, Bytes({0xB6, 0xDE}), {}, {}, {}},             // half-width: as it stands
+        {u"葛\U000E0100"_qs, Bytes({0x8A, 0x8B}), {}, {u"葛\U000E0100"_qs}, {}},
+        {u"1\uFE0F\u20E3"_qs, "1", {}, {u"1\uFE0F\u20E3"_qs}, {}}, // a keycap: a selector and an enclosing mark
+        // What shows nothing goes, joined to the kanji before it or standing alone.
+        {u"商\u200C名"_qs, Bytes({0x8F, 0xA4, 0x96, 0xBC}), {}, {u"商\u200C"_qs}, {}}, // zero-width non-joiner
+        {u"商\u200D名"_qs, Bytes({0x8F, 0xA4, 0x96, 0xBC}), {}, {u"商\u200D"_qs}, {}}, // zero-width joiner
+        {u"a\u200Bb"_qs, "ab", {}, {u"\u200B"_qs}, {}},          // zero-width space
+        {u"a\u00ADb"_qs, "ab", {}, {u"\u00AD"_qs}, {}},          // soft hyphen
+        {u"a\u2060b"_qs, "ab", {}, {u"\u2060"_qs}, {}},          // word joiner
+        {u"a\u200E\u200Fb"_qs, "ab", {}, {u"\u200E"_qs, u"\u200F"_qs}, {}}, // direction marks
+        {u"a\u00A0b"_qs, "a b", {}, {}, {u"\u00A0"_qs}},         // a no-break space is a space
+        {u"ｶ\u3099"_qs, Bytes({0xB6, 0xDE}), {}, {}, {u"ｶ\u3099"_qs}}, // ｶﾞ: the half-width mark
+        {u"か\u309A"_qs, Bytes({0x82, 0xA9, 0x81, 0x4B}), {}, {}, {u"か\u309A"_qs}}, // か゜
+        {u"\u3099"_qs, Bytes({0x81, 0x4A}), {}, {}, {u"\u3099"_qs}}, // ゛, a mark with no base
+        {u"e\u0301"_qs, "e", {}, {u"e\u0301"_qs}, {}},           // é has no form: the base stays,
+        {u"é"_qs, "e", {}, {u"é"_qs}, {}},                       // composed or not
+        {u"ゔ"_qs, Bytes({0x82, 0xA4, 0x81, 0x4A}), {}, {}, {u"ゔ"_qs}}, // う゛
+        {u"𠮷"_qs, "?", {u"𠮷"_qs}, {}, {}},
+        {u"🇯🇵"_qs, "?", {u"🇯🇵"_qs}, {}, {}},
+        {u"❤🇯🇵🇺🇸"_qs, "???", {u"❤"_qs, u"🇯🇵"_qs, u"🇺🇸"_qs}, {}, {}},
+        {u"👨\u200D👩\u200D👧"_qs, "?", {u"👨\u200D👩\u200D👧"_qs}, {}, {}},
+        {u"👍🏿"_qs, "?", {u"👍🏿"_qs}, {}, {}},                 // a skin tone is no mark
+        {u"\u0301"_qs, "?", {u"\u0301"_qs}, {}, {}},             // a mark with no base shows
     };
+    using Loss = CTextEncoding::ShiftJISLoss;
     CShiftJISEncoder encoder;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -78,10 +94,12 @@ TEST(ShiftJISEncoder, WritesEachCharacterWholeOrAsOneQuestionMark)
             QByteArray out;
             encoder.Encode(text, out, &table);
             EXPECT_EQ(out, bytes);
-            for (const CTextEncoding::ShiftJISLosses& losses : {whole, table}) {
-                EXPECT_EQ(losses.replaced, c.replaced);
-                EXPECT_EQ(losses.reduced, c.reduced);
-            }
+            EXPECT_EQ(table.items, whole.items);
+            EXPECT_EQ(whole.Characters(Loss::kReplaced), c.replaced);
+            EXPECT_EQ(whole.Characters(Loss::kReduced), c.reduced);
+            EXPECT_EQ(whole.Characters(Loss::kChanged), c.changed);
+            for (const Loss& loss : whole.items)
+                EXPECT_EQ(text.mid(loss.at, loss.character.size()), loss.character);
         }
     }
 }

@@ -183,9 +183,11 @@ TEST(TextEncoding, ShiftJISOutputMarksCharactersWithoutAForm)
     CTextEncoding::ShiftJISLosses missing;
     const QString text = QStringLiteral("aあ①é") + QString::fromUcs4(U"\U0001F600") + QChar(0xD800) + QStringLiteral("z");
     const QByteArray out = CTextEncoding::EncodeShiftJIS(text, &missing);
-    EXPECT_EQ(out, Bytes({'a', 0x82, 0xA0, 0x87, 0x40, '?', '?', '?', 'z'}));
-    EXPECT_EQ(missing.replaced, (QStringList{QStringLiteral("é"), QString::fromUcs4(U"\U0001F600"), QString(QChar(0xD800))}));
-    EXPECT_TRUE(missing.reduced.isEmpty());
+    EXPECT_EQ(out, Bytes({'a', 0x82, 0xA0, 0x87, 0x40, 'e', '?', '?', 'z'}));
+    using Loss = CTextEncoding::ShiftJISLoss;
+    EXPECT_EQ(missing.items, (QList<Loss>{{Loss::kReduced, QStringLiteral("é"), 3},
+                                          {Loss::kReplaced, QString::fromUcs4(U"\U0001F600"), 4},
+                                          {Loss::kReplaced, QString(QChar(0xD800)), 6}}));
 
     missing = {};
     EXPECT_EQ(CTextEncoding::EncodeShiftJIS(QStringLiteral("表"), &missing), Bytes({0x95, 0x5C}));

@@ -586,6 +586,44 @@ TEST_F(V62_FormViewWithLoopingScript, ACancelWhileAScriptTableRunsEndsTheRunAtOn
     EXPECT_TRUE(ProcessBecomesGone(pid));
 }
 
+// The example job whose second input holds a character that Shift-JIS has no form for.
+class V62_FormViewWithUnwritableCharacter : public V62_FormView {
+protected:
+    void EditJob() override
+    {
+        const QString source = QStringLiteral(ZWT_SOURCE_DIR "/examples/products_utf16.csv");
+        QString input = ReadUtf16Text(source);
+        ASSERT_TRUE(input.contains(QStringLiteral("天然石")));
+        input.replace(QStringLiteral("天然石"), QString::fromUtf16(u"天然石\U00020BB7"));
+        ASSERT_TRUE(WriteAllBytes(Input(), QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(input.utf16()), input.size() * 2)));
+        QString job = ReadUtf16Text(m_job);
+        ASSERT_TRUE(job.contains(source));
+        job.replace(source, Input());
+        ASSERT_TRUE(WriteAllBytes(m_job, QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(job.utf16()), job.size() * 2)));
+    }
+    QString Input() const { return m_ui.Home().FilePath("products.csv"); }
+};
+
+// The run succeeds, and its end in the window says that a character became "?"; the log names
+// the record.
+TEST_F(V62_FormViewWithUnwritableCharacter, TheRunsEndSaysThatCharactersBecameQuestionMarks)
+{
+    SetOutputs(false, true, false);
+    CV62_FormView* view = Show();
+    ASSERT_NE(view, nullptr);
+    QString shown;
+    Script::Answer(MessageAnswer::kOk, &shown);
+    RunAndReadRange(view);
+    EXPECT_TRUE(shown.contains(QStringLiteral("シフトJISで表せない文字が 1 種類あり"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(Ex().m_pOutputText->m_strFName)) << shown.toStdString();
+    EXPECT_EQ(m_totals.size(), 1); // the report follows
+    const QString log = LogText();
+    EXPECT_TRUE(log.contains(QStringLiteral("★★★ 一括実行正常終了 ★★★")));
+    EXPECT_TRUE(log.contains(QString::fromUtf16(u"U+20BB7「\U00020BB7」（最初のレコード　入力ファイル：") + Input()
+                             + QStringLiteral("　ＤＢレコード番号：1）")))
+        << log.toStdString();
+}
+
 TEST_F(V62_FormView, UnwritableOutputFolderStopsBeforeTheProgressWindow)
 {
     Ex().m_pOutputText->m_strFName = QStringLiteral("/nonexistent-folder/out.txt");
