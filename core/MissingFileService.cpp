@@ -5,6 +5,11 @@
 #include "core/TraceLog.h"
 #include "core/UiServices.h"
 
+namespace {
+constexpr int kCaptionMissingFile = 1120;
+constexpr int kMsgMissingFile = 1121;
+} // namespace
+
 SMissingFileAnswer CMissingFileService::AskMissingFile(const SMissingFileRequest& request)
 {
     ZWT_TRACE("CMissingFileService::AskMissingFile");
@@ -30,10 +35,8 @@ QString CMissingFileService::KindLabel(int kind)
 void CMissingFileService::ReportMissing(const SMissingFileRequest& request)
 {
     // The paths go in as placeholder values, filled in one pass, so a path is shown as it is.
-    CMessageAlert(nullptr,
-                  QStringLiteral("読み込み中KSX ファイル「XXXX」で\r\n使用しているデータ「YYYY」のファイル「ZZZZ」が見つかりません。"),
-                  QStringLiteral("ZWT"), MessageType::kError, request.ksxPath, KindLabel(request.kind),
-                  request.missingPath);
+    CMessageAlert(nullptr, kMsgMissingFile, kCaptionMissingFile, MessageType::kError, request.ksxPath,
+                  KindLabel(request.kind), request.missingPath);
 }
 
 CMissingFileService& CMissingFileService::Current() { return CServiceSlot<CMissingFileService>::Current(); }

@@ -2,6 +2,7 @@
 
 #include "core/FileOwnerCheck.h"
 #include "core/MessageAlert.h"
+#include "core/StringTable.h"
 #include "core/TraceLog.h"
 #include "core/UiServices.h"
 #include "core/ZWT.h"
@@ -29,6 +30,8 @@ namespace {
 const QString kTitle = QStringLiteral("ファイル収集");
 const QString kText = QStringLiteral("ファイル収集を実行しています...");
 constexpr int kSubSteps = 14;
+constexpr int kCaptionOverwrite = 1122;
+constexpr int kMsgOverwrite = 1123;
 
 const CZWTINI* Settings()
 {
@@ -332,9 +335,9 @@ int CE01_Backup::ExecProc()
         return 1;
     }
     if (CheckOverWrite() != 0) {
-        const int answer = app->Services().ShowMessageBox(
-            QStringLiteral("上書きになるファイルが存在します。\n実行してもよろしいですか？"), QStringLiteral("ZWT"),
-            MessageType::kYesNo | MessageType::kWarning);
+        const int answer = app->Services().ShowMessageBox(CStringTable::Load(kMsgOverwrite),
+                                                          CStringTable::Load(kCaptionOverwrite),
+                                                          MessageType::kYesNo | MessageType::kWarning);
         if (answer != MessageAnswer::kYes) {
             m_bCancelled = true;
             return 0;

@@ -2,7 +2,7 @@
 # Makes the reference manual's list of messages from the string tables and the advice file, so
 # that the list holds every message the program can show, each with the words it shows.
 #
-#   MakeReference.pl [--check] <reference.html> <advice.tsv> <output.html> <strings.tsv>...
+#   MakeReference.pl [--check] [--code <folder>]... <reference.html> <advice.tsv> <output.html> <strings.tsv>...
 #
 # The reference's line "<!-- MESSAGES -->" becomes a table: the number, the text as the box shows
 # it (placeholders kept) and the advice. A caption is a one-line entry without a sentence end and
@@ -10,13 +10,23 @@
 # looks like a caption but has an advice line is listed as a message.
 # Missing advice, advice for an id the tables do not have, or a reference without its one marker
 # line: the problems go to standard error; with --check the script then writes nothing and exits 1.
+# With --code, the C++ sources below each folder are read too: a box (CMessageAlert, ShowMessageBox)
+# given a message text written in the code is a problem, since the list cannot show it; a caption or
+# a placeholder value in the code is not.
 use strict;
 use warnings;
 use utf8;
+use File::Find;
 
 
-my $check = @ARGV && $ARGV[0] eq '--check' ? shift @ARGV : '';
-die "usage: MakeReference.pl [--check] <reference.html> <advice.tsv> <output.html> <strings.tsv>...\n" if @ARGV < 4;
+my ($check, @codeFolders) = ('');
+while (@ARGV && $ARGV[0] =~ /^--/) {
+    my $option = shift @ARGV;
+    if ($option eq '--check') { $check = $option; }
+    elsif ($option eq '--code' && @ARGV) { push @codeFolders, shift @ARGV; }
+    else { @ARGV = (); }
+}
+die "usage: MakeReference.pl [--check] [--code <folder>]... <reference.html> <advice.tsv> <output.html> <strings.tsv>...\n" if @ARGV < 4;
 my ($reference, $advicePath, $output, @tables) = @ARGV;
 
 sub ReadLines {
@@ -45,7 +55,7 @@ sub ReadEntries {
 
 sub Unescape {
     my ($text) = @_;
-    $text =~ s/\\(r\\n|t|\\)/$1 eq 't' ? "\t" : $1 eq '\\' ? '\\' : "\n"/ge;
+    $text =~ s/\\(r\\n|n|t|\\)/$1 eq 't' ? "\t" : $1 eq '\\' ? '\\' : "\n"/ge;
     return $text;
 }
 
@@ -64,7 +74,41 @@ sub IsCaption {
     return $text !~ /\n/ && $text !~ /[。？]/ && $text !~ /XXXX|YYYY|ZZZZ/;
 }
 
+# The boxes in the C++ sources below $folder that are given a message text of their own: "file:line"
+# for each. A call runs from its name to its closing parenthesis, string literals skipped.
+sub TextsInCode {
+    my ($folder) = @_;
+    my @found;
+    my @files;
+    find(sub { push @files, $File::Find::name if /\.(cpp|h)\z/ && -f $_ }, $folder);
+    for my $file (sort @files) {
+        my $code = join("\n", ReadLines($file));
+        while ($code =~ /\b(?:CMessageAlert|ShowMessageBox)\s*\(/g) {
+            my $start = $-[0];
+            my ($depth, $end) = (1, pos($code));
+            while ($depth > 0 && $code =~ /\G(?:"(?:[^"\\\n]|\\.)*"|'(?:[^'\\\n]|\\.)*'|([()])|[^"'()]+)/gc) {
+                $depth += $1 eq '(' ? 1 : -1 if defined $1;
+                $end = pos($code);
+            }
+            pos($code) = $end;
+            my $call = substr($code, $start, $end - $start);
+            while ($call =~ /"((?:[^"\\\n]|\\.)*)"/g) {
+                my $text = Unescape($1 =~ s/\\r\\n|\\n/\\r\\n/gr);
+                next if $text !~ /[^\x00-\x7f]/ || IsCaption($text);
+                my $line = 1 + (substr($code, 0, $start) =~ tr/\n//);
+                push @found, "$file:$line";
+                last;
+            }
+        }
+    }
+    return @found;
+}
+
 my (%strings, %advice, %problems);
+for my $folder (@codeFolders) {
+    push @{$problems{bad}}, "$_: a box is given a message text in the code; give the text an id in the string tables"
+        for TextsInCode($folder);
+}
 ReadEntries($_, \%strings, \%problems) for @tables;
 ReadEntries($advicePath, \%advice, \%problems);
 $strings{$_} = Unescape($strings{$_}) for keys %strings;

@@ -161,6 +161,7 @@ TEST_F(E01_Backup, CollectingAgainAsksAndKeepsEveryFile)
     EXPECT_EQ(Snapshot(chosen), first);
     EXPECT_EQ(Shown().size(), 2);
     EXPECT_EQ(Shown().last(), QStringLiteral("上書きになるファイルが存在します。\n実行してもよろしいですか？"));
+    EXPECT_EQ(app.Boxes().ShownCaptions().last(), QStringLiteral("ZWT"));
     Doc().m_strPathName = chosen + "/job.ksx";
     EXPECT_EQ(Collect(chosen, {MessageAnswer::kYes}, &cancelled), 1);
     EXPECT_FALSE(cancelled);

@@ -276,6 +276,7 @@ TEST_F(E13_CheckFileExisting, WithoutAnyoneToAskTheFirstMissingFileIsReported)
     EXPECT_TRUE(m_pScript->asked.isEmpty());
     EXPECT_EQ(StatusText(m_app.m_strStatusFile), text + "\r\n");
     EXPECT_EQ(m_app.Boxes().ShownTexts(), QStringList{text});
+    EXPECT_EQ(m_app.Boxes().ShownCaptions(), QStringList{"ZWT"});
 
     // Interactive without a dialog: the same message, and the opening stops.
     m_app.SetAutoMode(false);
