@@ -4,8 +4,9 @@
 // Insert (or a double click) puts the chosen name as a reference into the insert target: 1 the
 // statement view's editor, 2 the replace dialog's current box (only while that dialog is shown).
 // The focus then goes back to the editor of that target, its caret after the inserted reference,
-// so that typing goes on there; with no target the focus stays where it is. Esc hides the palette as the frame's command would; Enter does
-// nothing. The lists show the last refresh; the frame refreshes them when the columns change.
+// so that typing goes on there; with no target the focus stays where it is. Esc hides the palette
+// as the frame's command would; Enter does nothing. The lists show the last refresh; the frame
+// refreshes them when the columns change.
 #include <QDialog>
 #include <QPointer>
 #include <memory>
