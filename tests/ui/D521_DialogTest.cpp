@@ -152,7 +152,8 @@ TEST_F(D521_Dialog, InsertsTheChosenNameIntoItsTargetAndGivesThatEditorTheFocus)
     }
     EXPECT_TRUE(editor->GetDisplayText().startsWith("(分類)"));
     EXPECT_EQ(editor->textCursor().position(), QString("(分類)").size()); // after the reference
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X); // typed on at the caret
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    QTest::keyClick(editor, Qt::Key_X); // typed on at the caret
     EXPECT_TRUE(editor->GetDisplayText().startsWith("(分類)x")) << editor->GetDisplayText().toStdString();
 
     // A double click inserts the item's name at once, and the focus goes to the editor too.
