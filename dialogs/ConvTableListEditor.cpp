@@ -181,13 +181,18 @@ void CConvTableListEditor::InsertEntry(std::unique_ptr<CM030100_ConvTableFile> e
     Renumber();
 }
 
+QString CConvTableListEditor::TableFilter()
+{
+    return QStringLiteral("ZWT 変換テーブル (*.rep;*.txt)|*.rep;*.txt|その他 (*.*)|*.*||");
+}
+
 void CConvTableListEditor::OnAdd()
 {
     ZWT_TRACE("CConvTableListEditor::OnAdd");
     {
         CBusyButton busy(m_c.add);
         const CZWTINI& ini = CM00_KSXElement::Settings();
-        CFileDialogEx dlg(9, true, QStringLiteral("rep"), QString(), m_strAddFilter, m_pDialogParent);
+        CFileDialogEx dlg(9, true, QStringLiteral("rep"), QString(), TableFilter(), m_pDialogParent);
         const QString folder = ini.MakeAbsolutePath(ini.GetSysTableFolder());
         dlg.SetInitialFolder(m_strAddSubFolder.isEmpty() ? folder : folder + u'/' + m_strAddSubFolder);
         if (dlg.DoModal() != 1)

@@ -65,8 +65,9 @@ public:
     void SetOpener(Opener opener) { m_opener = std::move(opener); }
     // The folder under the system table folder where 追加 starts ("ソート用" for sort keys).
     void SetAddSubFolder(const QString& folder) { m_strAddSubFolder = folder; }
-    // The file dialog's filter for 追加 ("description|patterns|...||").
-    void SetAddFilter(const QString& filter) { m_strAddFilter = filter; }
+    // The file dialog's filter for 追加, alike for processed columns and sort keys: the table
+    // files a user has, .rep and the text tables (.txt) the guide and the installation ship.
+    static QString TableFilter();
     static void ForgetColumnWidths();
 
 private:
@@ -84,5 +85,4 @@ private:
     Entries m_aEntries;
     Opener m_opener;
     QString m_strAddSubFolder;
-    QString m_strAddFilter = QStringLiteral("ZWT 変換テーブル (*.rep)|*.rep|その他 (*.*)|*.*||");
 };

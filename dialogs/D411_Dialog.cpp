@@ -9,11 +9,6 @@
 #include "model/M0102_FldFormat.h"
 #include "model/M01_FileProcess.h"
 
-QString CD411_Dialog::TableFilter()
-{
-    return QStringLiteral("ZWT 変換テーブル (*.rep;*.txt)|*.rep;*.txt|その他 (*.*)|*.*||");
-}
-
 CD411_Dialog::CD411_Dialog(const CKSX& document, CSortKeyDialogValues values, QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::D411_Dialog>()), m_values(std::move(values))
 {
@@ -23,7 +18,6 @@ CD411_Dialog::CD411_Dialog(const CKSX& document, CSortKeyDialogValues values, QW
     m_pEditor = new CConvTableListEditor(
         controls, [] { return std::make_unique<CM030101_ConversionTable>(nullptr); }, &document, this);
     m_pEditor->SetAddSubFolder(QStringLiteral("ソート用"));
-    m_pEditor->SetAddFilter(TableFilter());
     CConvTableListEditor::Entries entries;
     for (auto& table : m_values.tables)
         entries.push_back(std::move(table));

@@ -28,9 +28,6 @@ public:
     static int Edit(const CKSX& document, CSortKeyDialogValues& values, QWidget* parent);
     // The used DB columns in their order of use, up to the first missing number.
     static QStringList ColumnOrder(const CKSX& document);
-    // The file filter of 追加: the .rep tables and, listed at once beside them, the text tables
-    // the installation ships (総画数.txt).
-    static QString TableFilter();
     // The values after OK (the tables only until taken).
     CSortKeyDialogValues TakeValues();
 

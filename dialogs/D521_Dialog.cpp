@@ -6,6 +6,7 @@
 #include "dialogs/D5212_Page.h"
 #include "dialogs/ReplaceStyleBunDlg.h"
 #include "views/MainFrm.h"
+#include "views/StyleEditCtrlEx.h"
 #include "views/V52_FormView.h"
 
 #include <QKeyEvent>
@@ -48,13 +49,22 @@ void CD521_Dialog::SetInsertTarget(int target)
 void CD521_Dialog::InsertIntoTarget(const QString& name)
 {
     CMainFrame* frame = m_pFrame.data();
-    if (frame == nullptr)
+    if (frame == nullptr || name.isEmpty())
         return;
+    QWidget* editor = nullptr;
     if (m_nInsertTarget == 1) {
-        if (auto* view = qobject_cast<CV52_FormView*>(frame->GetLiveView(EFormView::V52)))
+        if (auto* view = qobject_cast<CV52_FormView*>(frame->GetLiveView(EFormView::V52))) {
             view->InsertFieldName(name);
+            editor = view->Editor();
+        }
     } else if (CReplaceStyleBunDlg* dlg = frame->GetReplaceDlg(); dlg != nullptr && dlg->isVisible()) {
         dlg->InsertFieldName(name);
+        editor = dlg->CurrentBox();
+    }
+    // The keys go on where the name went, the caret after it, as if the name had been typed there.
+    if (editor != nullptr) {
+        editor->activateWindow();
+        editor->setFocus(Qt::OtherFocusReason);
     }
 }
 

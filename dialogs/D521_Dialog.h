@@ -3,8 +3,10 @@
 // columns in stored order, then the five pseudo-columns) and the processed columns on two pages.
 // Insert (or a double click) puts the chosen name as a reference into the insert target: 1 the
 // statement view's editor, 2 the replace dialog's current box (only while that dialog is shown).
-// The focus stays where it is. Esc hides the palette as the frame's command would; Enter does
-// nothing. The lists show the last refresh; the frame refreshes them when the columns change.
+// The focus then goes back to the editor of that target, its caret after the inserted reference,
+// so that typing goes on there; with no target the focus stays where it is. Esc hides the palette
+// as the frame's command would; Enter does nothing. The lists show the last refresh; the frame
+// refreshes them when the columns change.
 #include <QDialog>
 #include <QPointer>
 #include <memory>
@@ -30,7 +32,7 @@ public:
     CD5211_Page* InputPage() const { return m_pInputPage; }
     CD5212_Page* ProcessedPage() const { return m_pProcessedPage; }
     CMainFrame* Frame() const { return m_pFrame.data(); }
-    // Inserts the name into the target as the insert button does, without looking at it.
+    // Inserts the name into the target and gives that editor the focus, as the insert button does.
     void InsertIntoTarget(const QString& name);
 
 protected:

@@ -74,8 +74,9 @@ QStringList CFileDialogEx::EncodingEntries(short purpose, bool open, int* presel
     case 1: case 2: case 3: case 9: case 11: case 12:
         return texts;
     case 4: case 18: case 19: case 20: case 21:
+    case 22: // the output table is always written in UTF-16LE
         return {kUnicode};
-    case 7: case 22:
+    case 7:
         if (preselected)
             *preselected = 1;
         return {kSjis, kUnicode};

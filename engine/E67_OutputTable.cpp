@@ -11,6 +11,7 @@
 #include "model/M04_TextProcess.h"
 #include "model/M08_Execution.h"
 #include "model/M0808_OutputTable.h"
+#include "platform/TextEncoding.h"
 #include "platform/Utf16TextFile.h"
 
 namespace {
@@ -169,6 +170,12 @@ int CE67_OutputTable::OutputTableFile()
         return CE62_IntermediateColumns::ReportWriteError(QString(), QStringLiteral("no output table settings"), where);
     m_cSeparator = m_pOutputTable->m_nFormat == 1 ? u',' : u'\t';
     const QString path = CE62_IntermediateColumns::ResolvePath(m_pOutputTable->m_strFName);
+    // The table is UTF-16LE whatever the style sheet says; its value is kept, the log says so.
+    if (const short said = m_pOutputTable->m_nEncoding; said != CTextEncoding::kUtf16LE) {
+        const QString name = CTextEncoding::CodeName(said);
+        ZWT_LOG(1, QStringLiteral("CE67_OutputTable [WARNING] 出力テーブルの文字コード「%1」は使えないため、Unicode（UTF-16LE）で出力します: %2")
+                       .arg(name.isEmpty() ? QString::number(said) : name, path));
+    }
     CUtf16TextFile out;
     if (m_cells.OpenFile(out, path, where) != 0)
         return 1;

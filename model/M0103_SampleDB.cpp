@@ -137,6 +137,10 @@ int CM0103_SampleDB::CvtKSX2SampleDB()
 {
     ZWT_TRACE("CM0103_SampleDB::CvtKSX2SampleDB");
     RemoveAllRows();
+    if (IsAbsent()) {
+        ZWT_TRACE_ERROR();
+        return Fail(1110);
+    }
     for (const auto& f : m_aveRecord.m_aField) {
         m_title.AddField(f->m_strName);
         m_ave.AddField(f->m_strValue);
@@ -186,4 +190,9 @@ std::optional<QString> CM0103_SampleDB::FindFieldValueMax(const QString& name) c
 bool CM0103_SampleDB::HasRecords() const
 {
     return m_aveRecord.GetFieldCount() > 0 && m_maxRecord.GetFieldCount() > 0 && m_minRecord.GetFieldCount() > 0;
+}
+
+bool CM0103_SampleDB::IsAbsent() const
+{
+    return m_aveRecord.GetFieldCount() == 0 && m_maxRecord.GetFieldCount() == 0 && m_minRecord.GetFieldCount() == 0;
 }

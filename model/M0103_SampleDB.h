@@ -26,7 +26,8 @@ public:
     int CheckSampleDB();
     // LoadSampleDB, then the stored records from the rows; they stay as they were on failure.
     int CvtSampleDBFile2KSX();
-    // Rebuilds the rows from the stored records and checks them.
+    // Rebuilds the rows from the stored records and checks them. A style sheet that holds none of
+    // the three (サンプル作成 never ran) is told apart from a damaged one by its own message.
     int CvtKSX2SampleDB();
 
     // The value of the row under the column title; null when absent or the rows do not match.
@@ -36,6 +37,8 @@ public:
     std::optional<QString> FindFieldValueMax(const QString& name) const;
     // All three stored records hold at least one field.
     bool HasRecords() const;
+    // None of the three stored records holds a field: サンプル作成 has not made the sample DB yet.
+    bool IsAbsent() const;
     QString GetFName() const { return m_strFName; }
 
     CM01_FileProcess* m_pParent;

@@ -155,6 +155,14 @@ void CV61_FormView::DoAction()
     ZWT_LOG(1, QStringLiteral("★★★ テスト実行開始 ★★★"));
     CM08_Execution* execution = Execution();
     CZWTApp* app = CZWTApp::Instance();
+    // Sample records asked for where サンプル作成 never made them: said before anything is asked or written.
+    const CKSX* document = Document();
+    if (execution != nullptr && m_nSampleInput == 1 && document != nullptr && document->m_pFileProcess
+        && document->m_pFileProcess->m_pSampleDB && document->m_pFileProcess->m_pSampleDB->IsAbsent()) {
+        CMessageAlert(DialogParent(), 1111, 279, MessageType::kError);
+        ZWT_LOG(1, QStringLiteral("★★★ テスト実行異常終了 ★★★"));
+        return;
+    }
     CE01_CheckExportFile check;
     const CRunFileCheck files(*app, CRunFileCheck::Run::kTest);
     CRunLocks locks; // held until the run ends, however it ends

@@ -1,4 +1,5 @@
 #include "core/StringTable.h"
+#include "core/TraceLog.h"
 #include "engine/E67_OutputTable.h"
 #include "tests/engine/IntermediateTestDoc.h"
 
@@ -82,6 +83,25 @@ TEST_F(OutputTableTest, NoRecordsGiveTheHeaderOnly)
     run.m_aRecords.clear();
     SetProcessed({});
     EXPECT_EQ(Write(), "A,C<br>c," + kPseudo + ",P,Q\r\n");
+}
+
+// A style sheet that says シフトJIS (as the file dialog once offered) gets the table in UTF-16LE,
+// one log line saying so, and keeps its own value.
+TEST_F(OutputTableTest, AShiftJisTableIsWrittenInUtf16WithALogLineAndTheStyleSheetKeepsItsValue)
+{
+    table->m_nFormat = 1;
+    table->m_nFieldMod = 0;
+    const QString line = QStringLiteral("出力テーブルの文字コード「シフトJIS」は使えないため、Unicode（UTF-16LE）で出力します: ") + table->m_strFName;
+    CTraceLog::Configure(app.Folder() + "log%02d.txt", 1);
+    for (short encoding : {short(2), short(3)}) {
+        table->m_nEncoding = encoding;
+        const QString before = QFile::exists(CTraceLog::CurrentFile()) ? ReadUtf16Text(CTraceLog::CurrentFile()) : QString();
+        EXPECT_TRUE(Write().startsWith("A,C<br>c,")) << encoding; // after FF FE
+        const QString added = ReadUtf16Text(CTraceLog::CurrentFile()).mid(before.size());
+        EXPECT_EQ(added.count(line), encoding == 2 ? 1 : 0) << added.toStdString();
+        EXPECT_EQ(table->m_nEncoding, encoding);
+    }
+    CTraceLog::Configure(QString(), 1);
 }
 
 TEST_F(OutputTableTest, ATableInAMissingFolderFailsWithTheOutputError)

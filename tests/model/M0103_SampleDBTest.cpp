@@ -134,6 +134,12 @@ TEST_F(SampleDBTest, RowsRebuiltFromStoredRecords)
     DB().m_aveRecord.Clear();
     EXPECT_EQ(DB().CvtKSX2SampleDB(), 1);
     EXPECT_EQ(Shown().last(), Filled(281, ""));
+    // None of the three (サンプル作成 never ran, as in a new style sheet): said as such, not as damage.
+    DB().m_minRecord.Clear();
+    EXPECT_TRUE(DB().IsAbsent());
+    EXPECT_EQ(DB().CvtKSX2SampleDB(), 1);
+    EXPECT_EQ(Shown().last(), CStringTable::Load(1110));
+    EXPECT_TRUE(RowsEmpty());
 }
 
 TEST_F(SampleDBTest, RepeatedTitleFindsTheLaterColumn)

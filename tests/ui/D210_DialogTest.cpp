@@ -10,12 +10,14 @@
 #include "dialogs/D212_Page.h"
 #include "dialogs/D213_Page.h"
 #include "dialogs/D214_Page.h"
+#include "dialogs/D411_Dialog.h"
 #include "model/KSX.h"
 #include "model/M030100_ConvTableFile.h"
 #include "model/M0102_FldFormat.h"
 #include "model/M01_FileProcess.h"
 #include "model/M04020301_File.h"
 #include "model/M040203_ConversionTable.h"
+#include "model/M03_SortKeys.h"
 #include "model/M0402_NewField.h"
 #include "model/M04_TextProcess.h"
 #include "tests/support/UiTestSupport.h"
@@ -27,6 +29,7 @@
 #include "views/V52_FormView.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -290,6 +293,39 @@ TEST_F(D210_Dialog, AddingATableTakesAutoOrAsksWhenTheFileSaysOtherwise)
     EXPECT_EQ(page.GetEntries()[1]->m_nEncoding, 6);
     EXPECT_EQ(grid->GetTextMatrix(2, 0), "2");
     EXPECT_EQ(ReadAllBytes(utf8), kTable); // the chosen file is never written or removed
+}
+
+// 追加 of a processed column and of a sort key open the file dialog with the same filters, and its
+// first one lists the text tables the guide picks from examples/tables.
+TEST_F(D210_Dialog, BothTableDialogsListTheTextTablesAlike)
+{
+    struct Seen {
+        QStringList filters, listed;
+    };
+    auto cancelAndRead = [](Seen& seen) {
+        CDialogRunner::Push([&seen](QDialog& dlg) {
+            auto& files = static_cast<QFileDialog&>(dlg);
+            seen.filters = files.nameFilters();
+            const QString first = files.selectedNameFilter();
+            const QStringList patterns = first.section(u'(', -1).chopped(1).split(u' ', Qt::SkipEmptyParts);
+            seen.listed = QDir(ZWT_SOURCE_DIR "/examples/tables").entryList(patterns, QDir::Files);
+            dlg.reject();
+        });
+    };
+    Seen column, sortKey;
+    auto dlg = Open({});
+    cancelAndRead(column);
+    Child<QPushButton>(&dlg->Page213(), "c1220")->click();
+    CD411_Dialog sort(Doc(), Doc().m_pSortKeys->GetField(0)->GetDialogValues());
+    sort.open();
+    cancelAndRead(sortKey);
+    Child<QPushButton>(&sort, "c1220")->click();
+    sort.reject();
+
+    EXPECT_EQ(column.listed, QStringList({"価格.txt", "画数.txt", "縦組み.txt"})) << column.filters.join(" | ").toStdString();
+    EXPECT_EQ(column.filters, sortKey.filters);
+    EXPECT_EQ(column.listed, sortKey.listed);
+    EXPECT_TRUE(dlg->Page213().GetEntries().empty());
 }
 
 TEST_F(D210_Dialog, TableButtonsFollowTheSelection)

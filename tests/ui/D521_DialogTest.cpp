@@ -66,6 +66,23 @@ protected:
     CUiTestApp m_ui;
 };
 
+// Window activation is asynchronous, also offscreen: each waits for the window system's answer.
+bool ActivateAndFocus(QWidget* widget)
+{
+    widget->activateWindow();
+    widget->setFocus();
+    for (int i = 0; i < 200 && QApplication::focusWidget() != widget; ++i)
+        QTest::qWait(10);
+    return QApplication::focusWidget() == widget;
+}
+
+bool FocusComesTo(QWidget* widget)
+{
+    for (int i = 0; i < 200 && QApplication::focusWidget() != widget; ++i)
+        QTest::qWait(10);
+    return QApplication::focusWidget() == widget;
+}
+
 } // namespace
 
 TEST_F(D521_Dialog, ListsTheUsedColumnsInStoredOrderThenThePseudoColumnsAndFollowTheDocument)
@@ -90,7 +107,9 @@ TEST_F(D521_Dialog, ListsTheUsedColumnsInStoredOrderThenThePseudoColumnsAndFollo
     EXPECT_EQ(palette->ProcessedPage()->List()->count(), 0);
 }
 
-TEST_F(D521_Dialog, InsertsTheChosenNameIntoItsTargetAndLeavesTheFocus)
+// 挿入 puts the name where the target's caret is and gives that editor the focus, its caret after
+// the reference, so the keys typed next go on there; without a target the focus stays.
+TEST_F(D521_Dialog, InsertsTheChosenNameIntoItsTargetAndGivesThatEditorTheFocus)
 {
     Show("商品名");
     CStyleEditCtrlEx* editor = View()->Editor();
@@ -104,11 +123,12 @@ TEST_F(D521_Dialog, InsertsTheChosenNameIntoItsTargetAndLeavesTheFocus)
         int caret;
         int target;
         bool inserted;
+        bool editorFocused; // else the focus stays in the palette
     } cases[] = {
-        {"nothing chosen", -1, 0, 1, false},
-        {"caret inside a reference", 3, inside, 1, false},
-        {"the replace dialog, not shown", 3, 0, 2, false},
-        {"the statement editor", 3, 0, 1, true},
+        {"nothing chosen", -1, 0, 1, false, false},
+        {"the replace dialog, not shown", 3, 0, 2, false, false},
+        {"caret inside a reference", 3, inside, 1, false, true},
+        {"the statement editor", 3, 0, 1, true, true},
     };
     for (const Case& c : cases) {
         editor->SetStyleBunText(original);
@@ -119,20 +139,31 @@ TEST_F(D521_Dialog, InsertsTheChosenNameIntoItsTargetAndLeavesTheFocus)
             list->setCurrentRow(c.row);
         palette->SetInsertTarget(c.target);
         EXPECT_EQ(palette->findChild<QRadioButton*>(c.target == 1 ? "c1022" : "c1023")->isChecked(), true);
-        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(ActivateAndFocus(list)) << c.what;
         const QString before = editor->GetDisplayText();
         Insert()->click();
         EXPECT_EQ(editor->GetDisplayText() != before, c.inserted) << c.what;
-        EXPECT_EQ(QApplication::focusWidget(), focus) << c.what;
+        if (c.editorFocused) {
+            EXPECT_TRUE(FocusComesTo(editor)) << c.what;
+        } else {
+            ProcessQueued();
+            EXPECT_EQ(QApplication::focusWidget(), list) << c.what;
+        }
     }
     EXPECT_TRUE(editor->GetDisplayText().startsWith("(分類)"));
+    EXPECT_EQ(editor->textCursor().position(), QString("(分類)").size()); // after the reference
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+    QTest::keyClick(editor, Qt::Key_X); // typed on at the caret
+    EXPECT_TRUE(editor->GetDisplayText().startsWith("(分類)x")) << editor->GetDisplayText().toStdString();
 
-    // A double click inserts the item's name at once.
+    // A double click inserts the item's name at once, and the focus goes to the editor too.
     editor->SelectRange(0, 0);
+    ASSERT_TRUE(ActivateAndFocus(list));
     QListWidgetItem* item = list->item(0);
     list->setCurrentItem(item);
     emit list->itemDoubleClicked(item);
     EXPECT_TRUE(editor->GetDisplayText().startsWith("(商品コード)(分類)"));
+    EXPECT_TRUE(FocusComesTo(editor));
 }
 
 TEST_F(D521_Dialog, IsShownByTheFieldPaletteRuleUnlessTheUserHidIt)

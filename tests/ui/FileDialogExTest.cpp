@@ -19,7 +19,7 @@ TEST(FileDialogEx, EachPurposeOffersItsEncodings)
         int selected;
     } cases[] = {
         {0, true, {"自動選択"}, 0},  {3, true, all, 0},
-        {7, false, {"シフトJIS", "Unicode"}, 1}, {22, false, {"シフトJIS", "Unicode"}, 1},
+        {7, false, {"シフトJIS", "Unicode"}, 1}, {22, false, {"Unicode"}, 0}, // the output table: only what it is written in
         {14, false, {"Unicode"}, 0}, {14, true, {"自動選択"}, 0},
         {19, false, {"Unicode"}, 0}, {9, true, all, 0},
         {23, true, {}, -1}, {-1, true, {}, -1}, {300, false, {}, -1},

@@ -289,6 +289,15 @@ TEST_F(ReplaceStyleBunDlg, ThePaletteInsertsIntoTheCurrentBoxUntilTheDialogsOwnC
     palette->findChild<QPushButton*>("c1305")->click();
     EXPECT_EQ(dlg->FindBox(0)->GetDisplayText(), "(価格表示)");
     EXPECT_EQ(dlg->Settings().pairs.at(0).findStored, Tag("価格表示"));
+    // The keys go on in the box, after the reference.
+    for (int i = 0; i < 200 && QApplication::focusWidget() != dlg->FindBox(0); ++i)
+        QTest::qWait(10);
+    ASSERT_EQ(QApplication::focusWidget(), dlg->FindBox(0));
+    EXPECT_EQ(dlg->FindBox(0)->textCursor().position(), QString("(価格表示)").size());
+    QTest::keyClick(dlg->FindBox(0), Qt::Key_X);
+    EXPECT_EQ(dlg->FindBox(0)->GetDisplayText(), "(価格表示)x");
+    QTest::keyClick(dlg->FindBox(0), Qt::Key_Backspace);
+    EXPECT_EQ(dlg->FindBox(0)->GetDisplayText(), "(価格表示)");
 
     ASSERT_TRUE(Activate(dlg));
     dlg->findChild<QCheckBox*>("c1365")->setFocus(); // the dialog's own check box

@@ -1,11 +1,13 @@
 #include "views/V61_FormView.h"
 
 #include "core/ProgressWindow.h"
+#include "core/StringTable.h"
 #include "core/TraceLog.h"
 #include "core/UiServices.h"
 #include "core/ZWT.h"
 #include "model/KSX.h"
 #include "model/M0101_OrgDB.h"
+#include "model/M0103_SampleDB.h"
 #include "model/M01_FileProcess.h"
 #include "model/M0804_TestTemplateDoc.h"
 #include "model/M0806_TestOutputDoc.h"
@@ -181,6 +183,50 @@ TEST_F(V61_FormView, MalformedRecordNumbersStopBeforeTheProgressWindow)
     CV61_FormView* view = Show();
     TypeRecords(view, QStringLiteral("1,,3")); // an empty unit is skipped
     EXPECT_EQ(RunAndReadRange(view), 4);
+}
+
+// The example as a new style sheet leaves it: the three sample records asked for, and no sample DB
+// since サンプル作成 never ran. 実行 says what is missing before anything is written; without the
+// three boxes the input's record numbers run.
+TEST_F(V61_FormView, SampleRecordsWithoutASampleDBAreNamedBeforeTheRunAndRecordNumbersRunWithoutThem)
+{
+    Ex().m_pSampleDB->m_nInput = 1;
+    Ex().m_pSampleRecord->SetFromView(1, 1, 1, QString());
+    ASSERT_TRUE(m_ui.App().GetDocument()->m_pFileProcess->m_pSampleDB->IsAbsent());
+    const QString text = Ex().m_pTestOutputText->m_strFName;
+    QFile::remove(text);
+    CV61_FormView* view = Show();
+    for (const char* box : {"c1171", "c1016", "c1017"})
+        EXPECT_TRUE(view->findChild<QCheckBox*>(box)->isChecked()) << box;
+    TypeRecords(view, QStringLiteral("1-3"));
+    ASSERT_TRUE(Run(view)->isEnabled());
+    QString shown;
+    Script::Answer(MessageAnswer::kOk, &shown);
+    EXPECT_EQ(RunAndReadRange(view), -1); // no progress window
+    EXPECT_EQ(shown, CStringTable::Load(1111));
+    EXPECT_FALSE(QFile::exists(text));
+    EXPECT_TRUE(LogText().trimmed().endsWith(QStringLiteral("★★★ テスト実行異常終了 ★★★")));
+
+    for (const char* box : {"c1171", "c1016", "c1017"})
+        view->findChild<QCheckBox*>(box)->click();
+    EXPECT_EQ(RunAndReadRange(view), 4);
+    EXPECT_TRUE(QFile::exists(text));
+    EXPECT_TRUE(LogText().trimmed().endsWith(QStringLiteral("★★★ テスト実行正常終了 ★★★")));
+}
+
+// A new style sheet keeps its defaults: the three sample records on, and no sample DB.
+TEST(V61_FormViewNew, ANewStyleSheetAsksForTheSampleRecordsAndHasNoSampleDB)
+{
+    CDialogRunner::Reset();
+    CUiTestApp ui;
+    ASSERT_TRUE(ui.Start());
+    const CKSX& doc = *ui.App().GetDocument();
+    EXPECT_EQ(doc.m_pExecution->m_pSampleDB->m_nInput, 1);
+    EXPECT_EQ(doc.m_pExecution->m_pSampleRecord->GetAve(), 1);
+    EXPECT_EQ(doc.m_pExecution->m_pSampleRecord->GetMin(), 1);
+    EXPECT_EQ(doc.m_pExecution->m_pSampleRecord->GetMax(), 1);
+    EXPECT_TRUE(doc.m_pFileProcess->m_pSampleDB->IsAbsent());
+    EXPECT_TRUE(CDialogRunner::Unhandled().isEmpty()) << CDialogRunner::Unhandled().join(", ").toStdString();
 }
 
 // Input 1 is a folder when the style sheet opens, and the open says so. テスト実行 names the input

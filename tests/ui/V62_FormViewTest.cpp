@@ -37,6 +37,7 @@
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLabel>
 #include <QFile>
 #include <QPushButton>
@@ -644,8 +645,16 @@ TEST_F(V62_FormView, UserPath)
     CV62_FormView* view = Show();
     ASSERT_NE(view, nullptr);
     Control<QCheckBox>(view, "c1193")->click();
-    Script::ChooseFile(table);
+    QStringList encodings; // the table's dialog offers only what the table is written in
+    CDialogRunner::Push([&](QDialog& dialog) {
+        auto* list = dialog.findChild<QComboBox*>("c1020");
+        for (int i = 0; list != nullptr && i < list->count(); ++i)
+            encodings << list->itemText(i);
+        static_cast<QFileDialog&>(dialog).selectFile(table);
+        dialog.accept();
+    });
     Control(view, "c1199")->click();
+    EXPECT_EQ(encodings, QStringList{"Unicode"});
     if (!Control<QCheckBox>(view, "c1010")->isChecked())
         Control<QCheckBox>(view, "c1010")->click();
     ASSERT_TRUE(Control(view, "c1200")->isEnabled());
