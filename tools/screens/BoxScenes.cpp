@@ -5,7 +5,7 @@
 #include "core/UiServices.h"
 #include "core/ZWT.h"
 #include "core/ZWTINI.h"
-#include "dialogs/D411_Dialog.h"
+#include "dialogs/ConvTableListEditor.h"
 #include "dialogs/FileDialogEx.h"
 #include "tools/screens/Scene.h"
 #include "views/MainFrm.h"
@@ -44,7 +44,7 @@ CSceneRegistration nothingShown({QStringLiteral("1061"), QStringLiteral("box"), 
 // 追加 of the sort key dialog: the shipped stroke table listed at once.
 CSceneRegistration sortTables({QStringLiteral("sort-tables"), QStringLiteral("files"), [](CSceneContext& c) -> QWidget* {
     const CZWTINI& ini = *c.app->GetINI();
-    auto* dlg = new CFileDialogEx(9, true, QStringLiteral("rep"), QString(), CD411_Dialog::TableFilter(), c.frame);
+    auto* dlg = new CFileDialogEx(9, true, QStringLiteral("rep"), QString(), CConvTableListEditor::TableFilter(), c.frame);
     dlg->SetInitialFolder(ini.MakeAbsolutePath(ini.GetSysTableFolder()) + QStringLiteral("/ソート用"));
     return dlg;
 }});
