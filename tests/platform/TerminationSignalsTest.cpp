@@ -152,7 +152,7 @@ TEST(TerminationSignals, AnySignalEndsTheProgramAfterEveryCleanupWhateverTheOrde
         pid_t child = 0;
         const pid_t copy = StartCopy(folder.path(), c.first, 0, &child);
         ASSERT_GT(copy, 0);
-        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::System).size(), 2); // socket and title
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::System).size(), 3); // socket, title and lock
         const int status = StatusAfter(copy, c.signal);
         ASSERT_NE(status, -1) << "still running 5 s after the signal";
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "wait status " << status;

@@ -178,7 +178,7 @@ TEST_F(FileCommands, AnotherInstanceShowingThePathIsOnlyBroughtForward)
     const QString title = ui.Frame()->windowTitle();
 
     ui.Frame()->OpenKSXFile(job);
-    EXPECT_TRUE(asked.wait(2000) || asked.count() == 1);
+    EXPECT_TRUE(asked.count() == 1 || asked.wait(2000));
     EXPECT_TRUE(starter.calls.isEmpty());
     EXPECT_TRUE(ui.App().GetDocument()->GetPathName().isEmpty());
     EXPECT_EQ(ui.Frame()->windowTitle(), title);

@@ -117,7 +117,7 @@ TEST(InstanceRegistry, AStartOnAFileAnotherInstanceShowsBringsThatOneForward)
     CUiTestApp second;
     EXPECT_FALSE(second.Start({"\"" + job + "\""}));
     EXPECT_EQ(second.Frame(), nullptr); // its window is gone again
-    EXPECT_TRUE(asked.wait(2000));
+    EXPECT_TRUE(asked.count() == 1 || asked.wait(2000)); // served while the second asked
     EXPECT_TRUE(shown->isVisible());
 
     // A different file opens normally.
