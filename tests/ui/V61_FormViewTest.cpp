@@ -203,7 +203,7 @@ TEST_F(V61_FormView, SampleRecordsWithoutASampleDBAreNamedBeforeTheRunAndRecordN
     QString shown;
     Script::Answer(MessageAnswer::kOk, &shown);
     EXPECT_EQ(RunAndReadRange(view), -1); // no progress window
-    EXPECT_EQ(shown, CStringTable::Load(1111));
+    EXPECT_EQ(shown, CStringTable::Load(1111).replace("\r\n", "\n")); // as the box shows it
     EXPECT_FALSE(QFile::exists(text));
     EXPECT_TRUE(LogText().trimmed().endsWith(QStringLiteral("★★★ テスト実行異常終了 ★★★")));
 
