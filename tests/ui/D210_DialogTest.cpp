@@ -322,7 +322,7 @@ TEST_F(D210_Dialog, BothTableDialogsListTheTextTablesAlike)
     Child<QPushButton>(&sort, "c1220")->click();
     sort.reject();
 
-    EXPECT_EQ(column.listed, QStringList({"価格.txt", "画数.txt", "縦組み.txt"})) << column.filters.join(" | ").toStdString();
+    EXPECT_EQ(column.listed, QStringList({"価格.txt", "数値順.txt", "画数.txt", "縦組み.txt"})) << column.filters.join(" | ").toStdString();
     EXPECT_EQ(column.filters, sortKey.filters);
     EXPECT_EQ(column.listed, sortKey.listed);
     EXPECT_TRUE(dlg->Page213().GetEntries().empty());
