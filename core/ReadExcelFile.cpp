@@ -172,24 +172,19 @@ int CReadExcelFile::ExportExcelSheet()
         return written <= kMaxWorkChars;
     });
     LogUnrendered(book->UnrenderedFormats());
-    if (rc != 0 && !book->UnstoredFormulaCell().isEmpty()) {
+    // A cell the program cannot read as the spreadsheet shows it is named with its own message.
+    const auto failNamingCell = [&](int message, const QString& cell) {
         m_work.Remove();
         ZWT_TRACE_ERROR();
         ZWT_LOG(1, QStringLiteral("sheet \"%1\" of %2 cannot be read: %3")
                        .arg(m_strSheetName, m_strBookPath, book->ErrorText()));
-        CMessageAlert(nullptr, 4514, 4513, MessageType::kError, m_strBookPath, m_strSheetName,
-                      book->UnstoredFormulaCell());
+        CMessageAlert(nullptr, message, 4513, MessageType::kError, m_strBookPath, m_strSheetName, cell);
         return 1;
-    }
-    if (rc != 0 && !book->UnshownFormatCell().isEmpty()) {
-        m_work.Remove();
-        ZWT_TRACE_ERROR();
-        ZWT_LOG(1, QStringLiteral("sheet \"%1\" of %2 cannot be read: %3")
-                       .arg(m_strSheetName, m_strBookPath, book->ErrorText()));
-        CMessageAlert(nullptr, 4515, 4513, MessageType::kError, m_strBookPath, m_strSheetName,
-                      book->UnshownFormatCell());
-        return 1;
-    }
+    };
+    if (rc != 0 && !book->UnstoredFormulaCell().isEmpty())
+        return failNamingCell(4514, book->UnstoredFormulaCell());
+    if (rc != 0 && !book->UnshownFormatCell().isEmpty())
+        return failNamingCell(4515, book->UnshownFormatCell());
     if (rc != 0 || written > kMaxWorkChars) {
         m_work.Remove();
         ZWT_TRACE_ERROR();
