@@ -92,6 +92,19 @@ private:
     std::unique_ptr<CPTK7DialogService> m_old;
     std::shared_ptr<int> m_asked;
 };
+
+// An automatic run on the test home whose boxes are recorded quietly and whose status file lies
+// there; returns the recording services (owned by the application).
+const CHeadlessServices* StartQuietAutoRun(CZWTApp& app, const CPtkTestHome& home)
+{
+    auto services = std::make_unique<CHeadlessServices>();
+    services->SetQuiet(true);
+    const CHeadlessServices* shown = services.get();
+    app.SetServices(std::move(services));
+    app.SetAutoMode(true);
+    app.m_strStatusFile = home.FilePath("status.txt");
+    return shown;
+}
 } // namespace
 
 TEST(K7CommandProc, StartsAnInstanceWhenNoneRunsAndLetsItEnd)
@@ -301,12 +314,7 @@ TEST(K7CommandProc, HeadlessQuestionFailsWithItsMessage)
     CPtkTestHome home;
     ASSERT_TRUE(home.StartHolder({home.MakeDocument("open.ptk", {"S"}), home.MakeDocument("two.ptk", {"S"})}));
     CZWTApp app(home.Path());
-    auto services = std::make_unique<CHeadlessServices>();
-    services->SetQuiet(true);
-    const CHeadlessServices* shown = services.get();
-    app.SetServices(std::move(services));
-    app.SetAutoMode(true);
-    app.m_strStatusFile = home.FilePath("status.txt");
+    const CHeadlessServices* shown = StartQuietAutoRun(app, home);
 
     CK7CommandProc proc;
     EXPECT_EQ(proc.CheckOpenDocuments(), 1); // the built-in headless service answers
@@ -436,12 +444,7 @@ TEST(K7CommandProc, ARuntimeFolderThatCannotServeIsNamedInTheStatusAndTheLog)
 {
     CPtkTestHome home;
     CZWTApp app(home.Path());
-    auto services = std::make_unique<CHeadlessServices>();
-    services->SetQuiet(true);
-    const CHeadlessServices* shown = services.get();
-    app.SetServices(std::move(services));
-    app.SetAutoMode(true);
-    app.m_strStatusFile = home.FilePath("status.txt");
+    const CHeadlessServices* shown = StartQuietAutoRun(app, home);
     CTraceLog::Configure(home.FilePath("usr/log/runtime%02d.log"), 1);
     ScopedEnv env;
     env.Unset("XDG_RUNTIME_DIR");
@@ -538,12 +541,7 @@ TEST(K7CommandProc, APtkStartedHereThatEndsFirstIsNamedWithHowItEnded)
 {
     CPtkTestHome home;
     CZWTApp app(home.Path());
-    auto services = std::make_unique<CHeadlessServices>();
-    services->SetQuiet(true);
-    const CHeadlessServices* shown = services.get();
-    app.SetServices(std::move(services));
-    app.SetAutoMode(true);
-    app.m_strStatusFile = home.FilePath("status.txt");
+    const CHeadlessServices* shown = StartQuietAutoRun(app, home);
     ScopedEnv env;
     const struct {
         QByteArray before;

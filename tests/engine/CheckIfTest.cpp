@@ -431,6 +431,37 @@ TEST(CheckIfPrefixTest, APairOfSurrogatesIsOneCharacter)
     EXPECT_EQ(select.m_aSelectRecords[0], records[2]);
 }
 
+// One condition on a column, and the rows (from 0) whose records meet it.
+struct SelectionCase {
+    const char16_t* object1;
+    const char16_t* label;
+    QString value;
+    const char16_t* op;
+    QList<int> selected;
+};
+
+// The rows whose record meets `c` on `column`, each seen with its neighbours, through one evaluator
+// moved from record to record as a run moves it.
+QList<int> RowsMeeting(const CM010101_RecordList& records, const QString& column, const SelectionCase& c)
+{
+    CM02_RecordSelection selection;
+    selection.AddField(column, QString::fromUtf16(c.object1), QString::fromUtf16(c.label), c.value,
+                       QString::fromUtf16(c.op));
+    CE62_SelectRecord select(records);
+    const int n = int(records.size());
+    CE65_CheckIf check(&select, &selection, 0, n);
+    QList<int> selected;
+    for (int k = 0; k < n; ++k) {
+        select.m_prevRecord = k > 0 ? records[size_t(k - 1)] : CM010101_OrgDBRecord();
+        select.m_curRecord = records[size_t(k)];
+        select.m_nextRecord = k + 1 < n ? records[size_t(k + 1)] : CM010101_OrgDBRecord();
+        check.SetRecord(&select, k + 1);
+        if (check.CheckAnd())
+            selected.append(k);
+    }
+    return selected;
+}
+
 // A base with its variation selector, skin tone or combining mark is one character for counts,
 // first characters and sets alike: 葛 with U+E0100 is neither 葛 nor two characters.
 TEST(CheckIfPrefixTest, ACharacterIsWhatTheUserSeesAsOne)
@@ -439,13 +470,7 @@ TEST(CheckIfPrefixTest, ACharacterIsWhatTheUserSeesAsOne)
     CConditionTestDocument doc({QStringLiteral("v")});
     doc.AddFile({{ivs + QStringLiteral("飾")}, {QStringLiteral("葛飾")}, {QString::fromUtf16(u"👍🏽")}, {QString::fromUtf16(u"ｶﾞｰ")}});
     const CM010101_RecordList records = doc.AllRecords();
-    const struct {
-        const char16_t* object1;
-        const char16_t* label;
-        QString value;
-        const char16_t* op;
-        QList<int> selected;
-    } cases[] = {
+    const SelectionCase cases[] = {
         {u"の文字数が", u"【特定数値】", "2", u"と等しい", {0, 1, 3}},
         {u"の文字数が", u"【特定数値】", "1", u"と等しい", {2}},
         {u"の先頭文字が", u"【前レコードの文字】", "", u"と異なる", {0, 1, 2, 3}},
@@ -455,22 +480,9 @@ TEST(CheckIfPrefixTest, ACharacterIsWhatTheUserSeesAsOne)
         {u"のデータが", u"【いずれかの文字】", "一-龥", u"で始まる", {0, 1}},
         {u"のデータが", u"【いずれかの文字】", "ｦ-ﾝ", u"のみで構成される", {3}},
     };
-    for (const auto& c : cases) {
+    for (const SelectionCase& c : cases) {
         SCOPED_TRACE((QString::fromUtf16(c.object1) + c.value + QString::fromUtf16(c.op)).toStdString());
-        CM02_RecordSelection selection;
-        selection.AddField(QStringLiteral("v"), QString::fromUtf16(c.object1), QString::fromUtf16(c.label), c.value,
-                           QString::fromUtf16(c.op));
-        const int n = int(records.size());
-        QList<int> selected;
-        for (int k = 0; k < n; ++k) {
-            CE62_SelectRecord select(records);
-            select.m_prevRecord = k > 0 ? records[size_t(k - 1)] : CM010101_OrgDBRecord();
-            select.m_curRecord = records[size_t(k)];
-            select.m_nextRecord = k + 1 < n ? records[size_t(k + 1)] : CM010101_OrgDBRecord();
-            if (CE65_CheckIf(&select, &selection, k + 1, n).CheckAnd())
-                selected.append(k);
-        }
-        EXPECT_EQ(selected, c.selected);
+        EXPECT_EQ(RowsMeeting(records, QStringLiteral("v"), c), c.selected);
     }
 }
 
@@ -484,13 +496,7 @@ TEST(CheckIfPrefixTest, ComposedAndDecomposedNeighboursAreOneCategory)
     doc.AddFile({{composed, decomposed}, {decomposed, composed}, {composed, u"ガラス"_qs}, {u"カッター"_qs, u"カッター"_qs},
                  {decomposed, composed}});
     const CM010101_RecordList records = doc.AllRecords();
-    const struct {
-        const char16_t* object1;
-        const char16_t* label;
-        QString value;
-        const char16_t* op;
-        QList<int> selected;
-    } cases[] = {
+    const SelectionCase cases[] = {
         {u"のデータが", u"【前レコードの文字】", "", u"と異なる", {0, 3, 4}},
         {u"のデータが", u"【前レコードの文字】", "", u"と等しい", {1, 2}},
         {u"のデータが", u"【次レコードの文字】", "", u"と等しい", {0, 1}},
@@ -504,23 +510,9 @@ TEST(CheckIfPrefixTest, ComposedAndDecomposedNeighboursAreOneCategory)
         {u"のデータが", u"「ＤＢ列名：w」のデータ", "", u"と等しい", {0, 1, 3, 4}},
         {u"のデータが", u"「ＤＢ列名：w」のデータ", "", u"で始まる", {0, 1, 2, 3, 4}},
     };
-    for (const auto& c : cases) {
+    for (const SelectionCase& c : cases) {
         SCOPED_TRACE((QString::fromUtf16(c.object1) + QString::fromUtf16(c.label) + c.value + QString::fromUtf16(c.op)).toStdString());
-        CM02_RecordSelection selection;
-        selection.AddField(QStringLiteral("分類"), QString::fromUtf16(c.object1), QString::fromUtf16(c.label), c.value,
-                           QString::fromUtf16(c.op));
-        CE62_SelectRecord select(records);
-        CE65_CheckIf check(&select, &selection, 0, int(records.size())); // one evaluator, record by record
-        QList<int> selected;
-        for (int k = 0; k < int(records.size()); ++k) {
-            select.m_prevRecord = k > 0 ? records[size_t(k - 1)] : CM010101_OrgDBRecord();
-            select.m_curRecord = records[size_t(k)];
-            select.m_nextRecord = k + 1 < int(records.size()) ? records[size_t(k + 1)] : CM010101_OrgDBRecord();
-            check.SetRecord(&select, k + 1);
-            if (check.CheckAnd())
-                selected.append(k);
-        }
-        EXPECT_EQ(selected, c.selected);
+        EXPECT_EQ(RowsMeeting(records, QStringLiteral("分類"), c), c.selected);
     }
 }
 
