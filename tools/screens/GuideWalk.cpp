@@ -1,5 +1,6 @@
 #include "tools/screens/GuideWalk.h"
 
+#include "core/StringTable.h"
 #include "core/ZWT.h"
 #include "dialogs/D210_Dialog.h"
 #include "dialogs/D211_Page.h"
@@ -9,6 +10,7 @@
 #include "dialogs/D5211_Page.h"
 #include "dialogs/D5212_Page.h"
 #include "dialogs/DialogRunner.h"
+#include "dialogs/EditFName.h"
 #include "dialogs/ListBoxExt.h"
 #include "model/KSX.h"
 #include "tools/screens/Scene.h"
@@ -21,11 +23,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QStringDecoder>
 #include <QTabWidget>
 #include <cstdio>
 
@@ -293,6 +298,40 @@ int CGuideWalk::Statement()
     return 0;
 }
 
+// テスト実行 on the new style sheet, as the guide's chapter on running tells: with the sample DB's
+// three boxes on, as a new style sheet has them, 実行 says that there is no sample DB yet (1111);
+// with them off, the input's records 1-24 give the test's tagged text the batch run's three lines.
+int CGuideWalk::TestRun()
+{
+    if (!Show(QStringLiteral("テスト実行")))
+        return 1;
+    QWidget& view = *m_frame.GetFormView();
+    Retype(*Child<QLineEdit>(view, "c1174"), QStringLiteral("1-24"));
+    QString said;
+    CDialogRunner::Push([&](QDialog& d) {
+        if (auto* box = qobject_cast<QMessageBox*>(&d))
+            said = box->text();
+        d.accept();
+    });
+    Child<QAbstractButton>(view, "c1068")->click();
+    SettleEvents(300);
+    if (said.remove(u'\r') != CStringTable::Load(1111).remove(u'\r'))
+        return Fail(QStringLiteral("テスト実行 without a sample DB said 「%1」").arg(said));
+    for (const char* sample : {"c1171", "c1016", "c1017"})
+        Child<QAbstractButton>(view, sample)->click();
+    const QString text = Child<CEditFName>(view, "c1194")->GetPathName();
+    QFile::remove(text);
+    Child<QAbstractButton>(view, "c1068")->click();
+    SettleEvents(500);
+    QFile written(text);
+    if (!written.open(QIODevice::ReadOnly))
+        return Fail(QStringLiteral("テスト実行 wrote no %1").arg(text));
+    const QString lines = QStringDecoder(QStringDecoder::Utf16)(written.readAll());
+    if (lines.count(u'★') != 3)
+        return Fail(QStringLiteral("テスト実行 wrote 「%1」, not the three lines of 高額商品").arg(lines));
+    return 0;
+}
+
 // 一括実行: the tagged text on, its file through 参照, 実行.
 int CGuideWalk::BatchRun()
 {
@@ -336,7 +375,7 @@ int CGuideWalk::Run()
 {
     CDialogRunner::Reset();
     for (int (CGuideWalk::*step)() : {&CGuideWalk::InputFile, &CGuideWalk::ProcessedColumn, &CGuideWalk::Condition,
-                                      &CGuideWalk::Statement, &CGuideWalk::BatchRun, &CGuideWalk::Save}) {
+                                      &CGuideWalk::Statement, &CGuideWalk::TestRun, &CGuideWalk::BatchRun, &CGuideWalk::Save}) {
         if ((this->*step)() != 0)
             break;
     }

@@ -2,8 +2,9 @@
 // The user's guide's walk through a new job, played in the real main window as an operator does
 // it: from an empty style sheet, the input file, the processed column 価格表示 (its four pages, the
 // compound list's ＞追加＞, the price table, the suffix 円), a condition 高額商品 (価格 の数字が
-// 3000 以上) with the statement under it written through the column-name palette, the batch run's
-// tagged text and the save. Buttons are clicked, texts typed as keys, dialogs answered through the
+// 3000 以上) with the statement under it written through the column-name palette, the test run
+// (refused while the new style sheet's sample boxes are on, then on the input's records), the
+// batch run's tagged text and the save. Buttons are clicked, texts typed as keys, dialogs answered through the
 // dialog runner; each step the guide shows is photographed ("walk-NN-<step>.png").
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,7 @@ private:
     int ProcessedColumn();
     int Condition();
     int Statement();
+    int TestRun();
     int BatchRun();
     int Save();
 
