@@ -291,6 +291,12 @@ QString CK7CommandProc::InstalledPath(const QString& programFolder)
     return QDir(programFolder).filePath(QStringLiteral("ptk7"));
 }
 
+void CK7CommandProc::CollectEnded()
+{
+    QMutexLocker lock(&g_startedMutex);
+    Reap();
+}
+
 qint64 CK7CommandProc::Launch()
 {
     const QString program = ApplicationPath();

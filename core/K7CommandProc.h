@@ -66,6 +66,10 @@ public:
     // (however slow it answers), when it cannot be started or ends before it answers; kCancelled,
     // kCutOff.
     static int StartInstance(CPtkAutomationClient& app);
+    // Collects the ends of the instances started here, so that one that has ended (closed by the
+    // user, or let go of by its step) is not left a zombie of a window that runs on; how each
+    // ended stays known to the step that waits for it.
+    static void CollectEnded();
     // Message 9703: the layout application, its control script or the script's interpreter
     // (`program`) cannot be started, for the system's reason `why`.
     static void ShowCannotStart(const QString& program, const QString& why);

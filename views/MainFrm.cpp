@@ -1,5 +1,6 @@
 #include "views/MainFrm.h"
 
+#include "core/K7CommandProc.h"
 #include "core/MessageAlert.h"
 #include "core/UiServices.h"
 #include "core/ZWT.h"
@@ -114,11 +115,12 @@ CMainFrame::CMainFrame(CZWTApp* app, QWidget* parent) : QMainWindow(parent), m_p
         statusBar()->addPermanentWidget(m_pIndicators[i]);
     }
     statusBar()->setObjectName(QStringLiteral("statusBar"));
-    // The lock keys, and the style sheet's modified flag, change without an event to this window;
-    // look at them now and then.
+    // The lock keys, the style sheet's modified flag and the end of a PT-K7 this window started
+    // change without an event to this window; look at them now and then.
     auto* lockTimer = new QTimer(this);
     connect(lockTimer, &QTimer::timeout, this, &CMainFrame::UpdateIndicators);
     connect(lockTimer, &QTimer::timeout, this, &CMainFrame::UpdateModifiedMark);
+    connect(lockTimer, &QTimer::timeout, this, [] { CK7CommandProc::CollectEnded(); });
     connect(this, &QWidget::windowTitleChanged, this, &CMainFrame::ShowTitle);
     lockTimer->start(400);
     UpdateIndicators();

@@ -11,9 +11,11 @@
 #include "tests/core/PtkTestHome.h"
 #include "tests/model/ModelTestApp.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QList>
 #include <QThread>
@@ -117,6 +119,27 @@ TEST(K7CommandProc, StartsAnInstanceWhenNoneRunsAndLetsItEnd)
     EXPECT_EQ(dialog.Asked(), 0);
     // A started instance ends once its client has let go of it.
     EXPECT_TRUE(CPtkTestHome::WaitGone());
+}
+
+// An instance started here that has ended is collected at the next look, not left a zombie of
+// the process that started it until its next PT-K7 step.
+TEST(K7CommandProc, AnInstanceStartedHereThatEndsIsCollectedAtTheNextLook)
+{
+    CPtkTestHome home;
+    ScopedEnv env;
+    env.Set("ZWT_PTK7", QFile::encodeName(StandIn(home, "")));
+    DialogScope dialog(Steps{});
+    CK7CommandProc proc;
+    EXPECT_EQ(proc.CheckOpenDocuments(), 0);
+    ASSERT_TRUE(CPtkTestHome::WaitGone());
+    const QStringList starts = Starts(home);
+    ASSERT_EQ(starts.size(), 1);
+    QDeadlineTimer deadline(10000);
+    while (!IsGone(starts[0]) && !deadline.hasExpired())
+        QThread::msleep(20);
+    ASSERT_TRUE(IsGone(starts[0]));
+    CK7CommandProc::CollectEnded();
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/") + starts[0]));
 }
 
 TEST(K7CommandProc, ListsSectionsInDocumentOrderAndEndsTheApplication)
