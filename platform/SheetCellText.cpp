@@ -360,9 +360,11 @@ struct Section {
 // locale's own formats, whatever the section says. Japanese and English locales are known (the
 // engine's names are English ones); another locale only matters where it names months, days or
 // eras. A hexadecimal locale id may carry its digits in its top byte (0 the locale's own, 1
-// Latin ones) and its calendar in the next (0 the locale's own, 1 Gregorian, 3 the Japanese
-// era calendar, which LibreOffice writes for its era formats: [$-1030411]); the engine writes
-// Latin digits and the Gregorian and Japanese era calendars.
+// Latin ones, and for the Japanese locale 0x1B, 0x1C and 0x1D the numerals of [DBNum1],
+// [DBNum2] and [DBNum3], as LibreOffice writes those tags: [$-1B000411]) and its calendar in the
+// next (0 the locale's own, 1 Gregorian, 3 the Japanese era calendar, which LibreOffice writes
+// for its era formats: [$-1030411]); the engine writes those digits and the Gregorian and
+// Japanese era calendars.
 void ReadLocaleTag(const QString& tag, Section* s, int* system)
 {
     const qsizetype dash = tag.indexOf(u'-');
@@ -383,7 +385,10 @@ void ReadLocaleTag(const QString& tag, Section* s, int* system)
     s->foreignNames = !locale.isEmpty() && !s->japanese && !english;
     const uint digits = hex ? full >> 24 : 0;
     const uint calendar = hex ? (full >> 16) & 0xFF : 0;
-    s->foreignDigits = digits > 1;
+    if (s->japanese && digits >= 0x1B && digits <= 0x1D)
+        s->numerals = kKanji + int(digits - 0x1B);
+    else
+        s->foreignDigits = digits > 1;
     s->eraCalendar = calendar == 3 && s->japanese;
     s->foreignCalendar = calendar > 1 && !s->eraCalendar;
 }

@@ -17,7 +17,8 @@
 // Literal text between digit placeholders stays where it stands (000-0000, 0"万"0000).
 // "[$-ja-JP-x-gannen]" writes the first year of an era as 元.
 // "[$-1030411]" (digits, calendar and locale in one id, as LibreOffice writes its era formats)
-// is the Japanese era calendar with Latin digits.
+// is the Japanese era calendar with Latin digits; the digits 1B, 1C and 1D of a Japanese id
+// ("[$-1B000411]", "[$-1D030411]") are the numerals of [DBNum1], [DBNum2] and [DBNum3].
 // A code with a part the engine cannot show (an unknown tag or letter, a date in a locale other
 // than Japanese or English, more than four sections, a condition on the third section, an
 // unclosed quote or bracket) leaves the value in General and reports that through *rendered.

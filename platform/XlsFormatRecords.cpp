@@ -245,12 +245,7 @@ int CXlsFormatRecords::LoadWorkbook(const QByteArray& stream)
             return Fail(QStringLiteral("the workbook's global records end without EOF at byte %1").arg(at));
         const char* d = m_stream.constData() + r.data;
         switch (r.type) {
-        case kEof:
-            // A workbook whose formulas were calculated before it was saved holds no 0 in place
-            // of a text.
-            if (m_zeroMayBeText && StoresCalculatedText())
-                m_zeroMayBeText = false;
-            return 0;
+        case kEof: return 0;
         case kFilePass: return 2;
         case kDateMode:
             m_date1904 = r.length >= 2 && Le16(d) == 1;
@@ -295,109 +290,17 @@ int CXlsFormatRecords::LoadWorkbook(const QByteArray& stream)
             // Options, shortcut, name length, token length, ..., then the name and its tokens.
             const qsizetype name = r.length >= 15 ? 15 + quint8(d[3]) * (d[14] & 1 ? 2 : 1) : r.length + 1;
             const quint16 length = r.length >= 6 ? Le16(d + 4) : 0;
-            m_names.emplace_back(r.data + name, name + length <= r.length ? length : 0);
+            QString text;
+            if (r.length >= 15 && name <= r.length) {
+                CContinued in(m_stream, r.data + 15, r.data + name);
+                in.Chars(quint8(d[3]), d[14] & 1, &text);
+            }
+            m_names.push_back({r.data + name, name + length <= r.length ? length : 0, text});
             break;
         }
         default: break;
         }
     }
-}
-
-namespace {
-// The formula cells of each sheet, by column and then row, as the calculation scan needs them:
-// a reference that takes in any formula cell may take in one that is calculated on every load.
-class CFormulaCells : public CXlsFormulaKinds::Cells {
-public:
-    CFormulaCells(const std::vector<std::vector<quint32>>& cells, const CXlsFormulaKinds::Cells& workbook)
-        : m_cells(cells), m_workbook(workbook)
-    {
-    }
-    bool touched = false; // an area it names holds a formula cell, or lies outside the workbook
-    quint8 KindsIn(const CXlsFormulaKinds::Area&) override { return CXlsFormulaKinds::kAny; }
-    void Named(const CXlsFormulaKinds::Area& area) override
-    {
-        if (area.sheet < 0 || size_t(area.sheet) >= m_cells.size()) {
-            touched = true;
-            return;
-        }
-        const std::vector<quint32>& cells = m_cells[size_t(area.sheet)];
-        for (int column = area.column1; column <= area.column2 && !touched; ++column) {
-            const auto it = std::lower_bound(cells.begin(), cells.end(), ColumnKey(area.row1, column));
-            touched = it != cells.end() && *it <= ColumnKey(area.row2, column);
-        }
-    }
-    int ExternSheet(int index) const override { return m_workbook.ExternSheet(index); }
-    QByteArrayView NameTokens(int index) const override { return m_workbook.NameTokens(index); }
-    static quint32 ColumnKey(int row, int column) { return quint32(column) << 16 | quint32(row); }
-
-private:
-    const std::vector<std::vector<quint32>>& m_cells;
-    const CXlsFormulaKinds::Cells& m_workbook;
-};
-} // namespace
-
-// Whether a formula stores a text result that the program which saved the workbook calculated:
-// one whose tokens call no function calculated on every load and whose references take in no
-// other formula's cell, which may be one. A program that keeps the results of the workbook it
-// opened without calculating them (LibreOffice) saves 0 for each of their texts, but calculates
-// those functions, and what depends on them, on loading: their texts say nothing.
-bool CXlsFormatRecords::StoresCalculatedText() const
-{
-    struct Candidate {
-        int sheet;
-        quint32 key;    // its cell
-        quint32 anchor; // the first cell of the shared formula it points at
-        QByteArrayView tokens;
-        bool shared;
-    };
-    std::vector<std::vector<quint32>> formulas(size_t(m_sheetNames.size()));
-    std::vector<Candidate> texts;
-    for (size_t index = 0; index < m_sheetOffsets.size() && index < formulas.size(); ++index) {
-        std::vector<quint32>& cells = formulas[index];
-        QHash<quint32, QByteArrayView> shared;
-        const size_t first = texts.size();
-        int depth = 0;
-        Record r;
-        for (qsizetype at = m_sheetOffsets[index]; RecordAt(m_stream, at, &r); at = r.Next()) {
-            const char* d = m_stream.constData() + r.data;
-            if (r.type == kBof)
-                ++depth;
-            else if (r.type == kEof && --depth <= 0)
-                break;
-            if (depth != 1)
-                continue;
-            if (r.type == kShrFmla && r.length >= 10)
-                shared.insert(Key(Le16(d), quint8(d[4])),
-                              QByteArrayView(d + 10, std::min<qsizetype>(r.length - 10, Le16(d + 8))));
-            if (r.type != kFormula || r.length < 22 || Le16(d) >= kMaxLegacyRows || Le16(d + 2) >= kMaxLegacyColumns)
-                continue;
-            cells.push_back(CFormulaCells::ColumnKey(Le16(d), Le16(d + 2)));
-            const bool text = Le16(d + 12) == 0xFFFF && (d[6] == 0 || (d[6] == 3 && m_calculated));
-            if (!text || (Le16(d + 14) & (kCalcOnLoad | 0x0001))) // calculated on load, or always
-                continue;
-            const QByteArrayView tokens(d + 22, std::min<qsizetype>(r.length - 22, Le16(d + 20)));
-            const bool pointer = tokens.size() == 5 && tokens[0] == 0x01;
-            texts.push_back({int(index), Key(Le16(d), Le16(d + 2)), pointer ? Key(Le16(d + 23), quint8(d[25])) : 0,
-                             tokens, pointer});
-        }
-        // A cell of a shared formula takes its tokens; one of an array formula is left out.
-        for (size_t k = first; k < texts.size(); ++k) {
-            if (!texts[k].shared)
-                continue;
-            texts[k].tokens = shared.value(texts[k].anchor);
-        }
-        std::sort(cells.begin(), cells.end());
-    }
-    for (const Candidate& c : texts) {
-        if (c.tokens.isEmpty())
-            continue;
-        CFormulaCells cells(formulas, static_cast<const CXlsFormulaKinds::Cells&>(*this));
-        const CXlsFormulaKinds::Result shape =
-            CXlsFormulaKinds::Walk(c.tokens, c.sheet, int(c.key >> 8), int(c.key & 0xFF), c.shared, cells);
-        if (shape.steady && !cells.touched)
-            return true;
-    }
-    return false;
 }
 
 // The shared string table: its count of strings, then the strings, continued in CONTINUE
@@ -693,9 +596,13 @@ bool CXlsFormatRecords::Resolve(int sheetIndex, Cell* cell)
     }
     if (cell->kind == Cell::kUnknown)
         return true; // its result is not to be taken
-    if (shape.kinds == CXlsFormulaKinds::kText)
+    // A 0 that may stand for a text is the formula's own result where what it picks, worked out
+    // from the cells it reads, is that 0; a text there shows that the 0 is not its result.
+    const CXlsFormulaKinds::Value& value = shape.value;
+    const bool mayBeText = (shape.kinds & (CXlsFormulaKinds::kText | CXlsFormulaKinds::kAny)) && m_zeroMayBeText && stored == 0;
+    if (shape.kinds == CXlsFormulaKinds::kText || (mayBeText && value.type == CXlsFormulaKinds::Value::kText))
         unknown(Cell::kTextAsNumber);
-    else if ((shape.kinds & (CXlsFormulaKinds::kText | CXlsFormulaKinds::kAny)) && m_zeroMayBeText && stored == 0)
+    else if (mayBeText && (value.type != CXlsFormulaKinds::Value::kNumber || value.number != 0))
         unknown(Cell::kMayShowText);
     return true;
 }
@@ -764,8 +671,85 @@ QByteArrayView CXlsFormatRecords::NameTokens(int index) const
 {
     if (index < 1 || size_t(index) > m_names.size())
         return {};
-    const auto& [at, length] = m_names[size_t(index) - 1];
-    return QByteArrayView(m_stream.constData() + at, length);
+    const Name& name = m_names[size_t(index) - 1];
+    return QByteArrayView(m_stream.constData() + name.tokens, name.length);
+}
+
+QString CXlsFormatRecords::NameText(int index) const
+{
+    return index < 1 || size_t(index) > m_names.size() ? QString() : m_names[size_t(index) - 1].text;
+}
+
+CXlsFormulaKinds::Value CXlsFormatRecords::ValueAt(int sheetIndex, int row, int column)
+{
+    using Value = CXlsFormulaKinds::Value;
+    Value v;
+    Sheet* sheet = LoadSheet(sheetIndex);
+    if (!sheet)
+        return v;
+    const Cell* cell = FindIn(*sheet, Key(row, column));
+    if (!cell) {
+        v.type = Value::kEmpty;
+        return v;
+    }
+    if (cell->formula && sheet->formulas[cell->formula - 1].state != Formula::kDone)
+        return v;
+    switch (cell->kind) {
+    case Cell::kNumber: v.type = Value::kNumber; break;
+    case Cell::kText: v.type = Value::kText; v.text = Text(*cell); break;
+    case Cell::kBoolean: v.type = Value::kBoolean; break;
+    case Cell::kError: v.type = Value::kError; break;
+    case Cell::kUnknown: return v;
+    }
+    v.number = cell->number;
+    return v;
+}
+
+// The cells of the line by what a lookup may take them to equal, built once for each line: a
+// key matches where its folded form names one cell, none unknown, and that cell equals it.
+int CXlsFormatRecords::MatchIn(const CXlsFormulaKinds::Area& line, const CXlsFormulaKinds::Value& key)
+{
+    using Value = CXlsFormulaKinds::Value;
+    Sheet* sheet = LoadSheet(line.sheet);
+    if (!sheet || (line.row1 != line.row2 && line.column1 != line.column2))
+        return -1;
+    const quint64 id = quint64(line.sheet) << 48 | quint64(line.row1) << 32 | quint64(line.row2) << 16
+                       | quint64(line.column1) << 8 | quint64(line.column2);
+    auto found = m_lines.find(id);
+    if (found == m_lines.end()) {
+        Line built;
+        for (auto it = std::lower_bound(sheet->cells.begin(), sheet->cells.end(), Key(line.row1, line.column1),
+                                        [](const Cell& c, quint32 k) { return c.key < k; });
+             it != sheet->cells.end() && it->key <= Key(line.row2, line.column2) && !built.open; ++it) {
+            const int row = int(it->key >> 8), column = int(it->key & 0xFF);
+            if (column < line.column1 || column > line.column2)
+                continue;
+            const Value v = ValueAt(line.sheet, row, column);
+            const int at = line.row1 == line.row2 ? column - line.column1 : row - line.row1;
+            const auto add = [&built](const QString& folded, int place, const QString& exact) {
+                const bool fresh = !built.cells.contains(folded);
+                built.cells.insert(folded, {fresh ? place : -1, exact});
+            };
+            // Nearly equal numbers share one slot; a boolean never matches for certain.
+            if (v.type == Value::kNone)
+                built.open = true;
+            else if (v.type == Value::kText)
+                add(QLatin1Char('t') + CXlsFormulaKinds::LookupFold(v.text), at, v.text);
+            else if (v.type == Value::kNumber || v.type == Value::kBoolean)
+                add(QLatin1Char('n') + QString::number(v.number, 'g', 12), v.type == Value::kNumber ? at : -1,
+                    QString::number(v.number, 'g', 17));
+        }
+        found = m_lines.emplace(id, std::move(built)).first;
+    }
+    const Line& cells = found->second;
+    if (cells.open)
+        return -1;
+    const bool text = key.type == Value::kText;
+    const auto slot = cells.cells.constFind(text ? QLatin1Char('t') + CXlsFormulaKinds::LookupFold(key.text)
+                                                 : QLatin1Char('n') + QString::number(key.number, 'g', 12));
+    if (slot == cells.cells.constEnd() || slot->first < 0)
+        return -1;
+    return slot->second == (text ? key.text : QString::number(key.number, 'g', 17)) ? slot->first : -1;
 }
 
 int CXlsFormatRecords::ReadOlderSheet(int sheet, int* row, int* column)

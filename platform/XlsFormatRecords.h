@@ -19,12 +19,13 @@
 //   itself shows what is not known;
 // - a formula that can only show text never shows the number: some spreadsheets save 0 there;
 // - a formula that may show a number or a text (IF, CHOOSE, the lookups, ...) shows the number,
-//   except a 0 in a workbook whose BOF records no history of the program that saved it and whose
-//   formulas were not calculated: LibreOffice leaves the history empty and saves 0 for a text
-//   result it kept from the workbook it opened, where the programs that record it (Excel,
-//   gnumeric) save the text. A formula that stores a text, calls nothing calculated on every
-//   load and names no other formula's cell shows that LibreOffice calculated the workbook (it
-//   keeps the numbers it does not calculate, so a number shows nothing).
+//   except a 0 in a workbook whose BOF records no history of the program that saved it:
+//   LibreOffice leaves the history empty and saves 0 for each text result it kept from the
+//   workbook it opened, calculating only the formulas whose cells changed, where the programs
+//   that record it (Excel, gnumeric) save the text. Whether such a 0 is the formula's own result
+//   is judged by that formula alone: where the walk works out from the cells it reads that it
+//   shows the number 0 (a lookup that picks a 0), the 0 is taken; never by what another formula
+//   stored, since one calculated formula says nothing of the others.
 // What such a formula shows is not known (kUnknown, with WhyText()). A plain reference whose own
 // result is not taken (a placeholder) still shows what its cell shows.
 #include "platform/XlsFormulaKinds.h"
@@ -112,12 +113,27 @@ private:
     // cells it depends on runs too deep, with the deepest in m_deferred.
     bool Resolve(int sheet, Cell* cell);
     quint8 KindsOf(int sheet, Cell* cell);
-    bool StoresCalculatedText() const;
 
     // CXlsFormulaKinds::Cells
     quint8 KindsIn(const CXlsFormulaKinds::Area& area) override;
     int ExternSheet(int index) const override;
     QByteArrayView NameTokens(int index) const override;
+    QString NameText(int index) const override;
+    CXlsFormulaKinds::Value ValueAt(int sheet, int row, int column) override;
+    int MatchIn(const CXlsFormulaKinds::Area& line, const CXlsFormulaKinds::Value& key) override;
+
+    // The cells of a lookup's first column or row by their folded value: the place of the only
+    // one (-1 for several or one that matches for no certain) and its exact value; `open` where
+    // one of them is not known.
+    struct Line {
+        QHash<QString, std::pair<int, QString>> cells;
+        bool open = false;
+    };
+    struct Name {
+        qsizetype tokens = 0; // where its tokens lie
+        quint16 length = 0;
+        QString text;
+    };
 
     QByteArray m_stream;
     bool m_date1904 = false;
@@ -133,7 +149,7 @@ private:
     quint32 m_sstCount = 0;
     std::vector<bool> m_internalBooks; // SUPBOOK records: the one that names this workbook
     std::vector<std::array<qint32, 3>> m_externSheets; // EXTERNSHEET: book, first sheet, last sheet
-    std::vector<std::pair<qsizetype, quint16>> m_names; // NAME records: where their tokens lie
+    std::vector<Name> m_names; // NAME records
     std::map<int, Sheet> m_sheets; // read so far, by index
     int m_current = -1;            // the sheet ReadSheet read
     // Resolving: the cell whose depth stopped the last walk, how deep the walks are, the cell
@@ -142,5 +158,6 @@ private:
     int m_depth = 0;
     qint64 m_budget = 0;
     QHash<quint64, quint8> m_rangeKinds;
+    std::map<quint64, Line> m_lines; // lookups' lines met so far
     QString m_error;
 };

@@ -8,6 +8,7 @@
 
 namespace {
 using Area = CXlsFormulaKinds::Area;
+using Value = CXlsFormulaKinds::Value;
 constexpr quint8 kNumber = CXlsFormulaKinds::kNumber;
 constexpr quint8 kText = CXlsFormulaKinds::kText;
 constexpr quint8 kAny = CXlsFormulaKinds::kAny;
@@ -17,12 +18,18 @@ constexpr int kColumns = 256;
 
 quint16 Le16(const char* p) { return qFromLittleEndian<quint16>(p); }
 
-// A number constant's value when it is a whole one from 0 to 65535; -1 otherwise.
-int Whole(const char* p)
+double Number(const char* p)
 {
     const quint64 bits = qFromLittleEndian<quint64>(p);
     double v;
     std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+// A number constant's value when it is a whole one from 0 to 65535; -1 otherwise.
+int Whole(const char* p)
+{
+    const double v = Number(p);
     return v >= 0 && v <= 65535 && v == std::floor(v) ? int(v) : -1;
 }
 
@@ -59,12 +66,60 @@ constexpr quint16 kTextFunctions[] = {13, 14, 30, 31, 48, 111, 112, 113, 114, 11
 // Functions whose result cannot be told from their arguments: OFFSET, CELL, INDIRECT, INFO,
 // GETPIVOTDATA, HYPERLINK, RTD, and an add-in's (255, named by the token before).
 constexpr quint16 kAnyFunctions[] = {78, 125, 148, 244, 358, 359, 379, 255};
-// Functions a spreadsheet calculates again whenever it loads a workbook: those above, RAND, NOW
-// and TODAY.
-constexpr quint16 kVolatileFunctions[] = {78, 125, 148, 244, 358, 359, 379, 255, 63, 74, 221};
 enum Function : quint16 {
-    kIf = 1, kLookup = 28, kIndex = 29, kTranspose = 83, kChoose = 100, kHLookup = 101, kVLookup = 102, kDGet = 235,
+    kIf = 1, kLookup = 28, kIndex = 29, kMatch = 64, kTranspose = 83, kChoose = 100, kHLookup = 101, kVLookup = 102,
+    kDGet = 235, kAddIn = 255,
 };
+
+// A known number or boolean as a whole number from 1 to `most`; 0 otherwise.
+int Position(const Value& v, int most)
+{
+    const bool number = v.type == Value::kNumber || v.type == Value::kBoolean;
+    return number && v.number >= 1 && v.number <= most && v.number == std::floor(v.number) ? int(v.number) : 0;
+}
+
+// Whether a known condition holds: 1, 0, or -1 where it is not known (a text is an error).
+int Truth(const Value& v)
+{
+    if (v.type == Value::kNumber || v.type == Value::kBoolean)
+        return v.number != 0;
+    return v.type == Value::kEmpty ? 0 : -1;
+}
+
+Value Boolean(bool b)
+{
+    Value v;
+    v.type = Value::kBoolean;
+    v.number = b;
+    return v;
+}
+
+// A comparison (token 0x09 <, 0x0A <=, 0x0B =, 0x0C >=, 0x0D >, 0x0E <>) of two known values:
+// numbers (a boolean or an empty cell as one) by size, texts only where exactly equal or unequal
+// under any folding of case and width; nearly equal numbers and anything else are not known.
+Value Compare(quint8 token, const Value& a, const Value& b)
+{
+    const auto number = [](const Value& v) { return v.type == Value::kNumber || v.type == Value::kBoolean || v.type == Value::kEmpty; };
+    if (number(a) && number(b)) {
+        const double x = a.number, y = b.number;
+        if (x != y && std::fabs(x - y) <= 1e-12 * std::max(std::fabs(x), std::fabs(y)))
+            return {};
+        switch (token) {
+        case 0x09: return Boolean(x < y);
+        case 0x0A: return Boolean(x <= y);
+        case 0x0B: return Boolean(x == y);
+        case 0x0C: return Boolean(x >= y);
+        case 0x0D: return Boolean(x > y);
+        default: return Boolean(x != y);
+        }
+    }
+    if (a.type != Value::kText || b.type != Value::kText || (token != 0x0B && token != 0x0E))
+        return {};
+    const bool equal = a.text == b.text;
+    if (!equal && CXlsFormulaKinds::LookupFold(a.text) == CXlsFormulaKinds::LookupFold(b.text))
+        return {};
+    return Boolean(equal == (token == 0x0B));
+}
 
 template <size_t N>
 bool In(const quint16 (&list)[N], quint16 index)
@@ -78,6 +133,8 @@ struct Operand {
     bool single = false;    // a reference to one cell, straight from its token
     Area area;
     int whole = -1;         // a constant whole number from 0 to 65535, else -1
+    Value value;            // what a value that is no reference is, where known
+    bool ifError = false;   // the name that calls IFERROR as an add-in's function
 };
 
 class CWalk {
@@ -95,31 +152,54 @@ public:
             result.kinds = kDeferred;
         if (!whole || m_stack.size() != 1)
             return result; // anything, or deferred
-        result.steady = !m_volatile;
         const Operand& last = m_stack.back();
         result.plain = last.reference && last.single;
         result.target = last.area;
-        result.kinds = Value(last);
+        result.kinds = Kinds(last);
+        result.value = Known(last);
+        if (m_deferred) {
+            result.kinds = kDeferred;
+            result.value = Value();
+        }
         return result;
     }
 
 private:
     // The kinds an operand's value may have; a reference's are those of its cells.
-    quint8 Value(const Operand& op)
+    quint8 Kinds(const Operand& op) { return op.reference ? Ask(op.area) : op.kinds; }
+
+    quint8 Ask(const Area& area)
     {
-        if (!op.reference)
-            return op.kinds;
-        const quint8 kinds = m_cells.KindsIn(op.area);
+        const quint8 kinds = m_cells.KindsIn(area);
         m_deferred = m_deferred || (kinds & kDeferred);
         return kinds;
     }
 
-    void Push(quint8 kinds, int whole = -1) { m_stack.push_back(Operand{kinds, false, false, {}, whole}); }
+    // The value an operand shows, where known: a reference's only where it names one cell.
+    Value Known(const Operand& op)
+    {
+        if (!op.reference)
+            return op.value;
+        const Area& a = op.area;
+        return a.row1 == a.row2 && a.column1 == a.column2 ? CellValue(a.sheet, a.row1, a.column1) : Value();
+    }
+
+    Value CellValue(int sheet, int row, int column)
+    {
+        if (m_deferred)
+            return {}; // asking again would walk the whole deferred chain once more
+        Ask(Area{sheet, row, column, row, column});
+        return m_deferred ? Value() : m_cells.ValueAt(sheet, row, column);
+    }
+
+    void Push(quint8 kinds, int whole = -1, Value value = Value())
+    {
+        m_stack.push_back(Operand{kinds, false, false, {}, whole, std::move(value)});
+    }
 
     bool PushReference(int sheet, int row1, int column1, int row2, int column2, bool single)
     {
-        if (sheet < 0) {
-            m_cells.Named(Area{}); // another workbook's, or several sheets'
+        if (sheet < 0) { // another workbook's, or several sheets'
             Push(kAny);
             return true;
         }
@@ -128,7 +208,6 @@ private:
         op.single = single;
         op.area = Area{sheet, std::min(row1, row2), std::min(column1, column2), std::max(row1, row2),
                        std::max(column1, column2)};
-        m_cells.Named(op.area);
         m_stack.push_back(op);
         return true;
     }
@@ -174,6 +253,11 @@ private:
     // (without relative parts), is that reference; any other name is anything.
     bool Name(quint16 index)
     {
+        if (m_cells.NameText(index).compare(QLatin1String("_xlfn.IFERROR"), Qt::CaseInsensitive) == 0) {
+            Push(kAny);
+            m_stack.back().ifError = true;
+            return true;
+        }
         const QByteArrayView tokens = m_cells.NameTokens(index);
         const char* p = tokens.data();
         const quint8 base = tokens.isEmpty() ? 0 : quint8((p[0] & 0x1F) | 0x20);
@@ -183,8 +267,7 @@ private:
         if (base == 0x3B && tokens.size() == 11 && !(Le16(p + 7) & 0xC000) && !(Le16(p + 9) & 0xC000))
             return PushReference(m_cells.ExternSheet(Le16(p + 1)), Le16(p + 3), Le16(p + 7) & 0xFF, Le16(p + 5),
                                  Le16(p + 9) & 0xFF, false);
-        m_volatile = true; // a name may stand for any formula
-        Push(kAny);
+        Push(kAny); // a name may stand for any formula
         return true;
     }
 
@@ -193,24 +276,54 @@ private:
         std::vector<Operand> args;
         if (!Pop(count, &args))
             return false;
-        m_volatile = m_volatile || In(kVolatileFunctions, index);
         quint8 kinds = kNumber;
+        Value value;
         const auto all = [&](size_t from) {
             quint8 k = 0;
             for (size_t i = from; i < args.size(); ++i)
-                k |= Value(args[i]);
+                k |= Kinds(args[i]);
             return k;
         };
         switch (index) {
-        case kIf:
+        case kIf: {
             if (count < 2 || count > 3)
                 return false;
-            kinds = count == 2 ? quint8(Value(args[1]) | kNumber) : all(1); // a missing else is FALSE
+            kinds = count == 2 ? quint8(Kinds(args[1]) | kNumber) : all(1); // a missing else is FALSE
+            const int truth = Truth(Known(args[0]));
+            if (truth == 1)
+                value = Known(args[1]);
+            else if (truth == 0)
+                value = count == 3 ? Known(args[2]) : Boolean(false);
             break;
-        case kChoose: kinds = count >= 2 ? all(1) : kAny; break;
-        case kLookup: kinds = count >= 2 ? Value(args[size_t(count) - 1]) : kAny; break;
-        case kHLookup: case kVLookup: kinds = count >= 3 ? Value(Picked(args[1], args[2], index == kVLookup)) : kAny; break;
-        case kIndex: case kTranspose: case kDGet: kinds = count >= 1 ? Value(args[0]) : kAny; break;
+        }
+        case kChoose:
+            kinds = count >= 2 ? all(1) : kAny;
+            if (const int pick = count >= 2 ? Position(Known(args[0]), count - 1) : 0)
+                value = Known(args[size_t(pick)]);
+            break;
+        case kLookup: kinds = count >= 2 ? Kinds(args[size_t(count) - 1]) : kAny; break;
+        case kHLookup: case kVLookup:
+            kinds = count >= 3 ? Kinds(Picked(args[1], args[2], index == kVLookup)) : kAny;
+            if (count == 4)
+                value = Lookup(args, index == kVLookup);
+            break;
+        case kMatch:
+            if (count == 3)
+                value = Match(args);
+            break;
+        case kIndex: case kTranspose: case kDGet:
+            kinds = count >= 1 ? Kinds(args[0]) : kAny;
+            if (index == kIndex && (count == 2 || count == 3))
+                value = Index(args);
+            break;
+        case kAddIn:
+            kinds = kAny;
+            if (count == 3 && args[0].ifError) {
+                kinds = all(1);
+                const Value tried = Known(args[1]);
+                value = tried.type == Value::kError ? Known(args[2]) : tried.type != Value::kNone ? tried : Value();
+            }
+            break;
         default:
             if (In(kTextFunctions, index))
                 kinds = kText;
@@ -218,8 +331,76 @@ private:
                 kinds = kAny;
             break;
         }
-        Push(kinds);
+        Push(kinds, -1, m_deferred ? Value() : std::move(value));
         return true;
+    }
+
+    // Where the only cell of the first column (or row) of a range lies that equals a known key,
+    // 0-based; -1 where none does or that is not known. The key is a number or a text that holds
+    // none of the characters a spreadsheet may take as a pattern.
+    int Find(const Value& key, const Area& range, bool column)
+    {
+        const bool text = key.type == Value::kText && !key.text.isEmpty()
+                          && !key.text.contains(u'*') && !key.text.contains(u'?') && !key.text.contains(u'~');
+        if (!text && key.type != Value::kNumber)
+            return -1;
+        Area line = range;
+        (column ? line.column2 : line.row2) = column ? line.column1 : line.row1;
+        if (!m_deferred)
+            Ask(line);
+        return m_deferred ? -1 : m_cells.MatchIn(line, key);
+    }
+
+    // VLOOKUP or HLOOKUP with an exact match (a fourth argument of 0 or FALSE) and a known index.
+    Value Lookup(const std::vector<Operand>& args, bool column)
+    {
+        const Value exact = Known(args[3]);
+        const Area& a = args[1].area;
+        if (!args[1].reference || Truth(exact) != 0 || exact.type == Value::kEmpty)
+            return {};
+        const int pick = Position(Known(args[2]), column ? a.column2 - a.column1 + 1 : a.row2 - a.row1 + 1);
+        const int at = pick ? Find(Known(args[0]), a, column) : -1;
+        if (at < 0)
+            return {};
+        return column ? CellValue(a.sheet, a.row1 + at, a.column1 + pick - 1)
+                      : CellValue(a.sheet, a.row1 + pick - 1, a.column1 + at);
+    }
+
+    // MATCH with an exact match (0) over one row or one column: the position found.
+    Value Match(const std::vector<Operand>& args)
+    {
+        const Value exact = Known(args[2]);
+        const Area& a = args[1].area;
+        if (!args[1].reference || exact.type != Value::kNumber || exact.number != 0 || (a.row1 != a.row2 && a.column1 != a.column2))
+            return {};
+        const int at = Find(Known(args[0]), a, a.column1 == a.column2);
+        if (at < 0)
+            return {};
+        Value v;
+        v.type = Value::kNumber;
+        v.number = at + 1;
+        return v;
+    }
+
+    // INDEX at a known row and column (one of a single row or column may be left out).
+    Value Index(const std::vector<Operand>& args)
+    {
+        const Area& a = args[0].area;
+        if (!args[0].reference)
+            return {};
+        const int rows = a.row2 - a.row1 + 1, columns = a.column2 - a.column1 + 1;
+        int row = 0, column = 0;
+        if (args.size() == 3) {
+            row = Position(Known(args[1]), rows);
+            column = Position(Known(args[2]), columns);
+        } else if (columns == 1) {
+            row = Position(Known(args[1]), rows);
+            column = 1;
+        } else if (rows == 1) {
+            row = 1;
+            column = Position(Known(args[1]), columns);
+        }
+        return row && column ? CellValue(a.sheet, a.row1 + row - 1, a.column1 + column - 1) : Value();
     }
 
     // The column (VLOOKUP) or row (HLOOKUP) of a range that a constant index picks; the whole
@@ -235,6 +416,38 @@ private:
         else if (!column && index.whole <= a.row2 - a.row1 + 1)
             a.row1 = a.row2 = a.row1 + index.whole - 1;
         return op;
+    }
+
+    static Value Constant(Value::Type type, double number)
+    {
+        Value v;
+        v.type = type;
+        v.number = number;
+        return v;
+    }
+
+    // A text constant's characters: a count, flags (1: two bytes each), then the characters.
+    static Value TextConstant(const char* p)
+    {
+        Value v;
+        v.type = Value::kText;
+        const int count = quint8(p[0]);
+        if (p[1] & 1)
+            v.text = QString::fromUtf16(reinterpret_cast<const char16_t*>(p + 2), count);
+        else
+            v.text = QString::fromLatin1(p + 2, count);
+        return v;
+    }
+
+    bool Comparison(quint8 token)
+    {
+        std::vector<Operand> args;
+        if (!Pop(2, &args))
+            return false;
+        const Value a = Known(args[0]);
+        const Value b = Known(args[1]);
+        Push(kNumber, -1, m_deferred ? Value() : Compare(token, a, b));
+        return true;
     }
 
     bool Operator(int count, quint8 kinds)
@@ -258,7 +471,7 @@ private:
         if (range && a.reference && b.reference && a.area.sheet == b.area.sheet)
             return PushReference(a.area.sheet, std::min(a.area.row1, b.area.row1), std::min(a.area.column1, b.area.column1),
                                  std::max(a.area.row2, b.area.row2), std::max(a.area.column2, b.area.column2), false);
-        Push(Value(a) | Value(b));
+        Push(Kinds(a) | Kinds(b));
         return true;
     }
 
@@ -283,7 +496,7 @@ private:
             case 0x08: size = 0; ok = Operator(2, kText); break;             // &
             case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x0E: // comparisons
                 size = 0;
-                ok = Operator(2, kNumber);
+                ok = Comparison(base);
                 break;
             case 0x0F: case 0x10: size = 0; ok = Join(false); break; // intersection, union
             case 0x11: size = 0; ok = Join(true); break;             // range
@@ -292,19 +505,22 @@ private:
             case 0x16: size = 0; Push(kNumber); break;              // a missing argument
             case 0x17:                                              // a text constant
                 size = left >= 2 ? 2 + quint8(p[0]) * (p[1] & 1 ? 2 : 1) : -1;
-                Push(kText);
+                Push(kText, -1, size >= 0 && size <= left ? TextConstant(p) : Value());
                 break;
             case 0x19: // an attribute: jumps, spaces, volatility; its SUM sums one operand
                 size = left >= 3 ? 3 + (p[0] & 0x04 ? 2 * (qsizetype(Le16(p + 1)) + 1) : 0) : -1;
                 if (size >= 0 && (p[0] & 0x10))
                     ok = Operator(1, kNumber);
                 break;
-            case 0x1C: size = 1; Push(0); break;      // an error constant
-            case 0x1D: size = 1; Push(kNumber); break; // a boolean
-            case 0x1E: size = 2; Push(kNumber, left >= 2 ? Le16(p) : -1); break; // an integer
+            case 0x1C: size = 1; Push(0, -1, Constant(Value::kError, left >= 1 ? quint8(p[0]) : 0)); break;
+            case 0x1D: size = 1; Push(kNumber, -1, Constant(Value::kBoolean, left >= 1 && p[0] ? 1 : 0)); break;
+            case 0x1E: // an integer
+                size = 2;
+                Push(kNumber, left >= 2 ? Le16(p) : -1, left >= 2 ? Constant(Value::kNumber, Le16(p)) : Value());
+                break;
             case 0x1F: // a number
                 size = 8;
-                Push(kNumber, left >= 8 ? Whole(p) : -1);
+                Push(kNumber, left >= 8 ? Whole(p) : -1, left >= 8 ? Constant(Value::kNumber, Number(p)) : Value());
                 break;
             case 0x20: size = 7; Push(kAny); break;   // an array constant
             case 0x21:                                // a function of fixed arguments
@@ -330,7 +546,7 @@ private:
             case 0x2A: case 0x2B: size = base == 0x2A ? 4 : 8; Push(0); break; // deleted references
             case 0x2C: size = 4; ok = left < 4 || Cell(m_sheet, p, true); break; // relative to the cell
             case 0x2D: size = 8; ok = left < 8 || Range(m_sheet, p, true); break;
-            case 0x39: size = 6; m_volatile = true; Push(kAny); break; // an external name or an add-in's name
+            case 0x39: size = 6; Push(kAny); break; // an external name or an add-in's name
             case 0x3A: size = 6; ok = left < 6 || Cell(m_cells.ExternSheet(Le16(p)), p + 2, m_relative); break;
             case 0x3B: size = 10; ok = left < 10 || Range(m_cells.ExternSheet(Le16(p)), p + 2, m_relative); break;
             case 0x3C: case 0x3D: size = base == 0x3C ? 6 : 10; Push(0); break;
@@ -350,7 +566,6 @@ private:
     CXlsFormulaKinds::Cells& m_cells;
     std::vector<Operand> m_stack;
     bool m_deferred = false;
-    bool m_volatile = false; // a function calculated on every load, or what may hold one
 };
 } // namespace
 
@@ -358,4 +573,14 @@ CXlsFormulaKinds::Result CXlsFormulaKinds::Walk(QByteArrayView tokens, int sheet
                                                 Cells& cells)
 {
     return CWalk(sheet, row, column, relative, cells).Run(tokens);
+}
+
+QString CXlsFormulaKinds::LookupFold(const QString& text)
+{
+    QString folded = text.normalized(QString::NormalizationForm_KC).toCaseFolded();
+    for (QChar& c : folded) {
+        if (c.unicode() >= 0x3041 && c.unicode() <= 0x3096) // hiragana as katakana
+            c = QChar(char16_t(c.unicode() + 0x60));
+    }
+    return folded;
 }

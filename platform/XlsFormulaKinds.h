@@ -11,7 +11,13 @@
 // does not know anything. Tokens that do not fit together make the formula anything.
 // A formula that is one reference to one cell (also through parentheses, a unary plus or a
 // defined name) is a plain reference: it shows what that cell shows, and the cell is named.
+// Where the walk can tell, it also works out the value the formula shows from its constants and
+// the cells it reads: IF and IFERROR on a known condition, CHOOSE on a known index, comparisons
+// of known values, and VLOOKUP, HLOOKUP and MATCH with an exact match that exactly one cell of
+// their first column or row can make, INDEX at a known row and column. Anything else, a
+// lookup key a spreadsheet may take as a pattern among them, leaves the value unknown.
 #include <QByteArrayView>
+#include <QString>
 #include <QtGlobal>
 
 class CXlsFormulaKinds {
@@ -21,6 +27,12 @@ public:
     struct Area {
         int sheet = -1;
         int row1 = 0, column1 = 0, row2 = 0, column2 = 0;
+    };
+    // A value a cell or formula shows; kNone where it is not known.
+    struct Value {
+        enum Type : quint8 { kNone, kEmpty, kNumber, kText, kBoolean, kError } type = kNone;
+        double number = 0; // a number, 0 or 1 for a boolean
+        QString text;
     };
     // What the walk asks of the workbook.
     class Cells {
@@ -32,21 +44,28 @@ public:
         virtual int ExternSheet(int index) const = 0;
         // The tokens of a defined name (1-based, in the order of the NAME records); empty for none.
         virtual QByteArrayView NameTokens(int index) const = 0;
-        // Each area the formula names, as the walk meets it; one of another workbook or of several
-        // sheets with sheet -1.
-        virtual void Named(const Area& /*area*/) {}
+        // The text of a defined name; a function newer than the file format is written as one
+        // ("_xlfn.IFERROR") and called as an add-in's.
+        virtual QString NameText(int /*index*/) const { return QString(); }
+        // The value one cell shows, asked after KindsIn of that cell; kNone where it is not known.
+        virtual Value ValueAt(int /*sheet*/, int /*row*/, int /*column*/) { return Value(); }
+        // Where in a one-row or one-column area (asked after KindsIn of it) the only cell lies
+        // that equals the key as an exact-match lookup compares them, 0-based; -1 where no cell
+        // does or the cells do not settle it.
+        virtual int MatchIn(const Area& /*line*/, const Value& /*key*/) { return -1; }
     };
     struct Result {
         quint8 kinds = kAny;
         bool plain = false; // a plain reference to the cell target.row1, target.column1
         Area target;
-        // Every token was walked, and none calls a function that a spreadsheet calculates again
-        // whenever it loads the workbook (OFFSET, INDIRECT, CELL, INFO, HYPERLINK, RAND, NOW,
-        // TODAY, an add-in's) or a defined name that is no plain reference, which may call one.
-        bool steady = false;
+        Value value; // what the formula shows, where the walk could work it out
     };
 
     // The formula of the cell (row, column) of `sheet`. `relative`: the tokens are a shared
     // formula's, whose relative references count from that cell.
     static Result Walk(QByteArrayView tokens, int sheet, int row, int column, bool relative, Cells& cells);
+    // A text as a lookup may take it to equal another: with any folding of case, width and kana
+    // a spreadsheet may apply. Texts that differ here are never equal to one; a key that equals
+    // exactly one cell's text here and exactly matches it can match no other cell.
+    static QString LookupFold(const QString& text);
 };

@@ -300,6 +300,12 @@ TEST(SheetCellText, FormatFamiliesAsTheSpreadsheetShowsThem)
         {"[$-1030411]ggge\\年m\\月d\\日", may1st2019 - 1, nullptr, "平成31年4月30日"},
         {"[$-1030411]ge\\.m\\.d", 32515, nullptr, "S64.1.7"},
         {"[$-1010411]yyyy/m/d", jan5, nullptr, "2024/1/5"},
+        // its Japanese numerals, as [DBNum1], [DBNum2] and [DBNum3] show them
+        {"[$-1B000411]General", 1234, nullptr, "千二百三十四"},
+        {"[$-1C000411]General", 1234, nullptr, "壱阡弐百参拾四"},
+        {"[$-1D000411]#,##0", 1234, nullptr, "１,２３４"},
+        {"[$-1B030411]ggge\\年m\\月d\\日", jan5, nullptr, "令和六年一月五日"},
+        {"[$-1D030411]ge\\.m\\.d", jan5, nullptr, "R６.１.５"},
         {"[$-1010411]#,##0", 1234.5, nullptr, "1,235"},
         {"[$-409]d-mmm-yy", jan5, nullptr, "5-Jan-24"},
         {"[$€-407] #,##0.00", 1234.5, nullptr, "€ 1,234.50"},
@@ -323,7 +329,9 @@ TEST(SheetCellText, UnknownDigitsAndCalendarsAreRefused)
         const char* code;
         bool refused;
     } cases[] = {{"[$-D07041E]0", true},         {"[$-2000401]#,##0", true},   {"[$-1060401]yyyy/m/d", true},
-                 {"[$-1030409]ggge/m/d", true},  {"[$-1030411]yyyy/m/d", true}, {"[$-1B000411]0", true},
+                 {"[$-1030409]ggge/m/d", true},  {"[$-1030411]yyyy/m/d", true}, {"[$-1B000409]0", true},
+                 {"[$-1E000411]0", true},        {"[$-1B060411]yyyy/m/d", true}, {"[$-1B030411]yyyy", true},
+                 {"[$-1B000411]0", false},       {"[$-1D030411]ggge", false},
                  {"[$-1060401]0", false},        {"[$-1030411]ge.m.d", false}, {"[$-411]ggge", false},
                  {"[$-407]d. mmmm yyyy", false}, {"[Blink]0.00", false},       {"General", false}};
     for (const auto& c : cases) {

@@ -149,9 +149,10 @@ TEST(XlsFormatRecords, ANumberStoredForATextFormulaIsNotTaken)
 // LibreOffice saves 0 for every formula result that shows a text and that it did not calculate
 // again (references.xls, sheet "選択"): a plain reference reads the text of its cell, on another
 // sheet or through another reference; a formula that may show a text or a number (IF, CHOOSE, the
-// lookups) is not known where it stores 0. OFFSET and INDIRECT, which it calculates on every load,
-// keep their texts. The same 0 in a workbook whose BOF records the history of the program that
-// saved it (trusted.xls, calculated by gnumeric) is the number it shows.
+// lookups) is not known where it stores 0, unless the cells it reads show that it picks that 0.
+// OFFSET and INDIRECT, which it calculates on every load, keep their texts. The same 0 in a
+// workbook whose BOF records the history of the program that saved it (trusted.xls, calculated
+// by gnumeric) is the number it shows.
 TEST(XlsFormatRecords, AZeroThatMayStandForATextIsNotTaken)
 {
     using Cell = CXlsFormatRecords::Cell;
@@ -162,18 +163,18 @@ TEST(XlsFormatRecords, AZeroThatMayStandForATextIsNotTaken)
     const struct {
         const char* formula;
         Cell::Why why; // of a kUnknown cell
-        const char* text = nullptr; // else the text it shows
+        const char* text = nullptr; // else the text it shows ("" for the number 0)
     } cases[] = {
         {"IF(Names!B2>1000,\"高額\",\"通常\")", Cell::kTextAsNumber},
         {"IF(ISERROR(Names!A2),\"\",Names!A2)", Cell::kTextAsNumber},
         {"CHOOSE(2,\"a\",\"b\")", Cell::kTextAsNumber},
         {"VLOOKUP(\"鉛筆\",Names!A2:B5,1,FALSE)", Cell::kTextAsNumber}, // column A holds texts
-        {"HLOOKUP(\"名前\",Names!A1:B5,2,FALSE)", Cell::kMayShowText},
+        {"HLOOKUP(\"名前\",Names!A1:B5,2,FALSE)", Cell::kTextAsNumber}, // picks a text
         {"LOOKUP(80,Names!B2:B5,Names!A2:A5)", Cell::kTextAsNumber},
-        {"INDEX(Names!A2:B5,2,1)", Cell::kMayShowText},
+        {"INDEX(Names!A2:B5,2,1)", Cell::kTextAsNumber},                // picks a text
         {"OFFSET(Names!A1,1,0)", Cell::kNotStored, "万年筆　黒"},
         {"INDIRECT(\"Names!A3\")", Cell::kNotStored, "鉛筆"},
-        {"IF(Names!B2<1000,\"安\",0)", Cell::kMayShowText},
+        {"IF(Names!B2<1000,\"安\",0)", Cell::kNotStored, ""},           // 1500 < 1000 picks its 0
         {"Names!A2", Cell::kNotStored, "万年筆　黒"},
         {"B11", Cell::kNotStored, "万年筆　黒"},
     };
@@ -181,7 +182,10 @@ TEST(XlsFormatRecords, AZeroThatMayStandForATextIsNotTaken)
         SCOPED_TRACE(cases[row].formula);
         const Cell* cell = records.Find(row, 1);
         ASSERT_TRUE(cell);
-        if (cases[row].text) {
+        if (cases[row].text && !*cases[row].text) {
+            ASSERT_EQ(cell->kind, Cell::kNumber);
+            EXPECT_EQ(cell->number, 0);
+        } else if (cases[row].text) {
             ASSERT_EQ(cell->kind, Cell::kText);
             EXPECT_EQ(records.Text(*cell), QString::fromUtf8(cases[row].text));
         } else {
@@ -212,15 +216,15 @@ TEST(XlsFormatRecords, AZeroThatMayStandForATextIsNotTaken)
     EXPECT_EQ(zero->number, 0);
 }
 
-// What a workbook's own records show of its calculation decides a 0. LibreOffice's save of a
-// workbook it calculated (lookups.xls) stores the texts of its lookups: their 0s are read, a price
-// and a stock of 0 alike. Its save of one whose results it kept (lookupscached.xls) stores 0 for
-// each text, keeps the numbers (600), and stores the texts only of INDIRECT and of the references
-// and `&` that depend on it, which it calculates on loading: a 0 that may stand for a text is not
-// known there, but a constant column index that picks a column of numbers (在庫) reads it. Of a
-// workbook xlwt wrote (script.xls), a plain reference reads its cell though its own result is a
-// placeholder; one to a formula without a result is not known.
-TEST(XlsFormatRecords, AZeroIsReadWhereTheWorkbookWasCalculated)
+// A 0 that LibreOffice may have saved for a text is judged by its own formula alone. Its save
+// of a workbook it calculated (lookups.xls) and of one whose results it kept (lookupscached.xls:
+// 0 for each text, the numbers kept, the texts only of INDIRECT and of what depends on it) read
+// alike: a lookup that picks a 0 (紙's price, a column of stocks) reads it, one that picks a
+// text is named. In one where it calculated only the IF whose input changed (partly.xls), that
+// IF's text reads and the lookups beside it are judged as above, not by it. Of a workbook xlwt
+// wrote (script.xls), a plain reference reads its cell though its own result is a placeholder;
+// one to a formula without a result is not known.
+TEST(XlsFormatRecords, AZeroIsJudgedByItsOwnFormula)
 {
     using Cell = CXlsFormatRecords::Cell;
     const auto load = [](const char* name, const char* sheet, CXlsFormatRecords* records) {
@@ -242,11 +246,17 @@ TEST(XlsFormatRecords, AZeroIsReadWhereTheWorkbookWasCalculated)
         {"lookups.xls", "在庫", 1, 1, Cell::kNumber, 0},
         {"lookupscached.xls", "一覧", 1, 1, Cell::kUnknown, 0, Cell::kTextAsNumber},
         {"lookupscached.xls", "一覧", 1, 2, Cell::kNumber, 600},
-        {"lookupscached.xls", "一覧", 2, 2, Cell::kUnknown, 0, Cell::kMayShowText},
-        {"lookupscached.xls", "一覧", 4, 2, Cell::kUnknown, 0, Cell::kMayShowText}, // 未定
+        {"lookupscached.xls", "一覧", 2, 2, Cell::kNumber, 0},                  // 紙's price
+        {"lookupscached.xls", "一覧", 4, 2, Cell::kUnknown, 0, Cell::kTextAsNumber}, // 未定
         {"lookupscached.xls", "一覧", 1, 3, Cell::kNumber, 0},
         {"lookupscached.xls", "在庫", 3, 1, Cell::kNumber, 0},
         {"lookupscached.xls", "間接", 1, 2, Cell::kText, 0, Cell::kNotStored, "ペン様"},
+        {"partly.xls", "設定", 1, 2, Cell::kText, 0, Cell::kNotStored, "高"},
+        {"partly.xls", "一覧", 1, 1, Cell::kUnknown, 0, Cell::kTextAsNumber}, // IFERROR(VLOOKUP(…),"未登録")
+        {"partly.xls", "一覧", 5, 1, Cell::kUnknown, 0, Cell::kTextAsNumber}, // 未登録
+        {"partly.xls", "一覧", 1, 2, Cell::kNumber, 600},
+        {"partly.xls", "一覧", 2, 2, Cell::kNumber, 0},                       // 紙's price
+        {"partly.xls", "一覧", 4, 2, Cell::kUnknown, 0, Cell::kTextAsNumber}, // 未定
         {"script.xls", "参照", 1, 0, Cell::kText, 0, Cell::kNotStored, "茶"},
         {"script.xls", "参照", 1, 1, Cell::kNumber, 1500},
         {"script.xls", "参照", 1, 2, Cell::kNumber, 0},

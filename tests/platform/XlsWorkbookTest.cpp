@@ -276,10 +276,11 @@ TEST(XlsWorkbook, AWorkbookItsLibraryOverReadsOnOnlyFails)
 
 // A lookup's 0 in a workbook LibreOffice calculated reads as 0 beside the texts it stored
 // (lookups.xls). In one whose results it kept (lookupscached.xls) the lookups of a column of
-// numbers read their 0s, and the first text it stored as 0 is named. Of xlwt's workbook
-// (script.xls), plain references read their cells (an empty one as 0) up to the one that points
-// at a formula without a result.
-TEST(XlsWorkbook, ALookupShowingZeroIsReadWhereTheWorkbookWasCalculated)
+// numbers read their 0s, and the first text it stored as 0 is named; so too where it calculated
+// one IF beside them (partly.xls), whose text reads. Of xlwt's workbook (script.xls), plain
+// references read their cells (an empty one as 0) up to the one that points at a formula
+// without a result.
+TEST(XlsWorkbook, ALookupShowingZeroIsReadWhereItsCellsShowIt)
 {
     using Rows = QList<QPair<int, QStringList>>;
     const auto read = [](const char* name, int sheet, Rows* rows, QString* unstored) {
@@ -306,9 +307,40 @@ TEST(XlsWorkbook, ALookupShowingZeroIsReadWhereTheWorkbookWasCalculated)
     EXPECT_EQ(read("lookupscached.xls", 1, &rows, &unstored), 1);
     EXPECT_EQ(unstored, "B2");
     rows.clear();
+    EXPECT_EQ(read("partly.xls", 2, &rows, &unstored), 1);
+    EXPECT_EQ(unstored, "B2");
+    EXPECT_EQ(rows, Rows({{0, {"コード", "名前", "価格"}}}));
+    rows.clear();
+    EXPECT_EQ(read("partly.xls", 1, &rows, &unstored), 0);
+    EXPECT_EQ(rows, Rows({{0, {"項目", "値", "判定"}}, {1, {"上限", "1500", "高"}}}));
+    rows.clear();
     EXPECT_EQ(read("script.xls", 2, &rows, &unstored), 1);
     EXPECT_EQ(unstored, "B3");
     EXPECT_EQ(rows, Rows({{0, {"名前", "価格", "空"}}, {1, {"茶", "1500", "0"}}}));
+}
+
+// LibreOffice's saves of Japanese numerals in the locale id ([$-1B000411], [$-1C000411],
+// [$-1D000411], and [$-1B030411] with the era calendar), in .xls and .xlsx (numerals.xls,
+// numerals.xlsx), read as the matching [DBNum1], [DBNum2] and [DBNum3] show them.
+TEST(XlsWorkbook, LibreOfficeJapaneseNumeralsReadAsTheirDBNum)
+{
+    const QList<QPair<int, QStringList>> shown{{0, {"書式", "値"}},
+                                               {1, {"[$-1B000411]General", "千二百三十四"}},
+                                               {2, {"[$-1C000411]General", "壱阡弐百参拾四"}},
+                                               {3, {"[DBNum3][$-411]0", "１２３４"}},
+                                               {4, {"[DBNum1][$-411]ggge\"年\"m\"月\"d\"日\"", "令和六年一月五日"}},
+                                               {5, {"[DBNum1][$-411]ggge\"年\"m\"月\"d\"日\"", "昭和六十四年一月七日"}}};
+    for (const char* name : {"excel/numerals.xls", "excel/numerals.xlsx"}) {
+        SCOPED_TRACE(name);
+        QString error;
+        auto book = CSheetWorkbook::Open(TestDataPath(name), &error);
+        ASSERT_TRUE(book) << error.toStdString();
+        QList<QPair<int, QStringList>> rows;
+        ASSERT_EQ(book->ReadSheet(0, [&](int r, const QStringList& c) { return rows.append({r, c}), true; }), 0)
+            << book->ErrorText().toStdString();
+        EXPECT_EQ(rows, shown);
+        EXPECT_TRUE(book->UnrenderedFormats().isEmpty()) << book->UnrenderedFormats().join(u' ').toStdString();
+    }
 }
 
 // LibreOffice writes its era dates with the era calendar and Latin digits in the locale id

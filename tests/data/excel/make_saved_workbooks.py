@@ -57,6 +57,21 @@ lookups.xls, lookupscached.xls: the same product list, saved as .xls by LibreOff
   rows of 商品). Sheet "在庫": row 1 "コード", "在庫"; rows 2-5 a to d and
   =VLOOKUP(A2,商品!A2:D5,4,0) (0, 5, 0, 3). Sheet "間接": row 1 "名前", "同", "様"; rows 2-5
   =INDIRECT("商品!B2"), =A2, =A2&"様" and down (ペン, ペン, ペン様, ...).
+partly.xls: written by xlsxwriter as .xlsx with every formula's result as LibreOffice shows it,
+  opened in LibreOffice (through its UNO bridge, python3-uno), 設定!B2 changed from 1000 to 1500,
+  and saved as .xls: LibreOffice calculates only the formula that reads B2 and stores its text
+  (高); every other text result it kept goes in as 0.
+  Sheet "商品": row 1 "コード", "名前", "価格"; rows 2-5 a ペン 600, b 紙 0, c 箱 1800, d 札 "未定".
+  Sheet "設定": row 1 "項目", "値", "判定"; row 2 "上限", 1500, =IF(B2>1000,"高","低").
+  Sheet "一覧": row 1 "コード", "名前", "価格"; rows 2-6 a to e with
+    =IFERROR(VLOOKUP(A2,商品!$A$2:$C$5,2,0),"未登録") (ペン 紙 箱 札 未登録) and, rows 2-5,
+    =VLOOKUP(A2,商品!$A$2:$C$5,3,0) (600, 0, 1800, 未定).
+numerals.xls, numerals.xlsx: openpyxl's 1234 in `[$-1B000411]General` and `[$-1C000411]General`
+  (the locale id's numerals as the desktop spreadsheet writes [DBNum1] and [DBNum2]) and in
+  `[DBNum3][$-411]0`, and the dates 2024-01-05 and 1989-01-07 in
+  `[DBNum1][$-411]ggge"年"m"月"d"日"`, saved by LibreOffice as .xls, and that .xls saved by it as
+  .xlsx; it writes the last two as `[$-1D000411]0` and `[$-1B030411]ggge\年m\月d\日`.
+  Sheet "漢数字": row 1 "書式", "値"; rows 2-6 the code's name and the value.
 era.xls, era.xlsx: openpyxl's dates in `yyyy/m/d`, `[$-411]ggge"年"m"月"d"日"` and
   `[$-411]ge.m.d`, saved by LibreOffice as .xls, and that .xls saved by it as .xlsx; LibreOffice
   writes the era formats as `[$-1030411]ggge\年m\月d\日` and `[$-1030411]ge\.m\.d`. Sheet "和暦":
@@ -64,7 +79,7 @@ era.xls, era.xlsx: openpyxl's dates in `yyyy/m/d`, `[$-411]ggge"年"m"月"d"日"
   2024-04-01 in each (LibreOffice shows 平成31年4月30日 H31.4.30, 令和1年5月1日 R1.5.1, 昭和64年1月7日
   S64.1.7, 平成1年1月8日 H1.1.8, 令和6年4月1日 R6.4.1).
 Run it from this folder with the system interpreter (/usr/bin/python3); it needs LibreOffice
-(libreoffice-calc) and gnumeric, and writes its inputs into a temporary folder. Without a
+(libreoffice-calc, and python3-uno for partly.xls) and gnumeric, and writes its inputs into a temporary folder. Without a
 ja_JP.UTF-8 locale on the system it builds one there (localedef, from Debian's locales data).
 """
 import datetime
@@ -87,6 +102,50 @@ def libreoffice(tmp, source, target, kind="xls"):
     subprocess.run(["soffice", "-env:UserInstallation=file://" + os.path.join(tmp, "profile"), "--headless",
                     "--convert-to", kind, "--outdir", out, source], check=True)
     os.replace(os.path.join(out, os.path.splitext(os.path.basename(source))[0] + "." + kind), target)
+
+
+def edit_in_libreoffice(tmp, source, target, edits, filter_name="MS Excel 97"):
+    """Opens `source` in LibreOffice, sets each (sheet, cell, number) of `edits` as a user would,
+    which calculates what depends on those cells alone, and saves it at `target`."""
+    import time
+    import uno
+    from com.sun.star.beans import PropertyValue
+
+    def prop(name, value):
+        p = PropertyValue()
+        p.Name, p.Value = name, value
+        return p
+
+    pipe = "zwtfixtures%d" % os.getpid()
+    office = subprocess.Popen(["soffice", "-env:UserInstallation=file://" + os.path.join(tmp, "profile"), "--headless",
+                               "--invisible", "--norestore", "--accept=pipe,name=%s;urp;" % pipe])
+    try:
+        local = uno.getComponentContext()
+        resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
+        for attempt in range(3000):  # a first start makes its profile
+            try:
+                context = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
+                break
+            except Exception:
+                if attempt == 2999:
+                    raise
+                time.sleep(0.1)
+        desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
+        doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(source), "_blank", 0, (prop("Hidden", True),))
+        for sheet, cell, value in edits:
+            doc.Sheets.getByName(sheet).getCellRangeByName(cell).setValue(value)
+        doc.storeToURL(uno.systemPathToFileUrl(os.path.abspath(target)), (prop("FilterName", filter_name),))
+        doc.close(True)
+        try:
+            desktop.terminate()
+        except Exception:
+            pass  # the bridge closes as the office ends
+    finally:
+        try:
+            office.wait(timeout=120)
+        except subprocess.TimeoutExpired:
+            office.kill()
+            office.wait()
 
 
 def japanese(tmp):
@@ -247,6 +306,50 @@ def lookups(tmp):
     libreoffice(tmp, source, "lookupscached.xls")
 
 
+def partly(tmp):
+    """partly.xls: LibreOffice calculates only the IF whose input changed."""
+    source = os.path.join(tmp, "partly.xlsx")
+    book = xlsxwriter.Workbook(source)
+    items = PRODUCTS[:1] + [row[:3] for row in PRODUCTS[1:]]
+    items[0] = ["コード", "名前", "価格"]
+    sheet = book.add_worksheet("商品")
+    for r, row in enumerate(items):
+        sheet.write_row(r, 0, row)
+    sheet = book.add_worksheet("設定")
+    sheet.write_row(0, 0, ["項目", "値", "判定"])
+    sheet.write_row(1, 0, ["上限", 1000])
+    sheet.write_formula(1, 2, '=IF(B2>1000,"高","低")', None, "低")
+    sheet = book.add_worksheet("一覧")
+    sheet.write_row(0, 0, ["コード", "名前", "価格"])
+    for r, code in enumerate("abcde", start=1):
+        sheet.write(r, 0, code)
+        sheet.write_formula(r, 1, '=IFERROR(VLOOKUP(A%d,商品!$A$2:$C$5,2,0),"未登録")' % (r + 1), None,
+                            items[r][1] if r < 5 else "未登録")
+        if r < 5:
+            sheet.write_formula(r, 2, "=VLOOKUP(A%d,商品!$A$2:$C$5,3,0)" % (r + 1), None, items[r][2])
+    book.close()
+    edit_in_libreoffice(tmp, source, "partly.xls", [("設定", "B2", 1500)])
+
+
+def numerals(tmp):
+    """numerals.xls and numerals.xlsx: LibreOffice's saves of numbers and dates in Japanese numerals."""
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet.title = "漢数字"
+    sheet.append(["書式", "値"])
+    era = '[DBNum1][$-411]ggge"年"m"月"d"日"'
+    for code, value in [("[$-1B000411]General", 1234), ("[$-1C000411]General", 1234), ("[DBNum3][$-411]0", 1234),
+                        (era, datetime.date(2024, 1, 5)), (era, datetime.date(1989, 1, 7))]:
+        sheet.append([code, value])
+        sheet.cell(sheet.max_row, 2).number_format = code
+    source = os.path.join(tmp, "numerals.xlsx")
+    book.save(source)
+    libreoffice(tmp, source, "numerals.xls")
+    os.makedirs(os.path.join(tmp, "again"), exist_ok=True)
+    libreoffice(tmp, os.path.join(os.getcwd(), "numerals.xls"), os.path.join(tmp, "again", "numerals.xls"), "xlsx")
+    os.replace(os.path.join(tmp, "again", "numerals.xls"), "numerals.xlsx")
+
+
 def era(tmp):
     """era.xls and era.xlsx: LibreOffice's saves of an openpyxl workbook with era dates."""
     book = openpyxl.Workbook()
@@ -268,7 +371,8 @@ def era(tmp):
 
 MAKERS = {"resaved.xls": resaved, "dual.xls": dual, "references.xls": references, "trusted.xls": trusted,
           "rich.xls": rich, "rich5.xls": rich, "richdual.xls": rich, "richlo.xls": rich,
-          "lookups.xls": lookups, "lookupscached.xls": lookups, "era.xls": era, "era.xlsx": era}
+          "lookups.xls": lookups, "lookupscached.xls": lookups, "partly.xls": partly,
+          "numerals.xls": numerals, "numerals.xlsx": numerals, "era.xls": era, "era.xlsx": era}
 
 with tempfile.TemporaryDirectory() as tmp:
     wanted = sys.argv[1:] or list(MAKERS)
