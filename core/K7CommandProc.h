@@ -16,9 +16,9 @@
 // terminating signal ends it with the run), then asked; no second PT-K7 is ever started beside
 // it. One started here is a child of this process, and ends with it however it ends (a signal,
 // SIGKILL included), so that it never serves another run as the user's: it is waited for in the
-// same way for as long as it lives and has not taken the name, however slowly it starts; where it ends first, the step
-// fails with message 9710, which says how it ended (its exit code or signal), and nothing is
-// started again. One that holds the name and has marked its socket as standing, while nothing
+// same way for as long as it lives and has not taken the name, however slowly it starts; where
+// it ends first, the step fails with message 9710, which says how it ended (its exit code or
+// signal), and nothing is started again. One that holds the name and has marked its socket as standing, while nothing
 // listens at the name (its socket was removed), cannot be reached: the step fails at once with
 // message 9711, which names its process and says to end it. GetSectionList ends the instance
 // only when this program started it; a user's is left running, without the document it was asked
