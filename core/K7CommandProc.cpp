@@ -6,6 +6,7 @@
 #include "core/TraceLog.h"
 #include "core/UiServices.h"
 #include "core/ZWT.h"
+#include "platform/ChildProcessGroup.h"
 #include "platform/FileReason.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/PtkAutomationClient.h"
@@ -20,7 +21,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <memory>
-#include <spawn.h>
+#include <pthread.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,6 +81,7 @@ void Reap()
         int status = 0;
         const pid_t done = ::waitpid(pid_t(s.pid), &status, WNOHANG);
         if (done == pid_t(s.pid) || (done < 0 && errno == ECHILD)) {
+            CChildProcessGroup::Remove(s.pid);
             s.ended = true;
             s.status = done < 0 ? -1 : status;
         }
@@ -301,34 +304,81 @@ qint64 CK7CommandProc::Launch()
 {
     const QString program = ApplicationPath();
     QByteArray path = QFile::encodeName(program);
-    // A child of this process, so that its end and how it ended are known, in a session of its
-    // own, as a detached start gives it: a terminal's Ctrl+C for the run does not reach it, and
-    // it may outlive the run. It starts with the signals as a new program has them.
-    posix_spawn_file_actions_t files;
-    posix_spawnattr_t attributes;
-    ::posix_spawn_file_actions_init(&files);
-    ::posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-    ::posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-    ::posix_spawnattr_init(&attributes);
-    sigset_t none, all;
-    ::sigemptyset(&none);
-    ::sigfillset(&all);
-    ::sigdelset(&all, SIGKILL);
-    ::sigdelset(&all, SIGSTOP);
-    ::posix_spawnattr_setsigmask(&attributes, &none);
-    ::posix_spawnattr_setsigdefault(&attributes, &all);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     QByteArray automation("/automation");
     char* const argv[] = {path.data(), automation.data(), nullptr};
-    pid_t pid = 0;
-    const int error = ::posix_spawn(&pid, path.constData(), &files, &attributes, argv, environ);
-    ::posix_spawn_file_actions_destroy(&files);
-    ::posix_spawnattr_destroy(&attributes);
-    if (error != 0) {
+    // A child of this process, so that its end and how it ended are known, in a session of its
+    // own: a terminal's Ctrl+C for the run does not reach it. It ends with this process however
+    // this process ends, SIGKILL included (the kernel's parent-death signal), so that no PT-K7 a
+    // run started serves the next run as if it were the user's; the parent-death signal follows
+    // the thread that forks, so PT-K7 steps run on the main thread. The child tells an exec that
+    // failed through `report`; one that succeeded closes it. Signals are held across the fork, so
+    // that no handler of this program runs in the child; it starts with them as a new program has
+    // them.
+    auto cannotStart = [&program](int error) {
         ZWT_LOG(1, QStringLiteral("PT-K7 cannot be started: %1 (%2)").arg(program, CFileReason::Text(error)));
-        return 0;
+        return qint64(0);
+    };
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return cannotStart(errno);
+    sigset_t all, held;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &held);
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(report[0]);
+        // Clear of the standard input and output, which are given /dev/null below.
+        const int tell = report[1] > 1 ? report[1] : ::fcntl(report[1], F_DUPFD_CLOEXEC, 2);
+        ::setsid();
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) // the run ended before the line above took effect
+            ::_exit(127);
+        struct sigaction byDefault {};
+        byDefault.sa_handler = SIG_DFL;
+        for (int sig = 1; sig < NSIG; ++sig)
+            if (sig != SIGKILL && sig != SIGSTOP)
+                ::sigaction(sig, &byDefault, nullptr);
+        int error = 0;
+        const int flags[] = {O_RDONLY, O_WRONLY};
+        for (int fd = 0; fd < 2 && error == 0; ++fd) {
+            const int opened = ::open("/dev/null", flags[fd]);
+            if (opened < 0)
+                error = errno;
+            else if (opened != fd && (::dup2(opened, fd) < 0 || ::close(opened) != 0))
+                error = errno;
+        }
+        sigset_t none;
+        ::sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (error == 0) {
+            ::execve(path.constData(), argv, environ);
+            error = errno;
+        }
+        while (::write(tell, &error, sizeof error) < 0 && errno == EINTR) {
+        }
+        ::_exit(127);
     }
+    const int forkError = pid < 0 ? errno : 0;
+    ::pthread_sigmask(SIG_SETMASK, &held, nullptr);
+    ::close(report[1]);
+    int error = forkError;
+    if (pid > 0) {
+        ssize_t got = 0;
+        while ((got = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+        }
+        if (got != ssize_t(sizeof error))
+            error = 0;
+        else // it never became PT-K7
+            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+    }
+    ::close(report[0]);
+    if (error != 0)
+        return cannotStart(error);
     RememberStarted(pid);
+    // A signal that ends the run ends what a wrapper of PT-K7 started beside it too.
+    CChildProcessGroup::Add(pid);
     return pid;
 }
 

@@ -14,10 +14,11 @@
 // not answer (busy, or stopped with Ctrl+Z) is waited for as the turn is (the log and the
 // progress window name its process after a second, キャンセル ends the wait as a cancel, a
 // terminating signal ends it with the run), then asked; no second PT-K7 is ever started beside
-// it. One started here is a child of this process: it is waited for in the same way for as long
-// as it lives and has not taken the name, however slowly it starts; where it ends first, the step
-// fails with message 9710, which says how it ended (its exit code or signal), and nothing is
-// started again. One that holds the name and has marked its socket as standing, while nothing
+// it. One started here is a child of this process, and ends with it however it ends (a signal,
+// SIGKILL included), so that it never serves another run as the user's: it is waited for in the
+// same way for as long as it lives and has not taken the name, however slowly it starts; where
+// it ends first, the step fails with message 9710, which says how it ended (its exit code or
+// signal), and nothing is started again. One that holds the name and has marked its socket as standing, while nothing
 // listens at the name (its socket was removed), cannot be reached: the step fails at once with
 // message 9711, which names its process and says to end it. GetSectionList ends the instance
 // only when this program started it; a user's is left running, without the document it was asked
@@ -83,7 +84,9 @@ private:
     // 0 attached; 1 none (kRunningOnly: none runs), or none answers; kCancelled; kCutOff. Where
     // the instance started here ended before it could be reached, `ended` says how (as 9710 does).
     static int Attach(CPtkAutomationClient& app, Attaching attaching, QString* ended = nullptr);
-    // Starts an instance, a child of this process; its process, or 0 (logged).
+    // Starts an instance, a child of this process that ends with it however it ends; its process,
+    // or 0 (logged). Called on the main thread only: the child ends when the thread that started it
+    // does.
     static qint64 Launch();
     // A wait cancelled: an instance that it started (`started`, 0 for none) is ended; kCancelled.
     static int Cancel(qint64 started);

@@ -94,8 +94,12 @@ int CM0104_LayoutDoc::RefreshSections()
     if (!HasFileChanged())
         return 0;
     CK7CommandProc bridge(m_strFName);
+    const int errorsBefore = CMessageAlert::ErrorCount();
     if (bridge.GetSectionList() != 0) {
-        CMessageAlert(nullptr, m_messages.sectionRead, m_messages.sectionRead - 1, MessageType::kError, m_strFName);
+        // Where the layout application named the cause (it cannot start, it ended), that box is
+        // the one shown: the document is not to blame.
+        if (CMessageAlert::ErrorCount() == errorsBefore)
+            CMessageAlert(nullptr, m_messages.sectionRead, m_messages.sectionRead - 1, MessageType::kError, m_strFName);
         m_fileTime = remembered;
         return 1;
     }

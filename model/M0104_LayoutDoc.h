@@ -36,8 +36,9 @@ public:
     int OpenKSX(const CXmlElement& node);
     int Save(CXmlElement& element) const;
     void SetFromView(const LayoutDocViewValues& values);
-    // Re-reads the section names when the file changed; 0 success, 1 failure (message shown),
-    // 2 when the user cancelled at the layout application's question (nothing shown).
+    // Re-reads the section names when the file changed; 0 success, 1 failure (one message shown:
+    // the layout application's cause where it named one, else the section-read message), 2 when
+    // the user cancelled at the layout application's question (nothing shown).
     int RefreshSections();
     // Compares the file's last-write time with the one remembered and remembers the new one.
     bool HasFileChanged();

@@ -9,6 +9,7 @@
 #include "platform/PtkAutomationClient.h"
 #include "platform/RuntimeFolder.h"
 #include "tests/core/PtkTestHome.h"
+#include "tests/engine/ExampleJob.h"
 #include "tests/model/ModelTestApp.h"
 
 #include <QDeadlineTimer>
@@ -20,6 +21,7 @@
 #include <QList>
 #include <QThread>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -621,4 +623,61 @@ TEST(K7CommandProc, APtkWhoseSocketIsGoneIsRefusedAtOnceNamingItsProcess)
     EXPECT_EQ(::kill(pid_t(pid), 0), 0);
     services->ActAtProgressPump({});
     services->CancelProgressAtPump(0);
+}
+
+// A PT-K7 that a run started ends with that run, however the run ends (SIGKILL too), also while
+// it is still on its way to its name: the next run never takes it for the user's, and starts its
+// own. The stand-in becomes PT-K7 only when the test opens the fifo it waits at.
+TEST(K7CommandProc, APtkARunStartedEndsWithThatRun)
+{
+    if (!QFile::exists(QStringLiteral(ZWT_BUILD_DIR "/zwt")))
+        GTEST_SKIP() << "built without the executable";
+    CPtkTestHome home;
+    const QString job = examplejob::WriteStyleSheet(home);
+    ASSERT_FALSE(job.isEmpty());
+    const QByteArray gate = QFile::encodeName(home.FilePath("gate"));
+    ASSERT_EQ(::mkfifo(gate.constData(), 0600), 0);
+    const QString program = home.FilePath("gated-ptk7");
+    ASSERT_TRUE(WriteAllBytes(program, "#!/bin/sh\nif [ \"$1\" = /automation ]; then\n  echo $$ >> '" +
+                                           QFile::encodeName(home.FilePath("starts")) + "'\n  read go < '" + gate +
+                                           "'\nfi\nexec '" ZWT_BUILD_DIR "/ptk7' \"$@\"\n"));
+    QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    ScopedEnv env;
+    env.Set("ZWT_PTK7", QFile::encodeName(program));
+    const QStringList args{"/auto", job, "/s:" + home.FilePath("status.txt")};
+    auto startedBy = [&](QProcess& run, qsizetype before) {
+        QDeadlineTimer deadline(60000);
+        while (Starts(home).size() == before && run.state() != QProcess::NotRunning && !deadline.hasExpired())
+            QThread::msleep(20);
+        return Starts(home).size() == before + 1 ? Starts(home).last() : QString();
+    };
+
+    for (const int sig : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(sig);
+        QProcess run;
+        StartZwt(run, home.Path(), args);
+        const QString ptk = startedBy(run, Starts(home).size());
+        ASSERT_FALSE(ptk.isEmpty()) << run.readAllStandardError().toStdString();
+        ASSERT_EQ(::kill(pid_t(run.processId()), sig), 0);
+        ASSERT_TRUE(run.waitForFinished(30000));
+        EXPECT_EQ(run.exitCode(), sig);
+        EXPECT_TRUE(CPtkTestHome::WaitUntil([&] { return IsGone(ptk); })) << "PT-K7 " << ptk.toStdString() << " outlived its run";
+        EXPECT_FALSE(CPtkAutomationClient::InstanceLives());
+    }
+
+    QProcess next;
+    StartZwt(next, home.Path(), args);
+    const QString own = startedBy(next, Starts(home).size());
+    ASSERT_FALSE(own.isEmpty()) << next.readAllStandardError().toStdString();
+    // Open only while the stand-in waits at the other end.
+    int opened = -1;
+    QDeadlineTimer deadline(30000);
+    while ((opened = ::open(gate.constData(), O_WRONLY | O_NONBLOCK)) < 0 && !deadline.hasExpired())
+        QThread::msleep(20);
+    ASSERT_GE(opened, 0);
+    ::close(opened);
+    ASSERT_TRUE(next.waitForFinished(120000));
+    EXPECT_EQ(next.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(next.exitCode(), 100) << next.readAllStandardError().toStdString();
+    EXPECT_EQ(Starts(home).size(), 3);
 }

@@ -3,6 +3,7 @@
 #include "model/M01_FileProcess.h"
 #include "model/M0804_TemplateDoc.h"
 #include "model/M0804_TestTemplateDoc.h"
+#include "model/M08_Execution.h"
 #include "platform/FileReason.h"
 #include "platform/XmlReader.h"
 #include "tests/core/PtkTestHome.h"
@@ -140,12 +141,32 @@ TEST_F(LayoutDocTest, FailuresShowTheirMessageAndAskAgainNextTime)
     autoDoc.SetFromView({locked.FilePath("doc.ptk"), "本文", {"本文"}});
     EXPECT_EQ(RunBoundByFileModes([&] { return autoDoc.RefreshSections(); }), 1);
     EXPECT_EQ(Shown().last(), Filled(247, locked.FilePath("doc.ptk") + "\r\n" + CFileReason::Text(EACCES)));
-
-    // Not installed: the section-read message, nothing hangs.
-    QFile::remove(m_home.FilePath("ptk7"));
-    autoDoc.SetFromView({path, "本文", {"本文"}});
-    EXPECT_EQ(autoDoc.RefreshSections(), 1);
-    EXPECT_EQ(Shown().last(), Filled(312, path));
     EXPECT_TRUE(CPtkTestHome::WaitGone());
+}
+
+// A layout application that cannot be started, or that ends before it can be reached, is named
+// in one box, as the window's batch run shows it: no second box blames the document after it.
+TEST_F(LayoutDocTest, ALayoutApplicationThatCannotServeIsNamedInOneBox)
+{
+    const QString path = m_home.MakeDocument("doc.ptk", {"本文"});
+    const QString exits = m_home.FilePath("exits-3");
+    ASSERT_TRUE(WriteAllBytes(exits, "#!/bin/sh\nexit 3\n"));
+    QFile::setPermissions(exits, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QString missing = m_home.FilePath("missing/ptk7");
+    const struct {
+        QString program, shown;
+    } cases[] = {
+        {missing, Filled(9703, missing, CFileReason::Text(ENOENT))},
+        {exits, Filled(9710, exits, QStringLiteral("終了コード 3"))},
+    };
+    CM0804_TemplateDoc& templ = *m_doc.m_pExecution->m_pTemplateDoc;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program.toStdString());
+        qputenv("ZWT_PTK7", QFile::encodeName(c.program));
+        templ.SetFromView({path, "本文", {"本文"}});
+        const qsizetype before = Shown().size();
+        EXPECT_EQ(templ.RefreshSections(), 1);
+        EXPECT_EQ(Shown().mid(before), QStringList{c.shown});
+    }
 }
 } // namespace
