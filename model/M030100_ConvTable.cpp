@@ -129,13 +129,9 @@ int CM030100_ConvTable::LoadData()
 int CM030100_ConvTable::CheckEncoding(const QString& workCopy) const
 {
     // The plain bytes decide: an encrypted file says nothing about its text's encoding.
-    if (m_bSkipEncodingCheck || m_nEncoding == CTextEncoding::kAuto)
+    if (m_bSkipEncodingCheck)
         return 0;
-    const int detected = CTextEncoding::DetectFile(workCopy);
-    if (detected == m_nEncoding)
-        return 0;
-    CMessageAlert(nullptr, 298, 189, MessageType::kError, m_strPath, CTextEncoding::CodeName(detected));
-    return 1;
+    return CheckFileEncoding(m_nEncoding, workCopy, m_strPath);
 }
 
 int CM030100_ConvTable::ReadTextTable(Rows& rows) const

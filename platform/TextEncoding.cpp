@@ -64,6 +64,11 @@ bool HasPrefix(QByteArrayView bytes, const char* prefix, qsizetype n)
     return bytes.size() >= n && std::memcmp(bytes.data(), prefix, size_t(n)) == 0;
 }
 
+bool IsAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 // Offset (in UTF-16 units) of the first unpaired surrogate, or -1.
 qsizetype FindLoneSurrogate(QStringView text)
 {
@@ -385,12 +390,7 @@ int CTextEncoding::DetectBuffer(QByteArrayView bytes)
         return kUtf16BE;
     if (HasPrefix(bytes, "\xEF\xBB\xBF", 3))
         return kUtf8Bom;
-    bool ascii = true;
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
+    const bool ascii = IsAscii(bytes);
     if (!ascii && FindInvalidUtf8(bytes) < 0)
         return kUtf8;
     // UTF-16 without a mark: text that is mostly ASCII has a zero byte in the high half of many
@@ -412,6 +412,13 @@ int CTextEncoding::DetectBuffer(QByteArrayView bytes)
             return kUtf16BE;
     }
     return kShiftJIS;
+}
+
+int CTextEncoding::DetectBuffer(QByteArrayView bytes, int declared)
+{
+    const int detected = DetectBuffer(bytes);
+    const bool asciiCode = declared == kShiftJIS || declared == kUtf8Bom || declared == kUtf8;
+    return detected == kShiftJIS && asciiCode && IsAscii(bytes) ? declared : detected;
 }
 
 bool CTextEncoding::ReadFileBytes(const QString& path, QByteArray& bytes, QString* why)
@@ -447,18 +454,18 @@ bool CTextEncoding::ReadFileBytes(const QString& path, QByteArray& bytes, QStrin
     return f.error() == QFileDevice::NoError || fail();
 }
 
-int CTextEncoding::DetectFile(const QString& path, QString* why)
+int CTextEncoding::DetectFile(const QString& path, QString* why, int declared)
 {
     // Detection reads the file where it lies, mapped, when the system allows it.
     QFile file(path);
     if (file.open(QIODevice::ReadOnly) && file.size() > 0) {
         if (const uchar* map = file.map(0, file.size()))
-            return DetectBuffer(QByteArrayView(reinterpret_cast<const char*>(map), file.size()));
+            return DetectBuffer(QByteArrayView(reinterpret_cast<const char*>(map), file.size()), declared);
     }
     QByteArray bytes;
     if (!ReadFileBytes(path, bytes, why))
         return -1;
-    return DetectBuffer(bytes);
+    return DetectBuffer(bytes, declared);
 }
 
 CTextEncoding::Result CTextEncoding::DecodeUtf16(QByteArrayView bytes, bool bigEndian, qsizetype skip, QString& out)

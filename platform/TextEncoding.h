@@ -60,9 +60,13 @@ public:
     // UTF-8 with a non-ASCII character, 3 or 4 for UTF-16 whose zero bytes show it plainly,
     // 2 for everything else (pure ASCII and empty text included).
     static int DetectBuffer(QByteArrayView bytes);
-    // The detected code of a file; -1 when the file cannot be read, with the system's reason
-    // (CFileReason) in *why when that is given.
-    static int DetectFile(const QString& path, QString* why = nullptr);
+    // DetectBuffer for a text declared `declared`: that code where the bytes are what detection
+    // cannot tell apart from it. Pure ASCII and empty text are valid in Shift-JIS and in UTF-8 with
+    // or without its mark alike, so they are any of these three as declared.
+    static int DetectBuffer(QByteArrayView bytes, int declared);
+    // The detected code of a file (DetectBuffer with `declared`); -1 when the file cannot be read,
+    // with the system's reason (CFileReason) in *why when that is given.
+    static int DetectFile(const QString& path, QString* why = nullptr, int declared = kAuto);
 
     // Strict UTF-8 validation (no overlong forms, surrogates or values above U+10FFFF).
     // Returns the offset of the first invalid byte, or -1 when the whole text is valid.

@@ -82,6 +82,31 @@ TEST(FileUtility, CheckFileEncodingReportsTheDetectedName)
               CStringTable::Load(247).replace("XXXX", dir.filePath("none") + "\r\n" + CFileReason::Text(ENOENT)));
 }
 
+TEST(FileUtility, CheckFileEncodingTakesPureAsciiAsAnyEncodingThatHoldsIt)
+{
+    QTemporaryDir dir;
+    CZWTApp app(dir.path());
+    auto services = std::make_unique<CHeadlessServices>();
+    services->SetQuiet(true);
+    CHeadlessServices* shown = services.get();
+    app.SetServices(std::move(services));
+
+    // ASCII and empty text are valid Shift-JIS and UTF-8 alike; as UTF-16 they are not what they seem.
+    const QString ascii = dir.filePath("ascii.csv"), empty = dir.filePath("empty.csv"), sjis = dir.filePath("sjis.csv");
+    ASSERT_TRUE(WriteAllBytes(ascii, "1,x\r\n2,y\r\n"));
+    ASSERT_TRUE(WriteAllBytes(empty, ""));
+    ASSERT_TRUE(WriteAllBytes(sjis, CTextEncoding::EncodeShiftJIS(u"1,ペン\r\n")));
+    for (const QString& file : {ascii, empty})
+        for (const short code : {CTextEncoding::kShiftJIS, CTextEncoding::kUtf8Bom, CTextEncoding::kUtf8})
+            EXPECT_EQ(CheckFileEncoding(code, file), 0) << file.toStdString() << " " << code;
+    EXPECT_TRUE(shown->ShownTexts().isEmpty());
+    // A file that cannot be what it is declared is still refused, naming what it is.
+    EXPECT_EQ(CheckFileEncoding(CTextEncoding::kUtf16LE, ascii), 1);
+    EXPECT_EQ(CheckFileEncoding(CTextEncoding::kUtf8, sjis), 1);
+    ASSERT_EQ(shown->ShownTexts().size(), 2);
+    EXPECT_EQ(shown->ShownTexts()[1], sjis + QStringLiteral("\r\n\r\nこのファイルは、別の文字コード「シフトJIS」で作成されています。"));
+}
+
 TEST(FileUtility, DefaultDialogFolder)
 {
     QTemporaryDir dir;
