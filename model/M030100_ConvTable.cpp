@@ -12,6 +12,7 @@
 #include "model/KSX.h"
 #include "model/M00_KSXElement.h"
 #include "model/M030100_ConvTableFile.h"
+#include "platform/Graphemes.h"
 #include "platform/TextEncoding.h"
 
 #include <QFile>
@@ -260,12 +261,15 @@ QString CM030100_ConvTable::BuildScriptText(const QString& form, const Rows& row
         script += QString::fromUtf16(line);
         script += u'\n';
     }
+    // A script sees values composed (CComposedText), so what it looks for is composed too.
     QStringList body;
+    QString buffer;
     for (const auto& row : rows) {
+        const QString search = CGraphemes::Composed(row->m_strSearch, buffer).toString();
         if (pl)
-            body.append(row->m_strSearch);
+            body.append(search);
         else
-            body.append(QStringLiteral("($_ =~ s/%1/%2/g)").arg(EscapeSlashes(row->m_strSearch), EscapeSlashes(row->m_strReplace)));
+            body.append(QStringLiteral("($_ =~ s/%1/%2/g)").arg(EscapeSlashes(search), EscapeSlashes(row->m_strReplace)));
     }
     if (pl) {
         // The closing brace on a line of its own: a comment at the end of the last line must not hide it.
