@@ -6,6 +6,7 @@
 #include "platform/Parallel.h"
 
 #include <QFile>
+#include <QHash>
 #include <QtEndian>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <iconv.h>
 #include <unicode/uchar.h>
+#include <unicode/unorm2.h>
 #include <memory>
 #include <vector>
 
@@ -608,6 +610,29 @@ bool ShowsNothing(char32_t c) { return u_hasBinaryProperty(UChar32(c), UCHAR_DEF
 bool IsBlank(char32_t c) { return c != 0x1680 && u_charType(UChar32(c)) == U_SPACE_SEPARATOR; }
 
 bool IsHalfWidthKana(char32_t c) { return c >= 0xFF61 && c <= 0xFF9F; }
+
+// The code points that code page 932 holds only in a canonically equal form of one code point,
+// and that form: Å U+00C5 as the Ångström sign U+212B, 凞 U+51DE as U+FA15, 蘒 U+8612 as U+FA20.
+const QHash<char32_t, char32_t>& ShiftJISEquivalents()
+{
+    static const QHash<char32_t, char32_t> equivalents = [] {
+        QHash<char32_t, char32_t> table;
+        CIconv cd("CP932", "UTF-16LE");
+        QByteArray bytes;
+        // The code page holds no code point beyond the BMP; one whose composed form differs is a
+        // singleton (or excluded from composition).
+        for (char32_t c = 0; c < 0x10000 && cd.IsOpen(); ++c) {
+            if (QChar::isSurrogate(c) || u_getIntPropertyValue(UChar32(c), UCHAR_NFC_QUICK_CHECK) != UNORM_NO)
+                continue;
+            const QString one{QChar(char16_t(c))};
+            const QString composed = one.normalized(QString::NormalizationForm_C);
+            if (composed.size() == 1 && ConvertWhole(cd, one, &bytes) && !ConvertWhole(cd, composed, &bytes))
+                table.insert(composed[0].unicode(), c);
+        }
+        return table;
+    }();
+    return equivalents;
+}
 } // namespace
 
 QString CTextEncoding::SubstituteShiftJIS(QStringView text, qsizetype start, qsizetype end,
@@ -622,10 +647,16 @@ QString CTextEncoding::SubstituteShiftJIS(QStringView text, qsizetype start, qsi
         lost(ShiftJISLoss::kReplaced);
         return QStringLiteral("?");
     }
-    const QString composed = character.toString().normalized(QString::NormalizationForm_C);
-    const QList<uint> composedPoints = composed.toUcs4();
+    // Composed as conditions compare (a compatibility ideograph stays itself), a code point without
+    // a form as the canonically equal one that has it.
+    QString buffer;
+    QList<uint> composedPoints = CGraphemes::Composed(character, buffer).toUcs4();
+    for (uint& c : composedPoints)
+        if (const auto equivalent = ShiftJISEquivalents().constFind(c);
+            equivalent != ShiftJISEquivalents().constEnd() && !hasForm(c))
+            c = *equivalent;
     if (std::all_of(composedPoints.begin(), composedPoints.end(), [&](uint c) { return hasForm(c); }))
-        return composed;
+        return QString::fromUcs4(reinterpret_cast<const char32_t*>(composedPoints.constData()), composedPoints.size());
     // A composed code point without a form is taken apart (é as e and its accent), so that a
     // composed and a decomposed text are written alike.
     QList<uint> points;
