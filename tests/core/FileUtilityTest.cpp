@@ -21,6 +21,20 @@ void WriteScript(const QString& path, const QByteArray& body)
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
 }
 
+// An application whose boxes are recorded instead of shown.
+struct CRecordedBoxes {
+    QTemporaryDir dir;
+    CZWTApp app{dir.path()};
+    CHeadlessServices* shown = nullptr;
+    CRecordedBoxes()
+    {
+        auto services = std::make_unique<CHeadlessServices>();
+        services->SetQuiet(true);
+        shown = services.get();
+        app.SetServices(std::move(services));
+    }
+};
+
 // The text a started program left in `path`, once it has written a whole line (empty after 10 s).
 QString WaitForRecord(const QString& path)
 {
@@ -61,12 +75,9 @@ TEST(FileUtility, ExistsReadableAndLength)
 
 TEST(FileUtility, CheckFileEncodingReportsTheDetectedName)
 {
-    QTemporaryDir dir;
-    CZWTApp app(dir.path());
-    auto services = std::make_unique<CHeadlessServices>();
-    services->SetQuiet(true);
-    CHeadlessServices* shown = services.get();
-    app.SetServices(std::move(services));
+    CRecordedBoxes boxes;
+    const QTemporaryDir& dir = boxes.dir;
+    CHeadlessServices* shown = boxes.shown;
 
     const QString file = dir.filePath("u.txt");
     ASSERT_TRUE(WriteAllBytes(file, QStringLiteral("日本語").toUtf8()));
@@ -84,12 +95,9 @@ TEST(FileUtility, CheckFileEncodingReportsTheDetectedName)
 
 TEST(FileUtility, CheckFileEncodingTakesPureAsciiAsAnyEncodingThatHoldsIt)
 {
-    QTemporaryDir dir;
-    CZWTApp app(dir.path());
-    auto services = std::make_unique<CHeadlessServices>();
-    services->SetQuiet(true);
-    CHeadlessServices* shown = services.get();
-    app.SetServices(std::move(services));
+    CRecordedBoxes boxes;
+    const QTemporaryDir& dir = boxes.dir;
+    CHeadlessServices* shown = boxes.shown;
 
     // ASCII and empty text are valid Shift-JIS and UTF-8 alike; as UTF-16 they are not what they seem.
     const QString ascii = dir.filePath("ascii.csv"), empty = dir.filePath("empty.csv"), sjis = dir.filePath("sjis.csv");
