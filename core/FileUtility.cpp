@@ -103,19 +103,20 @@ qint64 GetFileLength(const QString& path)
     return f.size();
 }
 
-int CheckFileEncoding(short expected, const QString& path)
+int CheckFileEncoding(short expected, const QString& path, const QString& shownPath)
 {
     if (expected == CTextEncoding::kAuto)
         return 0;
+    const QString shown = shownPath.isEmpty() ? path : shownPath;
     QString why;
-    const int detected = CTextEncoding::DetectFile(ToSlashes(path), &why);
+    const int detected = CTextEncoding::DetectFile(ToSlashes(path), &why, expected);
     if (detected == expected)
         return 0;
     if (detected < 0) {
-        CMessageAlert::ShowCannotRead(path, why);
+        CMessageAlert::ShowCannotRead(shown, why);
         return 1;
     }
-    CMessageAlert(nullptr, 298, 189, MessageType::kError, path, CTextEncoding::CodeName(detected));
+    CMessageAlert(nullptr, 298, 189, MessageType::kError, shown, CTextEncoding::CodeName(detected));
     return 1;
 }
 

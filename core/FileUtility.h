@@ -20,10 +20,11 @@ int CheckFileReachable(const QString& path);
 int CheckFileReadable(const QString& path, QString* why = nullptr);
 // The length in bytes; 0 when the file cannot be opened.
 qint64 GetFileLength(const QString& path);
-// 0 when the file's detected encoding is `expected` (always for 0, "detect"); otherwise shows
-// message 298 naming the detected encoding and returns 1. A file that cannot be read gives 1
-// after message 247 with the system's reason.
-int CheckFileEncoding(short expected, const QString& path);
+// 0 when the file can be in `expected` as detection sees it (always for 0, "detect"; pure ASCII
+// for Shift-JIS and both UTF-8 forms); otherwise shows message 298 naming the detected encoding
+// and returns 1. A file that cannot be read gives 1 after message 247 with the system's reason.
+// The messages name `shownPath` where it is given (the user's file of a work copy).
+int CheckFileEncoding(short expected, const QString& path, const QString& shownPath = {});
 // Opens the file with the desktop's opener (xdg-open) and returns at once; the path is one
 // argument, never seen by a shell. 1 and a log line when there is no opener or it cannot be
 // started. The opener ends with a code other than 0 when it found no program that shows the file

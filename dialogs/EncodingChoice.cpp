@@ -11,7 +11,7 @@ int CEncodingChoice::Choose(const QString& shownPath, const QString& examinedPat
         code = 0;
         return kTaken;
     }
-    const int detected = CTextEncoding::DetectFile(examinedPath);
+    const int detected = CTextEncoding::DetectFile(examinedPath, nullptr, chosen);
     if (detected < 2 || detected > 6)
         return kUnknown;
     if (detected == chosen) {

@@ -11,6 +11,8 @@
 #include "model/M010101_OrgDBRecord.h"
 #include "model/M030100_ConvTable.h"
 #include "model/M030100_ConvTableFile.h"
+#include "platform/ComposedText.h"
+#include "platform/Graphemes.h"
 #include "platform/PerlCommand.h"
 
 #include <QCoreApplication>
@@ -19,6 +21,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <deque>
 
 namespace {
 int g_scriptTimeLimitMs = CPerlCommand::kDefaultTimeLimitMs;
@@ -194,27 +197,44 @@ int CE63_ConvTableProc::RunTableScript(CM030100_ConvTableFile* table,
     return 0;
 }
 
+// A script sees each value composed, as the in-program lookup does, so that a row written composed
+// matches a value that is not; what the script kept of the value goes back as read.
 int CE63_ConvTableProc::RunScript(int entryPoint, const QString& input, CM030100_ConvTableFile* table, QString& output)
 {
+    const CComposedText composed(input);
+    const QString seen = composed.IsAsRead() ? input : composed.Text().toString();
     QString result;
     const int rc = RunTableScript(
-        table, [&](CPerlCommand& perl, const QString& script) { return perl.Exec(entryPoint, input, result, script); },
+        table, [&](CPerlCommand& perl, const QString& script) { return perl.Exec(entryPoint, seen, result, script); },
         [&](std::size_t) { return input; }, {});
     if (rc == 0)
-        output = result;
+        output = composed.Restored(result);
     return rc;
 }
 
 int CE63_ConvTableProc::RunScript(int entryPoint, std::vector<QString>& values, CM030100_ConvTableFile* table,
                                   const RecordNamer& record)
 {
+    std::vector<QString> seen(values);
+    std::vector<std::size_t> recomposed; // the values the script saw otherwise than as read
+    QString buffer;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        const QStringView text = CGraphemes::Composed(seen[i], buffer);
+        if (text.data() != seen[i].constData()) {
+            seen[i] = text.toString();
+            recomposed.push_back(i);
+        }
+    }
     std::vector<QString> results;
     const int rc = RunTableScript(
-        table, [&](CPerlCommand& perl, const QString& script) { return perl.ExecEach(entryPoint, values, results, script); },
+        table, [&](CPerlCommand& perl, const QString& script) { return perl.ExecEach(entryPoint, seen, results, script); },
         [&](std::size_t i) { return values[i]; }, record);
-    if (rc == 0)
-        values = std::move(results);
-    return rc;
+    if (rc != 0)
+        return rc;
+    for (const std::size_t i : recomposed)
+        results[i] = CComposedText(values[i]).Restored(results[i]);
+    values = std::move(results);
+    return 0;
 }
 
 int CE63_ConvTableProc::ExecStream(CM030100_ConvTableFile* table, std::size_t count,
@@ -223,15 +243,32 @@ int CE63_ConvTableProc::ExecStream(CM030100_ConvTableFile* table, std::size_t co
 {
     ZWT_TRACE("CE63_ConvTableProc::ExecStream()");
     const int entryPoint = table != nullptr && GetLevel(*table) == 3 ? 2 : 1;
-    std::size_t given = 0;
+    // The script sees each value composed, as RunScript says; the few values that are not composed
+    // as read are kept until their result comes back.
+    std::size_t given = 0, taken = 0;
+    QString buffer;
+    std::deque<std::pair<std::size_t, QString>> recomposed;
     const auto next = [&](QStringView& text) {
         if (given == count)
             return false;
-        text = value(given++);
+        const QStringView read = value(given);
+        text = CGraphemes::Composed(read, buffer);
+        if (text.utf16() != read.utf16())
+            recomposed.emplace_back(given, read.toString());
+        ++given;
         return true;
     };
+    const auto restore = [&](QStringView result) {
+        if (!recomposed.empty() && recomposed.front().first == taken) {
+            take(CComposedText(recomposed.front().second).Restored(result));
+            recomposed.pop_front();
+        } else {
+            take(result);
+        }
+        ++taken;
+    };
     const int result = RunTableScript(
-        table, [&](CPerlCommand& perl, const QString& script) { return perl.ExecStream(entryPoint, next, take, script); },
+        table, [&](CPerlCommand& perl, const QString& script) { return perl.ExecStream(entryPoint, next, restore, script); },
         [&](std::size_t i) { return value(i).toString(); }, record);
     if (result != 0 && result != kCancelled)
         ZWT_TRACE_ERROR();

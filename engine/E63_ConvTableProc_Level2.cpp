@@ -3,6 +3,8 @@
 #include "engine/E63_ConvTableProc_Level2_Data.h"
 #include "model/M030100_ConvTable.h"
 #include "model/M030100_ConvTableFile.h"
+#include "platform/ComposedText.h"
+#include "platform/Graphemes.h"
 
 #include <utility>
 
@@ -41,13 +43,16 @@ void CE63_ConvTableProc_Level2::CreateData()
     if (table == nullptr)
         return;
     const int rows = table->GetRecordCount();
+    QString buffer;
     for (int row = 0; row < rows; ++row) {
         const CM030100_ConvTableRecord& record = table->GetRecord(row);
-        const int index = GetDataIndex(record.GetSearch());
+        // Texts are looked up composed, so the keys are too.
+        const QString key = CGraphemes::Composed(record.GetSearch(), buffer).toString();
+        const int index = GetDataIndex(key);
         if (index >= 0)
-            m_aData[size_t(index)]->Add(record.GetSearch(), record.GetReplace());
+            m_aData[size_t(index)]->Add(key, record.GetReplace());
         else
-            m_aData.push_back(new CE63_ConvTableProc_Level2_Data(record.GetSearch(), record.GetReplace()));
+            m_aData.push_back(new CE63_ConvTableProc_Level2_Data(key, record.GetReplace()));
     }
 }
 
@@ -89,13 +94,16 @@ void CE63_ConvTableProc_Level2::ConversionProc()
     m_strOutput = ConvertText(m_strOutput);
 }
 
-// Walks the text with an index; each position costs one binary search per group at most.
+// Walks the composed text with an index; each place costs one binary search per group at most.
 QString CE63_ConvTableProc_Level2::ConvertText(const QString& text) const
 {
-    const qsizetype length = text.size();
+    const CComposedText composed(text);
+    const QStringView t = composed.Text();
+    const qsizetype length = t.size();
     QString result;
     result.reserve(length);
-    qsizetype pos = 0;
+    qsizetype pos = 0;  // a character of the composed text starts here
+    qsizetype kept = 0; // what no key replaced, from here to pos, is written as read
     while (pos < length) {
         const qsizetype rest = length - pos;
         bool found = false;
@@ -103,18 +111,24 @@ QString CE63_ConvTableProc_Level2::ConvertText(const QString& text) const
             const int keyLength = data->GetKeyLength();
             if (keyLength < 1 || rest < keyLength)
                 continue;
-            if (data->Search(QStringView(text).mid(pos, keyLength))) {
+            // A key matches whole characters only: カ is not in ガ, 葛 not in 葛 with its selector.
+            const qsizetype end = pos + keyLength;
+            if (data->Search(t.sliced(pos, keyLength)) && CGraphemes::IsBoundary(t, end) && composed.ReadAt(pos) >= 0
+                && composed.ReadAt(end) >= 0) {
+                result += composed.Read(kept, pos);
                 result += data->m_strFound;
-                pos += keyLength;
+                pos = kept = end;
                 found = true;
                 break;
             }
         }
         if (!found) {
-            result += text[pos];
-            ++pos;
+            do
+                ++pos;
+            while (!CGraphemes::IsBoundary(t, pos));
         }
     }
+    result += composed.Read(kept, length);
     return result;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The in-program lookup of a conversion table: greedy longest match of the search strings from
 // left to right. Replaced text is never searched again; text that starts no search string passes
-// through one UTF-16 code unit at a time.
+// through one character at a time. Keys and text are looked at composed (CGraphemes::Composed) and
+// match whole characters only; what no key replaced is written as read.
 #include <QString>
 #include <QStringView>
 #include <vector>

@@ -66,7 +66,8 @@ CE65_CheckSeiki::~CE65_CheckSeiki() = default;
 
 int CE65_CheckSeiki::CheckFormat()
 {
-    const QList<QStringView> characters = SetCharacters(m_strSeiki);
+    // The set is read composed, as texts are tested: [ガ] holds か with U+3099.
+    const QList<QStringView> characters = SetCharacters(CGraphemes::Composed(m_strSeiki, m_strComposedSeiki));
     const qsizetype count = characters.size();
     qsizetype i = 0;
     while (i < count) {
@@ -121,8 +122,10 @@ bool CE65_CheckSeiki::CheckString()
     return Matches(m_strText);
 }
 
-bool CE65_CheckSeiki::Matches(QStringView t) const
+bool CE65_CheckSeiki::Matches(QStringView text) const
 {
+    QString buffer;
+    const QStringView t = CGraphemes::Composed(text, buffer);
     const qsizetype length = t.size(); // in units: 0 exactly when there is no character
     // Scans stop as soon as the result is known.
     // A character of one unit, as most are, goes straight to the code point's test.

@@ -7,7 +7,8 @@
 // range goes by code point and holds every character whose base (first code point) lies in it,
 // whatever follows the base: [一-龥] holds 葛 with a selector, [ｱ-ﾝ] holds ﾊﾟ. A surrogate pair
 // is one code point (𠮷 never matches 𠮟, which shares its first unit); a lone surrogate stands for
-// itself and so never matches half of a pair.
+// itself and so never matches half of a pair. Set and text are read composed
+// (CGraphemes::Composed), as conditions compare texts: [ガ] holds か with U+3099, [神] not 神 U+FA19.
 #include <QString>
 #include <QStringView>
 #include <vector>
@@ -54,4 +55,5 @@ private:
     };
     std::vector<char32_t> m_aSingleCodePoint; // the singles that are one code point, to compare by it
     std::vector<CSpan> m_aSpan;               // the ranges, low end first
+    QString m_strComposedSeiki;               // the set text composed, where it was not already
 };

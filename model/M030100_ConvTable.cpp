@@ -12,6 +12,7 @@
 #include "model/KSX.h"
 #include "model/M00_KSXElement.h"
 #include "model/M030100_ConvTableFile.h"
+#include "platform/Graphemes.h"
 #include "platform/TextEncoding.h"
 
 #include <QFile>
@@ -129,13 +130,9 @@ int CM030100_ConvTable::LoadData()
 int CM030100_ConvTable::CheckEncoding(const QString& workCopy) const
 {
     // The plain bytes decide: an encrypted file says nothing about its text's encoding.
-    if (m_bSkipEncodingCheck || m_nEncoding == CTextEncoding::kAuto)
+    if (m_bSkipEncodingCheck)
         return 0;
-    const int detected = CTextEncoding::DetectFile(workCopy);
-    if (detected == m_nEncoding)
-        return 0;
-    CMessageAlert(nullptr, 298, 189, MessageType::kError, m_strPath, CTextEncoding::CodeName(detected));
-    return 1;
+    return CheckFileEncoding(m_nEncoding, workCopy, m_strPath);
 }
 
 int CM030100_ConvTable::ReadTextTable(Rows& rows) const
@@ -264,12 +261,15 @@ QString CM030100_ConvTable::BuildScriptText(const QString& form, const Rows& row
         script += QString::fromUtf16(line);
         script += u'\n';
     }
+    // A script sees values composed (CComposedText), so what it looks for is composed too.
     QStringList body;
+    QString buffer;
     for (const auto& row : rows) {
+        const QString search = CGraphemes::Composed(row->m_strSearch, buffer).toString();
         if (pl)
-            body.append(row->m_strSearch);
+            body.append(search);
         else
-            body.append(QStringLiteral("($_ =~ s/%1/%2/g)").arg(EscapeSlashes(row->m_strSearch), EscapeSlashes(row->m_strReplace)));
+            body.append(QStringLiteral("($_ =~ s/%1/%2/g)").arg(EscapeSlashes(search), EscapeSlashes(row->m_strReplace)));
     }
     if (pl) {
         // The closing brace on a line of its own: a comment at the end of the last line must not hide it.

@@ -42,7 +42,8 @@ public:
     const QDateTime& GetFileTime() const { return m_fileTime; }
 
     // The Perl program text of a table of this form with these rows: empty for forms other
-    // than "標準形式" and "pl形式"; lines end with "\n".
+    // than "標準形式" and "pl形式"; lines end with "\n". The rows' code and search texts are
+    // composed (CGraphemes::Composed), as the values a script sees are.
     static QString BuildScriptText(const QString& form, const std::vector<std::unique_ptr<CM030100_ConvTableRecord>>& rows);
     // A substitution part with every "/" not escaped by a backslash escaped.
     static QString EscapeSlashes(const QString& text);

@@ -4,6 +4,7 @@
 #include <unicode/uchar.h>
 #include <unicode/ucpmap.h>
 #include <unicode/unorm2.h>
+#include <unicode/uset.h>
 
 #include <QtGlobal>
 
@@ -302,11 +303,36 @@ qsizetype CGraphemes::IndexOf(QStringView text, QStringView part, qsizetype from
     return -1;
 }
 
+namespace {
+// The compatibility ideographs: each a kanji of its own as the user sees and Shift-JIS writes it
+// (神 U+FA19 is not 神 U+795E), although Unicode maps it onto its ordinary form.
+bool IsCompatibilityIdeograph(char32_t c) { return (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x2F800 && c <= 0x2FA1F); }
+} // namespace
+
+const UNormalizer2* CGraphemes::Composer()
+{
+    static const UNormalizer2* const composer = [] {
+        UErrorCode error = U_ZERO_ERROR;
+        const UNormalizer2* nfc = unorm2_getNFCInstance(&error);
+        // Kept for the program's life: the filtered instance refers to it.
+        USet* others = uset_openPattern(u"[^\\uF900-\\uFAFF\\U0002F800-\\U0002FA1F]", -1, &error);
+        if (U_SUCCESS(error))
+            uset_freeze(others);
+        UNormalizer2* filtered = U_SUCCESS(error) ? unorm2_openFiltered(nfc, others, &error) : nullptr;
+        if (U_FAILURE(error))
+            qFatal("ICU has no composition data: %s", u_errorName(error));
+        return filtered;
+    }();
+    return composer;
+}
+
 const uint64_t* CGraphemes::MakeComposedTable()
 {
     static uint64_t bits[0x10000 >> 6];
     for (UChar32 c = 0; c < 0x10000; ++c) {
         const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
+        if (IsCompatibilityIdeograph(char32_t(c)))
+            continue;
         if (surrogate || u_getIntPropertyValue(c, UCHAR_NFC_QUICK_CHECK) != UNORM_YES || u_getCombiningClass(c) != 0)
             bits[size_t(c) >> 6] |= uint64_t(1) << (c & 63);
     }
@@ -325,13 +351,7 @@ QStringView CGraphemes::Composed(QStringView text, QString& buffer)
     if (plain == size)
         return text;
     UErrorCode status = U_ZERO_ERROR;
-    static const UNormalizer2* const nfc = [] {
-        UErrorCode error = U_ZERO_ERROR;
-        const UNormalizer2* instance = unorm2_getNFCInstance(&error);
-        if (U_FAILURE(error))
-            qFatal("ICU has no composition data: %s", u_errorName(error));
-        return instance;
-    }();
+    const UNormalizer2* const nfc = Composer();
     const char16_t* const units = text.utf16();
     int32_t span = unorm2_spanQuickCheckYes(nfc, units, int32_t(size), &status);
     if (U_FAILURE(status))

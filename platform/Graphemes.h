@@ -14,6 +14,7 @@
 #include <cstdint>
 
 struct UBreakIterator;
+struct UNormalizer2;
 
 class CGraphemes {
 public:
@@ -45,10 +46,13 @@ public:
     // the checks walk the text at most once, however many matches a long run of flags holds.
     static qsizetype IndexOf(QStringView text, QStringView part, qsizetype from = 0);
     // The text in Unicode's composed form (NFC), so that canonically equal texts (が, and か with
-    // U+3099) are equal unit by unit: `text` itself where it is composed already, which a look at
-    // each unit tells for most texts; else the composed text, made in `buffer`, which a caller may
-    // keep for the next text.
+    // U+3099; Å U+212B and U+00C5) are equal unit by unit: `text` itself where it is composed
+    // already, which a look at each unit tells for most texts; else the composed text, made in
+    // `buffer`, which a caller may keep for the next text. A compatibility ideograph (U+F900 to
+    // U+FAFF, U+2F800 to U+2FA1F) stays itself: 神 U+FA19 is a kanji of its own, not 神 U+795E.
     static QStringView Composed(QStringView text, QString& buffer);
+    // The composition Composed applies (ICU's NFC that leaves compatibility ideographs as they are).
+    static const UNormalizer2* Composer();
     // The character that holds the code point at pos (0 <= pos < size, not inside a pair): where it
     // starts and ends.
     // `from` is a character boundary at or before pos, where the look back may stop.

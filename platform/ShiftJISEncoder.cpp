@@ -123,11 +123,22 @@ void CShiftJISEncoder::Encode(QStringView text, QByteArray& out, CTextEncoding::
         CGraphemes::CharacterAt(text, i, &start, &end, resume);
         for (qsizetype k = start; k < i; k += width)
             o -= FormAt(p, k, n, form, &width);
-        const QString substitute = CTextEncoding::SubstituteShiftJIS(text, start, end, hasForm, losses);
-        for (qsizetype k = 0; k < substitute.size(); k += width) {
-            const int written = FormAt(reinterpret_cast<const char16_t*>(substitute.utf16()), k, substitute.size(), form, &width);
-            put(form, written);
+        const QString character = QString::fromRawData(reinterpret_cast<const QChar*>(p + start), end - start);
+        auto known = m_substitutes.constFind(character);
+        if (known == m_substitutes.constEnd()) {
+            CTextEncoding::ShiftJISLosses lost;
+            const QString substitute = CTextEncoding::SubstituteShiftJIS(character, 0, character.size(), hasForm, &lost);
+            CSubstitute entry;
+            for (qsizetype k = 0; k < substitute.size(); k += width) {
+                const int written = FormAt(reinterpret_cast<const char16_t*>(substitute.utf16()), k, substitute.size(), form, &width);
+                entry.bytes.append(form, written);
+            }
+            entry.kind = lost.isEmpty() ? -1 : lost.items.front().kind;
+            known = m_substitutes.insert(QString(character.constData(), character.size()), entry);
         }
+        put(known->bytes.constData(), known->bytes.size());
+        if (losses != nullptr && known->kind >= 0)
+            losses->items.append({CTextEncoding::ShiftJISLoss::Kind(known->kind), QString(character.constData(), character.size()), start});
         i = resume = end;
     }
     out.resize(o);

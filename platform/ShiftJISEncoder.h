@@ -1,11 +1,14 @@
 #pragma once
 // Encodes UTF-16 text in Shift-JIS (Windows code page 932) as CTextEncoding::EncodeShiftJIS does,
 // for a writer that encodes much text: each UTF-16 unit is converted by iconv once, the first time
-// it is met, and looked up in a table from then on. Characters are taken as CGraphemes parts the
-// text only where a code point has no form: a text cut into pieces must be cut between characters.
+// it is met, and looked up in a table from then on; so is what a character without a form is
+// written as. Characters are taken as CGraphemes parts the text only where a code point has no
+// form: a text cut into pieces must be cut between characters.
 #include "platform/TextEncoding.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QString>
 #include <QStringView>
 
 #include <cstdint>
@@ -37,4 +40,11 @@ private:
     // Per UTF-16 unit: 0 not converted yet; else kKnown, the byte count (0 for none) << 16 and
     // up to two bytes, or kLonger for a form that is converted each time.
     std::vector<uint32_t> m_table;
+    // What a character without a form as it stands is written as, worked out the first time it
+    // is met: its bytes and what that loses (a ShiftJISLoss::Kind, -1 for nothing).
+    struct CSubstitute {
+        QByteArray bytes;
+        int kind = -1;
+    };
+    QHash<QString, CSubstitute> m_substitutes;
 };

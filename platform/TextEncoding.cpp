@@ -6,6 +6,7 @@
 #include "platform/Parallel.h"
 
 #include <QFile>
+#include <QHash>
 #include <QtEndian>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <iconv.h>
 #include <unicode/uchar.h>
+#include <unicode/unorm2.h>
 #include <memory>
 #include <vector>
 
@@ -62,6 +64,11 @@ bool ConvertWhole(CIconv& cd, QStringView text, QByteArray* bytes)
 bool HasPrefix(QByteArrayView bytes, const char* prefix, qsizetype n)
 {
     return bytes.size() >= n && std::memcmp(bytes.data(), prefix, size_t(n)) == 0;
+}
+
+bool IsAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // Offset (in UTF-16 units) of the first unpaired surrogate, or -1.
@@ -385,12 +392,7 @@ int CTextEncoding::DetectBuffer(QByteArrayView bytes)
         return kUtf16BE;
     if (HasPrefix(bytes, "\xEF\xBB\xBF", 3))
         return kUtf8Bom;
-    bool ascii = true;
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
+    const bool ascii = IsAscii(bytes);
     if (!ascii && FindInvalidUtf8(bytes) < 0)
         return kUtf8;
     // UTF-16 without a mark: text that is mostly ASCII has a zero byte in the high half of many
@@ -412,6 +414,13 @@ int CTextEncoding::DetectBuffer(QByteArrayView bytes)
             return kUtf16BE;
     }
     return kShiftJIS;
+}
+
+int CTextEncoding::DetectBuffer(QByteArrayView bytes, int declared)
+{
+    const int detected = DetectBuffer(bytes);
+    const bool asciiCode = declared == kShiftJIS || declared == kUtf8Bom || declared == kUtf8;
+    return detected == kShiftJIS && asciiCode && IsAscii(bytes) ? declared : detected;
 }
 
 bool CTextEncoding::ReadFileBytes(const QString& path, QByteArray& bytes, QString* why)
@@ -447,18 +456,18 @@ bool CTextEncoding::ReadFileBytes(const QString& path, QByteArray& bytes, QStrin
     return f.error() == QFileDevice::NoError || fail();
 }
 
-int CTextEncoding::DetectFile(const QString& path, QString* why)
+int CTextEncoding::DetectFile(const QString& path, QString* why, int declared)
 {
     // Detection reads the file where it lies, mapped, when the system allows it.
     QFile file(path);
     if (file.open(QIODevice::ReadOnly) && file.size() > 0) {
         if (const uchar* map = file.map(0, file.size()))
-            return DetectBuffer(QByteArrayView(reinterpret_cast<const char*>(map), file.size()));
+            return DetectBuffer(QByteArrayView(reinterpret_cast<const char*>(map), file.size()), declared);
     }
     QByteArray bytes;
     if (!ReadFileBytes(path, bytes, why))
         return -1;
-    return DetectBuffer(bytes);
+    return DetectBuffer(bytes, declared);
 }
 
 CTextEncoding::Result CTextEncoding::DecodeUtf16(QByteArrayView bytes, bool bigEndian, qsizetype skip, QString& out)
@@ -601,6 +610,29 @@ bool ShowsNothing(char32_t c) { return u_hasBinaryProperty(UChar32(c), UCHAR_DEF
 bool IsBlank(char32_t c) { return c != 0x1680 && u_charType(UChar32(c)) == U_SPACE_SEPARATOR; }
 
 bool IsHalfWidthKana(char32_t c) { return c >= 0xFF61 && c <= 0xFF9F; }
+
+// The code points that code page 932 holds only in a canonically equal form of one code point,
+// and that form: Å U+00C5 as the Ångström sign U+212B, 凞 U+51DE as U+FA15, 蘒 U+8612 as U+FA20.
+const QHash<char32_t, char32_t>& ShiftJISEquivalents()
+{
+    static const QHash<char32_t, char32_t> equivalents = [] {
+        QHash<char32_t, char32_t> table;
+        CIconv cd("CP932", "UTF-16LE");
+        QByteArray bytes;
+        // The code page holds no code point beyond the BMP; one whose composed form differs is a
+        // singleton (or excluded from composition).
+        for (char32_t c = 0; c < 0x10000 && cd.IsOpen(); ++c) {
+            if (QChar::isSurrogate(c) || u_getIntPropertyValue(UChar32(c), UCHAR_NFC_QUICK_CHECK) != UNORM_NO)
+                continue;
+            const QString one{QChar(char16_t(c))};
+            const QString composed = one.normalized(QString::NormalizationForm_C);
+            if (composed.size() == 1 && ConvertWhole(cd, one, &bytes) && !ConvertWhole(cd, composed, &bytes))
+                table.insert(composed[0].unicode(), c);
+        }
+        return table;
+    }();
+    return equivalents;
+}
 } // namespace
 
 QString CTextEncoding::SubstituteShiftJIS(QStringView text, qsizetype start, qsizetype end,
@@ -615,10 +647,16 @@ QString CTextEncoding::SubstituteShiftJIS(QStringView text, qsizetype start, qsi
         lost(ShiftJISLoss::kReplaced);
         return QStringLiteral("?");
     }
-    const QString composed = character.toString().normalized(QString::NormalizationForm_C);
-    const QList<uint> composedPoints = composed.toUcs4();
+    // Composed as conditions compare (a compatibility ideograph stays itself), a code point without
+    // a form as the canonically equal one that has it.
+    QString buffer;
+    QList<uint> composedPoints = CGraphemes::Composed(character, buffer).toUcs4();
+    for (uint& c : composedPoints)
+        if (const auto equivalent = ShiftJISEquivalents().constFind(c);
+            equivalent != ShiftJISEquivalents().constEnd() && !hasForm(c))
+            c = *equivalent;
     if (std::all_of(composedPoints.begin(), composedPoints.end(), [&](uint c) { return hasForm(c); }))
-        return composed;
+        return QString::fromUcs4(reinterpret_cast<const char32_t*>(composedPoints.constData()), composedPoints.size());
     // A composed code point without a form is taken apart (é as e and its accent), so that a
     // composed and a decomposed text are written alike.
     QList<uint> points;

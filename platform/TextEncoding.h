@@ -3,7 +3,8 @@
 // iconv "CP932"), UTF-16 in either byte order and UTF-8 with or without a byte-order mark.
 // Decoding is strict: a byte sequence that is not valid in the encoding is an error, never
 // replaced. Encoding to Shift-JIS goes by character (CGraphemes): one that has no Shift-JIS form
-// as it stands is written in its composed form where that has one (か with U+3099 as が); else,
+// as it stands is written in its composed form where that has one (か with U+3099 as が, Å as the
+// code page's Ångström sign, 凞 as its compatibility ideograph); else,
 // its composed code points without a form taken apart (é as e and U+0301), without
 // what shows nothing (variation selectors, joiners, direction marks, a zero-width space: Unicode's
 // default-ignorable code points) and without combining marks that have no form (葛 with U+E0100 as
@@ -60,9 +61,13 @@ public:
     // UTF-8 with a non-ASCII character, 3 or 4 for UTF-16 whose zero bytes show it plainly,
     // 2 for everything else (pure ASCII and empty text included).
     static int DetectBuffer(QByteArrayView bytes);
-    // The detected code of a file; -1 when the file cannot be read, with the system's reason
-    // (CFileReason) in *why when that is given.
-    static int DetectFile(const QString& path, QString* why = nullptr);
+    // DetectBuffer for a text declared `declared`: that code where the bytes are what detection
+    // cannot tell apart from it. Pure ASCII and empty text are valid in Shift-JIS and in UTF-8 with
+    // or without its mark alike, so they are any of these three as declared.
+    static int DetectBuffer(QByteArrayView bytes, int declared);
+    // The detected code of a file (DetectBuffer with `declared`); -1 when the file cannot be read,
+    // with the system's reason (CFileReason) in *why when that is given.
+    static int DetectFile(const QString& path, QString* why = nullptr, int declared = kAuto);
 
     // Strict UTF-8 validation (no overlong forms, surrogates or values above U+10FFFF).
     // Returns the offset of the first invalid byte, or -1 when the whole text is valid.
@@ -115,7 +120,9 @@ public:
     static QByteArray EncodeShiftJIS(QStringView text, ShiftJISLosses* losses = nullptr);
 
     // What Shift-JIS output writes for a character that has no form as it stands, given whether a
-    // code point has one: its composed (NFC) form where every code point of that has a form; else
+    // code point has one: its composed form (CGraphemes::Composed), each code point without a form
+    // as the canonically equal one the code page holds (Å U+00C5 as U+212B, 凞 U+51DE as U+FA15),
+    // where every code point of that has a form; else
     // the code points of that which have one, those without one taken apart (NFD), without the
     // code points that show nothing and (after a base) the combining marks that have none, a space for a blank and the spacing form of a
     // voiced or semi-voiced mark; "?" where another code point has none. The character is

@@ -63,7 +63,7 @@ int CV13_InputFiles::ChooseEncoding(const QString& path, short chosen, const QSt
         return 0;
     }
     QString why;
-    const int detected = CTextEncoding::DetectFile(path, &why);
+    const int detected = CTextEncoding::DetectFile(path, &why, chosen);
     if (!CTextEncoding::IsKnownCode(detected)) {
         // Detection only fails on a file it cannot read: say so rather than do nothing.
         CMessageAlert::ShowCannotRead(path, why);

@@ -21,6 +21,20 @@ void WriteScript(const QString& path, const QByteArray& body)
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
 }
 
+// An application whose boxes are recorded instead of shown.
+struct CRecordedBoxes {
+    QTemporaryDir dir;
+    CZWTApp app{dir.path()};
+    CHeadlessServices* shown = nullptr;
+    CRecordedBoxes()
+    {
+        auto services = std::make_unique<CHeadlessServices>();
+        services->SetQuiet(true);
+        shown = services.get();
+        app.SetServices(std::move(services));
+    }
+};
+
 // The text a started program left in `path`, once it has written a whole line (empty after 10 s).
 QString WaitForRecord(const QString& path)
 {
@@ -61,12 +75,9 @@ TEST(FileUtility, ExistsReadableAndLength)
 
 TEST(FileUtility, CheckFileEncodingReportsTheDetectedName)
 {
-    QTemporaryDir dir;
-    CZWTApp app(dir.path());
-    auto services = std::make_unique<CHeadlessServices>();
-    services->SetQuiet(true);
-    CHeadlessServices* shown = services.get();
-    app.SetServices(std::move(services));
+    CRecordedBoxes boxes;
+    const QTemporaryDir& dir = boxes.dir;
+    CHeadlessServices* shown = boxes.shown;
 
     const QString file = dir.filePath("u.txt");
     ASSERT_TRUE(WriteAllBytes(file, QStringLiteral("日本語").toUtf8()));
@@ -80,6 +91,28 @@ TEST(FileUtility, CheckFileEncodingReportsTheDetectedName)
     EXPECT_EQ(CheckFileEncoding(2, dir.filePath("none")), 1);
     EXPECT_EQ(shown->ShownTexts().last(),
               CStringTable::Load(247).replace("XXXX", dir.filePath("none") + "\r\n" + CFileReason::Text(ENOENT)));
+}
+
+TEST(FileUtility, CheckFileEncodingTakesPureAsciiAsAnyEncodingThatHoldsIt)
+{
+    CRecordedBoxes boxes;
+    const QTemporaryDir& dir = boxes.dir;
+    CHeadlessServices* shown = boxes.shown;
+
+    // ASCII and empty text are valid Shift-JIS and UTF-8 alike; as UTF-16 they are not what they seem.
+    const QString ascii = dir.filePath("ascii.csv"), empty = dir.filePath("empty.csv"), sjis = dir.filePath("sjis.csv");
+    ASSERT_TRUE(WriteAllBytes(ascii, "1,x\r\n2,y\r\n"));
+    ASSERT_TRUE(WriteAllBytes(empty, ""));
+    ASSERT_TRUE(WriteAllBytes(sjis, CTextEncoding::EncodeShiftJIS(u"1,ペン\r\n")));
+    for (const QString& file : {ascii, empty})
+        for (const short code : {CTextEncoding::kShiftJIS, CTextEncoding::kUtf8Bom, CTextEncoding::kUtf8})
+            EXPECT_EQ(CheckFileEncoding(code, file), 0) << file.toStdString() << " " << code;
+    EXPECT_TRUE(shown->ShownTexts().isEmpty());
+    // A file that cannot be what it is declared is still refused, naming what it is.
+    EXPECT_EQ(CheckFileEncoding(CTextEncoding::kUtf16LE, ascii), 1);
+    EXPECT_EQ(CheckFileEncoding(CTextEncoding::kUtf8, sjis), 1);
+    ASSERT_EQ(shown->ShownTexts().size(), 2);
+    EXPECT_EQ(shown->ShownTexts()[1], sjis + QStringLiteral("\r\n\r\nこのファイルは、別の文字コード「シフトJIS」で作成されています。"));
 }
 
 TEST(FileUtility, DefaultDialogFolder)

@@ -93,6 +93,30 @@ TEST(CheckSeikiTest, OperatorsOnTheSetOfDigits)
     }
 }
 
+// Set and text are read composed, as conditions compare texts: [ガ] holds ガ written either way
+// (also where the set writes it decomposed), [カ] does not hold the カ of a decomposed ガ, and a
+// compatibility ideograph is a kanji of its own.
+TEST(CheckSeikiTest, SetAndTextAreReadComposed)
+{
+    const struct {
+        const char16_t* set;
+        const char16_t* text;
+        bool contains;
+    } cases[] = {
+        {u"ガ", u"ガラスペン", true},        {u"ガ", u"カ\u3099ラスペン", true},
+        {u"カ\u3099", u"ガラス", true},      {u"カ", u"カ\u3099ラス", false},
+        {u"ぁ-ゖ", u"か\u3099", true},      {u"\u212B", u"5\u00C5", true},
+        {u"神", u"\uFA19具", false},         {u"\uFA19", u"神具", false},
+        {u"\uFA19", u"\uFA19具", true},
+    };
+    for (const auto& c : cases) {
+        CE65_CheckSeiki seiki(QStringLiteral("を含む"), QString::fromUtf16(c.text), QString::fromUtf16(c.set));
+        EXPECT_EQ(seiki.CheckString(), c.contains) << QString::fromUtf16(c.set) << " " << QString::fromUtf16(c.text);
+    }
+    CE65_CheckSeiki only(QStringLiteral("と等しい"), u"カ\u3099"_qs, u"ガ"_qs);
+    EXPECT_TRUE(only.CheckString());
+}
+
 TEST(CheckSeikiTest, MalformedSetIsUsedAsFarAsParsed)
 {
     CE65_CheckSeiki a(QStringLiteral("と等しい"), QStringLiteral("a"), QStringLiteral("ab-"));

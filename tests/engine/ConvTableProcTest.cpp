@@ -52,7 +52,7 @@ TEST(ConvTableProc, LookupTakesTheLongestMatchAndNeverSearchesAReplacementAgain)
         {{{"a", "1"}, {"b", "2"}}, "a\r\rb\r\r\r\rab", "1\r\r2\r\r\r\r12"},
         // A pair of surrogates is two code units: a key of both matches only both together.
         {{{smile, "S"}}, smile + "x" + grin + smile.left(1), "Sx" + grin + smile.left(1)},
-        {{{smile.left(1), "H"}}, smile, "H" + smile.right(1)},
+        {{{smile.left(1), "H"}}, smile, smile}, // half a pair is no character of the text
         // Keys that differ only after a shared prefix, in a group of several keys.
         {{{"ba", "1"}, {"bb", "2"}, {"ab", "3"}, {"aa", "4"}, {"b", "5"}}, "abaabbbx", "3425x"},
     };
@@ -62,6 +62,45 @@ TEST(ConvTableProc, LookupTakesTheLongestMatchAndNeverSearchesAReplacementAgain)
         EXPECT_EQ(Convert(table, c.text, &rc), c.expected) << c.text.toStdString();
         EXPECT_EQ(rc, 0);
     }
+}
+
+// Every table sees a value composed, so a row matches a canonically equal value (ガ and カ with
+// U+3099, Å U+212B and U+00C5) and never a character's part (カ in カ with U+3099); a compatibility
+// ideograph (神 U+FA19) is a kanji of its own. What no row replaced is written as read.
+TEST(ConvTableProc, TablesSeeValuesComposedAndWriteWhatTheyKeepAsRead)
+{
+    CModelTestApp app;
+    // A row written decomposed (ペン) matches the composed value too.
+    const CConvTableInMemory::Rows rows = {{u"ガラス"_qs, "G"}, {u"ヘ\u309Aン"_qs, "P"},
+                                           {u"カ"_qs, "k"}, {u"神"_qs, "S"}, {u"\u212B"_qs, "A"}};
+    const struct {
+        QString text, expected;
+    } cases[] = {
+        {u"ガラスペン"_qs, "GP"},
+        {u"カ\u3099ラスヘ\u309Aン"_qs, "GP"},
+        {u"カ\u3099"_qs, u"カ\u3099"_qs}, // ガ: neither ガラス nor カ, and kept as read
+        {u"カッター"_qs, u"kッター"_qs},
+        {u"ス\u3099ヘ\u309Aン・ス\u3099"_qs, u"ス\u3099P・ス\u3099"_qs},
+        {u"神具・\uFA19具"_qs, u"S具・\uFA19具"_qs},
+        {u"5\u00C5 5A\u030A"_qs, "5A 5A"},
+    };
+    CConvTableInMemory h1(kH1, rows), rdb(kRdb, rows, 1), standard(kStandard, rows);
+    for (CConvTableInMemory* table : {&h1, &rdb, &standard})
+        for (const auto& c : cases) {
+            int rc = -1;
+            EXPECT_EQ(Convert(*table, c.text, &rc), c.expected) << table->m_reference.m_strForm.toStdString() << " " << c.text.toStdString();
+            EXPECT_EQ(rc, 0);
+        }
+    // The in-program lookup takes whole characters as the user sees them.
+    CConvTableInMemory kuzu(kH1, {{u"葛"_qs, "K"}});
+    EXPECT_EQ(Convert(kuzu, u"葛\U000E0100葛"_qs), u"葛\U000E0100K"_qs);
+    // A script sees the value composed; what it kept goes back as read, around what it changed.
+    CConvTableInMemory pl(kPl, {{u"s/ラス/RS/; $_ .= \"!\";"_qs, ""}});
+    EXPECT_EQ(Convert(pl, u"カ\u3099ラスヘ\u309Aン"_qs), u"カ\u3099RSヘ\u309Aン!"_qs);
+    // A column of values takes the same way through a script.
+    std::vector<QString> column = {u"カ\u3099ラス"_qs, u"ガラス"_qs, u"\uFA19"_qs};
+    ASSERT_EQ(CE63_ConvTableProc::RunScript(1, column, standard.Reference()), 0);
+    EXPECT_EQ(column, (std::vector<QString>{"G", "G", u"\uFA19"_qs}));
 }
 
 TEST(ConvTableProc, EqualSearchStringsResolveWhereTheBinarySearchArrivesFirst)

@@ -120,6 +120,27 @@ TEST_F(SortRecordTest, ComposedAndDecomposedValuesSortAsOne)
     EXPECT_EQ(order(false), QStringLiteral("1 3 4 6 2 5"));
 }
 
+// A sort table sees the values composed and matches whole characters: ガラスペン composed and
+// decomposed get one key (カ is not found in the decomposed ガ), and 神 U+FA19 is neither 神 in the
+// table nor in the keys.
+TEST_F(SortRecordTest, ASortTableSeesValuesComposedAndACompatibilityIdeographApart)
+{
+    const QString composed = u"ガラスペン"_qs, decomposed = u"カ\u3099ラスヘ\u309Aン"_qs;
+    m_doc.AddFile({{composed, u"1"_qs}, {u"カッター"_qs, u"2"_qs}, {decomposed, u"3"_qs}, {u"コンパス"_qs, u"4"_qs},
+                   {composed, u"5"_qs}, {u"神具"_qs, u"6"_qs}, {u"\uFA19具"_qs, u"7"_qs}});
+    CM0301_Field& key = AddKey(QStringLiteral("v"), CM0301_Field::kAscending);
+    AddTable(key, {{u"カ"_qs, u"2"_qs}, {u"ガ"_qs, u"4"_qs}, {u"神"_qs, u"9"_qs}});
+    for (const bool keyTable : {true, false}) {
+        CE63_SortRecord sort(m_doc.AllRecords());
+        sort.m_bKeyTable = keyTable;
+        ASSERT_EQ(sort.ExecProc(), 0);
+        QStringList numbers;
+        for (const CM010101_OrgDBRecord record : sort.m_aSortRecords)
+            numbers << record.GetValue(1);
+        EXPECT_EQ(numbers.join(u' '), QStringLiteral("2 1 3 5 6 4 7")) << keyTable;
+    }
+}
+
 TEST_F(SortRecordTest, TwoKeysThenInputFileAndRecordNumber)
 {
     m_doc.AddFile(Rows({{u"1", u"x"}, {u"2", u"y"}, {u"3", u"x"}}));

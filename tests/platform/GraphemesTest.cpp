@@ -196,12 +196,14 @@ TEST(Graphemes, ComposedGivesTheNfcText)
         QString composed;
     } cases[] = {
         {u""_qs, u""_qs},
-        {u"ガラスペン ｶﾞｽ 葛\U000E0100 👍🏽 🇯🇵 ➀ Å"_qs, u"ガラスペン ｶﾞｽ 葛\U000E0100 👍🏽 🇯🇵 ➀ Å"_qs},
+        {u"ガラスペン ｶﾞｽ 葛\U000E0100 👍🏽 🇯🇵 ➀ Å 神\uFA19"_qs, u"ガラスペン ｶﾞｽ 葛\U000E0100 👍🏽 🇯🇵 ➀ Å 神\uFA19"_qs},
         {u"カ\u3099ラスヘ\u309Aン"_qs, u"ガラスペン"_qs},
         {u"ｶ\u3099"_qs, u"ｶ\u3099"_qs}, // nothing to compose with
         {u"e\u0301t\u00E9"_qs, u"\u00E9t\u00E9"_qs},
         {u"a\u0302\u0323"_qs, u"\u1EAD"_qs},
-        {u"\u212B\uF91D"_qs, u"\u00C5\u6B04"_qs}, // singletons: the Ångström sign, a compatibility ideograph
+        {u"\u212B\u2126"_qs, u"\u00C5\u03A9"_qs}, // singletons: the Ångström and ohm signs
+        // A compatibility ideograph is a kanji of its own, also among what is composed around it.
+        {u"\uF91D\U0002F800カ\u3099\uFA19\u3099"_qs, u"\uF91D\U0002F800ガ\uFA19\u3099"_qs},
         {u"\u0344"_qs.repeated(20), u"\u0308\u0301"_qs.repeated(20)}, // longer than the text
         {u"\U0001D15E"_qs, u"\U0001D157\U0001D165"_qs},
         {QString(QChar(0xD842)) + u"か\u3099"_qs, QString(QChar(0xD842)) + u"が"_qs}, // a lone half stays

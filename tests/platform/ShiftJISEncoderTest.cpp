@@ -75,6 +75,13 @@ TEST(ShiftJISEncoder, WritesEachCharacterWholeOrAsOneQuestionMark)
         {u"e\u0301"_qs, "e", {}, {u"e\u0301"_qs}, {}},           // é has no form: the base stays,
         {u"é"_qs, "e", {}, {u"é"_qs}, {}},                       // composed or not
         {u"ゔ"_qs, Bytes({0x82, 0xA4, 0x81, 0x4A}), {}, {}, {u"ゔ"_qs}}, // う゛
+        // Written in the canonically equal form the code page holds, losing nothing; a
+        // compatibility ideograph keeps its own form.
+        {u"5000\u00C5"_qs, "5000" + Bytes({0x81, 0xF0}), {}, {}, {}}, // Å as the Ångström sign
+        {u"A\u030A"_qs, Bytes({0x81, 0xF0}), {}, {}, {}},
+        {u"\u51DE"_qs, Bytes({0xFB, 0x58}), {}, {}, {}},            // 凞 as U+FA15
+        {u"\u8612"_qs, Bytes({0xFB, 0x9F}), {}, {}, {}},            // 蘒 as U+FA20
+        {u"\uFA19\u795E"_qs, Bytes({0xFB, 0x7E, 0x90, 0x5F}), {}, {}, {}}, // 神 and 神 apart
         {u"𠮷"_qs, "?", {u"𠮷"_qs}, {}, {}},
         {u"🇯🇵"_qs, "?", {u"🇯🇵"_qs}, {}, {}},
         {u"❤🇯🇵🇺🇸"_qs, "???", {u"❤"_qs, u"🇯🇵"_qs, u"🇺🇸"_qs}, {}, {}},

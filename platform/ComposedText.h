@@ -1,0 +1,39 @@
+#pragma once
+// A text as CGraphemes::Composed gives it, with the way back: which stretch of the text as read
+// each place of the composed text stands for. A lookup sees the composed text, so that a table
+// entry matches a canonically equal value (が, and か with U+3099), while what it did not replace
+// is written as read.
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+class CComposedText {
+public:
+    // `text` must outlive this.
+    explicit CComposedText(QStringView text);
+
+    QStringView Text() const { return m_composed; }
+    // Whether the text was composed as it stands (then every place is its own).
+    bool IsAsRead() const { return m_pieces.empty(); }
+    // The place of the text as read that place `pos` of the composed text is; -1 inside what
+    // composition made of several code points (the ガ of カ with U+3099).
+    qsizetype ReadAt(qsizetype pos) const;
+    // The text as read for the composed text's [from, to), both places ReadAt finds.
+    QStringView Read(qsizetype from, qsizetype to) const { return m_text.sliced(ReadAt(from), ReadAt(to) - ReadAt(from)); }
+    // A conversion's result of the composed text with every stretch it kept of that text as read:
+    // the stretches both share (a shortest edit between them) go back to the text as read, the
+    // rest stays as the conversion gave it.
+    QString Restored(QStringView result) const;
+
+private:
+    struct CPiece {
+        qsizetype composed; // where it starts in the composed text
+        qsizetype read;     // where it starts in the text as read
+        bool same;          // composed as it stands: each place inside is a place of the text as read
+    };
+    QStringView m_text;
+    QString m_buffer;
+    QStringView m_composed;
+    std::vector<CPiece> m_pieces; // in order; none when the text was composed as it stands
+};
