@@ -341,6 +341,8 @@ TEST_F(V13_FormView, TakingAColumnOutOfUseNamesWhatTheOutputTableLosesFirst)
 TEST_F(V13_FormView, ANoCellPicksItsRowForTheButtons)
 {
     CV13_FormView* view = Show();
+    m_ui.Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_ui.Frame()));
     const auto clickNo = [view](int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         const auto [fixed, at] = GridCell(*view->Grid(), row, 0);
         ClickThroughWindow(fixed, at, modifiers);

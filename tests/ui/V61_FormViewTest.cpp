@@ -123,6 +123,7 @@ TEST_F(V61_FormView, RunButtonNeedsRecordsAndFiles)
     m_ui.App().GetDocument()->m_pFileProcess->m_pOrgDB->m_aOrder.clear();
     Ex().m_pTestOutputText->m_strFName = QStringLiteral("x.txt");
     Ex().m_pTestOutputDoc->m_nOutput = 0;
+    Ex().m_pSampleDB->m_nInput = 0;
     view = Show();
     EXPECT_FALSE(Run(view)->isEnabled()); // record numbers but no input file
 }
