@@ -188,6 +188,9 @@ void CM0101_OrgDB::RebuildWorkOrder(const CM0102_FldFormat::OrderList& list)
                      [](const CM010201_Order* a, const CM010201_Order* b) { return a->m_nKSX < b->m_nKSX; });
     if (CM0102_FldFormat* fld = GetFldFormat())
         fld->CopyFromList(m_aWorkOrder);
+    // The user's answer changed the definitions: only a save keeps them, so closing asks for it.
+    if (CKSX* document = m_pOwner ? m_pOwner->m_pParent : nullptr)
+        document->m_bModified = true;
 }
 
 int CM0101_OrgDB::LoadOrgDB(int quiet)
@@ -324,7 +327,5 @@ int CM0101_OrgDB::CheckChangedColumns(CM010101_Order& order, const QString& miss
     m_aNewNames.clear();
     if (CZWTApp* app = CZWTApp::Instance())
         app->Services().RefreshColumnPalette();
-    if (document)
-        document->m_bModified = true;
     return 0;
 }

@@ -79,6 +79,7 @@ private:
     const CM010101_Order* m_pFirstOrder = nullptr;
 
     void CopyFldFormat();
+    // Takes the definitions the user accepted for the first file and marks the style sheet modified.
     void RebuildWorkOrder(const CM0102_FldFormat::OrderList& list);
     int CheckChangedColumns(CM010101_Order& order, const QString& missing);
 };

@@ -46,6 +46,10 @@ CGridCtrl::CGridCtrl(QWidget* parent) : QTableWidget(parent)
     m_pFixed->setWordWrap(false);
     viewport()->stackUnder(m_pFixed);
     m_pFixed->hide();
+    m_pFixed->viewport()->installEventFilter(this);
+    // The fixed cells are not selectable, so the fixed view's own press selects nothing; the row
+    // is picked once it has handled the press (and knows the press for a double click).
+    connect(m_pFixed, &QAbstractItemView::pressed, this, [this](const QModelIndex& i) { OnFixedPress(i.row() + 1); });
 
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int size) {
         if (col < m_nFixedCols) {
@@ -425,6 +429,38 @@ void CGridCtrl::SetEditable(bool on)
                          | QAbstractItemView::AnyKeyPressed
                        : QAbstractItemView::NoEditTriggers);
     UpdateFixedColumns();
+}
+
+bool CGridCtrl::eventFilter(QObject* watched, QEvent* event)
+{
+    // The base class filters events of its own parts, also before the fixed view exists.
+    if (m_pFixed && watched == m_pFixed->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<const QMouseEvent*>(event);
+        m_bFixedLeftPress = mouse->button() == Qt::LeftButton;
+        m_fixedPressModifiers = mouse->modifiers();
+        m_nFixedPressFrom = GetRow();
+    }
+    return QTableWidget::eventFilter(watched, event);
+}
+
+void CGridCtrl::OnFixedPress(int row)
+{
+    if (!m_bFixedLeftPress || selectionBehavior() != QAbstractItemView::SelectRows || !HasRow(row))
+        return;
+    m_bFixedLeftPress = false;
+    setFocus(Qt::MouseFocusReason);
+    const bool many = selectionMode() == QAbstractItemView::ExtendedSelection;
+    if (many && (m_fixedPressModifiers & Qt::ShiftModifier) && HasRow(m_nFixedPressFrom)) {
+        clearSelection();
+        for (int r = std::min(row, m_nFixedPressFrom); r <= std::max(row, m_nFixedPressFrom); ++r)
+            SetIsSelected(r, true);
+        SetRow(m_nFixedPressFrom); // the anchor of the next Shift press stays
+    } else if (many && (m_fixedPressModifiers & Qt::ControlModifier)) {
+        SetIsSelected(row, !GetIsSelected(row));
+        SetRow(row);
+    } else {
+        SelectOnlyRow(row);
+    }
 }
 
 void CGridCtrl::mousePressEvent(QMouseEvent* event)

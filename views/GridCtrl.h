@@ -4,6 +4,8 @@
 // header texts (centred). The first FixedCols columns are the fixed columns: they stay in place
 // when the grid scrolls sideways (a second view over the first shares its model and selection,
 // as in Qt's frozen-column example), are not editable and are painted like the header.
+// In the whole-row modes a left press on a row's fixed cells picks that row as a press on its other
+// cells does: alone, with Ctrl added or taken away, with Shift every row from the current one.
 // Every call with a row or column outside the grid does nothing (reads give 0, -1 or "").
 // Widths are pixels. A grid learns its real width only when it is first shown: default widths
 // that share that width are set with SetSharedWidths, and IsLaidOut() tells whether the widths
@@ -91,6 +93,7 @@ signals:
     void KeyMove(Qt::KeyboardModifiers modifiers);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
@@ -112,10 +115,15 @@ private:
     void ApplyItemFlags(QTableWidgetItem* item, int col) const;
     void ApplyWidth(int col, int width);
     void ApplySharedWidths();
+    void OnFixedPress(int row);
 
     QTableView* m_pFixed = nullptr;
     int m_nFixedCols = 0;
     int m_nMouseRow = -1;
+    // The last left press on the fixed cells: its modifiers and the current row before it.
+    Qt::KeyboardModifiers m_fixedPressModifiers;
+    int m_nFixedPressFrom = -1;
+    bool m_bFixedLeftPress = false;
     bool m_bEditable = false;
     bool m_bOneRange = false; // SetSelectionMode(kSelectCells) was called
     bool m_bLaidOut = false;

@@ -128,8 +128,10 @@ void CV61_FormView::UpdateControlStates()
         w->setEnabled(doc);
     m_ui->c1177->setEnabled(doc && m_ui->c1177->count() > 0);
     const CKSX* document = Document();
-    const bool samples = document != nullptr && document->m_pFileProcess && document->m_pFileProcess->m_pSampleDB
-        && document->m_pFileProcess->m_pSampleDB->HasRecords() && m_nSampleInput == 1;
+    const CM0103_SampleDB* sampleDB =
+        document != nullptr && document->m_pFileProcess ? document->m_pFileProcess->m_pSampleDB.get() : nullptr;
+    // Sample records asked for where サンプル作成 never ran: 実行 stays pressable and says so.
+    const bool samples = sampleDB != nullptr && m_nSampleInput == 1 && (sampleDB->HasRecords() || sampleDB->IsAbsent());
     bool runnable = samples || (HasInputFiles() && !m_strRecords.isEmpty());
     if (m_strTextFName.isEmpty()
         || (doc && (m_strDocFName.isEmpty() || m_template.fname.isEmpty() || m_template.section.isEmpty())))

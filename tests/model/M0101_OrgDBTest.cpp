@@ -169,6 +169,7 @@ TEST_F(OrgDBTest, EachRefusedFileGivesItsMessageAndKeepsItsPlace)
         ASSERT_EQ(Shown().size(), before + 1);
         EXPECT_EQ(Shown().last(), Filled(c.textId, c.withLabel ? path : QString(), c.y));
         EXPECT_EQ(FieldNames().size(), 2);
+        EXPECT_FALSE(m_doc.m_bModified);
     }
 }
 
@@ -265,6 +266,8 @@ TEST_F(OrgDBTest, AQuietLoadTakesALaterFileOfAnotherLayout)
     EXPECT_EQ(Files(), QStringList({good, wide}));
 }
 
+// はい to the new column order changes the definitions: the style sheet is modified, so the save
+// question at closing keeps them.
 TEST_F(OrgDBTest, AcceptedNewColumnOrderBecomesTheFieldDefinitions)
 {
     const QString path = WriteSjis("db.csv", "c,b,a,d\r\n1,2,3,4\r\n");
@@ -275,8 +278,11 @@ TEST_F(OrgDBTest, AcceptedNewColumnOrderBecomesTheFieldDefinitions)
     Fields().m_aOrder[2]->m_aLayout = {1};
     m_app.Boxes().ScriptAnswers({MessageAnswer::kYes});
 
+    ASSERT_FALSE(m_doc.m_bModified);
+
     EXPECT_EQ(OrgDB().LoadOrgDB(0), 0);
     EXPECT_EQ(Shown(), QStringList({Filled(134, path)}));
+    EXPECT_TRUE(m_doc.m_bModified);
     ASSERT_EQ(FieldNames(), QStringList({"c", "b", "a", "d"}));
     const auto& defs = Fields().m_aOrder;
     EXPECT_EQ(defs[0]->m_nKSX, 2);
@@ -298,6 +304,7 @@ TEST_F(OrgDBTest, ReloadReadsChangedFilesAndAFailureIsTriedAgain)
     ReadOrgDB(OrgDBXml(1, {path}));
     SetFields({{"a", 1}, {"b", 2}});
     ASSERT_EQ(OrgDB().LoadOrgDB(0), 0);
+    EXPECT_FALSE(m_doc.m_bModified); // the columns as the definitions have them
 
     WriteSjis("db.csv", "a,b,c\r\n1,2,3\r\n");
     ASSERT_TRUE(SetTime(path, t));

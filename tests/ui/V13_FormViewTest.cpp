@@ -336,6 +336,47 @@ TEST_F(V13_FormView, TakingAColumnOutOfUseNamesWhatTheOutputTableLosesFirst)
 
 // A click on a file's row sets the frame's commands at once, with no menu opened between: Del asks
 // about that file. Cut and copy act on the record-number boxes: they follow the focus into one.
+// A row's No picks the row as its other cells do: 追加 then puts the file after it, and 変更 and
+// 削除 act on it; Ctrl and Shift pick several rows as on the other cells.
+TEST_F(V13_FormView, ANoCellPicksItsRowForTheButtons)
+{
+    CV13_FormView* view = Show();
+    m_ui.Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_ui.Frame()));
+    const auto clickNo = [view](int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        const auto [fixed, at] = GridCell(*view->Grid(), row, 0);
+        ClickThroughWindow(fixed, at, modifiers);
+    };
+    clickNo(1);
+    EXPECT_EQ(view->Grid()->GetSelectedRows(), QList<int>{1});
+    EXPECT_TRUE(Button(view, "c1031")->isEnabled());
+    EXPECT_TRUE(Button(view, "c1015")->isEnabled());
+    EXPECT_TRUE(view->Grid()->hasFocus()); // so Del acts on it too
+    ChooseFile(kExamples + QStringLiteral("products_utf16.csv"));
+    Button(view, "c1016")->click();
+    EXPECT_EQ(Names(view), (QStringList{"1 products_sjis.csv", "2 products_utf16.csv", "3 products_utf16.csv"}));
+    ASSERT_EQ(view->Working().GetFileCount(), 3);
+    EXPECT_TRUE(view->Working().IsAddition(view->Working().GetFile(1)));
+
+    const struct {
+        int row;
+        Qt::KeyboardModifiers modifiers;
+        QList<int> selected;
+    } clicks[] = {
+        {3, Qt::NoModifier, {3}},
+        {1, Qt::ShiftModifier, {1, 2, 3}},
+        {2, Qt::ControlModifier, {1, 3}},
+        {2, Qt::ControlModifier, {1, 2, 3}},
+        {2, Qt::NoModifier, {2}},
+    };
+    for (const auto& c : clicks) {
+        clickNo(c.row, c.modifiers);
+        EXPECT_EQ(view->Grid()->GetSelectedRows(), c.selected) << c.row << ' ' << int(c.modifiers);
+        EXPECT_EQ(Button(view, "c1031")->isEnabled(), c.selected.size() == 1);
+        EXPECT_TRUE(Button(view, "c1015")->isEnabled());
+    }
+}
+
 TEST_F(V13_FormView, TheKeysActOnTheRowJustClickedAndCopyFollowsTheFocus)
 {
     CV13_FormView* view = Show();

@@ -102,9 +102,9 @@ TEST_F(V61_FormView, RunButtonNeedsRecordsAndFiles)
     TypeRecords(view, QString());
     EXPECT_TRUE(view->IsModified());
     EXPECT_FALSE(Run(view)->isEnabled());
-    // The example's sample DB holds no records: ticking a sample record does not help.
+    // The example's sample DB holds no records: with a sample record ticked, 実行 is there to say so.
     view->findChild<QCheckBox*>("c1171")->click();
-    EXPECT_FALSE(Run(view)->isEnabled());
+    EXPECT_TRUE(Run(view)->isEnabled());
     TypeRecords(view, QStringLiteral("2"));
     EXPECT_TRUE(Run(view)->isEnabled());
     // A test document needs its file, its template and a section.
@@ -123,6 +123,7 @@ TEST_F(V61_FormView, RunButtonNeedsRecordsAndFiles)
     m_ui.App().GetDocument()->m_pFileProcess->m_pOrgDB->m_aOrder.clear();
     Ex().m_pTestOutputText->m_strFName = QStringLiteral("x.txt");
     Ex().m_pTestOutputDoc->m_nOutput = 0;
+    Ex().m_pSampleDB->m_nInput = 0;
     view = Show();
     EXPECT_FALSE(Run(view)->isEnabled()); // record numbers but no input file
 }
@@ -226,6 +227,46 @@ TEST(V61_FormViewNew, ANewStyleSheetAsksForTheSampleRecordsAndHasNoSampleDB)
     EXPECT_EQ(doc.m_pExecution->m_pSampleRecord->GetMin(), 1);
     EXPECT_EQ(doc.m_pExecution->m_pSampleRecord->GetMax(), 1);
     EXPECT_TRUE(doc.m_pFileProcess->m_pSampleDB->IsAbsent());
+    EXPECT_TRUE(CDialogRunner::Unhandled().isEmpty()) << CDialogRunner::Unhandled().join(", ").toStdString();
+}
+
+// On a new style sheet as it comes, 実行 says what is missing (1111) and writes nothing; with the
+// three boxes off it waits for record numbers and an input file.
+TEST(V61_FormViewNew, OnANewStyleSheetRunNamesTheMissingSampleDBAndWithoutItWaitsForRecords)
+{
+    CDialogRunner::Reset();
+    CUiTestApp ui;
+    ASSERT_TRUE(ui.Start());
+    const CM08_Execution& ex = *ui.App().GetDocument()->m_pExecution;
+    ASSERT_TRUE(ex.m_pSampleRecord->GetNum().isEmpty());
+    const QString text = ex.m_pTestOutputText->m_strFName;
+    ASSERT_FALSE(text.isEmpty());
+    QFile::remove(text);
+    const auto found = ui.Tree()->findItems(QStringLiteral("テスト実行"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(found.isEmpty());
+    ui.Click(found.front());
+    QWidget* view = ui.Frame()->GetFormView();
+    auto* run = view->findChild<QPushButton*>("c1068");
+    ASSERT_TRUE(run->isEnabled());
+
+    QString shown;
+    Script::Answer(MessageAnswer::kOk, &shown);
+    run->click();
+    EXPECT_EQ(shown, CStringTable::Load(1111).replace("\r\n", "\n"));
+    EXPECT_EQ(ui.App().GetProgress(), nullptr);
+    EXPECT_FALSE(QFile::exists(text));
+    EXPECT_TRUE(ReadUtf16Text(CTraceLog::CurrentFile()).trimmed().endsWith(QStringLiteral("★★★ テスト実行異常終了 ★★★")));
+
+    const char* const boxes[] = {"c1171", "c1016", "c1017"};
+    for (const char* box : boxes) {
+        EXPECT_TRUE(run->isEnabled()) << box; // any one box on asks for the sample DB
+        view->findChild<QCheckBox*>(box)->click();
+    }
+    EXPECT_FALSE(run->isEnabled()); // no record numbers
+    auto* records = view->findChild<QLineEdit*>("c1174");
+    records->setText(QStringLiteral("1-5"));
+    emit records->textEdited(records->text());
+    EXPECT_FALSE(run->isEnabled()); // and no input file
     EXPECT_TRUE(CDialogRunner::Unhandled().isEmpty()) << CDialogRunner::Unhandled().join(", ").toStdString();
 }
 
