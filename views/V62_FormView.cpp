@@ -252,7 +252,7 @@ void CV62_FormView::DoAction()
     locks.Unlock(); // the run has ended; the report only reads
     if (const CE65_StyleProc* style = run.m_pStyleProc; style != nullptr && style->m_nReplacedCharacters > 0)
         CMessageAlert(DialogParent(), 4521, 4520, MessageType::kWarning, QString::number(style->m_nReplacedCharacters),
-                      style->GetOutputPath());
+                      style->GetOutputPath(), CTraceLog::CurrentFile());
     if ((m_nTextOutput == 1 || m_nDocOutput == 1) && run.m_pOutDataCheckFile != nullptr) {
         if (Launcher()) {
             Launcher()(this, *run.m_pOutDataCheckFile);

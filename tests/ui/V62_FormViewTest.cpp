@@ -605,8 +605,8 @@ protected:
     QString Input() const { return m_ui.Home().FilePath("products.csv"); }
 };
 
-// The run succeeds, and its end in the window says that a character became "?"; the log names
-// the record.
+// The run succeeds, and its end in the window says that a character became "?" and names the
+// log file, whose line names the record.
 TEST_F(V62_FormViewWithUnwritableCharacter, TheRunsEndSaysThatCharactersBecameQuestionMarks)
 {
     SetOutputs(false, true, false);
@@ -617,6 +617,7 @@ TEST_F(V62_FormViewWithUnwritableCharacter, TheRunsEndSaysThatCharactersBecameQu
     RunAndReadRange(view);
     EXPECT_TRUE(shown.contains(QStringLiteral("シフトJISで表せない文字が 1 種類あり"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(Ex().m_pOutputText->m_strFName)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("ログファイル：") + CTraceLog::CurrentFile())) << shown.toStdString();
     EXPECT_EQ(m_totals.size(), 1); // the report follows
     const QString log = LogText();
     EXPECT_TRUE(log.contains(QStringLiteral("★★★ 一括実行正常終了 ★★★")));

@@ -160,6 +160,20 @@ bool CGuideWalk::Show(const QString& label)
     return m_frame.GetFormView() != nullptr;
 }
 
+// 適用 on the shown view, as the guide's step says, before its picture: the tree then shows the
+// item under its new name, and 適用 is greyed until the next edit.
+bool CGuideWalk::ApplyShown(QWidget& view, const char* applyButton, const QString& name)
+{
+    auto* apply = Child<QAbstractButton>(view, applyButton);
+    apply->click();
+    SettleEvents(200);
+    QTreeWidgetItem* current = m_frame.GetTreeView()->currentItem();
+    if (!current || current->text(0) != name || apply->isEnabled())
+        return Fail(QStringLiteral("after 適用 the tree shows 「%1」 and 適用 is %2, not 「%3」 and greyed")
+                        .arg(current ? current->text(0) : QString(), apply->isEnabled() ? QStringLiteral("on") : QStringLiteral("greyed"), name)) == 0;
+    return true;
+}
+
 // 入力ファイル: comma-separated, titles in line 1, data from line 2, the Shift-JIS file, 適用.
 int CGuideWalk::InputFile()
 {
@@ -255,9 +269,9 @@ int CGuideWalk::Condition()
     SettleEvents(200);
     if (!filled)
         return Fail(QStringLiteral("the comparison dialog did not offer 価格 の数字が 【特定数値】 以上"));
+    if (!ApplyShown(view, "c1065", QStringLiteral("高額商品")))
+        return 1;
     ShootWindow(QStringLiteral("condition"));
-    Child<QAbstractButton>(view, "c1065")->click();
-    SettleEvents(200);
     return 0;
 }
 
@@ -291,9 +305,9 @@ int CGuideWalk::Statement()
     if (!insert(1, palette->ProcessedPage()->List(), QStringLiteral("価格表示")))
         return Fail(QStringLiteral("the palette does not list 価格表示"));
     Type(*editor, QStringLiteral("★\n"));
+    if (!ApplyShown(view, "c1142", QStringLiteral("高額商品の行")))
+        return 1;
     ShootWindow(QStringLiteral("statement"));
-    Child<QAbstractButton>(view, "c1142")->click();
-    SettleEvents(200);
     palette->hide();
     return 0;
 }

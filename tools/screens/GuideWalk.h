@@ -33,6 +33,7 @@ private:
     bool Shoot(QWidget& widget, const QString& step);
     bool ShootWindow(const QString& step); // the main window with the palette where it floats
     bool Show(const QString& label);
+    bool ApplyShown(QWidget& view, const char* applyButton, const QString& name);
 
     int InputFile();
     int ProcessedColumn();
