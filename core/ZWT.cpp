@@ -261,21 +261,22 @@ int CZWTApp::ExecZWT_Setting()
         ~CloseAtEnd() { app->CloseProgress(); }
     } closeAtEnd{this};
 
+    const QString arg = m_args.join(u' ');
+    const QString path = StripQuotes(arg);
+    // Another instance that shows this file comes forward instead, and this one ends before it
+    // builds a window of its own (which would stand empty behind a box naming a window that does
+    // not answer).
+    if (!arg.isEmpty() && Services().BringInstanceForward(path)) {
+        ZWT_TRACE_ERROR();
+        return 0;
+    }
     if (!Services().CreateMainFrame()) {
         ZWT_TRACE_ERROR();
         return 0;
     }
-    const QString arg = m_args.join(u' ');
     if (arg.isEmpty()) {
         Services().SetFrameTitle(QString());
         return 1;
-    }
-    const QString path = StripQuotes(arg);
-    // Another instance that shows this file comes forward instead; this one ends.
-    if (Services().BringInstanceForward(path)) {
-        Services().DestroyMainFrame();
-        ZWT_TRACE_ERROR();
-        return 0;
     }
     const int dot = path.lastIndexOf(u'.');
     const bool isRtg = dot > path.lastIndexOf(u'/') && path.mid(dot) == QStringLiteral(".rtg");
