@@ -244,8 +244,8 @@ int g_cleanupFd = -1;
 void TellCleanup(int) { (void)!::write(g_cleanupFd, "c", 1); }
 } // namespace
 
-// Held, the signals wait, and the program goes on as if none had come; released, the first of them
-// ends the program by that signal after every cleanup, as it would have at once.
+// Held, the signals wait, and the program goes on as if none had come; released, the one that came
+// first ends the program by that signal after every cleanup, as it would have at once.
 TEST(TerminationSignals, AHeldSignalWaitsForTheReleaseThenEndsTheProgram)
 {
     int toCopy[2], fromCopy[2];
@@ -286,7 +286,9 @@ TEST(TerminationSignals, AHeldSignalWaitsForTheReleaseThenEndsTheProgram)
         ::kill(copy, SIGKILL);
         ::waitpid(copy, nullptr, 0);
     }
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "wait status " << status;
+    // Both waited; which of them the system handed over first is its own choice.
+    EXPECT_TRUE(WIFSIGNALED(status) && (WTERMSIG(status) == SIGTERM || WTERMSIG(status) == SIGINT))
+        << "wait status " << status;
     ::close(toCopy[1]);
     ::close(fromCopy[0]);
 }
