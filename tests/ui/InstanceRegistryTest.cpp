@@ -1,15 +1,18 @@
 #include "core/HeadlessServices.h"
 #include "core/StringTable.h"
 #include "core/ZWT.h"
+#include "dialogs/DialogRunner.h"
 #include "platform/InstanceRegistry.h"
 #include "tests/support/UiTestSupport.h"
 #include "views/MainFrm.h"
 #include "views/QtServices.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -216,10 +219,21 @@ TEST(InstanceRegistry, AWindowThatDoesNotAnswerStaysRegisteredUntilItsProcessEnd
     EXPECT_TRUE(run.IsShownByAnotherInstance(job));
     EXPECT_TRUE(second.Services().IsShownByAnotherInstance(job)); // as a save asks (1044, 1045)
 
+    // The box stands alone: no window of this start stands empty behind it.
     QString told;
-    Script::Answer(MessageAnswer::kOk, &told);
+    int framesAtTheBox = -1;
+    CDialogRunner::Push([&](QDialog& dlg) {
+        framesAtTheBox = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            framesAtTheBox += qobject_cast<CMainFrame*>(w) != nullptr;
+        if (auto* box = qobject_cast<QMessageBox*>(&dlg)) {
+            told = box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
     EXPECT_FALSE(second.Start({job}));
     EXPECT_EQ(second.Frame(), nullptr);
+    EXPECT_EQ(framesAtTheBox, 0);
     EXPECT_EQ(told, CStringTable::Load(1100).replace("\r\n", "\n").replace("XXXX", job).replace("YYYY", QString::number(window)));
 
     ASSERT_EQ(::kill(window, SIGCONT), 0);
