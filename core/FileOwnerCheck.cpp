@@ -53,6 +53,15 @@ int CFileOwnerCheck::AskOwners(const QString& path, bool shownHere, Ask ask)
         m_claims.push_back(CRunLocks::Hold(CRunLocks::LockPath(resolved), std::move(lock)));
         return 0;
     }
+    // Something at the lock's name that is no lock (a folder, a link that leads nowhere) refuses
+    // the claim, but nobody owns the file: where it can be, the file itself is held, so that the
+    // refusal can still be written into it in place.
+    if (ask == Ask::kClaimInPlace && result == CLockFile::kInTheWay) {
+        const CRunLocks::SRefusal refusal = CRunLocks::Refusal(path, lockPath, *lock, result);
+        if (LockItself(resolved, lock, lockPath) == CLockFile::kLocked)
+            m_claims.push_back(CRunLocks::Hold(CRunLocks::LockPath(resolved), std::move(lock)));
+        return Refuse(path, refusal);
+    }
     // A save's own write meets what its folder refuses, and names it with the file as a save does.
     if (!m_pRefusal && result == CLockFile::kFailed && lock->IsMakingRefused())
         return 0;

@@ -53,6 +53,14 @@ constexpr int kMsgRunning = 1024;
 constexpr int kMsgStatusRemoved = 1090;
 constexpr int kMsgStatusLeftEmpty = 1091;
 
+// Lets a terminating signal held since the status file was taken through as its scope ends.
+struct SignalsReleasedAtEnd {
+    SignalsReleasedAtEnd() = default;
+    SignalsReleasedAtEnd(const SignalsReleasedAtEnd&) = delete;
+    SignalsReleasedAtEnd& operator=(const SignalsReleasedAtEnd&) = delete;
+    ~SignalsReleasedAtEnd() { CTerminationSignals::Release(); }
+};
+
 QByteArray StatusBytes(const QString& text)
 {
     return text.isEmpty() ? QByteArray() : CUtf16TextFile::Bom() + CUtf16TextFile::Encode(text);
@@ -200,6 +208,7 @@ int CZWTApp::ExitInstance()
     m_pStatusClaim.reset(); // no message follows
     CTraceLog::Close();
     CTraceLog::SetFileErrorHandler(nullptr);
+    CTerminationSignals::Release(); // a signal still held ends the program by that signal
     return m_nRunFailed != 0 ? 101 : 100;
 }
 
@@ -252,21 +261,22 @@ int CZWTApp::ExecZWT_Setting()
         ~CloseAtEnd() { app->CloseProgress(); }
     } closeAtEnd{this};
 
+    const QString arg = m_args.join(u' ');
+    const QString path = StripQuotes(arg);
+    // Another instance that shows this file comes forward instead, and this one ends before it
+    // builds a window of its own (which would stand empty behind a box naming a window that does
+    // not answer).
+    if (!arg.isEmpty() && Services().BringInstanceForward(path)) {
+        ZWT_TRACE_ERROR();
+        return 0;
+    }
     if (!Services().CreateMainFrame()) {
         ZWT_TRACE_ERROR();
         return 0;
     }
-    const QString arg = m_args.join(u' ');
     if (arg.isEmpty()) {
         Services().SetFrameTitle(QString());
         return 1;
-    }
-    const QString path = StripQuotes(arg);
-    // Another instance that shows this file comes forward instead; this one ends.
-    if (Services().BringInstanceForward(path)) {
-        Services().DestroyMainFrame();
-        ZWT_TRACE_ERROR();
-        return 0;
     }
     const int dot = path.lastIndexOf(u'.');
     const bool isRtg = dot > path.lastIndexOf(u'/') && path.mid(dot) == QStringLiteral(".rtg");
@@ -440,6 +450,8 @@ int CZWTApp::CheckStatusPath()
 // before anything is read or written.
 int CZWTApp::ClaimStatusForTheRun()
 {
+    // A signal held since the status file was taken ends the run once the file holds its text.
+    const SignalsReleasedAtEnd release;
     if (!m_bAutoMode || m_strStatusFile.isEmpty())
         return 0;
     if (CheckStatusPath() != 0)
@@ -513,8 +525,14 @@ int CZWTApp::ClaimStatusFile(QString* why)
         return 0;
     auto owners = std::make_unique<CFileOwnerCheck>(*this, CFileOwnerCheck::Writer::kRun);
     owners->SetRefusalText(why);
-    if (owners->ClaimInPlace(m_strStatusFile) != 0)
+    if (owners->ClaimInPlace(m_strStatusFile) != 0) {
+        // Refused, yet the file itself is held (what stands at the lock's name is no other run's
+        // lock): RefuseStatusFile writes the refusal there, or removes the file left empty.
+        owners->SetRefusalText(nullptr);
+        if (owners->IsClaimedItself())
+            m_pStatusClaim = std::move(owners);
         return 1;
+    }
     owners->SetRefusalText(nullptr);
     m_pStatusClaim = std::move(owners);
     return 0;
@@ -538,6 +556,7 @@ int CZWTApp::LockOutputs() { return m_outputLocks.Lock(CRunFileCheck(*this)); }
 // the end is written finds the end's text in place.
 int CZWTApp::ReleaseStatusFile()
 {
+    const SignalsReleasedAtEnd release;
     m_bStatusHeld = false;
     QString held = std::exchange(m_strHeldStatus, QString());
     if (!m_pStatusClaim && CheckStatusPath() != 0)
@@ -573,6 +592,13 @@ int CZWTApp::TakeStatusFile()
     ParseAutoArguments(m_args, &bad);
     if (!m_strStatusFile.isEmpty() && RefuseUnwritableStatus(m_strStatusFile) != 0)
         return 1;
+    // Until the claim puts the run's own text there (or its failure), a signal would leave an
+    // older run's text, or an empty file that reads as a success: it waits until then. Without a
+    // status file it has nothing to wait for.
+    if (!m_strStatusFile.isEmpty())
+        CTerminationSignals::Hold();
+    else
+        CTerminationSignals::Release();
     m_bStatusHeld = true;
     return 0;
 }

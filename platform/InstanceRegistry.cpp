@@ -13,7 +13,12 @@
 #include <QLocalSocket>
 #include <QSaveFile>
 #include <QTimer>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -38,6 +43,25 @@ void RemoveFiles(int)
         ::unlink(g_signalSocket);
     if (g_signalTitle[0])
         ::unlink(g_signalTitle);
+}
+
+// Whether a process listens on the socket at `path`: a connection is taken, or waits for room in
+// its queue. Nothing is written; the connection is closed at once.
+bool IsServed(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (name.size() >= qsizetype(sizeof address.sun_path))
+        return true; // cannot be asked: taken as served, so that nothing is removed on a guess
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()) + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return true;
+    const int connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    const int error = errno;
+    ::close(fd);
+    return connected == 0 || (error != ECONNREFUSED && error != ENOENT && error != ENOTSOCK);
 }
 
 void CopyName(char (&target)[4096], const QString& path)
@@ -177,6 +201,9 @@ QString CInstanceRegistry::CanonicalPath(const QString& path)
 
 bool CInstanceRegistry::EntryLives(const QString& base, qint64* pid)
 {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(base + kLockSuffix).constData(), &st) != 0 && errno == ENOENT)
+        return LocklessEntryLives(base, pid);
     CLockFile lock(base + kLockSuffix, CLockFile::kMakeEmptyWhereMissing);
     switch (lock.TryLock()) {
     case CLockFile::kHeld:
@@ -196,6 +223,24 @@ bool CInstanceRegistry::EntryLives(const QString& base, qint64* pid)
         break;
     }
     return true; // nobody can tell that it ended: it still shows its file
+}
+
+// An entry without a lock file is an earlier version's window, which takes none (an instance of
+// this version takes its lock before its socket and title appear, and removes it after them). No
+// lock tells whether it lives: it does while the process that named the entry lives and something
+// listens on its socket (a stopped window's socket still takes a connection). Only an entry whose
+// process is gone, or whose socket nobody serves, is removed.
+bool CInstanceRegistry::LocklessEntryLives(const QString& base, qint64* pid)
+{
+    const qint64 named = QFileInfo(base).fileName().section(u'-', 1, 1).toLongLong();
+    const bool processLives = named > 0 && (::kill(pid_t(named), 0) == 0 || errno == EPERM);
+    if (processLives && IsServed(base + kSocketSuffix)) {
+        *pid = named;
+        return true;
+    }
+    QFile::remove(base + kTitleSuffix);
+    QLocalServer::removeServer(base + kSocketSuffix);
+    return false;
 }
 
 QList<CInstanceRegistry::Instance> CInstanceRegistry::LiveInstances() const

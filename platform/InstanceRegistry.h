@@ -9,7 +9,9 @@
 // made empty), which it takes before it listens and keeps until it goes; never by how soon it
 // answers. One that is busy or stopped (Ctrl+Z, SIGSTOP) still shows its file: its entry stays,
 // and its file stays refused to runs and saves. An entry's files are removed by its instance, or
-// by another one once no process holds the entry's lock (its instance was killed).
+// by another one once no process holds the entry's lock (its instance was killed). An entry with
+// no lock file (a window of an earlier version) lives while its process does and serves its
+// socket; its files are removed only once neither is so.
 // A request to come forward ("raise") is written into the socket and waits there until the
 // instance serves it; ComeForwardRequested() is emitted then and the instance answers "raised".
 #include <QList>
@@ -81,6 +83,7 @@ private:
     // Whether a process holds the lock of the entry at `base` (`pid` gets it where the system
     // tells); where none does, the entry's files are removed.
     static bool EntryLives(const QString& base, qint64* pid);
+    static bool LocklessEntryLives(const QString& base, qint64* pid);
 
     QString m_folder;
     QString m_socketPath;

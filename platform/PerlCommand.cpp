@@ -31,7 +31,8 @@ namespace {
 // The frame needs nothing beyond perl's base (the modules of the smallest installation): it takes
 // Time::HiRes's clock where that loads and perl's own seconds elsewhere. Its answer begins with
 // "R" once the frame stands, before the script is read: a perl that ends before that failed by
-// itself (a module the frame needs cannot load), never because of the script.
+// itself (a module the frame needs cannot load), and so did a program whose answer begins
+// otherwise (one that is not perl), never because of the script.
 // Where the frame ends a failure itself, "F" and a letter end its answer instead of "E": "C" the
 // script does not compile, "D" it died, "P" the texts or results could not pass, "N" the script
 // left its text by "next" or "last" and gave it no result. The script runs with perl's "exiting"
@@ -427,7 +428,9 @@ int CPerlCommand::ExecStream(int, const std::function<bool(QStringView&)>& next,
             return !bytes.isEmpty();
         },
         [&](QByteArrayView bytes) { cutter.Take(bytes); },
-        [&] { return cutter.Broken() ? kBroken : !cutter.Ready() ? kNotStarted : cutter.Complete() ? 'E' : cutter.Failure(); },
+        // An answer that does not begin as the frame's is no frame's: the program is not the perl
+        // it was taken for.
+        [&] { return !cutter.Ready() ? kNotStarted : cutter.Broken() ? kBroken : cutter.Complete() ? 'E' : cutter.Failure(); },
         [&] { return cutter.Count(); });
     if (m_nFailedText >= qint64(given))
         m_nFailedText = -1; // every text had its result: the failure came after them

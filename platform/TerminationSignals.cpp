@@ -14,6 +14,8 @@ std::atomic<CTerminationSignals::Cleanup> g_cleanups[kSlots];
 std::atomic<pid_t> g_owner{0}; // the process whose cleanups the slots hold
 std::atomic<bool> g_ending{false};
 std::atomic<int> g_holding{0}; // spans of Holdback under way
+std::atomic<bool> g_held{false}; // between Hold and Release
+std::atomic<int> g_waiting{0};   // the first signal that came while held
 std::mutex g_mutex;
 // How long the cleanups wait for spans under way, and a span for the program's end.
 constexpr int kHoldbackWaitMs = 5000;
@@ -27,6 +29,15 @@ void Pause()
 void EndBySignal(int signal)
 {
     if (::getpid() == g_owner.load()) {
+        if (g_held.load()) {
+            int none = 0;
+            g_waiting.compare_exchange_strong(none, signal);
+            if (g_held.load())
+                return;
+            // Released meanwhile: whoever takes the waiting signal acts on it.
+            if (g_waiting.exchange(0) == 0)
+                return;
+        }
         // A signal that reaches another thread meanwhile leaves the ending to the first one.
         if (g_ending.exchange(true))
             return;
@@ -63,6 +74,8 @@ void Install()
         slot.store(nullptr);
     g_owner.store(self);
     g_holding.store(0); // a forked child has none of its parent's other threads' spans
+    g_held.store(false);
+    g_waiting.store(0);
     struct sigaction action {};
     action.sa_handler = EndBySignal;
     action.sa_flags = SA_RESTART;
@@ -103,6 +116,23 @@ void CTerminationSignals::Remove(Cleanup cleanup)
         if (slot.load() == cleanup)
             slot.store(nullptr);
     }
+}
+
+void CTerminationSignals::Hold()
+{
+    {
+        std::lock_guard lock(g_mutex);
+        Install();
+    }
+    g_held.store(true);
+}
+
+void CTerminationSignals::Release()
+{
+    if (!g_held.exchange(false))
+        return;
+    if (const int signal = g_waiting.exchange(0))
+        ::raise(signal);
 }
 
 CTerminationSignals::Holdback::Holdback()

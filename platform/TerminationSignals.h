@@ -19,6 +19,14 @@ public:
     static int Add(Cleanup cleanup);
     static void Remove(Cleanup cleanup);
 
+    // From Hold until Release a terminating signal does nothing but wait, in whichever thread it
+    // comes: for a span that may last (the start of a run, until its status file holds the run's
+    // own text) and so cannot block the signals as Holdback does. Release installs nothing; the
+    // first signal that waited then ends the program as it would have, with the cleanups then
+    // registered. Both may be called more than once.
+    static void Hold();
+    static void Release();
+
     // For the span in which a file or folder is made and then added to a cleanup, so that no
     // signal finds it made and not yet known: the handlers are installed, the signals wait in
     // this thread until the span ends, and one taken by another thread meanwhile runs the

@@ -8,6 +8,7 @@
 #include "engine/K7ControlScript.h"
 #include "platform/FreedMemory.h"
 #include "platform/InstanceRegistry.h"
+#include "platform/TerminationSignals.h"
 #include "views/DisplayProbe.h"
 #include "views/Fonts.h"
 #include "views/MainFrm.h"
@@ -48,6 +49,10 @@ void InstallScriptWaitHooks(CQtServices* services)
 int main(int argc, char** argv)
 {
     const bool automatic = argc > 1 && CZWTApp::IsAutoCommandLine({QString::fromLocal8Bit(argv[1])});
+    // A run's status file is taken once the toolkit stands (a display may take a while to
+    // answer); a terminating signal that comes before then waits for it as well.
+    if (automatic)
+        CTerminationSignals::Hold();
 #ifdef ZWT_HAVE_MIMALLOC
     CFreedMemory::SetRelease([] { mi_collect(true); });
     // Freed pages go back to the system a millisecond after they empty, not a tenth of a second:

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cerrno>
+#include <fcntl.h>
 #include <csignal>
 #include <functional>
 #include <cstring>
@@ -814,5 +815,102 @@ TEST(AutoRun, ARunEndedByASignalAtAnEarlyMomentLeavesNoNewFile)
         ::close(watch);
         EXPECT_EQ(listing(), before);
         EXPECT_EQ(ReadAllBytes(f + "out.txt"), "the last run's output");
+    }
+}
+
+// What stands at the status file's lock name and is no lock (a folder, a link that leads nowhere)
+// refuses the run (1004 naming it as 1011 does), and that refusal replaces what the status file
+// held, an empty file (an earlier success) or an earlier run's text; nothing at the lock's name is
+// touched.
+TEST(AutoRun, SomethingAtTheStatusFilesLockNameIsNoLockAndTheRefusalIsWrittenThere)
+{
+    ZWT_SKIP_WITHOUT_EXECUTABLE();
+    CTestHome home;
+    const QString f = home.Path();
+    exectest::WriteJob(f, exectest::ExecutionXml(f, true));
+    const QString st = f + "st.txt";
+    const QString lock = st + ".lock";
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+    } things[] = {
+        {"a folder", [&] { return QDir().mkdir(lock); }},
+        {"a link that leads nowhere", [&] { return QFile::link(f + "nowhere", lock); }},
+    };
+    for (const auto& thing : things) {
+        for (const QByteArray& earlier : {QByteArray(), CUtf16TextFile::Bom() + CUtf16TextFile::Encode(u"old\r\n")}) {
+            SCOPED_TRACE(std::string(thing.what) + (earlier.isEmpty() ? ", empty before" : ", a text before"));
+            ASSERT_TRUE(WriteAllBytes(st, earlier));
+            ASSERT_TRUE(thing.make());
+            const SRunResult run = RunZwt(f, {"/auto", "job.ksx", "/s:" + st});
+            EXPECT_EQ(run.exitCode, 101);
+            const QString status = StatusText(st);
+            EXPECT_TRUE(status.startsWith(CStringTable::Load(1004).section("XXXX", 0, 0) + st + "\r\n")) << status.toStdString();
+            EXPECT_TRUE(status.contains(CStringTable::Load(1011).section("YYYY", 0, 0))) << status.toStdString();
+            EXPECT_TRUE(QFileInfo(lock).isSymLink() || QFileInfo(lock).isDir());
+            EXPECT_FALSE(QFile::exists(f + "out.txt"));
+            ASSERT_TRUE(QDir().rmdir(lock) || QFile::remove(lock));
+        }
+    }
+}
+
+// A signal at any moment after the run took its status file ends the run by that signal and
+// leaves message 1009 there, also before the run has read its style sheet: it waits until the run
+// put its own text there. Here the style sheet is a pipe, so the run waits in its reading while the
+// test signals it; where the claim itself fails (a folder at the lock's name), its failure stays.
+TEST(AutoRun, ASignalBeforeTheStatusFileHoldsTheRunsTextStillLeavesItsOwn)
+{
+    ZWT_SKIP_WITHOUT_EXECUTABLE();
+    CTestHome home;
+    const QString f = home.Path();
+    exectest::WriteJob(f, exectest::ExecutionXml(f, true));
+    const QByteArray job = ReadAllBytes(f + "job.ksx");
+    ASSERT_TRUE(QFile::remove(f + "job.ksx"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(f + "job.ksx").constData(), 0600), 0);
+    const QString st = f + "st.txt";
+    const QString interrupted = CStringTable::Load(1009).replace("XXXX", "job.ksx").replace("YYYY", "SIGTERM") + "\r\n";
+    const struct {
+        const char* moment;
+        QByteArray earlier;
+        bool lockInTheWay;
+    } cases[] = {
+        {"after an earlier success", {}, false},
+        {"after an earlier failure", CUtf16TextFile::Bom() + CUtf16TextFile::Encode(u"old\r\n"), false},
+        {"with a folder at the lock's name", {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.moment);
+        ASSERT_TRUE(WriteAllBytes(st, c.earlier));
+        ASSERT_TRUE(!c.lockInTheWay || QDir().mkdir(st + ".lock"));
+        QProcess run;
+        StartZwt(run, f, {"/auto", "job.ksx", "/s:" + st});
+        ASSERT_TRUE(run.waitForStarted());
+        // The pipe opens for writing once the run opens it to read the style sheet.
+        int pipe = -1;
+        QElapsedTimer clock;
+        clock.start();
+        while ((pipe = ::open(QFile::encodeName(f + "job.ksx").constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 &&
+               errno == ENXIO && run.state() == QProcess::Running && clock.elapsed() < 20000)
+            QThread::msleep(5);
+        ASSERT_GE(pipe, 0) << "the run never read its style sheet";
+        EXPECT_EQ(ReadAllBytes(st), c.earlier);
+        ASSERT_EQ(::kill(pid_t(run.processId()), SIGTERM), 0);
+        ASSERT_EQ(::fcntl(pipe, F_SETFL, 0), 0);
+        EXPECT_EQ(::write(pipe, job.constData(), size_t(job.size())), job.size());
+        ::close(pipe);
+        const bool ended = run.waitForFinished(20000);
+        if (!ended)
+            run.kill();
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(run.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(run.exitCode(), SIGTERM);
+        const QString status = StatusText(st);
+        if (c.lockInTheWay) {
+            EXPECT_TRUE(status.startsWith(CStringTable::Load(1004).section("XXXX", 0, 0) + st)) << status.toStdString();
+            ASSERT_TRUE(QDir().rmdir(st + ".lock"));
+        } else {
+            EXPECT_EQ(status, interrupted);
+        }
+        EXPECT_FALSE(QFile::exists(f + "out.txt"));
     }
 }

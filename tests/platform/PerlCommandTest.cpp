@@ -340,7 +340,7 @@ TEST(PerlCommand, TextsStreamInAndTheirResultsComeBackAsTheyAreMade)
 
 // A failure of the system's perl is told as the system's, with its reason, never as the script's:
 // no perl, a module the frame needs that does not load, a perl that ends before it reads the
-// script, a perl killed by a signal.
+// script, a program that is not perl (its answer is no frame's), a perl killed by a signal.
 TEST(PerlCommand, AFailureOfTheSystemsPerlIsToldAsSuch)
 {
     QTemporaryDir dir;
@@ -352,6 +352,7 @@ TEST(PerlCommand, AFailureOfTheSystemsPerlIsToldAsSuch)
         {WritePerl(dir.filePath("strict"), R"(exec "$PERL" -I"$LIB" "$@")", {{"strict.pm", "die \"strict is broken\\n\";\n"}}),
          {QStringLiteral("が、変換テーブルのスクリプトを読む前に終了しました（終了コード "), QStringLiteral("\r\nstrict is broken")}},
         {WritePerl(dir.filePath("exits"), "exit 7"), {QStringLiteral("読む前に終了しました（終了コード 7）")}},
+        {WritePerl(dir.filePath("notperl"), "echo 'This is not perl'"), {QStringLiteral("読む前に終了しました（終了コード 0）")}},
         {WritePerl(dir.filePath("killed"), "kill -KILL $$"), {QStringLiteral("perl がシグナル 9（SIGKILL）で終了しました")}},
     };
     for (const auto& c : cases) {

@@ -1,15 +1,18 @@
 #include "core/HeadlessServices.h"
 #include "core/StringTable.h"
 #include "core/ZWT.h"
+#include "dialogs/DialogRunner.h"
 #include "platform/InstanceRegistry.h"
 #include "tests/support/UiTestSupport.h"
 #include "views/MainFrm.h"
 #include "views/QtServices.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,14 +26,17 @@ namespace {
 // A window of another process: a copy of this one registers in the default folder showing `job`,
 // then stops itself, as kill -STOP or Ctrl+Z stop a window. Continued, it serves its socket and
 // writes a byte to `raisedFd` at each request to come forward. Its pid once it has stopped; 0
-// when it did not get that far.
-pid_t StartStoppedWindow(const QString& job, int raisedFd)
+// when it did not get that far. `withLock` false: its entry has no lock file, as a window of an
+// earlier version registers (socket and title only).
+pid_t StartStoppedWindow(const QString& job, int raisedFd, bool withLock = true)
 {
     const pid_t copy = ::fork();
     if (copy == 0) {
         CInstanceRegistry window;
         if (window.Listen() != 0 || window.PublishTitle("ZWT - " + job, CInstanceRegistry::CanonicalPath(job)) != 0)
             ::_exit(2);
+        if (!withLock && !QFile::remove(window.SocketPath().chopped(5) + ".lock"))
+            ::_exit(4);
         QObject::connect(&window, &CInstanceRegistry::ComeForwardRequested, [raisedFd] {
             if (::write(raisedFd, "r", 1) != 1)
                 ::_exit(3);
@@ -89,12 +95,18 @@ TEST(InstanceRegistry, DeadEntriesAreDroppedAndAnUnwritableFolderIsReported)
     ASSERT_TRUE(WriteAllBytes(dead + ".title", "ZWT - /a.ksx"));
     ASSERT_TRUE(WriteAllBytes(dead + ".sock", ""));
     ASSERT_TRUE(WriteAllBytes(dead + ".lock", ""));
+    // One of an earlier version, which takes no lock: nothing serves its socket.
+    const QString lockless = QDir(folder.path()).filePath("zwt-999998");
+    ASSERT_TRUE(WriteAllBytes(lockless + ".title", "ZWT - /b.ksx"));
+    ASSERT_TRUE(WriteAllBytes(lockless + ".sock", ""));
     CInstanceRegistry self(folder.path());
     ASSERT_EQ(self.Listen(), 0);
     EXPECT_EQ(CInstanceRegistry::AskToComeForward(dead + ".sock"), CInstanceRegistry::kNotReached);
     EXPECT_TRUE(self.LiveInstances().isEmpty());
-    for (const char* suffix : {".title", ".sock", ".lock"})
-        EXPECT_FALSE(QFile::exists(dead + suffix)) << suffix;
+    for (const QString& entry : {dead, lockless}) {
+        for (const char* suffix : {".title", ".sock", ".lock"})
+            EXPECT_FALSE(QFile::exists(entry + suffix)) << entry.toStdString() << suffix;
+    }
 
     // A runtime folder that cannot be made (a file in the way): reported, nothing published.
     QTemporaryDir locked;
@@ -207,10 +219,21 @@ TEST(InstanceRegistry, AWindowThatDoesNotAnswerStaysRegisteredUntilItsProcessEnd
     EXPECT_TRUE(run.IsShownByAnotherInstance(job));
     EXPECT_TRUE(second.Services().IsShownByAnotherInstance(job)); // as a save asks (1044, 1045)
 
+    // The box stands alone: no window of this start stands empty behind it.
     QString told;
-    Script::Answer(MessageAnswer::kOk, &told);
+    int framesAtTheBox = -1;
+    CDialogRunner::Push([&](QDialog& dlg) {
+        framesAtTheBox = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            framesAtTheBox += qobject_cast<CMainFrame*>(w) != nullptr;
+        if (auto* box = qobject_cast<QMessageBox*>(&dlg)) {
+            told = box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
     EXPECT_FALSE(second.Start({job}));
     EXPECT_EQ(second.Frame(), nullptr);
+    EXPECT_EQ(framesAtTheBox, 0);
     EXPECT_EQ(told, CStringTable::Load(1100).replace("\r\n", "\n").replace("XXXX", job).replace("YYYY", QString::number(window)));
 
     ASSERT_EQ(::kill(window, SIGCONT), 0);
@@ -228,4 +251,44 @@ TEST(InstanceRegistry, AWindowThatDoesNotAnswerStaysRegisteredUntilItsProcessEnd
     EXPECT_EQ(folder.entryList(entry, QDir::System | QDir::Files).size(), 3); // socket, title, lock
     EXPECT_FALSE(self.InstanceShowing(QString(), job));
     EXPECT_EQ(folder.entryList(entry, QDir::System | QDir::Files), QStringList());
+}
+
+// A window of an earlier version registers a socket and a title but no lock file. It lives while
+// its process serves that socket: stopped, it stays registered however often it is looked at, its
+// file stays refused to runs, and no lock file is made for it (which would take its entry from
+// it). Once its process is gone its files go at the next look.
+TEST(InstanceRegistry, AnEntryWithoutItsLockFileLivesWhileItsProcessServesItsSocket)
+{
+    CUiTestApp app;
+    const QString job = app.WriteExampleJob();
+    const pid_t window = StartStoppedWindow(job, -1, false); // never continued: it asks nobody
+    ASSERT_GT(window, 0);
+    struct KillAtEnd {
+        pid_t pid;
+        ~KillAtEnd()
+        {
+            if (pid > 0 && ::kill(pid, SIGKILL) == 0)
+                ::waitpid(pid, nullptr, 0);
+        }
+    } killAtEnd{window};
+    const QDir folder(CInstanceRegistry::DefaultFolder());
+    const QString base = folder.filePath(QStringLiteral("zwt-%1").arg(window));
+    CInstanceRegistry self;
+    for (int look = 0; look < 3; ++look) {
+        const std::optional<CInstanceRegistry::Instance> shown = self.InstanceShowing(QString(), job);
+        ASSERT_TRUE(shown) << "look " << look;
+        EXPECT_EQ(shown->pid, window);
+    }
+    CHeadlessServices run;
+    run.FindInstancesIn(CInstanceRegistry::DefaultFolder());
+    EXPECT_TRUE(run.IsShownByAnotherInstance(job));
+    EXPECT_TRUE(QFile::exists(base + ".sock"));
+    EXPECT_TRUE(QFile::exists(base + ".title"));
+    EXPECT_FALSE(QFile::exists(base + ".lock"));
+
+    ::kill(window, SIGKILL);
+    ::waitpid(window, nullptr, 0);
+    killAtEnd.pid = 0;
+    EXPECT_FALSE(self.InstanceShowing(QString(), job));
+    EXPECT_EQ(folder.entryList({QStringLiteral("zwt-%1.*").arg(window)}, QDir::System | QDir::Files), QStringList());
 }
