@@ -295,7 +295,7 @@ int CXlsFormatRecords::LoadWorkbook(const QByteArray& stream)
                 CContinued in(m_stream, r.data + 15, r.data + name);
                 in.Chars(quint8(d[3]), d[14] & 1, &text);
             }
-            m_names.push_back({r.data + name, name + length <= r.length ? length : 0, text});
+            m_names.push_back({r.data + name, quint16(name + length <= r.length ? length : 0), text});
             break;
         }
         default: break;
