@@ -5,6 +5,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <iconv.h>
 
@@ -336,6 +337,7 @@ int CXlsFormatRecords::ReadSheet(const QString& name)
         return Fail(QStringLiteral("the workbook stream has no sheet \"%1\"").arg(name));
     m_current = int(index);
     m_budget = kRangeBudget;
+    m_valueBudget = kRangeBudget;
     Sheet* sheet = LoadSheet(m_current);
     if (!sheet)
         return Fail(m_sheets[m_current].error);
@@ -705,8 +707,44 @@ CXlsFormulaKinds::Value CXlsFormatRecords::ValueAt(int sheetIndex, int row, int 
     return v;
 }
 
-// The cells of the line by what a lookup may take them to equal, built once for each line: a
-// key matches where its folded form names one cell, none unknown, and that cell equals it.
+bool CXlsFormatRecords::EachValueIn(const CXlsFormulaKinds::Area& area,
+                                    const std::function<bool(const CXlsFormulaKinds::Value&)>& take)
+{
+    Sheet* sheet = LoadSheet(area.sheet);
+    if (!sheet || area.row1 < 0 || area.column1 < 0 || area.row2 >= kMaxLegacyRows || area.column2 >= kMaxLegacyColumns)
+        return false;
+    for (auto it = std::lower_bound(sheet->cells.begin(), sheet->cells.end(), Key(area.row1, area.column1),
+                                    [](const Cell& c, quint32 k) { return c.key < k; });
+         it != sheet->cells.end() && it->key <= Key(area.row2, area.column2); ++it) {
+        if (--m_valueBudget < 0)
+            return false;
+        const int column = int(it->key & 0xFF);
+        if (column >= area.column1 && column <= area.column2 && !take(ValueAt(area.sheet, int(it->key >> 8), column)))
+            return false;
+    }
+    return true;
+}
+
+namespace {
+// The text a number cell shows wherever a lookup may match a text key against it: a whole number
+// of up to eleven digits under General or a format of digit placeholders and thousands
+// separators alone; empty where the program cannot be sure of it.
+QString NumberShown(double number, const QString& code)
+{
+    if (number != std::floor(number) || std::fabs(number) >= 1e11)
+        return {};
+    const bool general = code.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0;
+    const bool digits = code.contains(u'0') || code.contains(u'#');
+    if (!general && (!digits || !std::all_of(code.begin(), code.end(), [](QChar c) { return c == u'0' || c == u'#' || c == u','; })))
+        return {};
+    return SheetCellText::Format(number, code, false);
+}
+} // namespace
+
+// The cells of the line as a lookup takes them, built once for each line. A spreadsheet takes
+// the first cell that equals the key; one may match a text key against a number's shown text
+// ("1001" the number 1001, "001" 1 in `000`) or a boolean's and another not, and they fold
+// texts differently: such a cell comes first in its slot as one that matches for no certain.
 int CXlsFormatRecords::MatchIn(const CXlsFormulaKinds::Area& line, const CXlsFormulaKinds::Value& key)
 {
     using Value = CXlsFormulaKinds::Value;
@@ -715,41 +753,58 @@ int CXlsFormatRecords::MatchIn(const CXlsFormulaKinds::Area& line, const CXlsFor
         return -1;
     const quint64 id = quint64(line.sheet) << 48 | quint64(line.row1) << 32 | quint64(line.row2) << 16
                        | quint64(line.column1) << 8 | quint64(line.column2);
+    const auto bucket = [](double number) { return QString::number(number, 'g', 12); };
     auto found = m_lines.find(id);
     if (found == m_lines.end()) {
         Line built;
+        const auto first = [](auto& hash, const QString& slot, auto cell) {
+            if (!hash.contains(slot))
+                hash.insert(slot, cell);
+        };
         for (auto it = std::lower_bound(sheet->cells.begin(), sheet->cells.end(), Key(line.row1, line.column1),
                                         [](const Cell& c, quint32 k) { return c.key < k; });
-             it != sheet->cells.end() && it->key <= Key(line.row2, line.column2) && !built.open; ++it) {
+             it != sheet->cells.end() && it->key <= Key(line.row2, line.column2); ++it) {
             const int row = int(it->key >> 8), column = int(it->key & 0xFF);
             if (column < line.column1 || column > line.column2)
                 continue;
             const Value v = ValueAt(line.sheet, row, column);
             const int at = line.row1 == line.row2 ? column - line.column1 : row - line.row1;
-            const auto add = [&built](const QString& folded, int place, const QString& exact) {
-                const bool fresh = !built.cells.contains(folded);
-                built.cells.insert(folded, {fresh ? place : -1, exact});
-            };
-            // Nearly equal numbers share one slot; a boolean never matches for certain.
-            if (v.type == Value::kNone)
-                built.open = true;
-            else if (v.type == Value::kText)
-                add(QLatin1Char('t') + CXlsFormulaKinds::LookupFold(v.text), at, v.text);
-            else if (v.type == Value::kNumber || v.type == Value::kBoolean)
-                add(QLatin1Char('n') + QString::number(v.number, 'g', 12), v.type == Value::kNumber ? at : -1,
-                    QString::number(v.number, 'g', 17));
+            if (v.type == Value::kNone) { // may be anything: no later cell is certain
+                built.anyText = std::min(built.anyText, at);
+                built.anyNumber = std::min(built.anyNumber, at);
+                break;
+            }
+            QString shown;
+            if (v.type == Value::kText) {
+                first(built.texts, CXlsFormulaKinds::LookupFold(v.text), std::pair(at, v.text));
+                continue;
+            }
+            if (v.type == Value::kError) {
+                shown = ErrorValueText(int(v.number));
+            } else if (v.type == Value::kNumber) {
+                first(built.numbers, bucket(v.number), std::pair(at, v.number)); // nearly equal numbers share one
+                shown = NumberShown(v.number, FormatCode(it->xf));
+            } else {
+                first(built.numbers, bucket(v.number), std::pair(-1, v.number)); // a boolean: a number to one of them
+            }
+            if (shown.isEmpty())
+                built.anyText = std::min(built.anyText, at);
+            else
+                first(built.texts, CXlsFormulaKinds::LookupFold(shown), std::pair(-1, shown));
         }
         found = m_lines.emplace(id, std::move(built)).first;
     }
     const Line& cells = found->second;
-    if (cells.open)
-        return -1;
-    const bool text = key.type == Value::kText;
-    const auto slot = cells.cells.constFind(text ? QLatin1Char('t') + CXlsFormulaKinds::LookupFold(key.text)
-                                                 : QLatin1Char('n') + QString::number(key.number, 'g', 12));
-    if (slot == cells.cells.constEnd() || slot->first < 0)
-        return -1;
-    return slot->second == (text ? key.text : QString::number(key.number, 'g', 17)) ? slot->first : -1;
+    if (key.type == Value::kText) {
+        const auto slot = cells.texts.constFind(CXlsFormulaKinds::LookupFold(key.text));
+        return slot != cells.texts.constEnd() && slot->first >= 0 && slot->first < cells.anyText && slot->second == key.text
+                   ? slot->first
+                   : -1;
+    }
+    const auto slot = cells.numbers.constFind(bucket(key.number));
+    return slot != cells.numbers.constEnd() && slot->first >= 0 && slot->first < cells.anyNumber && slot->second == key.number
+               ? slot->first
+               : -1;
 }
 
 int CXlsFormatRecords::ReadOlderSheet(int sheet, int* row, int* column)

@@ -24,8 +24,9 @@
 //   workbook it opened, calculating only the formulas whose cells changed, where the programs
 //   that record it (Excel, gnumeric) save the text. Whether such a 0 is the formula's own result
 //   is judged by that formula alone: where the walk works out from the cells it reads that it
-//   shows the number 0 (a lookup that picks a 0), the 0 is taken; never by what another formula
-//   stored, since one calculated formula says nothing of the others.
+//   shows the number 0 (a lookup that picks a 0, an IF whose condition they settle), or that it
+//   can only show a number, the 0 is taken; never by what another formula stored, since one
+//   calculated formula says nothing of the others.
 // What such a formula shows is not known (kUnknown, with WhyText()). A plain reference whose own
 // result is not taken (a placeholder) still shows what its cell shows.
 #include "platform/XlsFormulaKinds.h"
@@ -35,6 +36,8 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <climits>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -120,14 +123,19 @@ private:
     QByteArrayView NameTokens(int index) const override;
     QString NameText(int index) const override;
     CXlsFormulaKinds::Value ValueAt(int sheet, int row, int column) override;
+    bool EachValueIn(const CXlsFormulaKinds::Area& area,
+                     const std::function<bool(const CXlsFormulaKinds::Value&)>& take) override;
     int MatchIn(const CXlsFormulaKinds::Area& line, const CXlsFormulaKinds::Value& key) override;
 
-    // The cells of a lookup's first column or row by their folded value: the place of the only
-    // one (-1 for several or one that matches for no certain) and its exact value; `open` where
-    // one of them is not known.
+    // The cells of a lookup's first column or row, as a key finds the first of them: by what a
+    // text key may equal (its folded form) and by number, the place of the first cell there
+    // (-1 where that one matches for no certain) and what it exactly is; and the place of the
+    // first cell that may equal any text key, and any number key.
     struct Line {
-        QHash<QString, std::pair<int, QString>> cells;
-        bool open = false;
+        QHash<QString, std::pair<int, QString>> texts;
+        QHash<QString, std::pair<int, double>> numbers;
+        int anyText = INT_MAX;
+        int anyNumber = INT_MAX;
     };
     struct Name {
         qsizetype tokens = 0; // where its tokens lie
@@ -157,6 +165,7 @@ private:
     std::pair<int, Cell*> m_deferred{-1, nullptr};
     int m_depth = 0;
     qint64 m_budget = 0;
+    qint64 m_valueBudget = 0; // the cell visits left to the values of ranges
     QHash<quint64, quint8> m_rangeKinds;
     std::map<quint64, Line> m_lines; // lookups' lines met so far
     QString m_error;

@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -67,9 +69,12 @@ constexpr quint16 kTextFunctions[] = {13, 14, 30, 31, 48, 111, 112, 113, 114, 11
 // GETPIVOTDATA, HYPERLINK, RTD, and an add-in's (255, named by the token before).
 constexpr quint16 kAnyFunctions[] = {78, 125, 148, 244, 358, 359, 379, 255};
 enum Function : quint16 {
-    kIf = 1, kLookup = 28, kIndex = 29, kMatch = 64, kTranspose = 83, kChoose = 100, kHLookup = 101, kVLookup = 102,
-    kDGet = 235, kAddIn = 255,
+    kIf = 1, kIsError = 3, kSum = 4, kLookup = 28, kIndex = 29, kValue = 33, kTrue = 34, kFalse = 35, kAnd = 36,
+    kOr = 37, kNot = 38, kMatch = 64, kTranspose = 83, kChoose = 100, kHLookup = 101, kVLookup = 102, kIsText = 127,
+    kIsNumber = 128, kIsBlank = 129, kDGet = 235, kAddIn = 255,
 };
+// The error codes the walk makes itself.
+constexpr int kDivisionByZero = 0x07;
 
 // A known number or boolean as a whole number from 1 to `most`; 0 otherwise.
 int Position(const Value& v, int most)
@@ -94,31 +99,113 @@ Value Boolean(bool b)
     return v;
 }
 
-// A comparison (token 0x09 <, 0x0A <=, 0x0B =, 0x0C >=, 0x0D >, 0x0E <>) of two known values:
-// numbers (a boolean or an empty cell as one) by size, texts only where exactly equal or unequal
-// under any folding of case and width; nearly equal numbers and anything else are not known.
+Value NumberValue(double number)
+{
+    Value v;
+    v.type = Value::kNumber;
+    v.number = number;
+    return v;
+}
+
+// A number in arithmetic: a boolean or an empty cell counts as one.
+bool Numeric(const Value& v)
+{
+    return v.type == Value::kNumber || v.type == Value::kBoolean || v.type == Value::kEmpty;
+}
+
+// What a comparison token (0x09 <, 0x0A <=, 0x0B =, 0x0C >=, 0x0D >, 0x0E <>) makes of an order
+// (-1, 0, 1).
+Value Ordered(quint8 token, int order)
+{
+    switch (token) {
+    case 0x09: return Boolean(order < 0);
+    case 0x0A: return Boolean(order <= 0);
+    case 0x0B: return Boolean(order == 0);
+    case 0x0C: return Boolean(order >= 0);
+    case 0x0D: return Boolean(order > 0);
+    default: return Boolean(order != 0);
+    }
+}
+
+// A comparison of two known values: an error as that error; numbers (an empty cell as 0) by
+// size, nearly equal ones not known; a number before any text; an empty cell as "" beside a text;
+// texts only where exactly equal or unequal under any folding. A boolean beside a number or a
+// text, which spreadsheets order differently, and anything else are not known.
 Value Compare(quint8 token, const Value& a, const Value& b)
 {
-    const auto number = [](const Value& v) { return v.type == Value::kNumber || v.type == Value::kBoolean || v.type == Value::kEmpty; };
-    if (number(a) && number(b)) {
+    if (a.type == Value::kError)
+        return a;
+    if (b.type == Value::kError)
+        return b;
+    if (a.type == Value::kNone || b.type == Value::kNone)
+        return {};
+    if ((a.type == Value::kBoolean || b.type == Value::kBoolean) && a.type != b.type && a.type != Value::kEmpty
+        && b.type != Value::kEmpty)
+        return {};
+    if (Numeric(a) && Numeric(b)) {
         const double x = a.number, y = b.number;
         if (x != y && std::fabs(x - y) <= 1e-12 * std::max(std::fabs(x), std::fabs(y)))
             return {};
-        switch (token) {
-        case 0x09: return Boolean(x < y);
-        case 0x0A: return Boolean(x <= y);
-        case 0x0B: return Boolean(x == y);
-        case 0x0C: return Boolean(x >= y);
-        case 0x0D: return Boolean(x > y);
-        default: return Boolean(x != y);
-        }
+        return Ordered(token, x < y ? -1 : x > y ? 1 : 0);
     }
-    if (a.type != Value::kText || b.type != Value::kText || (token != 0x0B && token != 0x0E))
+    if (a.type == Value::kNumber || b.type == Value::kNumber)
+        return Ordered(token, a.type == Value::kNumber ? -1 : 1);
+    if (token != 0x0B && token != 0x0E)
         return {};
-    const bool equal = a.text == b.text;
-    if (!equal && CXlsFormulaKinds::LookupFold(a.text) == CXlsFormulaKinds::LookupFold(b.text))
+    const QString x = a.type == Value::kText ? a.text : QString();
+    const QString y = b.type == Value::kText ? b.text : QString();
+    const bool equal = x == y;
+    if (!equal && CXlsFormulaKinds::LookupFold(x) == CXlsFormulaKinds::LookupFold(y))
         return {};
     return Boolean(equal == (token == 0x0B));
+}
+
+// + - * / (token 0x03 to 0x06) of two known values: an error as that error, a division by 0 as
+// #DIV/0!. A text (which a spreadsheet may take as a number or not), a power, a result that is
+// not finite, and a sum that cancels to nearly 0 (which a spreadsheet may round to 0) are not
+// known.
+Value Arithmetic(quint8 token, const Value& a, const Value& b)
+{
+    if (a.type == Value::kError)
+        return a;
+    if (b.type == Value::kError)
+        return b;
+    if (!Numeric(a) || !Numeric(b) || token == 0x07)
+        return {};
+    const double x = a.number, y = b.number;
+    double r = 0;
+    switch (token) {
+    case 0x03: r = x + y; break;
+    case 0x04: r = x - y; break;
+    case 0x05: r = x * y; break;
+    default:
+        if (y == 0) {
+            Value error;
+            error.type = Value::kError;
+            error.number = kDivisionByZero;
+            return error;
+        }
+        r = x / y;
+        break;
+    }
+    if (!std::isfinite(r) || (token <= 0x04 && r != 0 && std::fabs(r) <= 0x1p-40 * std::max(std::fabs(x), std::fabs(y))))
+        return {};
+    return NumberValue(r);
+}
+
+// VALUE of a known value: a number as it is, a text of up to fifteen digits (with a minus sign)
+// as that whole number; any other text reads by the locale and is not known.
+Value NumberOf(const Value& v)
+{
+    if (v.type == Value::kNumber || v.type == Value::kError)
+        return v;
+    if (v.type != Value::kText)
+        return {};
+    const QStringView digits = QStringView(v.text).mid(v.text.startsWith(u'-') ? 1 : 0);
+    if (digits.isEmpty() || digits.size() > 15
+        || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return {};
+    return NumberValue(v.text.toDouble());
 }
 
 template <size_t N>
@@ -290,16 +377,28 @@ private:
                 return false;
             kinds = count == 2 ? quint8(Kinds(args[1]) | kNumber) : all(1); // a missing else is FALSE
             const int truth = Truth(Known(args[0]));
-            if (truth == 1)
+            if (truth == 1) {
                 value = Known(args[1]);
-            else if (truth == 0)
+                kinds = Kinds(args[1]);
+            } else if (truth == 0) {
                 value = count == 3 ? Known(args[2]) : Boolean(false);
+                kinds = count == 3 ? Kinds(args[2]) : kNumber;
+            }
             break;
         }
         case kChoose:
             kinds = count >= 2 ? all(1) : kAny;
-            if (const int pick = count >= 2 ? Position(Known(args[0]), count - 1) : 0)
+            if (const int pick = count >= 2 ? Position(Known(args[0]), count - 1) : 0) {
                 value = Known(args[size_t(pick)]);
+                kinds = Kinds(args[size_t(pick)]);
+            }
+            break;
+        case kTrue: case kFalse: value = Boolean(index == kTrue); break;
+        case kAnd: case kOr: value = Logical(args, index == kAnd); break;
+        case kSum: value = Sum(args); break;
+        case kNot: case kValue: case kIsError: case kIsText: case kIsNumber: case kIsBlank:
+            if (count == 1)
+                value = index == kNot ? Not(Known(args[0])) : index == kValue ? NumberOf(Known(args[0])) : Is(index, args[0]);
             break;
         case kLookup: kinds = count >= 2 ? Kinds(args[size_t(count) - 1]) : kAny; break;
         case kHLookup: case kVLookup:
@@ -322,6 +421,8 @@ private:
                 kinds = all(1);
                 const Value tried = Known(args[1]);
                 value = tried.type == Value::kError ? Known(args[2]) : tried.type != Value::kNone ? tried : Value();
+                if (tried.type != Value::kNone)
+                    kinds = Kinds(args[tried.type == Value::kError ? 2 : 1]);
             }
             break;
         default:
@@ -335,9 +436,96 @@ private:
         return true;
     }
 
-    // Where the only cell of the first column (or row) of a range lies that equals a known key,
-    // 0-based; -1 where none does or that is not known. The key is a number or a text that holds
-    // none of the characters a spreadsheet may take as a pattern.
+    // Hands `take` each value an operand holds, and whether it comes from a reference: the cells
+    // of a reference that are not empty, else its own value; false where one is not known.
+    bool EachValue(const Operand& op, const std::function<bool(const Value&, bool)>& take)
+    {
+        if (!op.reference)
+            return op.value.type != Value::kNone && take(op.value, false);
+        Ask(op.area);
+        return !m_deferred && m_cells.EachValueIn(op.area, [&take](const Value& v) { return take(v, true); });
+    }
+
+    // SUM: the numbers of its arguments; the texts and empty cells of a reference are left out,
+    // an error is the sum. A boolean in a reference, which spreadsheets count differently, and
+    // a text given as such are not known.
+    Value Sum(const std::vector<Operand>& args)
+    {
+        double sum = 0, carry = 0; // compensated, as spreadsheets add
+        Value error;
+        bool known = true;
+        for (const Operand& op : args) {
+            known = EachValue(op, [&](const Value& v, bool referenced) {
+                if (v.type == Value::kError)
+                    error = v;
+                else if (v.type == Value::kNumber || (v.type == Value::kBoolean && !referenced)) {
+                    const double t = sum + v.number;
+                    carry += std::fabs(sum) >= std::fabs(v.number) ? (sum - t) + v.number : (v.number - t) + sum;
+                    sum = t;
+                } else if (!referenced || (v.type != Value::kText && v.type != Value::kEmpty)) {
+                    return false;
+                }
+                return error.type == Value::kNone;
+            }) && known;
+            if (error.type == Value::kError)
+                return error;
+        }
+        return known && std::isfinite(sum + carry) ? NumberValue(sum + carry) : Value();
+    }
+
+    // AND (`all`) or OR of its arguments: numbers and booleans by whether they are 0; the texts
+    // and empty cells of a reference are left out; an error is the result. Without a value, or
+    // with a text given as such, not known.
+    Value Logical(const std::vector<Operand>& args, bool all)
+    {
+        int counted = 0;
+        bool result = all;
+        Value error;
+        bool known = true;
+        for (const Operand& op : args) {
+            known = EachValue(op, [&](const Value& v, bool referenced) {
+                if (v.type == Value::kError) {
+                    error = v;
+                    return false;
+                }
+                if (v.type == Value::kNumber || v.type == Value::kBoolean) {
+                    ++counted;
+                    result = all ? result && v.number != 0 : result || v.number != 0;
+                    return true;
+                }
+                return referenced && (v.type == Value::kText || v.type == Value::kEmpty);
+            }) && known;
+            if (error.type == Value::kError)
+                return error;
+        }
+        return known && counted > 0 ? Boolean(result) : Value();
+    }
+
+    static Value Not(const Value& v)
+    {
+        if (v.type == Value::kError)
+            return v;
+        return Numeric(v) ? Boolean(v.number == 0) : Value();
+    }
+
+    // ISERROR, ISTEXT, ISNUMBER or ISBLANK of a known value; only a reference's cell is blank.
+    // A boolean, which one spreadsheet holds as a number, is not known to ISNUMBER.
+    Value Is(quint16 index, const Operand& op)
+    {
+        const Value v = Known(op);
+        if (v.type == Value::kNone || (v.type == Value::kEmpty && !op.reference))
+            return {};
+        switch (index) {
+        case kIsError: return Boolean(v.type == Value::kError);
+        case kIsText: return Boolean(v.type == Value::kText);
+        case kIsNumber: return v.type == Value::kBoolean ? Value() : Boolean(v.type == Value::kNumber);
+        default: return Boolean(v.type == Value::kEmpty);
+        }
+    }
+
+    // Where the first cell of the first column (or row) of a range lies that a lookup takes for
+    // a known key, 0-based; -1 where none does or that is not known. The key is a number or a
+    // text that holds none of the characters a spreadsheet may take as a pattern.
     int Find(const Value& key, const Area& range, bool column)
     {
         const bool text = key.type == Value::kText && !key.text.isEmpty()
@@ -459,6 +647,33 @@ private:
         return true;
     }
 
+    // + - * / of two operands, a unary minus (`binary` false) of one.
+    bool Calculate(quint8 token, bool binary)
+    {
+        std::vector<Operand> args;
+        if (!Pop(binary ? 2 : 1, &args))
+            return false;
+        const Value a = Known(args[0]);
+        Value v;
+        if (binary)
+            v = Arithmetic(token, a, Known(args[1]));
+        else if (a.type == Value::kError || Numeric(a))
+            v = a.type == Value::kError ? a : NumberValue(-a.number);
+        Push(kNumber, -1, m_deferred ? Value() : v);
+        return true;
+    }
+
+    // The SUM of one operand that an attribute token makes.
+    bool SumAttribute()
+    {
+        std::vector<Operand> args;
+        if (!Pop(1, &args))
+            return false;
+        const Value v = Sum(args);
+        Push(kNumber, -1, m_deferred ? Value() : v);
+        return true;
+    }
+
     // The range operator: one range around two of the same sheet; anything else it joins is
     // what both may be.
     bool Join(bool range)
@@ -491,7 +706,7 @@ private:
             switch (base) {
             case 0x03: case 0x04: case 0x05: case 0x06: case 0x07: // + - * / ^
                 size = 0;
-                ok = Operator(2, kNumber);
+                ok = Calculate(base, true);
                 break;
             case 0x08: size = 0; ok = Operator(2, kText); break;             // &
             case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x0E: // comparisons
@@ -501,7 +716,8 @@ private:
             case 0x0F: case 0x10: size = 0; ok = Join(false); break; // intersection, union
             case 0x11: size = 0; ok = Join(true); break;             // range
             case 0x12: case 0x15: size = 0; break;                   // unary plus, parentheses
-            case 0x13: case 0x14: size = 0; ok = Operator(1, kNumber); break; // unary minus, percent
+            case 0x13: size = 0; ok = Calculate(base, false); break; // unary minus
+            case 0x14: size = 0; ok = Operator(1, kNumber); break;    // percent
             case 0x16: size = 0; Push(kNumber); break;              // a missing argument
             case 0x17:                                              // a text constant
                 size = left >= 2 ? 2 + quint8(p[0]) * (p[1] & 1 ? 2 : 1) : -1;
@@ -510,7 +726,7 @@ private:
             case 0x19: // an attribute: jumps, spaces, volatility; its SUM sums one operand
                 size = left >= 3 ? 3 + (p[0] & 0x04 ? 2 * (qsizetype(Le16(p + 1)) + 1) : 0) : -1;
                 if (size >= 0 && (p[0] & 0x10))
-                    ok = Operator(1, kNumber);
+                    ok = SumAttribute();
                 break;
             case 0x1C: size = 1; Push(0, -1, Constant(Value::kError, left >= 1 ? quint8(p[0]) : 0)); break;
             case 0x1D: size = 1; Push(kNumber, -1, Constant(Value::kBoolean, left >= 1 && p[0] ? 1 : 0)); break;
@@ -577,7 +793,15 @@ CXlsFormulaKinds::Result CXlsFormulaKinds::Walk(QByteArrayView tokens, int sheet
 
 QString CXlsFormulaKinds::LookupFold(const QString& text)
 {
-    QString folded = text.normalized(QString::NormalizationForm_KC).toCaseFolded();
+    // Full case folding, which may make a character several (the toolkit's folds one for one).
+    const QString compatible = text.normalized(QString::NormalizationForm_KC);
+    QString folded(compatible.size() * 3, Qt::Uninitialized);
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = u_strFoldCase(reinterpret_cast<UChar*>(folded.data()), int32_t(folded.size()),
+                                         reinterpret_cast<const UChar*>(compatible.constData()),
+                                         int32_t(compatible.size()), U_FOLD_CASE_DEFAULT, &status);
+    folded = U_SUCCESS(status) ? folded.left(length).normalized(QString::NormalizationForm_KC)
+                               : compatible.toCaseFolded();
     for (QChar& c : folded) {
         if (c.unicode() >= 0x3041 && c.unicode() <= 0x3096) // hiragana as katakana
             c = QChar(char16_t(c.unicode() + 0x60));

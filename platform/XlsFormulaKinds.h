@@ -12,13 +12,20 @@
 // A formula that is one reference to one cell (also through parentheses, a unary plus or a
 // defined name) is a plain reference: it shows what that cell shows, and the cell is named.
 // Where the walk can tell, it also works out the value the formula shows from its constants and
-// the cells it reads: IF and IFERROR on a known condition, CHOOSE on a known index, comparisons
-// of known values, and VLOOKUP, HLOOKUP and MATCH with an exact match that exactly one cell of
-// their first column or row can make, INDEX at a known row and column. Anything else, a
-// lookup key a spreadsheet may take as a pattern among them, leaves the value unknown.
+// the cells it reads, as every spreadsheet works it out (where two of them differ, as on a boolean
+// compared with a number, the value is not known): IF and IFERROR on a known condition, CHOOSE on
+// a known index, AND, OR, NOT, TRUE and FALSE, ISNUMBER, ISTEXT, ISBLANK and ISERROR, VALUE of a
+// whole number's digits, + - * / and SUM of known values (a division by 0 is #DIV/0!),
+// comparisons of known values (a number is never equal to a text and comes before it; an empty
+// cell equals ""), and VLOOKUP, HLOOKUP and MATCH with an exact match that the first cell of
+// their first column or row that can match settles, INDEX at a known row and column. Anything
+// else, a lookup key a spreadsheet may take as a pattern among them, leaves the value unknown;
+// where IF, IFERROR or CHOOSE is known to pick one argument, the formula shows what that argument
+// may be.
 #include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
 class CXlsFormulaKinds {
 public:
@@ -49,9 +56,17 @@ public:
         virtual QString NameText(int /*index*/) const { return QString(); }
         // The value one cell shows, asked after KindsIn of that cell; kNone where it is not known.
         virtual Value ValueAt(int /*sheet*/, int /*row*/, int /*column*/) { return Value(); }
-        // Where in a one-row or one-column area (asked after KindsIn of it) the only cell lies
-        // that equals the key as an exact-match lookup compares them, 0-based; -1 where no cell
-        // does or the cells do not settle it.
+        // Hands `take` the value of each cell of the area that is not empty (asked after KindsIn
+        // of it); false where one is not known, the area is too large to walk, or `take` says so.
+        virtual bool EachValueIn(const Area& /*area*/, const std::function<bool(const Value&)>& /*take*/)
+        {
+            return false;
+        }
+        // Where in a one-row or one-column area (asked after KindsIn of it) the first cell lies
+        // that an exact-match lookup takes for the key, 0-based: one that equals it, with no cell
+        // before it that may (a text that equals it only under some folding, a number, boolean,
+        // date or error that may show its text, a cell whose value is not known); -1 where no
+        // cell does or the cells do not settle it.
         virtual int MatchIn(const Area& /*line*/, const Value& /*key*/) { return -1; }
     };
     struct Result {
@@ -64,8 +79,8 @@ public:
     // The formula of the cell (row, column) of `sheet`. `relative`: the tokens are a shared
     // formula's, whose relative references count from that cell.
     static Result Walk(QByteArrayView tokens, int sheet, int row, int column, bool relative, Cells& cells);
-    // A text as a lookup may take it to equal another: with any folding of case, width and kana
-    // a spreadsheet may apply. Texts that differ here are never equal to one; a key that equals
-    // exactly one cell's text here and exactly matches it can match no other cell.
+    // A text as a lookup or a comparison may take it to equal another: with any folding of case
+    // (full case folding: ᾈ as ἀι, ß as ss), width and kana a spreadsheet may apply. Texts that
+    // differ here are never equal to one; texts that are equal here but differ may be.
     static QString LookupFold(const QString& text);
 };

@@ -4,6 +4,7 @@
 
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 quint32 Le32At(const QByteArray& b, qint64 at) { return qFromLittleEndian<quint32>(b.constData() + at); }
@@ -275,6 +276,70 @@ TEST(XlsFormatRecords, AZeroIsJudgedByItsOwnFormula)
             EXPECT_EQ(cell->why, c.why);
         } else {
             EXPECT_EQ(records.Text(*cell), QString::fromUtf8(c.text));
+        }
+    }
+}
+
+// A workbook LibreOffice calculated in full (calculated.xls: each sheet one kind of formula in
+// E2:E5 over a price in C, a stock in D, a code text in F) reads as LibreOffice shows it wherever
+// the cells a formula reads settle what it shows; a COUNTIF, which the program does not work
+// out, stays unknown. A text key is found among numbers that show it ("2002" past the number
+// 2002, the number 1 by its key) but not where a number shows it first, since spreadsheets do not
+// agree there: LibreOffice takes "001" for 1 in `000`. Where LibreOffice kept the results it was
+// given (textkeys.xls: 0 for each text), such a lookup, and a text that equals the key only under
+// full case folding (ἀι and ᾈ), is not known, where simple folding read 0.
+TEST(XlsFormatRecords, ALibreOfficeWorkbookReadsWhereItsCellsSettleWhatItShows)
+{
+    using Cell = CXlsFormatRecords::Cell;
+    const struct {
+        const char* book;
+        const char* sheet;
+        int column;
+        std::vector<const char*> shown; // from row 2 down: "n:" a number, "t:" a text, "#" an error, "?" not known
+    } cases[] = {
+        {"calculated.xls", "空文字", 4, {"n:0", "n:5", "t:", "n:3"}},             // IF(D2="","",D2)
+        {"calculated.xls", "割算", 4, {"t:", "n:0", "t:", "t:"}},                 // IFERROR(C2/D2,"")
+        {"calculated.xls", "且つ", 4, {"n:0", "n:0", "n:0", "t:○"}},             // IF(AND(C2>0,D2>0),"○",0)
+        {"calculated.xls", "合計", 4, {"n:0", "n:0", "t:高", "n:0"}},             // IF(SUM(C2:D2)>1000,"高",0)
+        {"calculated.xls", "数値", 4, {"n:600", "n:0", "n:1800", "t:-"}},         // IF(ISNUMBER(C2),C2,"-")
+        {"calculated.xls", "又は", 4, {"n:0", "t:在庫", "n:0", "t:在庫"}},         // IF(OR(D2=0,D2=""),0,"在庫")
+        {"calculated.xls", "選択値", 4, {"n:0", "t:小", "t:大", "n:0"}},          // CHOOSE(VALUE(F2),"小",0,"大")
+        {"calculated.xls", "選択式", 4, {"n:0", "t:五", "n:0", "t:三"}},          // CHOOSE(D2+1,0,"一",…,"五")
+        {"calculated.xls", "真", 4, {"n:0", "n:5", "n:0", "n:3"}},                // IF(TRUE(),D2,"x")
+        {"calculated.xls", "入れ子", 4, {"t:無", "t:有", "n:0", "t:有"}},         // IF(D2="",0,IF(D2>0,"有","無"))
+        {"calculated.xls", "乗算", 4, {"t:非零", "n:0", "t:非零", "#VALUE!"}},    // IF(C2*1=0,0,"非零")
+        {"calculated.xls", "文字", 4, {"n:0", "n:0", "n:0", "t:文字"}},           // IF(ISTEXT(C2),"文字",0)
+        {"calculated.xls", "空白", 4, {"n:0", "n:0", "t:空", "n:0"}},             // IF(ISBLANK(D2),"空",0)
+        {"calculated.xls", "誤り", 4, {"t:誤", "n:0", "t:誤", "t:誤"}},           // IF(ISERROR(C2/D2),"誤",0)
+        {"calculated.xls", "否定", 4, {"n:0", "t:有", "n:0", "t:有"}},            // IF(NOT(D2>0),0,"有")
+        {"calculated.xls", "比較", 4, {"t:筆", "n:0", "n:0", "n:0"}},             // IF(B2="ペン","筆",0)
+        {"calculated.xls", "未決", 4, {"?", "?", "?", "?"}},                      // IF(COUNTIF(C2:D2,">0")=2,"○",0)
+        // VLOOKUP("2002"), VLOOKUP(1), MATCH("2002"), VLOOKUP("001"), VLOOKUP("1001") over
+        // 1001, "1001", "2002", 2002, 1 in `000`, "x"
+        {"calculated.xls", "番号", 2, {"n:0", "n:0", "n:3", "?", "?"}},
+        {"textkeys.xls", "番号", 2, {"?", "?"}}, // VLOOKUP("1001"), VLOOKUP("001"): ペン and 紙
+        {"textkeys.xls", "字形", 2, {"?", "?"}}, // VLOOKUP("ᾈ") and IF(A2="ᾈ","甲",0) over ἀι: 甲
+    };
+    for (const auto& c : cases) {
+        CXlsFormatRecords records;
+        const QByteArray stream = WorkbookStream(ReadAllBytes(TestDataPath(QStringLiteral("excel/") + c.book)));
+        ASSERT_EQ(records.LoadWorkbook(stream), 0) << records.ErrorText().toStdString();
+        ASSERT_EQ(records.ReadSheet(QString::fromUtf8(c.sheet)), 0) << records.ErrorText().toStdString();
+        for (size_t row = 0; row < c.shown.size(); ++row) {
+            SCOPED_TRACE(std::string(c.book) + " " + c.sheet + " row " + std::to_string(row + 2));
+            const Cell* cell = records.Find(int(row) + 1, c.column);
+            ASSERT_TRUE(cell);
+            QString shown = QStringLiteral("?");
+            if (cell->kind == Cell::kNumber)
+                shown = QStringLiteral("n:") + QString::number(cell->number);
+            else if (cell->kind == Cell::kText)
+                shown = QStringLiteral("t:") + records.Text(*cell);
+            else if (cell->kind == Cell::kError)
+                shown = CXlsFormatRecords::ErrorValueText(int(cell->number));
+            EXPECT_EQ(shown, QString::fromUtf8(c.shown[row]));
+            if (cell->kind == Cell::kUnknown) {
+                EXPECT_EQ(cell->why, Cell::kMayShowText);
+            }
         }
     }
 }

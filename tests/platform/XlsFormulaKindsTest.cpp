@@ -56,6 +56,17 @@ public:
         }
         return v;
     }
+    bool EachValueIn(const CXlsFormulaKinds::Area& area, const std::function<bool(const Value&)>& take) override
+    {
+        for (int row = area.row1; row <= area.row2; ++row) {
+            for (int column = area.column1; column <= area.column2; ++column) {
+                const Value v = ValueAt(area.sheet, row, column);
+                if (v.type != Value::kEmpty && !take(v))
+                    return false;
+            }
+        }
+        return true;
+    }
     // The only cell equal under folding, where it is also exactly equal.
     int MatchIn(const CXlsFormulaKinds::Area& line, const Value& key) override
     {
@@ -79,9 +90,11 @@ public:
 
 // What a formula shows, worked out from its constants and the cells it reads where that is
 // certain: IF, IFERROR and CHOOSE pick their branch, an exact VLOOKUP, HLOOKUP, MATCH and INDEX
-// find their cell. A sorted lookup, a key a spreadsheet may take as a pattern, a key that may
-// equal several cells (case, width), a cell whose value is not known, and a comparison of texts
-// that differ only in case leave it unknown.
+// find their cell, arithmetic, SUM, AND and comparisons work out their values (a number is no
+// text, an empty cell is ""). A sorted lookup, a key a spreadsheet may take as a pattern, a key
+// that may equal several cells (case, width), a cell whose value is not known, a comparison of
+// texts that differ only in case, what spreadsheets work out differently (a boolean as a number)
+// and a sum that cancels to nearly 0 leave it unknown.
 TEST(XlsFormulaKinds, WhatAFormulaShowsWhereItsCellsTell)
 {
     const struct {
@@ -111,6 +124,15 @@ TEST(XlsFormulaKinds, WhatAFormulaShowsWhereItsCellsTell)
         {"=INDEX(A1:B3,0,2)", "2500000200000001c0" "1e0000" "1e0200" "42031d00", "-"},
         {"=IFERROR(A1,0)", "2301000000" "4400000040" "1e0000" "4203ff00", "t:a"},
         {"=IFERROR(#N/A,B1)", "2301000000" "1c2a" "4400000140" "4203ff00", "n:0"},
+        {"=IF(B1=\"\",1,0)", "4400000140" "170000" "0b" "1e0100" "1e0000" "42030100", "n:0"},
+        {"=IF(E1=\"\",1,0)", "4400000440" "170000" "0b" "1e0100" "1e0000" "42030100", "n:1"},
+        {"=IFERROR(1/B1,A1)", "2301000000" "1e0100" "4400000140" "06" "4400000040" "4203ff00", "t:a"},
+        {"=CHOOSE(B2-4,A1,B1)", "4401000140" "1e0400" "04" "4400000040" "4400000140" "42036400", "t:a"},
+        {"=AND(B2>0,A1)", "4401000140" "1e0000" "0d" "4400000040" "42022400", "b:1"},
+        {"=SUM(B1:B3)", "250000020001c001c0" "42010400", "n:12"},
+        {"=IF(TRUE()=1,1,0)", "412200" "1e0100" "0b" "1e0100" "1e0000" "42030100", "-"},
+        {"=ISNUMBER(TRUE())", "412200" "418000", "-"},
+        {"=0.1+0.2-0.3", "1f9a9999999999b93f" "1f9a9999999999c93f" "03" "1f333333333333d33f" "04", "-"},
     };
     CGridCells cells;
     for (const auto& c : cases) {
@@ -123,8 +145,9 @@ TEST(XlsFormulaKinds, WhatAFormulaShowsWhereItsCellsTell)
             shown = QString(v.type == CXlsFormulaKinds::Value::kNumber ? u'n' : u'b') + u':' + QString::number(v.number);
         EXPECT_EQ(shown, QString::fromUtf8(c.shown));
     }
-    // Case, width and kana fold together; other texts stay apart.
+    // Case (fully: ᾈ as ἀι), width and kana fold together; other texts stay apart.
     EXPECT_EQ(CXlsFormulaKinds::LookupFold(QStringLiteral("Ａbc")), CXlsFormulaKinds::LookupFold(QStringLiteral("abC")));
+    EXPECT_EQ(CXlsFormulaKinds::LookupFold(QStringLiteral("ᾈ")), CXlsFormulaKinds::LookupFold(QStringLiteral("ἀι")));
     EXPECT_EQ(CXlsFormulaKinds::LookupFold(QStringLiteral("ぺん")), CXlsFormulaKinds::LookupFold(QStringLiteral("ペン")));
     EXPECT_NE(CXlsFormulaKinds::LookupFold(QStringLiteral("ペン")), CXlsFormulaKinds::LookupFold(QStringLiteral("ペン2")));
 }

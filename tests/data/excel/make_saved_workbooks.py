@@ -78,10 +78,37 @@ era.xls, era.xlsx: openpyxl's dates in `yyyy/m/d`, `[$-411]ggge"年"m"月"d"日"
   row 1 "日付", "長い", "短い"; rows 2-6 the dates 2019-04-30, 2019-05-01, 1989-01-07, 1989-01-08,
   2024-04-01 in each (LibreOffice shows 平成31年4月30日 H31.4.30, 令和1年5月1日 R1.5.1, 昭和64年1月7日
   S64.1.7, 平成1年1月8日 H1.1.8, 令和6年4月1日 R6.4.1).
+calculated.xls: written over LibreOffice's UNO bridge (python3-uno) into a new document that
+  compares texts without regard to case (as a .xls opens), calculated in full (`calculateAll`)
+  and saved as .xls: every result is stored as it shows, texts as texts. (A .xls that LibreOffice
+  opened, calculated in full and saved again stores 0 for each text result instead.)
+  One sheet per kind of formula, each over the same rows: row 1 "コード", "名前", "価格", "在庫",
+  "結果", "区分"; rows 2-5 a ペン 600 0 "2", b 紙 0 5 "1", c 箱 1800 (empty) "3", d 札 "未定" 3 "2",
+  with the formula in E2:E5 (CALCULATED below; LibreOffice shows, from row 2 down):
+  空文字 IF(D2="","",D2): 0 5 "" 3; 割算 IFERROR(C2/D2,""): "" 0 "" ""; 且つ IF(AND(C2>0,D2>0),"○",0):
+  0 0 0 ○; 合計 IF(SUM(C2:D2)>1000,"高",0): 0 0 高 0; 数値 IF(ISNUMBER(C2),C2,"-"): 600 0 1800 -;
+  又は IF(OR(D2=0,D2=""),0,"在庫"): 0 在庫 0 在庫; 選択値 CHOOSE(VALUE(F2),"小",0,"大"): 0 小 大 0;
+  選択式 CHOOSE(D2+1,0,"一","二","三","四","五"): 0 五 0 三; 真 IF(TRUE(),D2,"x"): 0 5 0 3;
+  入れ子 IF(D2="",0,IF(D2>0,"有","無")): 無 有 0 有; 乗算 IF(C2*1=0,0,"非零"): 非零 0 非零 #VALUE!;
+  文字 IF(ISTEXT(C2),"文字",0): 0 0 0 文字; 空白 IF(ISBLANK(D2),"空",0): 0 0 空 0;
+  誤り IF(ISERROR(C2/D2),"誤",0): 誤 0 誤 誤; 否定 IF(NOT(D2>0),0,"有"): 0 有 0 有;
+  比較 IF(B2="ペン","筆",0): 筆 0 0 0; 未決 IF(COUNTIF(C2:D2,">0")=2,"○",0): 0 0 0 0.
+  Sheet "番号": row 1 "コード", "名前", "検索"; rows 2-7 the number 1001 and 0, the text "1001"
+  and ペン, "2002" and 0, the number 2002 and 箱, the number 1 in `000` and 0, "x" and 紙; C2:C6
+  =VLOOKUP("2002",A2:B7,2,0), =VLOOKUP(1,A2:B7,2,0), =MATCH("2002",A2:A7,0),
+  =VLOOKUP("001",A2:B7,2,0), =VLOOKUP("1001",A2:B7,2,0) (LibreOffice shows 0 0 3 0 0: it takes
+  the first cell whose shown text equals a text key, the number 1 in `000` for "001").
+textkeys.xls: written by xlsxwriter as .xlsx with the results LibreOffice shows, saved as .xls by
+  LibreOffice, which keeps them (0 for each text). Sheet "番号": row 1 "コード", "名前", "検索";
+  rows 2-5 the number 1001 and ペン, the text "1001" and 0, the number 1 in `000` and 紙, "001"
+  and 0; C2 =VLOOKUP("1001",A2:B5,2,0) and C3 =VLOOKUP("001",A2:B5,2,0) (LibreOffice shows ペン
+  and 紙). Sheet "字形": row 1 "字", "値", "検索"; rows 2-3 "ἀι" 甲, "ᾈ" 0;
+  C2 =VLOOKUP("ᾈ",A2:B3,2,0) and C3 =IF(A2="ᾈ","甲",0) (LibreOffice folds case fully: 甲 and 甲).
 Run it from this folder with the system interpreter (/usr/bin/python3); it needs LibreOffice
-(libreoffice-calc, and python3-uno for partly.xls) and gnumeric, and writes its inputs into a temporary folder. Without a
+(libreoffice-calc, and python3-uno for partly.xls and calculated.xls) and gnumeric, and writes its inputs into a temporary folder. Without a
 ja_JP.UTF-8 locale on the system it builds one there (localedef, from Debian's locales data).
 """
+import contextlib
 import datetime
 import os
 import subprocess
@@ -104,20 +131,21 @@ def libreoffice(tmp, source, target, kind="xls"):
     os.replace(os.path.join(out, os.path.splitext(os.path.basename(source))[0] + "." + kind), target)
 
 
-def edit_in_libreoffice(tmp, source, target, edits, filter_name="MS Excel 97"):
-    """Opens `source` in LibreOffice, sets each (sheet, cell, number) of `edits` as a user would,
-    which calculates what depends on those cells alone, and saves it at `target`."""
+def prop(name, value):
+    from com.sun.star.beans import PropertyValue
+    p = PropertyValue()
+    p.Name, p.Value = name, value
+    return p
+
+
+@contextlib.contextmanager
+def office(tmp):
+    """A LibreOffice of its own, reached through its UNO bridge (python3-uno): yields its desktop."""
     import time
     import uno
-    from com.sun.star.beans import PropertyValue
-
-    def prop(name, value):
-        p = PropertyValue()
-        p.Name, p.Value = name, value
-        return p
 
     pipe = "zwtfixtures%d" % os.getpid()
-    office = subprocess.Popen(["soffice", "-env:UserInstallation=file://" + os.path.join(tmp, "profile"), "--headless",
+    soffice = subprocess.Popen(["soffice", "-env:UserInstallation=file://" + os.path.join(tmp, "profile"), "--headless",
                                "--invisible", "--norestore", "--accept=pipe,name=%s;urp;" % pipe])
     try:
         local = uno.getComponentContext()
@@ -131,21 +159,33 @@ def edit_in_libreoffice(tmp, source, target, edits, filter_name="MS Excel 97"):
                     raise
                 time.sleep(0.1)
         desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
-        doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(source), "_blank", 0, (prop("Hidden", True),))
-        for sheet, cell, value in edits:
-            doc.Sheets.getByName(sheet).getCellRangeByName(cell).setValue(value)
-        doc.storeToURL(uno.systemPathToFileUrl(os.path.abspath(target)), (prop("FilterName", filter_name),))
-        doc.close(True)
+        yield desktop
         try:
             desktop.terminate()
         except Exception:
             pass  # the bridge closes as the office ends
     finally:
         try:
-            office.wait(timeout=120)
+            soffice.wait(timeout=120)
         except subprocess.TimeoutExpired:
-            office.kill()
-            office.wait()
+            soffice.kill()
+            soffice.wait()
+
+
+def url(path):
+    import uno
+    return uno.systemPathToFileUrl(os.path.abspath(path))
+
+
+def edit_in_libreoffice(tmp, source, target, edits, filter_name="MS Excel 97"):
+    """Opens `source` in LibreOffice, sets each (sheet, cell, number) of `edits` as a user would,
+    which calculates what depends on those cells alone, and saves it at `target`."""
+    with office(tmp) as desktop:
+        doc = desktop.loadComponentFromURL(url(source), "_blank", 0, (prop("Hidden", True),))
+        for sheet, cell, value in edits:
+            doc.Sheets.getByName(sheet).getCellRangeByName(cell).setValue(value)
+        doc.storeToURL(url(target), (prop("FilterName", filter_name),))
+        doc.close(True)
 
 
 def japanese(tmp):
@@ -369,10 +409,89 @@ def era(tmp):
     os.replace(os.path.join(tmp, "again", "era.xls"), "era.xlsx")
 
 
+# calculated.xls: the rows every kind of formula reads, then (sheet, formula of row %d) by kind.
+STOCK = [["コード", "名前", "価格", "在庫", "結果", "区分"], ["a", "ペン", 600, 0, None, "2"],
+         ["b", "紙", 0, 5, None, "1"], ["c", "箱", 1800, None, None, "3"], ["d", "札", "未定", 3, None, "2"]]
+CALCULATED = [("空文字", 'IF(D%d="";"";D%d)'), ("割算", 'IFERROR(C%d/D%d;"")'), ("且つ", 'IF(AND(C%d>0;D%d>0);"○";0)'),
+              ("合計", 'IF(SUM(C%d:D%d)>1000;"高";0)'), ("数値", 'IF(ISNUMBER(C%d);C%d;"-")'),
+              ("又は", 'IF(OR(D%d=0;D%d="");0;"在庫")'), ("選択値", 'CHOOSE(VALUE(F%d);"小";0;"大")'),
+              ("選択式", 'CHOOSE(D%d+1;0;"一";"二";"三";"四";"五")'), ("真", 'IF(TRUE();D%d;"x")'),
+              ("入れ子", 'IF(D%d="";0;IF(D%d>0;"有";"無"))'), ("乗算", 'IF(C%d*1=0;0;"非零")'),
+              ("文字", 'IF(ISTEXT(C%d);"文字";0)'), ("空白", 'IF(ISBLANK(D%d);"空";0)'),
+              ("誤り", 'IF(ISERROR(C%d/D%d);"誤";0)'), ("否定", 'IF(NOT(D%d>0);0;"有")'),
+              ("比較", 'IF(B%d="ペン";"筆";0)'), ("未決", 'IF(COUNTIF(C%d:D%d;">0")=2;"○";0)')]
+# Text keys beside numbers that show them: calculated.xls (1 in `000`) and textkeys.xls (1 in `000`).
+CODES = [["コード", "名前", "検索"], [1001, 0], ["1001", "ペン"], ["2002", 0], [2002, "箱"], [1, 0], ["x", "紙"]]
+KEYS = [["コード", "名前", "検索"], [1001, "ペン"], ["1001", 0], [1, "紙"], ["001", 0]]
+
+
+def calculated(tmp):
+    """calculated.xls: written over UNO into a new document, calculated in full and saved as .xls."""
+    import uno
+    with office(tmp) as desktop:
+        doc = desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, (prop("Hidden", True),))
+        doc.IgnoreCase = True  # as a .xls opens
+        sheets = doc.Sheets
+        three = doc.NumberFormats.queryKey("000", uno.createUnoStruct("com.sun.star.lang.Locale"), False)
+        if three == -1:
+            three = doc.NumberFormats.addNew("000", uno.createUnoStruct("com.sun.star.lang.Locale"))
+
+        def fill(name, rows):
+            sheets.insertNewByName(name, sheets.getCount())
+            sheet = sheets.getByName(name)
+            for r, row in enumerate(rows):
+                for c, v in enumerate(row):
+                    if isinstance(v, str):
+                        sheet.getCellByPosition(c, r).setString(v)
+                    elif v is not None:
+                        sheet.getCellByPosition(c, r).setValue(v)
+            return sheet
+
+        for name, formula in CALCULATED:
+            sheet = fill(name, STOCK)
+            for r in range(2, len(STOCK) + 1):
+                sheet.getCellByPosition(4, r - 1).setFormula("=" + formula.replace("%d", str(r)))
+        sheet = fill("番号", CODES)
+        sheet.getCellByPosition(0, 5).NumberFormat = three
+        for r, formula in enumerate(['VLOOKUP("2002";A2:B7;2;0)', "VLOOKUP(1;A2:B7;2;0)", 'MATCH("2002";A2:A7;0)',
+                                     'VLOOKUP("001";A2:B7;2;0)', 'VLOOKUP("1001";A2:B7;2;0)'], start=1):
+            sheet.getCellByPosition(2, r).setFormula("=" + formula)
+        sheets.removeByName(sheets.getByIndex(0).Name)
+        doc.calculateAll()
+        doc.storeToURL(url("calculated.xls"), (prop("FilterName", "MS Excel 97"),))
+        doc.close(True)
+
+
+def textkeys(tmp):
+    """textkeys.xls: xlsxwriter's workbook with the results LibreOffice shows, which it keeps."""
+    source = os.path.join(tmp, "textkeys.xlsx")
+    book = xlsxwriter.Workbook(source)
+    three = book.add_format({"num_format": "000"})
+    sheet = book.add_worksheet("番号")
+    for r, row in enumerate(KEYS):
+        for c, v in enumerate(row):
+            if isinstance(v, str):
+                sheet.write_string(r, c, v)
+            elif v is not None:
+                sheet.write_number(r, c, v, three if r == 3 and c == 0 else None)
+    sheet.write_formula(1, 2, '=VLOOKUP("1001",A2:B5,2,0)', None, "ペン")
+    sheet.write_formula(2, 2, '=VLOOKUP("001",A2:B5,2,0)', None, "紙")
+    sheet = book.add_worksheet("字形")
+    for r, row in enumerate([["字", "値", "検索"], ["ἀι", "甲"], ["ᾈ", 0]]):
+        for c, v in enumerate(row):
+            if v is not None:
+                sheet.write(r, c, v)
+    sheet.write_formula(1, 2, '=VLOOKUP("ᾈ",A2:B3,2,0)', None, "甲")
+    sheet.write_formula(2, 2, '=IF(A2="ᾈ","甲",0)', None, "甲")
+    book.close()
+    libreoffice(tmp, source, "textkeys.xls")
+
+
 MAKERS = {"resaved.xls": resaved, "dual.xls": dual, "references.xls": references, "trusted.xls": trusted,
           "rich.xls": rich, "rich5.xls": rich, "richdual.xls": rich, "richlo.xls": rich,
           "lookups.xls": lookups, "lookupscached.xls": lookups, "partly.xls": partly,
-          "numerals.xls": numerals, "numerals.xlsx": numerals, "era.xls": era, "era.xlsx": era}
+          "numerals.xls": numerals, "numerals.xlsx": numerals, "era.xls": era, "era.xlsx": era,
+          "calculated.xls": calculated, "textkeys.xls": textkeys}
 
 with tempfile.TemporaryDirectory() as tmp:
     wanted = sys.argv[1:] or list(MAKERS)
