@@ -793,6 +793,8 @@ CXlsFormulaKinds::Result CXlsFormulaKinds::Walk(QByteArrayView tokens, int sheet
 
 QString CXlsFormulaKinds::LookupFold(const QString& text)
 {
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return text.toLower(); // codes and names in ASCII: the common case, and nothing but case folds
     // Full case folding, which may make a character several (the toolkit's folds one for one).
     const QString compatible = text.normalized(QString::NormalizationForm_KC);
     QString folded(compatible.size() * 3, Qt::Uninitialized);
