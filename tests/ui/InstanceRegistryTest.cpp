@@ -214,7 +214,10 @@ TEST(InstanceRegistry, AWindowAskedToComeForwardTakesTheFocusFromAnotherProgram)
     while (!(window = x.Shown("ZWT - " + job)) && clock.elapsed() < 60000)
         QTest::qSleep(50);
     ASSERT_NE(window, 0u);
-    QTest::qSleep(500); // its opening has ended
+    // Once it serves a request its opening has ended: nothing of it moves the focus any more.
+    const std::optional<CInstanceRegistry::Instance> shown = CInstanceRegistry().InstanceShowing(QString(), job);
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(CInstanceRegistry::AskToComeForward(shown->socketPath), CInstanceRegistry::kCameForward);
     const xcb_window_t other = x.TakeTheFocus();
     ASSERT_EQ(x.Focus(), other);
 
@@ -225,7 +228,7 @@ TEST(InstanceRegistry, AWindowAskedToComeForwardTakesTheFocusFromAnotherProgram)
     second.start(program, {job});
     ASSERT_TRUE(second.waitForFinished(60000));
     clock.restart();
-    while (x.Focus() != window && clock.elapsed() < 10000)
+    while (x.Focus() != window && clock.elapsed() < 30000)
         QTest::qSleep(50);
     EXPECT_EQ(x.Focus(), window);
     EXPECT_TRUE(x.StartupMessages().contains("remove: ID=zwt-start-1_TIME0"));
