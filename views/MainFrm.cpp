@@ -14,6 +14,7 @@
 #include "views/Icons.h"
 #include "views/LockKeys.h"
 #include "views/TreeProcessView.h"
+#include "views/WindowActivation.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -257,14 +258,7 @@ void CMainFrame::PublishTitle()
         registry->PublishTitle(isVisible() ? FrameTitle() : QString(), isVisible() ? m_strShownFile : QString());
 }
 
-void CMainFrame::BringToFront()
-{
-    if (isMinimized())
-        showNormal();
-    show();
-    raise();
-    activateWindow();
-}
+void CMainFrame::BringToFront() { CWindowActivation::BringForward(*this); }
 
 // ---- views ----
 

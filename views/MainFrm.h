@@ -58,7 +58,8 @@ public:
     // The registry through which other instances see this window's title and ask it to come
     // forward; untitled numbers count their titles too. Not owned; may be null.
     void SetInstanceRegistry(CInstanceRegistry* registry);
-    // Restores, raises and activates the window (another instance asked for it).
+    // Restores, raises and activates the window (another instance asked for it), with a time the
+    // window system gives now, so that it takes the focus from whatever window holds it.
     void BringToFront();
     // Rewrites what other instances see: the title and the file it names while the window is
     // shown, nothing while it is hidden.
@@ -140,7 +141,9 @@ public:
     void OnFileOpen();
     // Opens a style sheet or RTG parameter file here while this window holds an untitled,
     // unchanged style sheet; otherwise hands the path to a new instance, or to the instance
-    // that already shows it.
+    // that already shows it. The file this window shows is read again here after the user's
+    // word (1102; 1103 offers to save the changes first); a failed reading leaves an empty
+    // untitled window.
     void OpenKSXFile(const QString& path);
     void OnFileSave();
     void OnFileSaveAs();
@@ -202,6 +205,9 @@ private:
     // kSaveCancelled when the user cancelled the file dialog.
     static constexpr int kSaveCancelled = 2;
     int SaveToOwnFile();
+    // Asks whether the file this window shows is to be read again, saving first where the user
+    // says so; 0 when it is to be read.
+    int AskToReadAgain(const QString& path);
     void OpenManual(const QString& path, int missingText, int missingCaption, const QString& name);
     void SetupRecentFileMenu();
     void DiscardFormView();

@@ -1,6 +1,7 @@
 // The frame's File menu: new, open, save, save as, file collection, recent files and the
 // layout template. One style sheet belongs to one process: a window that holds a named or
-// changed style sheet hands any other file to a new instance of the program.
+// changed style sheet hands any other file to a new instance of the program, and reads its own
+// file again when the user opens that one.
 #include "views/MainFrm.h"
 
 #include "core/FileOwnerCheck.h"
@@ -13,6 +14,7 @@
 #include "dialogs/DialogRunner.h"
 #include "dialogs/FileDialogEx.h"
 #include "model/KSX.h"
+#include "platform/InstanceRegistry.h"
 #include "prepare/E01_Backup.h"
 #include "prepare/E01_CreateBackupFile.h"
 #include "prepare/E01_CreateK7Template.h"
@@ -30,6 +32,7 @@
 namespace {
 const QString kKSXFilter = QStringLiteral("ケルバランスタイルシート (*.ksx)|*.ksx||");
 constexpr int kRecentFirst = 57616;
+constexpr int kCapOpen = 1101, kMsgReadAgain = 1102, kMsgSaveAndReadAgain = 1103;
 
 // The milestone lines of one menu command, written when it starts and when it ends.
 class CMilestone {
@@ -115,17 +118,23 @@ void CMainFrame::OpenKSXFile(const QString& path)
         ~CloseAtEnd() { app->CloseProgress(); }
     } closeAtEnd{app};
 
-    // This window keeps its style sheet: the file goes to a new instance, whose start-up also
-    // brings forward an instance that already shows it.
-    if (!doc->GetPathName().isEmpty() || doc->m_bModified || doc->m_bOptionsModified || IsModified()) {
+    // The file this window shows is read again here, once the user agrees (a new instance would
+    // only bring this window forward): its input files' columns are checked anew, as at a first
+    // open. Any other file goes to a new instance while this window keeps its style sheet; that
+    // instance's start-up also brings forward an instance that already shows the file.
+    const bool shownHere = !m_strShownFile.isEmpty() && CInstanceRegistry::CanonicalPath(path) == m_strShownFile;
+    if (shownHere) {
+        if (AskToReadAgain(path) != 0)
+            return;
+    } else if (!doc->GetPathName().isEmpty() || doc->m_bModified || doc->m_bOptionsModified || IsModified()) {
         if (StartInstance({path}) != 0) {
             CMessageAlert(this, 1041, 1040, MessageType::kError, QCoreApplication::applicationFilePath(), path);
             ZWT_TRACE_ERROR();
         }
         return;
-    }
-    if (app->Services().BringInstanceForward(path))
+    } else if (app->Services().BringInstanceForward(path)) {
         return;
+    }
 
     bool opened = false;
     bool cancelled = false;
@@ -147,12 +156,29 @@ void CMainFrame::OpenKSXFile(const QString& path)
     }
     if (cancelled)
         ZWT_LOG(1, QStringLiteral("CMainFrame::OpenKSXFile() ファイルを開く処理は取り消されました"));
-    if (opened)
+    if (opened) {
         SetFrameTitle(path); // after a conversion the RTG file's path, though the sheet is untitled
-    else
-        app->CloseKSX(); // the title stays as it was
+    } else {
+        app->CloseKSX();
+        if (shownHere) // the window no longer shows that file
+            SetFrameTitle(QString());
+        // else the title stays as it was
+    }
     ResetViews();
     UpdateRecentFileMenu();
+}
+
+int CMainFrame::AskToReadAgain(const QString& path)
+{
+    if (!HasUnsavedChanges()) {
+        const CMessageAlert ask(this, kMsgReadAgain, kCapOpen, MessageType::kYesNo, path);
+        return ask.m_nResult == MessageAnswer::kYes ? 0 : 1;
+    }
+    // Yes saves first, No reads the file as it is and drops the changes.
+    const CMessageAlert ask(this, kMsgSaveAndReadAgain, kCapOpen, MessageType::kYesNoCancel, path);
+    if (ask.m_nResult == MessageAnswer::kCancel || (ask.m_nResult == MessageAnswer::kYes && SaveToOwnFile() != 0))
+        return 1;
+    return 0;
 }
 
 // ---- Save ----

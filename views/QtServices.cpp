@@ -7,6 +7,7 @@
 #include "views/MainFrm.h"
 #include "views/ProgressDlg.h"
 #include "views/TreeProcessView.h"
+#include "views/WindowActivation.h"
 
 #include "core/MessageAlert.h"
 #include "core/TraceLog.h"
@@ -153,6 +154,9 @@ bool CQtServices::BringInstanceForward(const QString& path)
         CMessageAlert(m_frame.data(), kMsgShownByAWindowThatDoesNotAnswer, kCapOpen, MessageType::kWarning, path,
                       QString::number(shown->pid));
     }
+    // This start ends here without a window of its own: the launcher stops waiting for one.
+    if (!m_frame)
+        CWindowActivation::EndStartupNotification(std::exchange(m_startupId, {}));
     return true;
 }
 

@@ -20,6 +20,9 @@ public:
     static QMessageBox* CreateMessageBox(QWidget* parent, const QString& text, const QString& caption, unsigned type);
     // A line for the trace log from before the log was set up; written when the main window is made.
     void LogAtStart(const QString& line) { m_startLines.append(line); }
+    // The launcher's startup notification id (DESKTOP_STARTUP_ID, which the toolkit takes from the
+    // environment when it starts): a start that hands its file to another window ends it.
+    void SetStartupId(const QByteArray& id) { m_startupId = id; }
     bool IsInteractive() const override { return true; }
     std::unique_ptr<CProgressWindow> CreateProgress(const QString& title, const QString& text, int lower, int upper,
                                                     int step) override;
@@ -51,4 +54,5 @@ private:
     QPointer<CMainFrame> m_frame;
     std::unique_ptr<CInstanceRegistry> m_registry;
     QStringList m_startLines;
+    QByteArray m_startupId;
 };

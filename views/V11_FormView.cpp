@@ -126,9 +126,22 @@ void CV11_FormView::OnLayoutMode(short mode)
 
 void CV11_FormView::UpdateControlStates()
 {
+    // 実行 waits for every one of these; the line beside it names those still missing.
     const bool records = !m_strNum.isEmpty() || m_nAve == 1 || m_nMin == 1 || m_nMax == 1;
-    m_ui->c1026->setEnabled(HasInputFiles() && !m_doc.fname.isEmpty() && !m_doc.section.isEmpty() && records
-                            && !m_aLayout.isEmpty());
+    QStringList missing;
+    if (!HasInputFiles())
+        missing << QStringLiteral("入力ファイル（ツリーの「入力ファイル」）");
+    if (m_doc.fname.isEmpty())
+        missing << QStringLiteral("サンプル文書のファイル名（「参照」で PT-K7 の文書を選びます）");
+    if (m_doc.section.isEmpty())
+        missing << QStringLiteral("使用セクション名");
+    if (!records)
+        missing << QStringLiteral("サンプル文書に使用するレコード");
+    if (m_aLayout.isEmpty())
+        missing << QStringLiteral("組版に使用するフィールド（「選択」）");
+    m_ui->c1026->setEnabled(missing.isEmpty());
+    m_ui->runHint->setText(missing.isEmpty() ? QString()
+                                             : QStringLiteral("実行するには、%1を指定してください。").arg(missing.join(u'、')));
 }
 
 void CV11_FormView::OnColumnDialog()

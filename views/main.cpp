@@ -74,6 +74,7 @@ int main(int argc, char** argv)
     // Automatic mode builds no window; only the layout-application question may appear, and only
     // when a display is there.
     const bool widgets = !automatic || display;
+    const QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID"); // the toolkit takes it from the environment
     std::unique_ptr<QCoreApplication> qapp(widgets ? new QApplication(argc, argv) : new QCoreApplication(argc, argv));
     QString translationError;
     if (widgets) {
@@ -90,6 +91,7 @@ int main(int argc, char** argv)
         app.SetServices(std::move(services));
     } else {
         auto services = std::make_unique<CQtServices>();
+        services->SetStartupId(startupId);
         if (!translationError.isEmpty())
             services->LogAtStart(translationError);
         InstallScriptWaitHooks(services.get());

@@ -3,7 +3,8 @@
 # stroke count (kTotalStrokes, the first value where there are several) maps to its count in two
 # digits followed by its code point in five hexadecimal digits, so that sorting the keys orders
 # characters by strokes, then by code point. The file is UTF-16LE with a byte-order mark and CR LF
-# line ends, in the in-program lookup form ("h1"), and is written whole or not at all.
+# line ends, in the in-program lookup form ("h1"), and is written whole or not at all. It says
+# nothing when it succeeds (the build names the step); a failure names the file on standard error.
 #   MakeStrokeTable.pl <Unihan_IRGSources.txt or .txt.bz2> <output>
 use utf8;
 use strict;
@@ -40,4 +41,3 @@ open(my $out, '>:raw', $temporary) or die "$temporary: $!\n";
 print $out encode('UTF-16LE', $text) or die "$temporary: $!\n";
 close($out) or die "$temporary: $!\n";
 rename($temporary, $output) or die "$output: $!\n";
-printf "%s: %d characters\n", $output, scalar keys %strokes;

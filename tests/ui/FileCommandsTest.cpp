@@ -3,14 +3,17 @@
 #include "core/UiServices.h"
 #include "core/ZWT.h"
 #include "model/KSX.h"
+#include "model/M08_Execution.h"
 #include "platform/InstanceRegistry.h"
 #include "platform/LockFile.h"
 #include "tests/support/UiTestSupport.h"
 #include "views/MainFrm.h"
 #include "views/QtServices.h"
 #include "views/TreeProcessView.h"
+#include "views/V62_FormView.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -149,13 +152,14 @@ TEST_F(FileCommands, AnInstanceThatCannotStartIsReported)
     CUiTestApp ui;
     const QString job = ui.WriteExampleJob();
     ASSERT_TRUE(ui.Start({job}));
+    const QString other = ui.WriteExampleJob("usr/work/other.ksx");
     CFakeStarter starter;
     starter.result = 1;
     starter.Install(ui.Frame());
     QString shown;
     Script::Answer(MessageAnswer::kOk, &shown);
-    ui.Frame()->OpenKSXFile(job);
-    EXPECT_TRUE(shown.contains(job));
+    ui.Frame()->OpenKSXFile(other);
+    EXPECT_EQ(shown, Text(1041).replace("XXXX", QCoreApplication::applicationFilePath()).replace("YYYY", other));
     EXPECT_EQ(ui.App().GetDocument()->GetPathName(), job);
 
     // New asks for an instance without arguments.
@@ -182,6 +186,121 @@ TEST_F(FileCommands, AnotherInstanceShowingThePathIsOnlyBroughtForward)
     EXPECT_TRUE(starter.calls.isEmpty());
     EXPECT_TRUE(ui.App().GetDocument()->GetPathName().isEmpty());
     EXPECT_EQ(ui.Frame()->windowTitle(), title);
+}
+
+namespace {
+// The job reads copies of the example's two input files, which a test may change: their paths.
+QStringList ReadCopiedInputs(CUiTestApp& ui, const QString& job)
+{
+    QStringList copies;
+    QString text = ReadUtf16Text(job);
+    for (const QString name : {"products_sjis.csv", "products_utf16.csv"}) {
+        const QString source = QStringLiteral(ZWT_SOURCE_DIR "/examples/") + name;
+        const QString copy = ui.Home().FilePath("usr/work/" + name);
+        if (!QFile::copy(source, copy))
+            return {};
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        text.replace(source, copy);
+        copies << copy;
+    }
+    const QByteArray bytes = QByteArray("\xff\xfe", 2) + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    return WriteAllBytes(job, bytes) ? copies : QStringList();
+}
+
+// The input file (Shift-JIS or UTF-16LE) gains a column at the end of every row, written a minute
+// later than it was read (files are told apart by their time to the second).
+bool AddAColumn(const QString& csv)
+{
+    const QByteArray bytes = ReadAllBytes(csv);
+    const bool utf16 = bytes.startsWith("\xff\xfe");
+    QString text = utf16 ? ReadUtf16Text(csv) : QString::fromLatin1(bytes); // Shift-JIS kept byte for byte
+    text.replace("\r\n", ",x\r\n");
+    text.replace(text.indexOf(",x"), 2, ",extra");
+    const QByteArray changed = utf16 ? QByteArray("\xff\xfe", 2)
+                                           + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2)
+                                     : text.toLatin1();
+    if (!WriteAllBytes(csv, changed))
+        return false;
+    QFile file(csv);
+    return file.open(QIODevice::ReadWrite)
+        && file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
+}
+
+// 一括実行 → 実行 in the window, its boxes answered OK: their texts.
+QStringList RunTheJob(CUiTestApp& ui)
+{
+    const auto found = ui.Tree()->findItems(QStringLiteral("一括実行"), Qt::MatchExactly | Qt::MatchRecursive);
+    if (found.isEmpty())
+        return {"no view"};
+    ui.Click(found.front());
+    QStringList shown;
+    CDialogRunner::Push([&shown](QDialog& dlg) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dlg)) {
+            shown << box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    ui.Frame()->GetFormView()->findChild<QPushButton*>("c1196")->click();
+    if (CDialogRunner::PendingScripts() > 0)
+        CDialogRunner::Reset(); // no box came
+    return shown;
+}
+} // namespace
+
+// Message 348's advice, followed in the window that shows the style sheet: after its input file
+// gained a column a run stops with 348; ファイル → 開く on that same file asks whether to read it
+// again (1102, no new instance); reading it asks 134, and はい adopts the column and marks the
+// style sheet changed. Opened once more, 1103 offers to save first: キャンセル leaves the window as
+// it was, はい saves and reads the saved file. The run then goes through.
+TEST_F(FileCommands, TheFileThisWindowShowsIsReadAgainSoTheRunTakesTheNewColumns)
+{
+    CUiTestApp ui;
+    const QString job = ui.WriteExampleJob();
+    const QStringList inputs = ReadCopiedInputs(ui, job);
+    ASSERT_EQ(inputs.size(), 2);
+    ASSERT_TRUE(ui.Start({job}));
+    CMainFrame* frame = ui.Frame();
+    CFakeStarter starter;
+    starter.Install(frame);
+    CV62_FormView::SetCompletionLauncher([](QWidget*, const CE65_CreateOutDateCheckFile&) {});
+    CKSX* doc = ui.App().GetDocument();
+    doc->m_pExecution->m_pOutputText->m_nOutput = 0; // the table alone: no layout application
+    doc->m_pExecution->m_pOutputDoc->m_nOutput = 0;
+    ASSERT_EQ(doc->Save(QString(), true), 0);
+    for (const QString& input : inputs)
+        ASSERT_TRUE(AddAColumn(input));
+    const QString table = doc->m_pExecution->m_pOutputTable->m_strFName;
+
+    EXPECT_EQ(RunTheJob(ui), QStringList{Text(348).replace("XXXX", inputs[0])});
+    EXPECT_FALSE(QFile::exists(table));
+
+    QString asked, adopt;
+    Script::Answer(MessageAnswer::kYes, &asked);
+    Script::Answer(MessageAnswer::kYes, &adopt);
+    frame->OpenKSXFile(job); // ファイル → 開く with the file the window shows
+
+    EXPECT_TRUE(starter.calls.isEmpty());
+    EXPECT_EQ(asked, Text(1102).replace("XXXX", job));
+    EXPECT_EQ(adopt, Text(134).replace("XXXX", inputs[0]));
+    doc = ui.App().GetDocument();
+    EXPECT_EQ(doc->GetPathName(), job);
+    EXPECT_TRUE(doc->m_bModified);
+    EXPECT_EQ(frame->windowTitle(), "ZWT - " + job);
+
+    for (const int answer : {MessageAnswer::kCancel, MessageAnswer::kYes}) {
+        QString saveFirst;
+        Script::Answer(answer, &saveFirst);
+        frame->OpenKSXFile(job);
+        EXPECT_EQ(saveFirst, Text(1103).replace("XXXX", job));
+        if (answer == MessageAnswer::kCancel)
+            EXPECT_EQ(ui.App().GetDocument(), doc);
+    }
+    EXPECT_FALSE(ui.App().GetDocument()->m_bModified); // read again from the saved file: no 134
+    EXPECT_TRUE(ReadUtf16Text(job).contains("extra"));
+
+    EXPECT_EQ(RunTheJob(ui), QStringList());
+    EXPECT_TRUE(QFile::exists(table));
+    CV62_FormView::SetCompletionLauncher(nullptr);
 }
 
 // Window A, another instance, shows catalogue.ksx. Save As from window B on copy1.ksx, the first

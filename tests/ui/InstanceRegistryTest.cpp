@@ -9,18 +9,23 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace {
 // A window of another process: a copy of this one registers in the default folder showing `job`,
@@ -62,7 +67,172 @@ pid_t StartStoppedWindow(const QString& job, int raisedFd, bool withLock = true)
     }
     return 0;
 }
+// Another program on an X display: it finds windows by title, makes a window of its own that
+// takes the focus, and reads what the display's clients tell the launchers.
+class CXClient {
+public:
+    explicit CXClient(const QString& display) : m_c(xcb_connect(display.toLocal8Bit().constData(), nullptr))
+    {
+        if (xcb_connection_has_error(m_c) == 0)
+            m_root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
+    }
+    ~CXClient() { xcb_disconnect(m_c); }
+    bool IsUp() const { return m_root != 0; }
+
+    xcb_atom_t Atom(const char* name) const
+    {
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = r ? r->atom : 0;
+        std::free(r);
+        return atom;
+    }
+    // The shown top-level window titled `title`; 0 when there is none.
+    xcb_window_t Shown(const QString& title) const
+    {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_c, xcb_query_tree(m_c, m_root), nullptr);
+        xcb_window_t found = 0;
+        const xcb_window_t* children = tree ? xcb_query_tree_children(tree) : nullptr;
+        for (int i = 0; tree && i < xcb_query_tree_children_length(tree) && !found; ++i) {
+            xcb_get_window_attributes_reply_t* a =
+                xcb_get_window_attributes_reply(m_c, xcb_get_window_attributes(m_c, children[i]), nullptr);
+            xcb_get_property_reply_t* name = xcb_get_property_reply(
+                m_c, xcb_get_property(m_c, 0, children[i], Atom("_NET_WM_NAME"), XCB_ATOM_ANY, 0, 4096), nullptr);
+            if (a && a->map_state == XCB_MAP_STATE_VIEWABLE && name
+                && QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(name)),
+                                     xcb_get_property_value_length(name)) == title)
+                found = children[i];
+            std::free(a);
+            std::free(name);
+        }
+        std::free(tree);
+        return found;
+    }
+    xcb_window_t Focus() const
+    {
+        xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr);
+        const xcb_window_t focus = r ? r->focus : 0;
+        std::free(r);
+        return focus;
+    }
+    // A window of this program over all others that takes the focus, at a time the server gives
+    // now: later than any event the other windows have seen.
+    xcb_window_t TakeTheFocus()
+    {
+        const xcb_window_t w = xcb_generate_id(m_c);
+        const uint32_t values[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
+        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, w, m_root, 0, 0, 400, 300, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, values);
+        xcb_map_window(m_c, w);
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 5, "other");
+        xcb_flush(m_c);
+        xcb_timestamp_t now = 0;
+        while (xcb_generic_event_t* e = xcb_wait_for_event(m_c)) {
+            if ((e->response_type & 0x7F) == XCB_PROPERTY_NOTIFY)
+                now = reinterpret_cast<xcb_property_notify_event_t*>(e)->time;
+            std::free(e);
+            if (now)
+                break;
+        }
+        xcb_set_input_focus(m_c, XCB_INPUT_FOCUS_POINTER_ROOT, w, now);
+        Focus(); // taken once the server answers
+        return w;
+    }
+    // From now on the messages that clients send the launchers are kept.
+    void ListenToLaunchers()
+    {
+        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(m_c, m_root, XCB_CW_EVENT_MASK, &events);
+        Focus();
+    }
+    // The startup messages sent so far, each whole.
+    QList<QByteArray> StartupMessages()
+    {
+        Focus(); // everything sent before has arrived
+        const xcb_atom_t begin = Atom("_NET_STARTUP_INFO_BEGIN"), more = Atom("_NET_STARTUP_INFO");
+        while (xcb_generic_event_t* e = xcb_poll_for_event(m_c)) {
+            const auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
+            if ((e->response_type & 0x7F) == XCB_CLIENT_MESSAGE && (m->type == begin || m->type == more)) {
+                QByteArray& text = m_pieces[m->window];
+                if (m->type == begin)
+                    text.clear();
+                text.append(reinterpret_cast<const char*>(m->data.data8), 20);
+                if (const qsizetype end = text.indexOf('\0'); end >= 0) {
+                    m_messages.append(text.left(end));
+                    m_pieces.remove(m->window);
+                }
+            }
+            std::free(e);
+        }
+        return m_messages;
+    }
+
+private:
+    xcb_connection_t* m_c;
+    xcb_window_t m_root = 0;
+    QHash<xcb_window_t, QByteArray> m_pieces;
+    QList<QByteArray> m_messages;
+};
 } // namespace
+
+// The program on a display without a window manager: another program's window over the first
+// window holds the focus, taken later than the first window's last event. A second start on the
+// file that window shows gives it the focus (a focus change at the time of its own last event
+// would be refused by the server), and ends the startup notification its launcher began.
+TEST(InstanceRegistry, AWindowAskedToComeForwardTakesTheFocusFromAnotherProgram)
+{
+    const QString program = QStringLiteral(ZWT_BUILD_DIR "/zwt");
+    if (!QFile::exists(program) || QStandardPaths::findExecutable("Xvfb").isEmpty())
+        GTEST_SKIP() << "needs the program and Xvfb";
+    QProcess xvfb;
+    const QString display = StartXvfb(xvfb);
+    ASSERT_FALSE(display.isEmpty());
+    CXClient x(display);
+    ASSERT_TRUE(x.IsUp());
+    CUiTestApp home; // its installation; nothing starts in this process
+    const QString job = home.WriteExampleJob();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.remove("WAYLAND_DISPLAY");
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(program, {job});
+    struct EndAtEnd {
+        QProcess& p;
+        ~EndAtEnd()
+        {
+            p.terminate();
+            if (!p.waitForFinished(10000)) {
+                p.kill();
+                p.waitForFinished();
+            }
+        }
+    } endFirst{first};
+    xcb_window_t window = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (!(window = x.Shown("ZWT - " + job)) && clock.elapsed() < 60000)
+        QTest::qSleep(50);
+    ASSERT_NE(window, 0u);
+    // Once it serves a request its opening has ended: nothing of it moves the focus any more.
+    const std::optional<CInstanceRegistry::Instance> shown = CInstanceRegistry().InstanceShowing(QString(), job);
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(CInstanceRegistry::AskToComeForward(shown->socketPath), CInstanceRegistry::kCameForward);
+    const xcb_window_t other = x.TakeTheFocus();
+    ASSERT_EQ(x.Focus(), other);
+
+    x.ListenToLaunchers();
+    QProcess second;
+    env.insert("DESKTOP_STARTUP_ID", "zwt-start-1_TIME0");
+    second.setProcessEnvironment(env);
+    second.start(program, {job});
+    ASSERT_TRUE(second.waitForFinished(60000));
+    clock.restart();
+    while (x.Focus() != window && clock.elapsed() < 30000)
+        QTest::qSleep(50);
+    EXPECT_EQ(x.Focus(), window);
+    EXPECT_TRUE(x.StartupMessages().contains("remove: ID=zwt-start-1_TIME0"));
+}
 
 TEST(InstanceRegistry, UntitledNumbersCountOtherInstances)
 {

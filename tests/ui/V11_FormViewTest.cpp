@@ -12,6 +12,7 @@
 #include "tests/ui/WholeTexts.h"
 #include "views/QtServices.h"
 
+#include <QLabel>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
@@ -90,13 +91,22 @@ protected:
 
 } // namespace
 
-TEST_F(V11_FormView, RunButtonNeedsInputsDocumentSectionRecordsAndColumns)
+// 実行 is enabled once everything it needs is set; until then the line beside it names what is
+// missing (a new style sheet has no sample document and no section).
+TEST_F(V11_FormView, RunButtonNeedsInputsDocumentSectionRecordsAndColumnsAndSaysWhatIsMissing)
 {
+    const QString document = "サンプル文書のファイル名（「参照」で PT-K7 の文書を選びます）";
     const struct {
         const char* change;
         bool enabled;
-    } cases[] = {{"", true},           {"no document", false}, {"no section", false}, {"no columns", false},
-                 {"no records", false}, {"numbers only", true}, {"no inputs", false}};
+        QString missing;
+    } cases[] = {{"", true, ""},
+                 {"no document", false, document + "、使用セクション名"},
+                 {"no section", false, "使用セクション名"},
+                 {"no columns", false, "組版に使用するフィールド（「選択」）"},
+                 {"no records", false, "サンプル文書に使用するレコード"},
+                 {"numbers only", true, ""},
+                 {"no inputs", false, "入力ファイル（ツリーの「入力ファイル」）"}};
     std::vector<QList<int>> layouts;
     for (const auto& order : Fp().m_pFldFormat->m_aOrder)
         layouts.push_back(order->m_aLayout);
@@ -120,6 +130,9 @@ TEST_F(V11_FormView, RunButtonNeedsInputsDocumentSectionRecordsAndColumns)
         CV11_FormView* view = Show();
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(Control(view, "c1026")->isEnabled(), c.enabled) << c.change;
+        EXPECT_EQ(Control<QLabel>(view, "runHint")->text(),
+                  c.missing.isEmpty() ? QString() : "実行するには、" + c.missing + "を指定してください。")
+            << c.change;
         EXPECT_FALSE(view->IsModified());
         Leave();
     }
