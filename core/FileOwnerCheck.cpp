@@ -16,6 +16,14 @@ bool LacksRoomForAFile(int error)
 {
     return error == EACCES || error == EPERM || error == ENOSPC || error == EDQUOT;
 }
+
+// A file found at the lock's name that this account may not open, and that nobody holds (CLockFile
+// says kHeld where the system's lock table names a holder).
+bool IsUnopenableLockFile(const CLockFile& lock, CLockFile::Result result)
+{
+    return result == CLockFile::kFailed && !lock.IsMakingRefused() &&
+           (lock.ErrorCode() == EACCES || lock.ErrorCode() == EPERM);
+}
 } // namespace
 
 CFileOwnerCheck::CFileOwnerCheck(CZWTApp& app, Writer writer) : m_app(app), m_writer(writer) {}
@@ -53,10 +61,11 @@ int CFileOwnerCheck::AskOwners(const QString& path, bool shownHere, Ask ask)
         m_claims.push_back(CRunLocks::Hold(CRunLocks::LockPath(resolved), std::move(lock)));
         return 0;
     }
-    // Something at the lock's name that is no lock (a folder, a link that leads nowhere) refuses
-    // the claim, but nobody owns the file: where it can be, the file itself is held, so that the
-    // refusal can still be written into it in place.
-    if (ask == Ask::kClaimInPlace && result == CLockFile::kInTheWay) {
+    // Something at the lock's name that is no lock (a folder, a link that leads nowhere), or a file
+    // there that this account may not open and on which nobody holds a lock, refuses the claim, but
+    // nobody owns the file: where it can be, the file itself is held, so that the refusal can still
+    // be written into it in place.
+    if (ask == Ask::kClaimInPlace && (result == CLockFile::kInTheWay || IsUnopenableLockFile(*lock, result))) {
         const CRunLocks::SRefusal refusal = CRunLocks::Refusal(path, lockPath, *lock, result);
         if (LockItself(resolved, lock, lockPath) == CLockFile::kLocked)
             m_claims.push_back(CRunLocks::Hold(CRunLocks::LockPath(resolved), std::move(lock)));

@@ -19,8 +19,9 @@
 //   - ClaimInPlace is Claim for a file written in place where it cannot be replaced whole (the
 //     status file): where no lock file can be made beside it (no right to add files to its
 //     folder, a full disk), the file itself is locked instead, so that its claim needs no new file.
-//     Refused for what stands at the lock's name, it still holds the file itself where it can
-//     (IsClaimedItself), for the refusal to be written there.
+//     Refused for what stands at the lock's name (also a file there that this account may not open
+//     and nobody holds), it still holds the file itself where it can (IsClaimedItself), for the
+//     refusal to be written there.
 //   - Every write asks here too (CFileWriter's claim check, which the application installs), so a
 //     writer that no run's list or save names is refused as a run's output is, before it writes:
 //     the refusal's text is the write's reason, shown by the writer's caller. A file whose lock

@@ -2,8 +2,11 @@
 // The status an automatic run leaves when SIGTERM, SIGINT or SIGHUP ends it: message 1009, naming
 // the signal and the style sheet, replaces the status file's text before the program ends (a
 // cleanup of CTerminationSignals). Its bytes, UTF-16LE with FF FE like every status, are composed
-// by Arm, so the signal handler only opens, writes and closes. Outputs are not touched: each is
-// replaced whole when done, so a killed run leaves each one old or new.
+// by Arm, so the signal handler only opens, writes and closes. Armed before the run says in the file
+// that it is under way, the text replaces an earlier run's, or makes the file where there was none;
+// an empty file that can take nothing (a full disk) is removed instead, which standard error and
+// the log tell with message 1090, for an empty status file would read as a success. Outputs are
+// not touched: each is replaced whole when done, so a killed run leaves each one old or new.
 // The handler can ask nobody, so Arm claims the status file as every write does (CFileWriter) and
 // holds the claim until Disarm: no other run takes the file meanwhile.
 #include <QString>

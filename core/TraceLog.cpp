@@ -1,5 +1,6 @@
 #include "core/TraceLog.h"
 
+#include "core/StringTable.h"
 #include "platform/FileReason.h"
 #include "platform/TerminationSignals.h"
 #include "platform/TextTemplate.h"
@@ -39,6 +40,8 @@ State& S()
 // is written at a time.
 thread_local QString t_sourceFile;
 thread_local int t_sourceLine = 0;
+
+constexpr int kMsgCannotLog = 1093, kCapCannotLog = 1092;
 
 std::mutex& WriteMutex()
 {
@@ -96,22 +99,16 @@ int Stamp(char16_t* out)
     return month;
 }
 
-void WriteSignalLine(int signal)
+// Appends the time stamp and `tail` (UTF-16LE) to the log of this month, in one write.
+void AppendSignalLine(const QByteArray& tail)
 {
     const SSignalLine* line = g_signalLine.load();
-    if (!line)
-        return;
-    const QByteArray* tail = nullptr;
-    for (int i = 0; i < 3; ++i) {
-        if (kSignals[i] == signal)
-            tail = &line->tails[i];
-    }
-    if (!tail)
+    if (!line || tail.isEmpty())
         return;
     char16_t stamp[kStampChars];
     const int month = Stamp(stamp);
-    char bytes[1024];
-    const size_t tailSize = size_t(tail->size());
+    char bytes[2048];
+    const size_t tailSize = size_t(tail.size());
     if (2 + sizeof stamp + tailSize > sizeof bytes)
         return;
     const int fd = ::open(line->paths[month - 1].constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
@@ -128,12 +125,32 @@ void WriteSignalLine(int signal)
         bytes[size++] = char(c & 0xff);
         bytes[size++] = char(c >> 8);
     }
-    std::memcpy(bytes + size, tail->constData(), tailSize);
+    std::memcpy(bytes + size, tail.constData(), tailSize);
     size += tailSize;
     // One write, so that the line never lands inside a line another thread appends.
     while (::write(fd, bytes, size) < 0 && errno == EINTR) {
     }
     ::close(fd);
+}
+
+void WriteSignalLine(int signal)
+{
+    const SSignalLine* line = g_signalLine.load();
+    if (!line)
+        return;
+    for (int i = 0; i < 3; ++i) {
+        if (kSignals[i] == signal)
+            AppendSignalLine(line->tails[i]);
+    }
+}
+
+QString SourceName(const char* sourcePath)
+{
+    const char* name = sourcePath ? sourcePath : "";
+    for (const char* p = name; *p; ++p)
+        if (*p == '/' || *p == '\\')
+            name = p + 1;
+    return QString::fromUtf8(name);
 }
 
 // Under WriteMutex.
@@ -169,7 +186,10 @@ void ReportFileError(const QString& path, const QString& reason)
         s.reported.insert(path);
         handler = s.onFileError;
     }
-    std::fprintf(stderr, "ZWT: cannot write the log file %s (%s)\n", qPrintable(path), qPrintable(reason));
+    // As a box would read on standard error: the caption, then the text.
+    const QString text = TextTemplate::ReplaceTokens(CStringTable::Load(kMsgCannotLog),
+                                                     {{QStringLiteral("XXXX"), path}, {QStringLiteral("YYYY"), reason}});
+    std::fprintf(stderr, "%s: %s\n", qPrintable(CStringTable::Load(kCapCannotLog)), qPrintable(text));
     if (handler)
         handler(path, reason);
 }
@@ -239,13 +259,17 @@ void CTraceLog::Close()
     S().openFile.reset();
 }
 
+QByteArray CTraceLog::ComposeAtSignal(const char* sourcePath, int line, const QString& text)
+{
+    return CUtf16TextFile::Encode(QStringLiteral(" (ZWT)-> %1(%2) ").arg(SourceName(sourcePath)).arg(line) + text +
+                                  QStringLiteral("\r\n"));
+}
+
+void CTraceLog::AppendAtSignal(const QByteArray& composed) { AppendSignalLine(composed); }
+
 void SetTraceLocation(const char* sourcePath, int line)
 {
-    const char* name = sourcePath ? sourcePath : "";
-    for (const char* p = name; *p; ++p)
-        if (*p == '/' || *p == '\\')
-            name = p + 1;
-    t_sourceFile = QString::fromUtf8(name);
+    t_sourceFile = SourceName(sourcePath);
     t_sourceLine = line;
 }
 

@@ -13,7 +13,7 @@ public:
     static QString FilePattern();
     static int Level();
     // A log file that cannot be opened or written is reported once per file (until the next
-    // Configure): on standard error, and to the handler when one is installed (the window's
+    // Configure): on standard error (message 1093), and to the handler when one is installed (the window's
     // file-error box), with the system's reason. The line is lost; the caller goes on. The handler
     // may be called from any thread that logs.
     static void SetFileErrorHandler(std::function<void(const QString& path, const QString& reason)> handler);
@@ -21,6 +21,11 @@ public:
     static QString CurrentFile();
     // Closes a file kept open at level 2 or more.
     static void Close();
+    // For a signal's cleanup: a level-1 line of `text` at `sourcePath`(`line`), composed now, that
+    // AppendAtSignal appends with the time it is appended, using only calls that are safe in a
+    // signal handler; nothing while no log is configured.
+    static QByteArray ComposeAtSignal(const char* sourcePath, int line, const QString& text);
+    static void AppendAtSignal(const QByteArray& composed);
 };
 
 void SetTraceLocation(const char* sourcePath, int line);

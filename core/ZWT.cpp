@@ -205,7 +205,7 @@ int CZWTApp::ExitInstance()
         (void)m_pDocument.release(); // its records go with the process
     m_pDocument.reset();
     CWorkFolder::RemoveOwn();
-    m_pStatusClaim.reset(); // no message follows
+    DropStatusClaim(); // no message follows
     CTraceLog::Close();
     CTraceLog::SetFileErrorHandler(nullptr);
     CTerminationSignals::Release(); // a signal still held ends the program by that signal
@@ -348,8 +348,10 @@ int CZWTApp::ExecZWT_Execution()
     const int shownBefore = CMessageAlert::ShownCount();
     m_bAutoMode = true;
     int result = SetAutoParameter();
-    if (result == 0)
+    if (result == 0) {
+        ArmStatusFile();
         result = OpenKSX(m_strKSXFile);
+    }
     if (result == 0 && (!m_pDocument || !m_bAutoMode))
         result = 1; // the open did not leave a document to run
     if (result == 0)
@@ -443,6 +445,32 @@ int CZWTApp::CheckStatusPath()
     return refused;
 }
 
+// Before the style sheet is read, which may not come back (a fifo nobody writes, a file on a mount
+// that stalled): the status file, compared with the files known so far, is claimed, and a signal
+// from here on writes message 1009 into it (CInterruptedStatus), or removes it where it is empty
+// and cannot take the text, so that a run ended while it waits leaves neither an earlier run's
+// text nor an empty file. The file keeps its bytes until the style sheet's files are known too
+// (ClaimStatusForTheRun). A claim refused for what stands at the lock's name holds the file
+// itself, which takes the signal's text as it takes the refusal.
+void CZWTApp::ArmStatusFile()
+{
+    if (m_strStatusFile.isEmpty())
+        return;
+    QString why;
+    if (ClaimStatusFile(&why) == 0 || m_pStatusClaim)
+        CInterruptedStatus::Arm(m_strStatusFile, m_strKSXFile);
+}
+
+// The status file is none of the run's to write (it collides with a file of the run): nothing
+// is written into it, by the run or a signal.
+void CZWTApp::DropStatusClaim()
+{
+    CInterruptedStatus::Disarm();
+    m_pStatusClaim.reset();
+    m_bStatusRefused = false;
+    m_strStatusRefusal.clear();
+}
+
 // Once the style sheet's files are known (before its inputs are read, which may take long), the
 // status file is compared with all of them and then says that the run is under way, until the
 // run's end replaces that text (ReleaseStatusFile) or a signal that ends the run leaves its own.
@@ -454,16 +482,20 @@ int CZWTApp::ClaimStatusForTheRun()
     const SignalsReleasedAtEnd release;
     if (!m_bAutoMode || m_strStatusFile.isEmpty())
         return 0;
-    if (CheckStatusPath() != 0)
+    if (CheckStatusPath() != 0) {
+        DropStatusClaim();
         return 1;
+    }
     // Refused for what stands at its lock's name (named as message 1011 names it), or by the
     // system, the claim fails the run as a failed write does.
     QString why;
     if (ClaimStatusFile(&why) == 0 && CInterruptedStatus::Arm(m_strStatusFile, m_strKSXFile, &why) == 0) {
         // A signal meanwhile waits until the text is in place, then leaves its own.
         const CTerminationSignals::Holdback holdback;
-        if (WriteStatus(RunningStatusText(), &why) == 0)
+        if (WriteStatus(RunningStatusText(), &why) == 0) {
+            m_bStatusRunning = true;
             return 0;
+        }
     }
     CInterruptedStatus::Disarm();
     ZWT_LOG(1, QStringLiteral("CZWTApp::ClaimStatusForTheRun() [ERROR] %1: %2").arg(m_strStatusFile, why));
@@ -494,7 +526,7 @@ int CZWTApp::RefuseStatusFile(const QString& why)
         if (m_pStatusClaim)
             RemoveEmptyStatusFile(path);
     }
-    m_pStatusClaim.reset();
+    DropStatusClaim();
     return 1;
 }
 
@@ -516,11 +548,16 @@ void CZWTApp::RemoveEmptyStatusFile(const QString& path)
     CMessageAlert(nullptr, kMsgStatusLeftEmpty, 1001, MessageType::kError, path, CFileCalls::Reason(error));
 }
 
-// Held from the status's first write to the end of the run, so that each message written into it
-// is the run's own, also where the claim is the status file itself (a folder that takes no new
-// file). 0, or 1 with the refusal in *why.
+// Held from before the style sheet is read (ArmStatusFile) to the end of the run, so that each
+// message written into it is the run's own, also where the claim is the status file itself (a
+// folder that takes no new file). 0, or 1 with the refusal in *why.
 int CZWTApp::ClaimStatusFile(QString* why)
 {
+    // Asked once: a refusal stays the refusal until RefuseStatusFile has acted on it.
+    if (m_bStatusRefused) {
+        *why = m_strStatusRefusal;
+        return 1;
+    }
     if (m_pStatusClaim)
         return 0;
     auto owners = std::make_unique<CFileOwnerCheck>(*this, CFileOwnerCheck::Writer::kRun);
@@ -531,6 +568,8 @@ int CZWTApp::ClaimStatusFile(QString* why)
         owners->SetRefusalText(nullptr);
         if (owners->IsClaimedItself())
             m_pStatusClaim = std::move(owners);
+        m_bStatusRefused = true;
+        m_strStatusRefusal = *why;
         return 1;
     }
     owners->SetRefusalText(nullptr);
@@ -559,8 +598,10 @@ int CZWTApp::ReleaseStatusFile()
     const SignalsReleasedAtEnd release;
     m_bStatusHeld = false;
     QString held = std::exchange(m_strHeldStatus, QString());
-    if (!m_pStatusClaim && CheckStatusPath() != 0)
+    if (!m_bStatusRunning && CheckStatusPath() != 0) {
+        DropStatusClaim();
         return 1;
+    }
     if (m_strStatusFile.isEmpty())
         return 0;
     if (held.isEmpty() && m_nRunFailed != 0)
@@ -593,8 +634,9 @@ int CZWTApp::TakeStatusFile()
     if (!m_strStatusFile.isEmpty() && RefuseUnwritableStatus(m_strStatusFile) != 0)
         return 1;
     // Until the claim puts the run's own text there (or its failure), a signal would leave an
-    // older run's text, or an empty file that reads as a success: it waits until then. Without a
-    // status file it has nothing to wait for.
+    // older run's text, or an empty file that reads as a success: it waits until then, as long as
+    // the run works its way there; from before the style sheet is read (ArmStatusFile) one that
+    // cannot wait leaves 1009. Without a status file it has nothing to wait for.
     if (!m_strStatusFile.isEmpty())
         CTerminationSignals::Hold();
     else

@@ -115,6 +115,8 @@ protected:
     int TakeStatusFile();
     int ClaimStatusFile(QString* why);
     int CheckStatusPath();
+    void ArmStatusFile();
+    void DropStatusClaim();
     int ClaimStatusForTheRun();
     QString RunningStatusText() const;
     int RefuseStatusFile(const QString& why);
@@ -137,7 +139,10 @@ protected:
     bool m_bStatusHeld = false;
     bool m_bOpenCancelled = false; // the interactive start ended by the user's cancel of the opening
     CRunLocks m_outputLocks; // while an automatic run writes
-    std::unique_ptr<CFileOwnerCheck> m_pStatusClaim; // from the status's first write to the end
+    std::unique_ptr<CFileOwnerCheck> m_pStatusClaim; // from before the style sheet is read to the end
+    bool m_bStatusRefused = false; // the claim was refused (m_strStatusRefusal says why)
+    QString m_strStatusRefusal;
+    bool m_bStatusRunning = false; // the status file says that the run is under way
     QString m_strHeldStatus;
     QDateTime m_runStarted = QDateTime::currentDateTime(); // the process's start, as its status names it
     QString m_strVersion;

@@ -202,6 +202,7 @@ int CM0101_OrgDB::LoadOrgDB(int quiet)
     // The style sheet's first input file stays its first, read or not: only it may take the
     // column definitions after itself.
     m_pFirstOrder = m_aOrder.empty() ? nullptr : m_aOrder.front().get();
+    m_nErrorsBeforeReading = CMessageAlert::ErrorCount();
     int result = 0;
     std::size_t done = 0;
     while (done < m_aOrder.size()) {
@@ -223,6 +224,7 @@ int CM0101_OrgDB::LoadOrgDB(int quiet)
             break;
     }
     m_pFirstOrder = nullptr;
+    m_nErrorsBeforeReading = -1;
     // Cancelling keeps the files read so far; the rest leave the list.
     m_aOrder.resize(done);
     return result;
@@ -286,7 +288,13 @@ int CM0101_OrgDB::CheckOrderFile(CM010101_Order& order, int skipSameFormat)
         }
     }
     if (!skipSameFormat && fld && check.CheckSameFormat(fld->m_aOrder) != 0) {
-        CMessageAlert(nullptr, 348, 347, MessageType::kError, order.GetLabel());
+        // After an earlier file of this reading was refused (the first file's new columns, 296),
+        // the definitions are the old ones and this file differs from them as the first did: the
+        // status keeps that cause, which names the file to look at.
+        if (m_nErrorsBeforeReading >= 0)
+            CMessageAlert::ShowFollowUp(m_nErrorsBeforeReading, 348, 347, order.GetLabel());
+        else
+            CMessageAlert(nullptr, 348, 347, MessageType::kError, order.GetLabel());
         return 1;
     }
     return 0;

@@ -132,7 +132,7 @@ CLockFile::Result CLockFile::TryLock()
             if (fd < 0 && errno == ENOENT && m_making != kExistingOnly)
                 continue; // the run that made it removed it meanwhile
             if (fd < 0)
-                return Fail(errno);
+                return FailToOpen(errno);
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
@@ -215,9 +215,10 @@ int CLockFile::OpenFound()
 
 namespace {
 // The process of the flock on the file `st`, as the system's lock table ("/proc/locks") names it
-// by the file's device and inode; 0 when it names none. Only an exclusive lock is held: a shared
-// one is another process asking whether it is held (IsHeld), which lets go at once.
-qint64 TableHolder(const struct stat& st)
+// by the file's device and inode; 0 when it names none (or a process this one cannot see, with
+// *held set). Only an exclusive lock is held: a shared one is another process asking whether it
+// is held (IsHeld), which lets go at once.
+qint64 TableHolder(const struct stat& st, bool* held = nullptr)
 {
     QFile table(QStringLiteral("/proc/locks"));
     if (!table.open(QIODevice::ReadOnly))
@@ -228,8 +229,11 @@ qint64 TableHolder(const struct stat& st)
     for (const QByteArray& line : table.readAll().split('\n')) {
         // "1: FLOCK  ADVISORY  WRITE 4711 fe:00:123456 0 EOF"; a waiter's line has "->" after "1:".
         const QList<QByteArray> f = line.simplified().split(' ');
-        if (f.size() > 5 && f[1] == "FLOCK" && f[3] == "WRITE" && f[5] == id)
+        if (f.size() > 5 && f[1] == "FLOCK" && f[3] == "WRITE" && f[5] == id) {
+            if (held)
+                *held = true;
             return f[4].toLongLong();
+        }
     }
     return 0;
 }
@@ -263,6 +267,22 @@ qint64 WrittenPid(int fd)
     return ok && written > 0 ? written : 0;
 }
 } // namespace
+
+// A file at the lock's name that this account may not open may still be another's lock (a run of
+// another account that can open it): the system's lock table tells, by the file's identity.
+CLockFile::Result CLockFile::FailToOpen(int error)
+{
+    struct stat st {};
+    bool held = false;
+    if ((error == EACCES || error == EPERM) && ::stat(m_path.constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+        const qint64 holder = TableHolder(st, &held);
+        if (held) {
+            m_holder = holder > 0 && RunsThisProgram(holder) ? holder : 0;
+            return kHeld;
+        }
+    }
+    return Fail(error);
+}
 
 // Only the system's lock table tells who holds a lock: a process id in the file alone proves
 // nothing (it may be reused, or from another namespace, or a killed run's that another run took

@@ -7,7 +7,9 @@
 //     given this process's id, program and host, one a line. Unlock removes it while still
 //     holding its lock, then lets go.
 //   - Where a file has that name already (one a killed run left, or a user's own file), it is
-//     opened read-only and locked, and never written, truncated or removed.
+//     opened read-only and locked, and never written, truncated or removed. One this account may
+//     not open (another account's file, a link into a folder it may not search) is held where the
+//     system's lock table names a lock on it, else it fails with the system's reason.
 //   - A lock on a file that must not be made (kExistingOnly: the file itself is the lock, for a
 //     file written in place where no lock file can be made beside it) is taken only where a file
 //     is there already; a missing one fails with ENOENT.
@@ -70,6 +72,7 @@ public:
 
 private:
     Result Fail(int error);
+    Result FailToOpen(int error);
     int WriteOwner(int fd);
     bool IsAtPath(int fd) const;
     // Opens what stands at the lock's name (made == false); -1 with m_inTheWay set, or with errno.

@@ -1,10 +1,15 @@
 #include "platform/TerminationSignals.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <ctime>
+#include <fcntl.h>
 #include <mutex>
 #include <pthread.h>
+#include <semaphore.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -19,6 +24,19 @@ std::atomic<int> g_waiting{0};   // the first signal that came while held
 std::mutex g_mutex;
 // How long the cleanups wait for spans under way, and a span for the program's end.
 constexpr int kHoldbackWaitMs = 5000;
+// A held signal waits while the holding thread works: it ends the program once that thread has
+// not run for this long, or this long after the signal came at the latest.
+constexpr long long kIdleLimitNs = 300'000'000;
+constexpr long long kHeldAtMostNs = 1'000'000'000;
+constexpr long kLookEveryNs = 10'000'000;
+
+// The holding thread, as the helper thread watches it, and its signal mask before the hold.
+std::atomic<pid_t> g_holder{0};
+clockid_t g_holderClock{};
+std::atomic<bool> g_holderClockKnown{false};
+sigset_t g_holderMask;
+std::atomic<pid_t> g_helperOwner{0}; // the process whose helper thread runs
+sem_t g_wake;                        // posted by the handler when a held signal came
 
 void Pause()
 {
@@ -26,18 +44,20 @@ void Pause()
     ::nanosleep(&pause, nullptr);
 }
 
-void EndBySignal(int signal)
+pid_t ThreadId() { return pid_t(::syscall(SYS_gettid)); }
+
+long long Now(clockid_t clock)
+{
+    timespec now{};
+    if (::clock_gettime(clock, &now) != 0)
+        return -1;
+    return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
+}
+
+// Runs every cleanup once, in whichever thread, then ends the program by `signal`.
+void EndProgram(int signal)
 {
     if (::getpid() == g_owner.load()) {
-        if (g_held.load()) {
-            int none = 0;
-            g_waiting.compare_exchange_strong(none, signal);
-            if (g_held.load())
-                return;
-            // Released meanwhile: whoever takes the waiting signal acts on it.
-            if (g_waiting.exchange(0) == 0)
-                return;
-        }
         // A signal that reaches another thread meanwhile leaves the ending to the first one.
         if (g_ending.exchange(true))
             return;
@@ -49,7 +69,7 @@ void EndBySignal(int signal)
                 cleanup(signal);
         }
     }
-    // The handler blocks the signal while it runs: with the default action back and the signal
+    // A handler blocks the signal while it runs: with the default action back and the signal
     // let through, raising it ends the program here.
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
@@ -61,6 +81,102 @@ void EndBySignal(int signal)
     ::pthread_sigmask(SIG_UNBLOCK, &mask, nullptr);
     ::raise(signal);
     ::_exit(128 + signal); // not reached
+}
+
+void EndBySignal(int signal)
+{
+    if (::getpid() == g_owner.load() && g_held.load()) {
+        int none = 0;
+        g_waiting.compare_exchange_strong(none, signal);
+        ::sem_post(&g_wake); // the helper thread watches how the holding thread fares
+        if (g_held.load())
+            return;
+        // Released meanwhile: whoever takes the waiting signal acts on it.
+        if (g_waiting.exchange(0) == 0)
+            return;
+    }
+    EndProgram(signal);
+}
+
+// Whether the thread `tid` of this process is running or ready to run, as /proc tells ("R").
+bool IsRunnable(pid_t tid)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/stat", int(tid));
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char text[512];
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0)
+        return false;
+    text[n] = 0;
+    // "tid (name) S ...": the name may hold anything, the state follows its last ")".
+    const char* close = nullptr;
+    for (const char* c = text; *c; ++c) {
+        if (*c == ')')
+            close = c;
+    }
+    return close && close[1] == ' ' && close[2] == 'R';
+}
+
+// While a held signal waits: ends the program once the holding thread has been idle (neither
+// running nor ready to run, and using no processor time) for kIdleLimitNs, or kHeldAtMostNs after
+// the signal came; returns once the hold was released (Release then raises the signal).
+void WatchTheHolder()
+{
+    const long long came = Now(CLOCK_MONOTONIC);
+    long long busyAt = came;
+    auto used = [] { return g_holderClockKnown.load() ? Now(g_holderClock) : -1; };
+    long long cpu = used();
+    while (g_held.load() && g_waiting.load() != 0) {
+        const long long now = Now(CLOCK_MONOTONIC);
+        const long long spent = used();
+        if (spent != cpu || IsRunnable(g_holder.load()))
+            busyAt = now;
+        cpu = spent;
+        if (now - busyAt >= kIdleLimitNs || now - came >= kHeldAtMostNs) {
+            if (const int signal = g_waiting.exchange(0))
+                EndProgram(signal);
+            return;
+        }
+        const timespec pause{0, kLookEveryNs};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
+void* HelpWhileHeld(void*)
+{
+    sigset_t mask;
+    sigemptyset(&mask);
+    for (int signal : kSignals)
+        sigaddset(&mask, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &mask, nullptr); // this thread takes what the holder blocks
+    for (;;) {
+        if (::sem_wait(&g_wake) != 0)
+            continue; // a handler ran here
+        if (g_held.load() && g_waiting.load() != 0)
+            WatchTheHolder();
+    }
+    return nullptr;
+}
+
+// Under g_mutex. Once per process, as the handlers.
+void StartHelper()
+{
+    const pid_t self = ::getpid();
+    if (g_helperOwner.load() == self)
+        return;
+    ::sem_init(&g_wake, 0, 0);
+    pthread_attr_t attributes;
+    ::pthread_attr_init(&attributes);
+    ::pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    ::pthread_attr_setstacksize(&attributes, 256 * 1024);
+    pthread_t helper;
+    if (::pthread_create(&helper, &attributes, HelpWhileHeld, nullptr) == 0)
+        g_helperOwner.store(self);
+    ::pthread_attr_destroy(&attributes);
 }
 
 // Under g_mutex. Once per process: a forked child's slots hold its parent's cleanups, which
@@ -120,17 +236,28 @@ void CTerminationSignals::Remove(Cleanup cleanup)
 
 void CTerminationSignals::Hold()
 {
-    {
-        std::lock_guard lock(g_mutex);
-        Install();
-    }
+    std::lock_guard lock(g_mutex);
+    Install();
+    StartHelper();
+    if (g_held.load())
+        return;
+    // The holding thread blocks the signals, so the helper takes them whatever this thread waits in.
+    g_holder.store(ThreadId());
+    g_holderClockKnown.store(::pthread_getcpuclockid(::pthread_self(), &g_holderClock) == 0);
     g_held.store(true);
+    sigset_t mask;
+    sigemptyset(&mask);
+    for (int signal : kSignals)
+        sigaddset(&mask, signal);
+    ::pthread_sigmask(SIG_BLOCK, &mask, &g_holderMask);
 }
 
 void CTerminationSignals::Release()
 {
     if (!g_held.exchange(false))
         return;
+    if (g_holder.load() == ThreadId())
+        ::pthread_sigmask(SIG_SETMASK, &g_holderMask, nullptr);
     if (const int signal = g_waiting.exchange(0))
         ::raise(signal);
 }

@@ -19,11 +19,17 @@ public:
     static int Add(Cleanup cleanup);
     static void Remove(Cleanup cleanup);
 
-    // From Hold until Release a terminating signal does nothing but wait, in whichever thread it
-    // comes: for a span that may last (the start of a run, until its status file holds the run's
-    // own text) and so cannot block the signals as Holdback does. Release installs nothing; the
-    // first signal that waited then ends the program as it would have, with the cleanups then
-    // registered. Both may be called more than once.
+    // From Hold until Release a terminating signal waits, in whichever thread it comes, while the
+    // thread that holds works its way to the Release: for a span that may last (the start of a
+    // run, until its status file holds the run's own text) and so cannot block the signals as
+    // Holdback does. It waits only while that thread works: once the thread has been waiting on
+    // something else for a moment (a read that does not come back, from a fifo or a stalled mount;
+    // a display that does not answer), or a second after the signal at the latest, the signal ends
+    // the program as it would have at once, with the cleanups then registered. Meanwhile the
+    // holding thread keeps the signals blocked and a helper thread of this class takes them, so
+    // that a read the system does not break off for a handled signal keeps no signal waiting.
+    // Release, by the thread that held, installs nothing and unblocks: the first signal that
+    // waited then ends the program as it would have. Both may be called more than once.
     static void Hold();
     static void Release();
 

@@ -49,8 +49,9 @@ void InstallScriptWaitHooks(CQtServices* services)
 int main(int argc, char** argv)
 {
     const bool automatic = argc > 1 && CZWTApp::IsAutoCommandLine({QString::fromLocal8Bit(argv[1])});
-    // A run's status file is taken once the toolkit stands (a display may take a while to
-    // answer); a terminating signal that comes before then waits for it as well.
+    // A run's status file is taken once the toolkit stands: a terminating signal that comes
+    // before then waits for it as well, while the start works its way there (not while it waits
+    // on a display that does not answer, say, which ends it as the signal says).
     if (automatic)
         CTerminationSignals::Hold();
 #ifdef ZWT_HAVE_MIMALLOC

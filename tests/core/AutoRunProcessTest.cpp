@@ -445,11 +445,22 @@ namespace {
 // One run of a sequence: its arguments after the style sheet, and what it leaves.
 struct SStatusRun {
     QStringList args;
+    // The style sheet is a pipe that gives nothing, and SIGTERM comes once the run reads it.
+    bool signalledWhileReading = false;
     int exitCode = -1;
     QByteArray status; // the status file's bytes after the run
     bool statusExists = false;
     QByteArray err; // its standard error
 };
+
+SStatusRun StatusRun(const QStringList& args, int exitCode = -1, const QByteArray& status = {})
+{
+    SStatusRun run;
+    run.args = args;
+    run.exitCode = exitCode;
+    run.status = status;
+    return run;
+}
 
 // Runs the program once for each of `runs`, one after the other, with "/s:<folder>/st.txt", in a
 // mount namespace of its own where `folder` is a small memory file system that holds `earlier` as
@@ -469,8 +480,15 @@ bool RunZwtWithStatusOnAFullDisk(const QString& workDir, const QString& folder, 
         QStringList words;
         for (const QString& arg : runs[i].args)
             words << "'" + QString(arg).replace("'", "'\\''") + "'";
-        script += QStringLiteral("\"$zwt\" /auto job.ksx \"/s:$folder/st.txt\" %1 2> \"$kept/err%2\"; echo $? > \"$kept/rc%2\"\n"
-                                 "[ ! -e \"$folder/st.txt\" ] || cp \"$folder/st.txt\" \"$kept/st%2\"\n")
+        // Opening the pipe for writing waits until the run opens it to read; held open, it gives
+        // nothing until the subshell ends.
+        const QString run =
+            runs[i].signalledWhileReading
+                ? QStringLiteral("mkfifo \"$kept/job%2.ksx\" && (\"$zwt\" /auto \"$kept/job%2.ksx\" \"/s:$folder/st.txt\" %1 "
+                                 "2> \"$kept/err%2\" & run=$!; exec 3> \"$kept/job%2.ksx\"; kill -TERM $run; wait $run; "
+                                 "echo $? > \"$kept/rc%2\")\n")
+                : QStringLiteral("\"$zwt\" /auto job.ksx \"/s:$folder/st.txt\" %1 2> \"$kept/err%2\"; echo $? > \"$kept/rc%2\"\n");
+        script += (run + QStringLiteral("[ ! -e \"$folder/st.txt\" ] || cp \"$folder/st.txt\" \"$kept/st%2\"\n"))
                       .arg(words.join(' '))
                       .arg(i);
     }
@@ -512,11 +530,11 @@ TEST(AutoRun, AStatusFileWhereNoNewFileCanBeMadeIsWrittenWhereItStands)
     const QByteArray failure =
         CUtf16TextFile::Bom() +
         CUtf16TextFile::Encode(CStringTable::Load(276).replace("XXXX", f + "gone/x.tsv\r\n" + CFileCalls::Reason(ENOENT)) + "\r\n");
-    const QList<SStatusRun> expected = {{{}, 100, {}}, {{"/t:gone/x.tsv"}, 101, failure}, {{}, 100, {}},
-                                        {{"/t:gone/x.tsv"}, 101, failure}};
+    const QList<SStatusRun> expected = {StatusRun({}, 100), StatusRun({"/t:gone/x.tsv"}, 101, failure), StatusRun({}, 100),
+                                        StatusRun({"/t:gone/x.tsv"}, 101, failure)};
     auto strip = [](QList<SStatusRun> runs) {
         for (SStatusRun& run : runs)
-            run = {run.args};
+            run = StatusRun(run.args);
         return runs;
     };
 
@@ -551,8 +569,9 @@ TEST(AutoRun, AStatusFileWhereNoNewFileCanBeMadeIsWrittenWhereItStands)
 // A status file that cannot take the text saying that the run is under way (an empty one on a full
 // disk has no block to take it) refuses the run before its inputs are read: exit 101, the reason
 // on standard error and in the log, and no output written. A failure that comes before that text
-// (a wrong parameter) cannot write its message there either. Either way the empty file, which would
-// read as a success, is removed, and standard error and the log say so.
+// (a wrong parameter) cannot write its message there either, nor can a signal that ends a run
+// whose style sheet cannot be read yet write its own. Each time the empty file, which would read
+// as a success, is removed, and standard error and the log say so.
 TEST(AutoRun, AStatusFileThatCannotTakeTheFailureIsRemovedNotLeftEmpty)
 {
     ZWT_SKIP_WITHOUT_EXECUTABLE();
@@ -564,27 +583,33 @@ TEST(AutoRun, AStatusFileThatCannotTakeTheFailureIsRemovedNotLeftEmpty)
     const QString refusal = CStringTable::Load(1004).replace("XXXX", status + "\r\n" + CFileCalls::Reason(ENOSPC));
     const QString removed = CStringTable::Load(1090).replace("XXXX", status);
     const struct {
-        QStringList args;
-        QString cause; // what the status file could not take; empty: the text of a run under way
+        SStatusRun run;
+        int exitCode;
+        QStringList said; // before 1090: the refusal, and what the status file could not take
     } cases[] = {
-        {{}, {}},
-        {{"/zz:1"}, CStringTable::Load(1002).replace("XXXX", "/zz:1")},
+        {StatusRun({}), 101, {refusal}},
+        {StatusRun({"/zz:1"}), 101, {refusal, CStringTable::Load(1002).replace("XXXX", "/zz:1")}},
+        {[] {
+             SStatusRun run;
+             run.signalledWhileReading = true;
+             return run;
+         }(),
+         128 + SIGTERM, {}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.args.join(' ').toStdString());
-        QList<SStatusRun> runs = {{c.args}};
+        SCOPED_TRACE(c.run.args.join(' ').toStdString() + (c.run.signalledWhileReading ? "SIGTERM" : ""));
+        QList<SStatusRun> runs = {c.run};
         QString why;
         if (!RunZwtWithStatusOnAFullDisk(f, f + "full", QByteArray(), runs, &why))
             GTEST_SKIP() << "no mount namespace of its own here: " << why.toStdString();
-        EXPECT_EQ(runs[0].exitCode, 101);
+        EXPECT_EQ(runs[0].exitCode, c.exitCode);
         EXPECT_FALSE(runs[0].statusExists) << runs[0].status.toHex().toStdString();
         const QString err = QString::fromUtf8(runs[0].err);
-        EXPECT_TRUE(err.contains(refusal)) << err.toStdString();
-        EXPECT_TRUE(err.contains(removed)) << err.toStdString();
-        EXPECT_TRUE(c.cause.isEmpty() || err.contains(c.cause)) << err.toStdString();
         const QString log = LogText(home);
-        EXPECT_TRUE(log.contains(QString(refusal).replace("\r\n", " "))) << log.toStdString();
-        EXPECT_TRUE(log.contains(QString(removed).replace("\r\n", " "))) << log.toStdString();
+        for (const QString& said : c.said + QStringList{removed}) {
+            EXPECT_TRUE(err.contains(said)) << err.toStdString();
+            EXPECT_TRUE(log.contains(QString(said).replace("\r\n", " "))) << log.toStdString();
+        }
         EXPECT_FALSE(log.contains(QStringLiteral("★★★ 一括実行開始 ★★★")));
         EXPECT_FALSE(QFile::exists(f + "out.txt"));
     }
@@ -818,10 +843,12 @@ TEST(AutoRun, ARunEndedByASignalAtAnEarlyMomentLeavesNoNewFile)
     }
 }
 
-// What stands at the status file's lock name and is no lock (a folder, a link that leads nowhere)
-// refuses the run (1004 naming it as 1011 does), and that refusal replaces what the status file
-// held, an empty file (an earlier success) or an earlier run's text; nothing at the lock's name is
-// touched.
+// What stands at the status file's lock name and is no lock (a folder, a link that leads nowhere;
+// a file the run may not open, its own or reached through a link into a folder it may not search,
+// on which nobody holds a lock) refuses the run (1004 naming it as 1011 does, or with the system's
+// reason under the lock's name), and that refusal replaces what the status file held, an empty
+// file (an earlier success) or an earlier run's text; nothing at the lock's name is touched. The
+// run meets file modes as any account does, root included.
 TEST(AutoRun, SomethingAtTheStatusFilesLockNameIsNoLockAndTheRefusalIsWrittenThere)
 {
     ZWT_SKIP_WITHOUT_EXECUTABLE();
@@ -830,62 +857,78 @@ TEST(AutoRun, SomethingAtTheStatusFilesLockNameIsNoLockAndTheRefusalIsWrittenThe
     exectest::WriteJob(f, exectest::ExecutionXml(f, true));
     const QString st = f + "st.txt";
     const QString lock = st + ".lock";
+    const QString inTheWay = CStringTable::Load(1011).section("YYYY", 0, 0);
+    const QString denied = lock + "\r\n" + CFileCalls::Reason(EACCES);
+    ASSERT_TRUE(QDir().mkdir(f + "shut"));
+    ASSERT_TRUE(WriteAllBytes(f + "shut/st.txt.lock", ""));
     const struct {
         const char* what;
         std::function<bool()> make;
+        QString named; // what the refusal says of it
     } things[] = {
-        {"a folder", [&] { return QDir().mkdir(lock); }},
-        {"a link that leads nowhere", [&] { return QFile::link(f + "nowhere", lock); }},
+        {"a folder", [&] { return QDir().mkdir(lock); }, inTheWay},
+        {"a link that leads nowhere", [&] { return QFile::link(f + "nowhere", lock); }, inTheWay},
+        {"a file it may not open",
+         [&] { return WriteAllBytes(lock, "") && QFile::setPermissions(lock, QFileDevice::Permissions()); }, denied},
+        {"a link into a folder it may not search",
+         [&] { return QFile::link(f + "shut/st.txt.lock", lock) && QFile::setPermissions(f + "shut", QFileDevice::Permissions()); },
+         denied},
     };
     for (const auto& thing : things) {
         for (const QByteArray& earlier : {QByteArray(), CUtf16TextFile::Bom() + CUtf16TextFile::Encode(u"old\r\n")}) {
             SCOPED_TRACE(std::string(thing.what) + (earlier.isEmpty() ? ", empty before" : ", a text before"));
             ASSERT_TRUE(WriteAllBytes(st, earlier));
             ASSERT_TRUE(thing.make());
-            const SRunResult run = RunZwt(f, {"/auto", "job.ksx", "/s:" + st});
+            const SRunResult run = RunZwtBoundByFileModes(f, {"/auto", "job.ksx", "/s:" + st});
+            QFile::setPermissions(f + "shut", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             EXPECT_EQ(run.exitCode, 101);
             const QString status = StatusText(st);
             EXPECT_TRUE(status.startsWith(CStringTable::Load(1004).section("XXXX", 0, 0) + st + "\r\n")) << status.toStdString();
-            EXPECT_TRUE(status.contains(CStringTable::Load(1011).section("YYYY", 0, 0))) << status.toStdString();
-            EXPECT_TRUE(QFileInfo(lock).isSymLink() || QFileInfo(lock).isDir());
+            EXPECT_TRUE(status.contains(thing.named)) << status.toStdString();
+            EXPECT_TRUE(QFileInfo(lock).isSymLink() || QFileInfo(lock).isDir() || ReadAllBytes(lock).isEmpty());
             EXPECT_FALSE(QFile::exists(f + "out.txt"));
             ASSERT_TRUE(QDir().rmdir(lock) || QFile::remove(lock));
         }
     }
 }
 
-// A signal at any moment after the run took its status file ends the run by that signal and
-// leaves message 1009 there, also before the run has read its style sheet: it waits until the run
-// put its own text there. Here the style sheet is a pipe, so the run waits in its reading while the
-// test signals it; where the claim itself fails (a folder at the lock's name), its failure stays.
-TEST(AutoRun, ASignalBeforeTheStatusFileHoldsTheRunsTextStillLeavesItsOwn)
+// A run whose style sheet cannot be read yet (a pipe nobody writes, as a file on a stalled mount)
+// is ended by SIGTERM or SIGINT within about a second, by that signal, and message 1009 replaces
+// what its status file held: nothing (an earlier success), an earlier run's text, no file at all,
+// also where a folder at the lock's name makes the status file its own lock. Nothing else is
+// written.
+TEST(AutoRun, ARunWhoseStyleSheetCannotBeReadYetEndsAtASignalWithItsOwnStatus)
 {
     ZWT_SKIP_WITHOUT_EXECUTABLE();
     CTestHome home;
     const QString f = home.Path();
     exectest::WriteJob(f, exectest::ExecutionXml(f, true));
-    const QByteArray job = ReadAllBytes(f + "job.ksx");
     ASSERT_TRUE(QFile::remove(f + "job.ksx"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(f + "job.ksx").constData(), 0600), 0);
     const QString st = f + "st.txt";
-    const QString interrupted = CStringTable::Load(1009).replace("XXXX", "job.ksx").replace("YYYY", "SIGTERM") + "\r\n";
+    const QByteArray old = CUtf16TextFile::Bom() + CUtf16TextFile::Encode(u"old\r\n");
     const struct {
-        const char* moment;
+        const char* what;
+        int signal;
+        const char* name;
         QByteArray earlier;
+        bool missing; // no status file before
         bool lockInTheWay;
     } cases[] = {
-        {"after an earlier success", {}, false},
-        {"after an earlier failure", CUtf16TextFile::Bom() + CUtf16TextFile::Encode(u"old\r\n"), false},
-        {"with a folder at the lock's name", {}, true},
+        {"after an earlier success", SIGTERM, "SIGTERM", {}, false, false},
+        {"after an earlier failure", SIGINT, "SIGINT", old, false, false},
+        {"without a status file", SIGTERM, "SIGTERM", {}, true, false},
+        {"with a folder at the lock's name", SIGTERM, "SIGTERM", old, false, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.moment);
-        ASSERT_TRUE(WriteAllBytes(st, c.earlier));
+        SCOPED_TRACE(c.what);
+        QFile::remove(st);
+        ASSERT_TRUE(c.missing || WriteAllBytes(st, c.earlier));
         ASSERT_TRUE(!c.lockInTheWay || QDir().mkdir(st + ".lock"));
         QProcess run;
         StartZwt(run, f, {"/auto", "job.ksx", "/s:" + st});
         ASSERT_TRUE(run.waitForStarted());
-        // The pipe opens for writing once the run opens it to read the style sheet.
+        // The pipe opens for writing once the run opens it to read; held open, it gives nothing.
         int pipe = -1;
         QElapsedTimer clock;
         clock.start();
@@ -893,24 +936,15 @@ TEST(AutoRun, ASignalBeforeTheStatusFileHoldsTheRunsTextStillLeavesItsOwn)
                errno == ENXIO && run.state() == QProcess::Running && clock.elapsed() < 20000)
             QThread::msleep(5);
         ASSERT_GE(pipe, 0) << "the run never read its style sheet";
+        EXPECT_EQ(QFile::exists(st), !c.missing);
         EXPECT_EQ(ReadAllBytes(st), c.earlier);
-        ASSERT_EQ(::kill(pid_t(run.processId()), SIGTERM), 0);
-        ASSERT_EQ(::fcntl(pipe, F_SETFL, 0), 0);
-        EXPECT_EQ(::write(pipe, job.constData(), size_t(job.size())), job.size());
+        clock.restart();
+        ExpectEndedBy(run, c.signal);
+        EXPECT_LT(clock.elapsed(), 3000) << "about a second, with room for a busy machine";
         ::close(pipe);
-        const bool ended = run.waitForFinished(20000);
-        if (!ended)
-            run.kill();
-        ASSERT_TRUE(ended);
-        EXPECT_EQ(run.exitStatus(), QProcess::CrashExit);
-        EXPECT_EQ(run.exitCode(), SIGTERM);
-        const QString status = StatusText(st);
-        if (c.lockInTheWay) {
-            EXPECT_TRUE(status.startsWith(CStringTable::Load(1004).section("XXXX", 0, 0) + st)) << status.toStdString();
-            ASSERT_TRUE(QDir().rmdir(st + ".lock"));
-        } else {
-            EXPECT_EQ(status, interrupted);
-        }
+        EXPECT_EQ(StatusText(st), CStringTable::Load(1009).replace("XXXX", "job.ksx").replace("YYYY", c.name) + "\r\n");
         EXPECT_FALSE(QFile::exists(f + "out.txt"));
+        EXPECT_FALSE(QFile::exists(st + ".lock") && !c.lockInTheWay);
+        ASSERT_TRUE(!c.lockInTheWay || QDir().rmdir(st + ".lock"));
     }
 }

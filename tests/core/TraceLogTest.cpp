@@ -1,3 +1,4 @@
+#include "core/StringTable.h"
 #include "core/TraceLog.h"
 #include "platform/FileReason.h"
 #include "tests/support/TestEnv.h"
@@ -6,9 +7,13 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <cerrno>
+#include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -23,6 +28,22 @@ struct LogFixture : ::testing::Test {
     QString file() const { return dir.filePath(QString::asprintf("monthlog_%02d.txt", QDate::currentDate().month())); }
     void TearDown() override { CTraceLog::Configure(QString(), 1); }
 };
+
+// What `act` writes to standard error.
+QByteArray StandardErrorOf(const std::function<void()>& act)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return {};
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(file.handle(), STDERR_FILENO);
+    act();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    return ReadAllBytes(file.fileName());
+}
 
 int Traced(bool fail)
 {
@@ -105,8 +126,8 @@ TEST_F(LogFixture, LevelZeroCreatesNoFileAndPatternWithoutMonthIsShared)
     EXPECT_EQ(CTraceLog::CurrentFile(), dir.filePath("all.txt"));
 }
 
-// Said once per file with the system's reason, not once per line; a log configured anew is
-// reported anew.
+// Said once per file with the system's reason, not once per line, to the handler and on standard
+// error in the program's words; a log configured anew is reported anew.
 TEST_F(LogFixture, UnwritableLogIsReportedOnceAndNeverFails)
 {
     QStringList reported;
@@ -114,10 +135,17 @@ TEST_F(LogFixture, UnwritableLogIsReportedOnceAndNeverFails)
     for (const int level : {1, 2}) {
         reported.clear();
         CTraceLog::Configure(dir.filePath("missing/m%02d.txt"), level);
-        ZWT_LOG(1, "lost");
-        Traced(true);
+        const QByteArray err = StandardErrorOf([] {
+            ZWT_LOG(1, "lost");
+            Traced(true);
+        });
         ASSERT_EQ(reported.size(), 1) << level;
         EXPECT_EQ(reported[0], CTraceLog::CurrentFile() + " | " + CFileReason::Text(ENOENT));
+        EXPECT_EQ(QString::fromUtf8(err), CStringTable::Load(1092) + ": " +
+                                              CStringTable::Load(1093)
+                                                  .replace("XXXX", CTraceLog::CurrentFile())
+                                                  .replace("YYYY", CFileReason::Text(ENOENT)) +
+                                              "\n");
     }
     CTraceLog::SetFileErrorHandler(nullptr);
 }

@@ -42,6 +42,20 @@ protected:
             files << o->GetFName();
         return files;
     }
+    // The document saved as the style sheet of an automatic run with a status file; its path.
+    QString SaveForAutomaticRun()
+    {
+        const QString ksx = m_app.Folder() + "job.ksx";
+        EXPECT_EQ(m_doc.Save(ksx), 0);
+        m_app.SetAutoMode(true);
+        m_app.m_strStatusFile = m_app.Folder() + "status.txt";
+        return ksx;
+    }
+    QString StatusText()
+    {
+        const QByteArray status = ReadAllBytes(m_app.m_strStatusFile);
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(status.constData() + 2), status.size() / 2 - 1);
+    }
 };
 
 TEST_F(OrgDBTest, InputFilesInDifferentEncodingsLoadIntoTheWorkingOrder)
@@ -346,15 +360,9 @@ TEST_F(OrgDBTest, AutomaticOpenAppliesInputFilesAndFailsOnARefusedFile)
     const QString other = WriteSjis("other.csv", "a,b\r\n7,8\r\n");
     ReadOrgDB(OrgDBXml(1, {good, bad}));
     SetFields({{"a", 1}, {"b", 2}});
-    const QString ksx = m_app.Folder() + "job.ksx";
-    ASSERT_EQ(m_doc.Save(ksx), 0);
-
-    m_app.SetAutoMode(true);
-    m_app.m_strStatusFile = m_app.Folder() + "status.txt";
+    const QString ksx = SaveForAutomaticRun();
     EXPECT_EQ(m_app.OpenKSX(ksx), 1);
-    const QByteArray status = ReadAllBytes(m_app.m_strStatusFile);
-    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(status.constData() + 2), status.size() / 2 - 1),
-              Filled(348, bad) + "\r\n");
+    EXPECT_EQ(StatusText(), Filled(348, bad) + "\r\n");
 
     m_app.m_aInputFiles = {other};
     ASSERT_EQ(m_app.OpenKSX(ksx), 0);
@@ -365,6 +373,22 @@ TEST_F(OrgDBTest, AutomaticOpenAppliesInputFilesAndFailsOnARefusedFile)
 
     m_app.m_aInputFiles = {other, good, bad};
     EXPECT_EQ(m_app.OpenKSX(ksx), 1);
+}
+
+// Both input files gained a column: the first is refused for it (296), and the second then differs
+// from the definitions the first could not change (348). Both are shown, but the status file keeps
+// the cause, naming the first file, not its follow-up naming the second.
+TEST_F(OrgDBTest, TwoInputsThatGainedAColumnKeepTheFirstCauseInTheStatus)
+{
+    const QString first = WriteSjis("first.csv", "a,b,c\r\n1,2,3\r\n");
+    const QString second = WriteSjis("second.csv", "a,b,c\r\n4,5,6\r\n");
+    ReadOrgDB(OrgDBXml(1, {first, second}));
+    SetFields({{"a", 1}, {"b", 2}});
+    const QString ksx = SaveForAutomaticRun();
+    const qsizetype before = Shown().size();
+    EXPECT_EQ(m_app.OpenKSX(ksx), 1);
+    EXPECT_EQ(Shown().mid(before), QStringList({Filled(296, first), Filled(348, second)}));
+    EXPECT_EQ(StatusText(), Filled(296, first) + "\r\n");
 }
 
 // A damaged workbook is reported as such; "not found, removed from the list" must not follow and

@@ -6,15 +6,18 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 
@@ -145,6 +148,47 @@ TEST(LockFile, WhatIsNoFileAtTheLocksNameIsNamedAndKept)
         EXPECT_EQ(after.st_mode, before.st_mode);
     }
     EXPECT_FALSE(QFile::exists(d + "gone"));
+}
+
+// A file at the lock's name that this account may not open (another account's, made with umask
+// 077) is no lock it can take: where the system's lock table shows a lock on it (a run of an
+// account that may open it) it is held, by that process; otherwise the lock fails with the
+// system's reason, as a found file, not as a folder that takes no file. The file stays as it was.
+TEST(LockFile, AFileThisAccountMayNotOpenIsHeldOnlyWhereTheLockTableSaysSo)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString path = dir.filePath("out.txt.lock");
+    const QByteArray name = QFile::encodeName(path);
+    ASSERT_TRUE(WriteAllBytes(path, "notes"));
+    const int held = ::open(name.constData(), O_RDONLY | O_CLOEXEC); // opened before its mode shuts it
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::chmod(name.constData(), 0), 0);
+    for (const bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "a lock on it" : "no lock on it");
+        ASSERT_EQ(::flock(held, locked ? LOCK_EX | LOCK_NB : LOCK_UN), 0);
+        // The child meets file modes as an account without rights does, also where this runs as root.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+                ::_exit(10);
+            CLockFile lock(path);
+            const CLockFile::Result result = lock.TryLock();
+            if (result == CLockFile::kHeld)
+                ::_exit(lock.HolderPid() == ::getppid() ? 1 : 11);
+            if (result == CLockFile::kFailed)
+                ::_exit(lock.ErrorCode() == EACCES && !lock.IsMakingRefused() ? 2 : 12);
+            ::_exit(20 + result);
+        }
+        ASSERT_GT(child, 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), locked ? 1 : 2);
+    }
+    ::close(held);
+    EXPECT_EQ(ModeOf(path), mode_t(0));
+    EXPECT_EQ(QFileInfo(path).size(), 5);
 }
 
 // The kernel gives a lock back when its process ends, however it ends: a lock an operator's

@@ -244,51 +244,68 @@ int g_cleanupFd = -1;
 void TellCleanup(int) { (void)!::write(g_cleanupFd, "c", 1); }
 } // namespace
 
-// Held, the signals wait, and the program goes on as if none had come; released, the one that came
-// first ends the program by that signal after every cleanup, as it would have at once.
-TEST(TerminationSignals, AHeldSignalWaitsForTheReleaseThenEndsTheProgram)
+// Held, the signals wait while the holding thread works, longer than it may wait on anything else,
+// and the program goes on as if none had come; released, the one that came first ends the program
+// by that signal after every cleanup, as it would have at once. A holding thread that waits on
+// something that does not come (here a pipe nobody writes; a stalled mount alike) keeps no signal
+// waiting for long: the first ends the program by that signal within about a second, after every
+// cleanup.
+TEST(TerminationSignals, AHeldSignalWaitsWhileTheHolderWorksAndNoLonger)
 {
-    int toCopy[2], fromCopy[2];
-    ASSERT_EQ(::pipe(toCopy), 0);
-    ASSERT_EQ(::pipe(fromCopy), 0);
-    const pid_t copy = ::fork();
-    if (copy == 0) {
-        for (int s : {SIGTERM, SIGINT, SIGHUP})
-            std::signal(s, SIG_DFL);
-        g_cleanupFd = fromCopy[1];
-        CTerminationSignals::Hold();
-        CTerminationSignals::Add(TellCleanup);
-        char go = 0;
-        if (::write(fromCopy[1], "r", 1) != 1 || ::read(toCopy[0], &go, 1) != 1)
-            ::_exit(2);
-        // The signals came before the byte: their handler has run by now.
-        if (::write(fromCopy[1], "a", 1) != 1)
-            ::_exit(3);
-        CTerminationSignals::Release();
-        ::_exit(4);
+    for (const bool works : {true, false}) {
+        SCOPED_TRACE(works ? "the holder works" : "the holder waits on a pipe nobody writes");
+        int toCopy[2], fromCopy[2];
+        ASSERT_EQ(::pipe(toCopy), 0);
+        ASSERT_EQ(::pipe(fromCopy), 0);
+        const pid_t copy = ::fork();
+        if (copy == 0) {
+            for (int s : {SIGTERM, SIGINT, SIGHUP})
+                std::signal(s, SIG_DFL);
+            g_cleanupFd = fromCopy[1];
+            CTerminationSignals::Hold();
+            CTerminationSignals::Add(TellCleanup);
+            if (::write(fromCopy[1], "r", 1) != 1)
+                ::_exit(2);
+            pollfd go{toCopy[0], POLLIN, 0};
+            while (::poll(&go, 1, works ? 0 : -1) == 0) {
+            }
+            // The signals came before the byte: their handler has run by now.
+            if (::write(fromCopy[1], "a", 1) != 1)
+                ::_exit(3);
+            CTerminationSignals::Release();
+            ::_exit(4);
+        }
+        ASSERT_GT(copy, 0);
+        ::close(toCopy[0]);
+        ::close(fromCopy[1]);
+        auto next = [&] {
+            pollfd ready{fromCopy[0], POLLIN, 0};
+            char c = 0;
+            return ::poll(&ready, 1, 10000) == 1 && ::read(fromCopy[0], &c, 1) == 1 ? c : char(0);
+        };
+        EXPECT_EQ(next(), 'r');
+        QElapsedTimer clock;
+        clock.start();
+        ::kill(copy, SIGTERM);
+        if (works) {
+            ::kill(copy, SIGINT);
+            QThread::msleep(400); // longer than a holder may wait on something else
+            EXPECT_EQ(::write(toCopy[1], "g", 1), 1);
+            EXPECT_EQ(next(), 'a'); // held: still running
+        }
+        EXPECT_EQ(next(), 'c'); // the cleanup ran
+        const int status = WaitFor(copy, 10000);
+        if (status == -1) {
+            ::kill(copy, SIGKILL);
+            ::waitpid(copy, nullptr, 0);
+        }
+        // Both waited; which of them the system handed over first is its own choice.
+        EXPECT_TRUE(WIFSIGNALED(status) && (WTERMSIG(status) == SIGTERM || (works && WTERMSIG(status) == SIGINT)))
+            << "wait status " << status;
+        if (!works) {
+            EXPECT_LT(clock.elapsed(), 3000) << "about a second, with room for a busy machine";
+        }
+        ::close(toCopy[1]);
+        ::close(fromCopy[0]);
     }
-    ASSERT_GT(copy, 0);
-    ::close(toCopy[0]);
-    ::close(fromCopy[1]);
-    auto next = [&] {
-        pollfd ready{fromCopy[0], POLLIN, 0};
-        char c = 0;
-        return ::poll(&ready, 1, 10000) == 1 && ::read(fromCopy[0], &c, 1) == 1 ? c : char(0);
-    };
-    EXPECT_EQ(next(), 'r');
-    ::kill(copy, SIGTERM);
-    ::kill(copy, SIGINT);
-    EXPECT_EQ(::write(toCopy[1], "g", 1), 1);
-    EXPECT_EQ(next(), 'a'); // held: still running
-    EXPECT_EQ(next(), 'c'); // released: the cleanup ran
-    const int status = WaitFor(copy, 10000);
-    if (status == -1) {
-        ::kill(copy, SIGKILL);
-        ::waitpid(copy, nullptr, 0);
-    }
-    // Both waited; which of them the system handed over first is its own choice.
-    EXPECT_TRUE(WIFSIGNALED(status) && (WTERMSIG(status) == SIGTERM || WTERMSIG(status) == SIGINT))
-        << "wait status " << status;
-    ::close(toCopy[1]);
-    ::close(fromCopy[0]);
 }
