@@ -292,8 +292,9 @@ TEST_F(FileCommands, TheFileThisWindowShowsIsReadAgainSoTheRunTakesTheNewColumns
         Script::Answer(answer, &saveFirst);
         frame->OpenKSXFile(job);
         EXPECT_EQ(saveFirst, Text(1103).replace("XXXX", job));
-        if (answer == MessageAnswer::kCancel)
+        if (answer == MessageAnswer::kCancel) {
             EXPECT_EQ(ui.App().GetDocument(), doc);
+        }
     }
     EXPECT_FALSE(ui.App().GetDocument()->m_bModified); // read again from the saved file: no 134
     EXPECT_TRUE(ReadUtf16Text(job).contains("extra"));
