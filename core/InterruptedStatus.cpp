@@ -26,6 +26,7 @@ struct SNote {
     QByteArray bytes[3]; // for each of kSignals
     QByteArray removed;    // message 1090, as standard error shows it
     QByteArray removedLog; // and as the trace log does
+    bool filesChecked = true;
 };
 // Arm fills the slot that is not armed and then publishes it, so a handler never reads a
 // half-composed note.
@@ -66,6 +67,17 @@ void RemoveIfEmpty(int fd, const SNote& note)
     CTraceLog::AppendAtSignal(note.removedLog);
 }
 
+// Before the run's files are known, a file whose bytes do not begin as a status does is no earlier
+// run's status: it may be one of the style sheet's own files named by mistake.
+bool MayBeAStatus(int fd)
+{
+    struct stat held {};
+    if (::fstat(fd, &held) != 0 || held.st_size == 0)
+        return true;
+    unsigned char head[2] = {0, 0};
+    return ::pread(fd, head, 2, 0) == 2 && head[0] == 0xFF && head[1] == 0xFE;
+}
+
 void WriteNote(int signal)
 {
     const SNote* note = g_armed.load();
@@ -81,9 +93,13 @@ void WriteNote(int signal)
     // Written over what the file holds (the text that says the run is under way, or before that an
     // earlier run's), into the room it holds, then cut to what was written: on a full disk a file
     // with text never becomes empty, which would read as a success.
-    const int fd = ::open(note->path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    const int fd = ::open(note->path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         return;
+    if (!note->filesChecked && !MayBeAStatus(fd)) {
+        ::close(fd);
+        return;
+    }
     if (const size_t written = WriteAll(fd, *bytes); written > 0)
         (void)::ftruncate(fd, off_t(written));
     else
@@ -98,7 +114,7 @@ QString StatusText(const char16_t* signalName, const QString& ksxPath)
 }
 } // namespace
 
-int CInterruptedStatus::Arm(const QString& statusPath, const QString& ksxPath, QString* why)
+int CInterruptedStatus::Arm(const QString& statusPath, const QString& ksxPath, QString* why, bool filesChecked)
 {
     g_claim.reset();
     CFileWriter::Claim claim;
@@ -110,6 +126,7 @@ int CInterruptedStatus::Arm(const QString& statusPath, const QString& ksxPath, Q
     SNote& note = g_notes[g_next];
     g_next ^= 1;
     note.path = QFile::encodeName(statusPath);
+    note.filesChecked = filesChecked;
     for (int i = 0; i < 3; ++i)
         note.bytes[i] = CUtf16TextFile::Bom() + CUtf16TextFile::Encode(StatusText(kSignalNames[i], ksxPath) + QStringLiteral("\r\n"));
     const QString caption = CStringTable::Load(kCaption);

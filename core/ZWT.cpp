@@ -450,7 +450,8 @@ int CZWTApp::CheckStatusPath()
 // from here on writes message 1009 into it (CInterruptedStatus), or removes it where it is empty
 // and cannot take the text, so that a run ended while it waits leaves neither an earlier run's
 // text nor an empty file. The file keeps its bytes until the style sheet's files are known too
-// (ClaimStatusForTheRun). A claim refused for what stands at the lock's name holds the file
+// (ClaimStatusForTheRun); until then a signal writes only over what may be a status (FF FE), never
+// over a file of another kind that may be one of the style sheet's inputs. A claim refused for what stands at the lock's name holds the file
 // itself, which takes the signal's text as it takes the refusal.
 void CZWTApp::ArmStatusFile()
 {
@@ -458,7 +459,7 @@ void CZWTApp::ArmStatusFile()
         return;
     QString why;
     if (ClaimStatusFile(&why) == 0 || m_pStatusClaim)
-        CInterruptedStatus::Arm(m_strStatusFile, m_strKSXFile);
+        CInterruptedStatus::Arm(m_strStatusFile, m_strKSXFile, nullptr, false); // the style sheet's files come later
 }
 
 // The status file is none of the run's to write (it collides with a file of the run): nothing

@@ -914,11 +914,14 @@ TEST(AutoRun, ARunWhoseStyleSheetCannotBeReadYetEndsAtASignalWithItsOwnStatus)
         QByteArray earlier;
         bool missing; // no status file before
         bool lockInTheWay;
+        bool kept; // no status: its bytes stay
     } cases[] = {
-        {"after an earlier success", SIGTERM, "SIGTERM", {}, false, false},
-        {"after an earlier failure", SIGINT, "SIGINT", old, false, false},
-        {"without a status file", SIGTERM, "SIGTERM", {}, true, false},
-        {"with a folder at the lock's name", SIGTERM, "SIGTERM", old, false, true},
+        {"after an earlier success", SIGTERM, "SIGTERM", {}, false, false, false},
+        {"after an earlier failure", SIGINT, "SIGINT", old, false, false, false},
+        {"without a status file", SIGTERM, "SIGTERM", {}, true, false, false},
+        {"with a folder at the lock's name", SIGTERM, "SIGTERM", old, false, true, false},
+        // /s: naming a database by mistake, before the style sheet tells its inputs
+        {"over a file that is no status", SIGTERM, "SIGTERM", QByteArray("code,name\r\n1,pen\r\n"), false, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -942,7 +945,10 @@ TEST(AutoRun, ARunWhoseStyleSheetCannotBeReadYetEndsAtASignalWithItsOwnStatus)
         ExpectEndedBy(run, c.signal);
         EXPECT_LT(clock.elapsed(), 3000) << "about a second, with room for a busy machine";
         ::close(pipe);
-        EXPECT_EQ(StatusText(st), CStringTable::Load(1009).replace("XXXX", "job.ksx").replace("YYYY", c.name) + "\r\n");
+        if (c.kept)
+            EXPECT_EQ(ReadAllBytes(st), c.earlier);
+        else
+            EXPECT_EQ(StatusText(st), CStringTable::Load(1009).replace("XXXX", "job.ksx").replace("YYYY", c.name) + "\r\n");
         EXPECT_FALSE(QFile::exists(f + "out.txt"));
         EXPECT_FALSE(QFile::exists(st + ".lock") && !c.lockInTheWay);
         ASSERT_TRUE(!c.lockInTheWay || QDir().rmdir(st + ".lock"));
