@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <iterator>
@@ -33,6 +34,12 @@ const char16_t* const kScriptHead[] = {
     u"sub func",
     u"{",
 };
+
+// Where a 標準形式 row may start and end a match: where a character of the value starts or ends by
+// Unicode's rules (perl's \b{gcb}), before ﾞ and ﾟ, which are characters of their own (CGraphemes),
+// and at the ends of the value, also of an empty one. So a row matches whole characters, as the
+// in-program lookup does: か is not found in か with U+309A, ｶ is in ｶﾞ.
+constexpr QStringView kCharacterEdge = u"(?:\\A|\\z|(?=[\\x{FF9E}\\x{FF9F}])|\\b{gcb})";
 
 // Removes a work file when it goes out of scope, whatever the result.
 class CWorkFileGuard {
@@ -251,6 +258,24 @@ QString CM030100_ConvTable::EscapeSlashes(const QString& text)
     return out;
 }
 
+QString CM030100_ConvTable::WholeCharacters(const QString& pattern)
+{
+    // An empty pattern keeps perl's meaning (the last pattern that matched).
+    if (pattern.isEmpty())
+        return pattern;
+    // A \Q (or \U, \L, \F) left open would take the group's end as text: \E closes it first. Only
+    // then, as "$\E" at the end of a pattern would read perl's $\.
+    static const QRegularExpression kOpenCase(QStringLiteral("\\\\[QULF]"));
+    const bool closeCase = pattern.contains(kOpenCase);
+    QString whole;
+    whole.reserve(pattern.size() + 2 * kCharacterEdge.size() + 6);
+    whole.append(kCharacterEdge).append(u"(?:").append(pattern);
+    if (closeCase)
+        whole.append(u"\\E");
+    whole.append(u')').append(kCharacterEdge);
+    return whole;
+}
+
 QString CM030100_ConvTable::BuildScriptText(const QString& form, const Rows& rows)
 {
     const bool pl = form == CM030100_ConvTableFile::kFormPl;
@@ -262,20 +287,28 @@ QString CM030100_ConvTable::BuildScriptText(const QString& form, const Rows& row
         script += u'\n';
     }
     // A script sees values composed (CComposedText), so what it looks for is composed too.
-    QStringList body;
+    QStringList body, patterns;
     QString buffer;
     for (const auto& row : rows) {
         const QString search = CGraphemes::Composed(row->m_strSearch, buffer).toString();
-        if (pl)
+        if (pl) {
             body.append(search);
-        else
-            body.append(QStringLiteral("($_ =~ s/%1/%2/g)").arg(EscapeSlashes(search), EscapeSlashes(row->m_strReplace)));
+            continue;
+        }
+        const QString pattern = EscapeSlashes(search);
+        if (!pattern.isEmpty())
+            patterns.append(QStringLiteral("m/%1/").arg(pattern));
+        body.append(QStringLiteral("($_ =~ s/%1/%2/g)").arg(WholeCharacters(pattern), EscapeSlashes(row->m_strReplace)));
     }
     if (pl) {
         // The closing brace on a line of its own: a comment at the end of the last line must not hide it.
         script += body.join(u'\n');
         script += u'\n';
     } else {
+        // The rows' patterns as written, compiled first and never run: a pattern perl refuses is
+        // named in perl's message as the user wrote it, not inside the edges around it.
+        if (!patterns.isEmpty())
+            script += QStringLiteral("0 and (%1); ").arg(patterns.join(QStringLiteral(", ")));
         script += body.join(QStringLiteral(" | "));
     }
     script += QStringLiteral("}\n");

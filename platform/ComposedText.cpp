@@ -5,6 +5,7 @@
 #include <unicode/unorm2.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 // A stretch both texts share: a[a, a + length) equals b[b, b + length).
@@ -12,49 +13,59 @@ struct CRun {
     qsizetype a, b, length;
 };
 
-// The stretches a and b share along a shortest edit between them (Myers' walk), in order; false
-// when that takes more than `maxEdits` insertions and deletions.
-bool SharedRuns(QStringView a, QStringView b, int maxEdits, std::vector<CRun>& runs)
+// Adds a run, joined to the one before where it goes on from it.
+void Add(std::vector<CRun>& runs, CRun run)
 {
-    const qsizetype n = a.size(), m = b.size();
-    // The furthest x on each diagonal k = x - y before each round d, kept for the walk back.
-    std::vector<std::vector<qsizetype>> rounds;
-    std::vector<qsizetype> v(size_t(2 * (maxEdits + 1) + 1), 0);
-    const qsizetype middle = maxEdits + 1;
-    qsizetype end = -1;
-    for (qsizetype d = 0; d <= maxEdits && end < 0; ++d) {
-        rounds.emplace_back(v.begin() + (middle - d - 1), v.begin() + (middle + d + 2));
-        for (qsizetype k = -d; k <= d; k += 2) {
-            qsizetype x = k == -d || (k != d && v[size_t(middle + k - 1)] < v[size_t(middle + k + 1)]) ? v[size_t(middle + k + 1)]
-                                                                                                        : v[size_t(middle + k - 1)] + 1;
-            qsizetype y = x - k;
-            while (x < n && y < m && a[x] == b[y])
-                ++x, ++y;
-            v[size_t(middle + k)] = x;
-            if (x >= n && y >= m) {
-                end = d;
-                break;
-            }
+    if (!runs.empty()) {
+        CRun& last = runs.back();
+        if (last.a + last.length == run.a && last.b + last.length == run.b) {
+            last.length += run.length;
+            return;
         }
     }
-    if (end < 0)
-        return false;
-    std::vector<CRun> reversed;
-    qsizetype x = n, y = m;
-    for (qsizetype d = end; d >= 0; --d) {
-        const std::vector<qsizetype>& before = rounds[size_t(d)];
-        const auto at = [&](qsizetype k) { return before[size_t(k + d + 1)]; };
-        const qsizetype k = x - y;
-        const qsizetype previous = k == -d || (k != d && at(k - 1) < at(k + 1)) ? k + 1 : k - 1;
-        const qsizetype px = d > 0 ? at(previous) : 0, py = d > 0 ? px - previous : 0;
-        // The snake after the edit of this round (the whole walk's start for round 0).
-        const qsizetype sx = d > 0 ? (previous == k + 1 ? px : px + 1) : 0;
-        if (x > sx)
-            reversed.push_back({sx, sx - k, x - sx});
-        x = px, y = py;
+    runs.push_back(run);
+}
+
+// At a change, how many units the walk passes over at most, on both sides together, to find a unit
+// both texts share again.
+constexpr qsizetype kReach = 16;
+
+// The stretches a and b share, in order, found in one walk of both: where they differ, the walk goes
+// on at the nearest units that are equal again (fewest passed over, evenly on both sides first), or
+// at the end of both. Where none lies within reach, what is left of both is compared place by place
+// when it is of one length (a conversion that replaced character by character), and taken as
+// changed otherwise. Each unit is looked at once, and a change costs at most kReach squared looks.
+void SharedRuns(QStringView a, QStringView b, std::vector<CRun>& runs)
+{
+    const qsizetype n = a.size(), m = b.size();
+    qsizetype i = 0, j = 0;
+    while (i < n && j < m) {
+        if (a[i] == b[j]) {
+            const qsizetype from = i;
+            while (i < n && j < m && a[i] == b[j])
+                ++i, ++j;
+            Add(runs, {from, j - (i - from), i - from});
+            continue;
+        }
+        qsizetype skipA = -1, skipB = -1;
+        for (qsizetype d = 1; d <= kReach && skipA < 0; ++d)
+            for (qsizetype da = 0; da <= d; ++da) {
+                const qsizetype db = d - da;
+                const qsizetype x = i + da, y = j + db;
+                const bool equal = (x == n && y == m) || (x < n && y < m && a[x] == b[y]);
+                if (equal && (skipA < 0 || std::abs(da - db) < std::abs(skipA - skipB)))
+                    skipA = da, skipB = db;
+            }
+        if (skipA < 0) {
+            if (n - i == m - j)
+                for (; i < n; ++i, ++j)
+                    if (a[i] == b[j])
+                        Add(runs, {i, j, 1});
+            return;
+        }
+        i += skipA;
+        j += skipB;
     }
-    runs.assign(reversed.rbegin(), reversed.rend());
-    return true;
 }
 } // namespace
 
@@ -109,37 +120,47 @@ QString CComposedText::Restored(QStringView result) const
 {
     if (IsAsRead())
         return result.toString();
-    // A conversion that rewrote more than this is given as it is, but for what it kept at both ends.
-    constexpr int kMaxEdits = 256;
-    std::vector<CRun> runs;
-    if (!SharedRuns(m_composed, result, kMaxEdits, runs)) {
-        qsizetype head = 0, tail = 0;
-        const qsizetype shorter = std::min(m_composed.size(), result.size());
-        while (head < shorter && m_composed[head] == result[head])
-            ++head;
-        while (tail < shorter - head && m_composed[m_composed.size() - 1 - tail] == result[result.size() - 1 - tail])
-            ++tail;
-        runs = {{0, 0, head}, {m_composed.size() - tail, result.size() - tail, tail}};
-    }
+    // What both ends keep is found at once; the walk looks only at what lies between.
+    const qsizetype size = m_composed.size();
+    const qsizetype shorter = std::min(size, result.size());
+    qsizetype head = 0, tail = 0;
+    while (head < shorter && m_composed[head] == result[head])
+        ++head;
+    while (tail < shorter - head && m_composed[size - 1 - tail] == result[result.size() - 1 - tail])
+        ++tail;
+    std::vector<CRun> middle, runs;
+    SharedRuns(m_composed.sliced(head, size - head - tail), result.sliced(head, result.size() - head - tail), middle);
+    runs.reserve(middle.size() + 2);
+    Add(runs, {0, 0, head});
+    for (const CRun& shared : middle)
+        Add(runs, {shared.a + head, shared.b + head, shared.length});
+    Add(runs, {size - tail, result.size() - tail, tail});
+
+    // Each stretch composition changed goes back as read where the result kept it whole: inside one
+    // shared stretch, and as whole characters of the result.
     QString restored;
     restored.reserve(result.size() + 16);
     qsizetype taken = 0; // of the result
-    for (const CRun& run : runs) {
-        restored += result.sliced(taken, run.b - taken);
-        // The run as read between the first and the last of its places that were read as such.
-        qsizetype from = run.a, to = run.a + run.length;
-        while (from < to && ReadAt(from) < 0)
-            ++from;
-        while (to > from && ReadAt(to) < 0)
-            --to;
-        if (from < to) {
-            restored += result.sliced(run.b, from - run.a);
-            restored += Read(from, to);
-            restored += result.sliced(run.b + (to - run.a), run.a + run.length - to);
-        } else {
-            restored += result.sliced(run.b, run.length);
-        }
-        taken = run.b + run.length;
+    size_t run = 0;
+    for (size_t p = 0; p < m_pieces.size(); ++p) {
+        const CPiece& piece = m_pieces[p];
+        if (piece.same)
+            continue;
+        const qsizetype end = p + 1 < m_pieces.size() ? m_pieces[p + 1].composed : size;
+        while (run < runs.size() && runs[run].a + runs[run].length < end)
+            ++run;
+        if (run == runs.size())
+            break;
+        const CRun& shared = runs[run];
+        if (shared.a > piece.composed)
+            continue;
+        const qsizetype at = shared.b + (piece.composed - shared.a), to = at + (end - piece.composed);
+        if (at < taken || !CGraphemes::IsBoundary(result, at) || !CGraphemes::IsBoundary(result, to))
+            continue;
+        const qsizetype readEnd = p + 1 < m_pieces.size() ? m_pieces[p + 1].read : m_text.size();
+        restored += result.sliced(taken, at - taken);
+        restored += m_text.sliced(piece.read, readEnd - piece.read);
+        taken = to;
     }
     restored += result.sliced(taken);
     return restored;

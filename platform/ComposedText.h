@@ -22,8 +22,13 @@ public:
     // The text as read for the composed text's [from, to), both places ReadAt finds.
     QStringView Read(qsizetype from, qsizetype to) const { return m_text.sliced(ReadAt(from), ReadAt(to) - ReadAt(from)); }
     // A conversion's result of the composed text with every stretch it kept of that text as read:
-    // the stretches both share (a shortest edit between them) go back to the text as read, the
-    // rest stays as the conversion gave it.
+    // what composition changed (the ガ of カ with U+3099) goes back as read where the result kept it,
+    // as whole characters, inside a stretch both texts share; the rest stays as the conversion gave
+    // it. The shared stretches are found in one walk of both texts (their common ends, then, at each
+    // change, the nearest place where they agree again; a result of one length with the text, as a
+    // conversion character by character gives, place by place), so the cost grows with the value's
+    // length, not with the number of changes. Whatever it finds, the result is canonically equal to
+    // `result`.
     QString Restored(QStringView result) const;
 
 private:
