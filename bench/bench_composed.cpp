@@ -106,7 +106,7 @@ double Run(const CM010101_RecordList& records, QString& last)
         return -1.0;
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     const CE64_NewDataRecord record = step.GetNewRecord(records.size() - 1);
-    last = record.GetFieldValue(0) + QStringLiteral(" | ") + record.GetFieldValue(1);
+    last = record.GetFieldValue(0).toString() + QStringLiteral(" | ") + record.GetFieldValue(1).toString();
     return ms;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Graphemes.h"
 
+#include <unicode/uchar.h>
 #include <unicode/unorm2.h>
 
 #include <algorithm>
@@ -30,16 +31,17 @@ void Add(std::vector<CRun>& runs, CRun run)
 // both texts share again.
 constexpr qsizetype kReach = 16;
 
-// The stretches a and b share, in order, found in one walk of both: where they differ, the walk goes
-// on at the nearest units that are equal again (fewest passed over, evenly on both sides first), or
-// at the end of both. Where none lies within reach, what is left of both is compared place by place
-// when it is of one length (a conversion that replaced character by character), and taken as
-// changed otherwise. Each unit is looked at once, and a change costs at most kReach squared looks.
+// The stretches a and b share, in order. Texts of one length (a conversion that replaced character
+// by character) are compared place by place. Others are walked once, both together: where they
+// differ, the walk goes on at the nearest units that are equal again (fewest passed over, evenly on
+// both sides first), or at the end of both; where none lies within reach, what is left of both is
+// compared place by place when it is of one length, and taken as changed otherwise. Each unit is
+// looked at once, and a change costs at most kReach squared looks.
 void SharedRuns(QStringView a, QStringView b, std::vector<CRun>& runs)
 {
     const qsizetype n = a.size(), m = b.size();
     qsizetype i = 0, j = 0;
-    while (i < n && j < m) {
+    while (n != m && i < n && j < m) {
         if (a[i] == b[j]) {
             const qsizetype from = i;
             while (i < n && j < m && a[i] == b[j])
@@ -56,48 +58,136 @@ void SharedRuns(QStringView a, QStringView b, std::vector<CRun>& runs)
                 if (equal && (skipA < 0 || std::abs(da - db) < std::abs(skipA - skipB)))
                     skipA = da, skipB = db;
             }
-        if (skipA < 0) {
-            if (n - i == m - j)
-                for (; i < n; ++i, ++j)
-                    if (a[i] == b[j])
-                        Add(runs, {i, j, 1});
-            return;
-        }
+        if (skipA < 0)
+            break;
         i += skipA;
         j += skipB;
     }
+    if (n - i == m - j)
+        for (; i < n; ++i, ++j)
+            if (a[i] == b[j])
+                Add(runs, {i, j, 1});
+}
+
+// The code point at pos and where the next starts (a lone surrogate as itself).
+char32_t CodePointAt(QStringView text, qsizetype pos, qsizetype* next)
+{
+    const QChar first = text[pos];
+    if (first.isHighSurrogate() && pos + 1 < text.size() && text[pos + 1].isLowSurrogate()) {
+        *next = pos + 2;
+        return QChar::surrogateToUcs4(first, text[pos + 1]);
+    }
+    *next = pos + 1;
+    return first.unicode();
 }
 } // namespace
 
-CComposedText::CComposedText(QStringView text) : m_text(text)
+namespace {
+// What composition does to a part of a text, for the units of the basic plane, made once from ICU's
+// data: whether composition starts afresh at the unit; whether it is a base without a decomposition
+// that starts a part; whether it is a mark without a decomposition that joins the part before it. A
+// part of such a base and one such mark composes as the pair does (が of か and U+3099), or stays.
+struct CUnitKinds {
+    uint64_t starts[1024] = {}, base[1024] = {}, mark[1024] = {};
+    static bool Has(const uint64_t* bits, char16_t unit) { return (bits[unit >> 6] >> (unit & 63)) & 1; }
+};
+
+const CUnitKinds& UnitKinds()
 {
-    m_composed = CGraphemes::Composed(text, m_buffer);
-    if (m_composed.utf16() == text.utf16())
+    static const CUnitKinds kinds = [] {
+        CUnitKinds made;
+        const UNormalizer2* const composer = CGraphemes::Composer();
+        for (UChar32 c = 0; c < 0x10000; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;
+            UChar mapping[8];
+            UErrorCode status = U_ZERO_ERROR;
+            const bool decomposes = unorm2_getRawDecomposition(composer, c, mapping, 8, &status) >= 0;
+            const bool starts = unorm2_hasBoundaryBefore(composer, c);
+            const uint64_t bit = uint64_t(1) << (c & 63);
+            if (starts)
+                made.starts[c >> 6] |= bit;
+            if (starts && !decomposes && u_getCombiningClass(c) == 0)
+                made.base[c >> 6] |= bit;
+            if (!starts && !decomposes && u_getCombiningClass(c) != 0)
+                made.mark[c >> 6] |= bit;
+        }
+        return made;
+    }();
+    return kinds;
+}
+} // namespace
+
+CComposedText::CComposedText(QStringView text) : m_text(text), m_composed(text)
+{
+    // Most texts are composed unit by unit; only from the unit before the first that may compose
+    // (the start of its part) is the text parted.
+    const qsizetype size = text.size();
+    qsizetype first = 0;
+    while (first < size && CGraphemes::IsComposedUnit(text[first].unicode()))
+        ++first;
+    if (first == size)
         return;
     // The text parted where composition starts afresh, each part composed alone: the parts
-    // composed together are the composed text, and each knows where it was read.
+    // composed together are the composed text, and each knows where it was read. A part of one
+    // unit composed as it stands is itself; composition starts afresh at every such unit.
+    const CUnitKinds& kinds = UnitKinds();
     const UNormalizer2* const composer = CGraphemes::Composer();
-    QString composed, piece;
-    composed.reserve(m_composed.size());
-    qsizetype start = 0;
-    const auto add = [&](qsizetype end) {
-        const QStringView read = text.sliced(start, end - start);
-        const QStringView made = CGraphemes::Composed(read, piece);
-        const bool same = made == read;
+    const auto startsPart = [&](qsizetype at) {
+        const char16_t unit = text[at].unicode();
+        if (!QChar::isSurrogate(unit))
+            return CUnitKinds::Has(kinds.starts, unit);
+        qsizetype next = 0;
+        return bool(unorm2_hasBoundaryBefore(composer, UChar32(CodePointAt(text, at, &next))));
+    };
+    QString composed;
+    composed.reserve(size + 8);
+    bool changed = false;
+    const auto add = [&](qsizetype start, QStringView made, bool same) {
         if (!same || m_pieces.empty() || !m_pieces.back().same)
             m_pieces.push_back({composed.size(), start, same});
         composed += made;
-        start = end;
+        changed = changed || !same;
     };
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype at = i;
-        char32_t c = text[i++].unicode();
-        if (QChar::isHighSurrogate(c) && i < text.size() && text[i].isLowSurrogate())
-            c = QChar::surrogateToUcs4(char16_t(c), text[i++].unicode());
-        if (at > start && unorm2_hasBoundaryBefore(composer, UChar32(c)))
-            add(at);
+    qsizetype start = first > 0 ? first - 1 : 0;
+    if (start > 0)
+        add(0, text.first(start), true);
+    QString piece;
+    while (start < size) {
+        // Units composed as they stand, each followed by another: parts of one unit each.
+        qsizetype end = start;
+        while (end + 1 < size && CGraphemes::IsComposedUnit(text[end].unicode()) && CGraphemes::IsComposedUnit(text[end + 1].unicode()))
+            ++end;
+        if (end + 1 == size && CGraphemes::IsComposedUnit(text[end].unicode()))
+            end = size;
+        if (end > start) {
+            add(start, text.sliced(start, end - start), true);
+            start = end;
+            continue;
+        }
+        CodePointAt(text, start, &end);
+        while (end < size && !startsPart(end))
+            CodePointAt(text, end, &end);
+        const QStringView read = text.sliced(start, end - start);
+        if (read.size() == 2 && CUnitKinds::Has(kinds.base, read[0].unicode()) && CUnitKinds::Has(kinds.mark, read[1].unicode())) {
+            const UChar32 pair = unorm2_composePair(composer, read[0].unicode(), read[1].unicode());
+            const QChar made{char16_t(pair)};
+            if (pair < 0)
+                add(start, read, true);
+            else if (!QChar::requiresSurrogates(char32_t(pair)))
+                add(start, QStringView(&made, 1), false);
+            else
+                add(start, CGraphemes::Composed(read, piece), false);
+        } else {
+            const QStringView made = CGraphemes::Composed(read, piece);
+            add(start, made, made == read);
+        }
+        start = end;
     }
-    add(text.size());
+    if (!changed) {
+        m_pieces.clear();
+        return;
+    }
     m_buffer = std::move(composed);
     m_composed = m_buffer;
 }
@@ -108,9 +198,17 @@ qsizetype CComposedText::ReadAt(qsizetype pos) const
         return pos;
     if (pos >= m_composed.size())
         return m_text.size();
-    const auto after = std::upper_bound(m_pieces.begin(), m_pieces.end(), pos,
-                                        [](qsizetype p, const CPiece& piece) { return p < piece.composed; });
-    const CPiece& piece = *(after - 1);
+    // A lookup walks the text forward: the piece of the place asked last, or the next, most often.
+    const auto holds = [&](size_t i) {
+        return m_pieces[i].composed <= pos && (i + 1 == m_pieces.size() || pos < m_pieces[i + 1].composed);
+    };
+    size_t at = m_hint;
+    if (!holds(at) && !(at + 1 < m_pieces.size() && holds(++at)))
+        at = size_t(std::upper_bound(m_pieces.begin(), m_pieces.end(), pos,
+                                     [](qsizetype p, const CPiece& piece) { return p < piece.composed; })
+                    - m_pieces.begin() - 1);
+    m_hint = at;
+    const CPiece& piece = m_pieces[at];
     if (pos == piece.composed || piece.same)
         return piece.read + (pos - piece.composed);
     return -1;

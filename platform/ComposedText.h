@@ -12,6 +12,8 @@ class CComposedText {
 public:
     // `text` must outlive this.
     explicit CComposedText(QStringView text);
+    CComposedText(const CComposedText&) = delete; // the composed text may lie in its own buffer
+    CComposedText& operator=(const CComposedText&) = delete;
 
     QStringView Text() const { return m_composed; }
     // Whether the text was composed as it stands (then every place is its own).
@@ -41,4 +43,5 @@ private:
     QString m_buffer;
     QStringView m_composed;
     std::vector<CPiece> m_pieces; // in order; none when the text was composed as it stands
+    mutable size_t m_hint = 0;    // the piece ReadAt found last
 };

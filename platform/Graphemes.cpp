@@ -352,10 +352,9 @@ QStringView CGraphemes::Composed(QStringView text, QString& buffer)
 {
     // A text whose every unit is composed as it stands and combines with nothing (kana, kanji,
     // Latin letters) is composed as a whole.
-    static const uint64_t* const table = MakeComposedTable();
     const qsizetype size = text.size();
     qsizetype plain = 0;
-    while (plain < size && !Joins(table, text[plain].unicode()))
+    while (plain < size && IsComposedUnit(text[plain].unicode()))
         ++plain;
     if (plain == size)
         return text;

@@ -56,6 +56,14 @@ public:
     static QStringView Composed(QStringView text, QString& buffer);
     // The composition Composed applies (ICU's NFC that leaves compatibility ideographs as they are).
     static const UNormalizer2* Composer();
+    // Whether a code unit is composed as it stands and combines with nothing around it (kana,
+    // kanji, Latin letters): a text of such units is composed, and composition starts afresh at
+    // each. False on a surrogate, a mark, a singleton such as U+212B.
+    static bool IsComposedUnit(char16_t unit)
+    {
+        static const uint64_t* const table = MakeComposedTable();
+        return !Joins(table, unit);
+    }
     // The character that holds the code point at pos (0 <= pos < size, not inside a pair): where it
     // starts and ends.
     // `from` is a character boundary at or before pos, where the look back may stop.

@@ -127,6 +127,7 @@ TEST(ConvTableProc, HalfWidthVoicedMarksAreCharactersOfTheirOwn)
         // The combining marks stay with their base: no row takes ｶ out of ｶ with U+3099.
         {&h1, u"ｶ\u3099ﾝ"_qs, u"ｶ\u3099ン"_qs},
         {&standard, u"ｶ\u3099ﾝ"_qs, u"ｶ\u3099ン"_qs},
+        {&standard, u"ｶ\u3099ﾝ ﾊﾟ"_qs, u"ｶ\u3099ン ハ゜"_qs},
     };
     for (const auto& c : cases) {
         int rc = -1;
@@ -169,6 +170,20 @@ TEST(ConvTableProc, EveryTableKeepsABaseWithItsMarkWhole)
                     << table->m_reference.m_strForm.toStdString() << " " << c.text.toStdString() << (rows == &composedRows ? " composed" : " decomposed");
                 EXPECT_EQ(rc, 0);
             }
+    }
+}
+
+// CR and LF are matched one by one, as a table always matched them: a row of a line feed finds the
+// one of CR LF, also in a value whose other characters join their marks.
+TEST(ConvTableProc, LineEndsAreMatchedOneByOne)
+{
+    CModelTestApp app;
+    const CConvTableInMemory::Rows rows = {{"\n", "<br>"}, {"\r", "<cr>"}, {u"か"_qs, "[ka]"}};
+    CConvTableInMemory h1(kH1, rows), rdb(kRdb, rows, 1), standard(kStandard, rows);
+    for (CConvTableInMemory* table : {&h1, &rdb, &standard}) {
+        SCOPED_TRACE(table->m_reference.m_strForm.toStdString());
+        EXPECT_EQ(Convert(*table, "a\r\nb\nc"), "a<cr><br>b<br>c");
+        EXPECT_EQ(Convert(*table, u"か\u309A\r\nか"_qs), u"か\u309A<cr><br>[ka]"_qs);
     }
 }
 

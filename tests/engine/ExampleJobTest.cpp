@@ -132,7 +132,7 @@ TEST_F(ExampleJobTest, OpensInAutomaticModeWithEveryDatabaseAndTableAndNoMessage
     EXPECT_EQ(NewField(doc, "分類英名")->m_pConversionTable->GetFile(0)->GetReplaceText(4), "Office supplies");
     EXPECT_TRUE(NewField(doc, "説明文")->m_pConversionTable->GetFile(0)->GetTable()->GetScript().contains("tr{0-9A-Za-z.}"));
     EXPECT_TRUE(NewField(doc, "価格表示")->m_pConversionTable->GetFile(0)->GetTable()->GetScript().contains(
-        "(?:(\\d)(?=(\\d{3})+(?!\\d)))"));
+        "($_ =~ s/(\\d)(?=(\\d{3})+(?!\\d))/$1,/g)"));
     ASSERT_NE(NewField(doc, "管理番号"), nullptr);
     EXPECT_EQ(NewField(doc, "管理番号")->GetInFieldCount(), 2);
 
