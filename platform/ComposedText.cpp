@@ -140,18 +140,21 @@ CComposedText::CComposedText(QStringView text) : m_text(text), m_composed(text)
         qsizetype next = 0;
         return bool(unorm2_hasBoundaryBefore(composer, UChar32(CodePointAt(text, at, &next))));
     };
-    QString composed;
-    composed.reserve(size + 8);
-    bool changed = false;
-    const auto add = [&](qsizetype start, QStringView made, bool same) {
-        if (!same || m_pieces.empty() || !m_pieces.back().same)
-            m_pieces.push_back({composed.size(), start, same});
-        composed += made;
-        changed = changed || !same;
+    // Composition makes a text no longer but where a code point comes apart (U+0344): the buffer
+    // grows only then.
+    QString composed(size, Qt::Uninitialized);
+    qsizetype used = 0;
+    const auto add = [&](qsizetype start, QStringView read, QStringView made) {
+        if ((made.data() != read.data() || made.size() != read.size()) && made != read)
+            m_changes.push_back({used, start, qint32(made.size()), qint32(read.size())});
+        if (used + made.size() > composed.size())
+            composed.resize(std::max(used + made.size(), composed.size() + composed.size() / 2 + 8));
+        std::copy_n(made.data(), made.size(), composed.data() + used);
+        used += made.size();
     };
     qsizetype start = first > 0 ? first - 1 : 0;
     if (start > 0)
-        add(0, text.first(start), true);
+        add(0, text.first(start), text.first(start));
     QString piece;
     while (start < size) {
         // Units composed as they stand, each followed by another: parts of one unit each.
@@ -161,7 +164,7 @@ CComposedText::CComposedText(QStringView text) : m_text(text), m_composed(text)
         if (end + 1 == size && CGraphemes::IsComposedUnit(text[end].unicode()))
             end = size;
         if (end > start) {
-            add(start, text.sliced(start, end - start), true);
+            add(start, text.sliced(start, end - start), text.sliced(start, end - start));
             start = end;
             continue;
         }
@@ -173,21 +176,19 @@ CComposedText::CComposedText(QStringView text) : m_text(text), m_composed(text)
             const UChar32 pair = unorm2_composePair(composer, read[0].unicode(), read[1].unicode());
             const QChar made{char16_t(pair)};
             if (pair < 0)
-                add(start, read, true);
+                add(start, read, read);
             else if (!QChar::requiresSurrogates(char32_t(pair)))
-                add(start, QStringView(&made, 1), false);
+                add(start, read, QStringView(&made, 1));
             else
-                add(start, CGraphemes::Composed(read, piece), false);
+                add(start, read, CGraphemes::Composed(read, piece));
         } else {
-            const QStringView made = CGraphemes::Composed(read, piece);
-            add(start, made, made == read);
+            add(start, read, CGraphemes::Composed(read, piece));
         }
         start = end;
     }
-    if (!changed) {
-        m_pieces.clear();
+    if (m_changes.empty())
         return;
-    }
+    composed.resize(used);
     m_buffer = std::move(composed);
     m_composed = m_buffer;
 }
@@ -198,20 +199,24 @@ qsizetype CComposedText::ReadAt(qsizetype pos) const
         return pos;
     if (pos >= m_composed.size())
         return m_text.size();
-    // A lookup walks the text forward: the piece of the place asked last, or the next, most often.
-    const auto holds = [&](size_t i) {
-        return m_pieces[i].composed <= pos && (i + 1 == m_pieces.size() || pos < m_pieces[i + 1].composed);
+    // The last change that starts at or before pos. A lookup walks the text forward: the change
+    // found last, or the next, most often.
+    const auto last = [&](size_t i) {
+        return m_changes[i].composed <= pos && (i + 1 == m_changes.size() || pos < m_changes[i + 1].composed);
     };
     size_t at = m_hint;
-    if (!holds(at) && !(at + 1 < m_pieces.size() && holds(++at)))
-        at = size_t(std::upper_bound(m_pieces.begin(), m_pieces.end(), pos,
-                                     [](qsizetype p, const CPiece& piece) { return p < piece.composed; })
-                    - m_pieces.begin() - 1);
+    if (!last(at) && !(at + 1 < m_changes.size() && last(++at))) {
+        const auto after = std::upper_bound(m_changes.begin(), m_changes.end(), pos,
+                                            [](qsizetype p, const CChange& change) { return p < change.composed; });
+        if (after == m_changes.begin())
+            return pos; // before the first change
+        at = size_t(after - m_changes.begin() - 1);
+    }
     m_hint = at;
-    const CPiece& piece = m_pieces[at];
-    if (pos == piece.composed || piece.same)
-        return piece.read + (pos - piece.composed);
-    return -1;
+    const CChange& change = m_changes[at];
+    if (pos < change.ComposedEnd())
+        return pos == change.composed ? change.read : -1;
+    return change.ReadEnd() + (pos - change.ComposedEnd());
 }
 
 QString CComposedText::Restored(QStringView result) const
@@ -234,30 +239,25 @@ QString CComposedText::Restored(QStringView result) const
         Add(runs, {shared.a + head, shared.b + head, shared.length});
     Add(runs, {size - tail, result.size() - tail, tail});
 
-    // Each stretch composition changed goes back as read where the result kept it whole: inside one
+    // Each part composition changed goes back as read where the result kept it whole: inside one
     // shared stretch, and as whole characters of the result.
     QString restored;
     restored.reserve(result.size() + 16);
     qsizetype taken = 0; // of the result
     size_t run = 0;
-    for (size_t p = 0; p < m_pieces.size(); ++p) {
-        const CPiece& piece = m_pieces[p];
-        if (piece.same)
-            continue;
-        const qsizetype end = p + 1 < m_pieces.size() ? m_pieces[p + 1].composed : size;
-        while (run < runs.size() && runs[run].a + runs[run].length < end)
+    for (const CChange& change : m_changes) {
+        while (run < runs.size() && runs[run].a + runs[run].length < change.ComposedEnd())
             ++run;
         if (run == runs.size())
             break;
         const CRun& shared = runs[run];
-        if (shared.a > piece.composed)
+        if (shared.a > change.composed)
             continue;
-        const qsizetype at = shared.b + (piece.composed - shared.a), to = at + (end - piece.composed);
+        const qsizetype at = shared.b + (change.composed - shared.a), to = at + change.composedLength;
         if (at < taken || !CGraphemes::IsBoundary(result, at) || !CGraphemes::IsBoundary(result, to))
             continue;
-        const qsizetype readEnd = p + 1 < m_pieces.size() ? m_pieces[p + 1].read : m_text.size();
         restored += result.sliced(taken, at - taken);
-        restored += m_text.sliced(piece.read, readEnd - piece.read);
+        restored += m_text.sliced(change.read, change.readLength);
         taken = to;
     }
     restored += result.sliced(taken);

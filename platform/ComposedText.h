@@ -17,7 +17,7 @@ public:
 
     QStringView Text() const { return m_composed; }
     // Whether the text was composed as it stands (then every place is its own).
-    bool IsAsRead() const { return m_pieces.empty(); }
+    bool IsAsRead() const { return m_changes.empty(); }
     // The place of the text as read that place `pos` of the composed text is; -1 inside what
     // composition made of several code points (the ガ of カ with U+3099).
     qsizetype ReadAt(qsizetype pos) const;
@@ -34,14 +34,18 @@ public:
     QString Restored(QStringView result) const;
 
 private:
-    struct CPiece {
+    // A part of the text that composition changed; between two such, the texts agree place by place.
+    struct CChange {
         qsizetype composed; // where it starts in the composed text
         qsizetype read;     // where it starts in the text as read
-        bool same;          // composed as it stands: each place inside is a place of the text as read
+        qint32 composedLength;
+        qint32 readLength;
+        qsizetype ComposedEnd() const { return composed + composedLength; }
+        qsizetype ReadEnd() const { return read + readLength; }
     };
     QStringView m_text;
     QString m_buffer;
     QStringView m_composed;
-    std::vector<CPiece> m_pieces; // in order; none when the text was composed as it stands
-    mutable size_t m_hint = 0;    // the piece ReadAt found last
+    std::vector<CChange> m_changes; // in order; none when the text was composed as it stands
+    mutable size_t m_hint = 0;      // the change ReadAt found last
 };
