@@ -69,6 +69,18 @@ void SharedRuns(QStringView a, QStringView b, std::vector<CRun>& runs)
                 Add(runs, {i, j, 1});
 }
 
+// Whether the characters of `result` that hold [at, to) lie within [from, end), a stretch the result
+// kept of the text: a part kept inside a character the conversion changed is not kept as read.
+bool KeptWhole(QStringView result, qsizetype at, qsizetype to, qsizetype from, qsizetype end)
+{
+    qsizetype start = at, stop = to, unused = 0;
+    if (!CGraphemes::IsBoundary(result, at))
+        CGraphemes::CharacterAt(result, at, &start, &unused);
+    if (!CGraphemes::IsBoundary(result, to))
+        CGraphemes::CharacterAt(result, to, &unused, &stop);
+    return start >= from && stop <= end;
+}
+
 // The code point at pos and where the next starts (a lone surrogate as itself).
 char32_t CodePointAt(QStringView text, qsizetype pos, qsizetype* next)
 {
@@ -254,7 +266,7 @@ QString CComposedText::Restored(QStringView result) const
         if (shared.a > change.composed)
             continue;
         const qsizetype at = shared.b + (change.composed - shared.a), to = at + change.composedLength;
-        if (at < taken || !CGraphemes::IsBoundary(result, at) || !CGraphemes::IsBoundary(result, to))
+        if (at < taken || !KeptWhole(result, at, to, shared.b, shared.b + shared.length))
             continue;
         restored += result.sliced(taken, at - taken);
         restored += m_text.sliced(change.read, change.readLength);
