@@ -29,6 +29,8 @@ TEST(ComposedText, WhatAConversionKeptGoesBackAsRead)
         {"a new one is no kept one", u"カ"_qs, u"ガ"_qs, u"ガ"_qs},
         {"kept only inside a character of the result", kGa + u"ン"_qs, u"ガ\u309Aン"_qs, u"ガ\u309Aン"_qs},
         {"composed as read", u"ガラス"_qs, u"がらす"_qs, u"がらす"_qs},
+        // ᄀ and 가 are one character, and U+0344 composes apart within it.
+        {"a part inside a character kept whole", u"\u1100가\u0344"_qs, u"\u1100가\u0308\u0301"_qs, u"\u1100가\u0344"_qs},
         {"emptied", kGa, u""_qs, u""_qs},
     };
     for (const auto& c : cases) {
