@@ -119,9 +119,7 @@ int main(int argc, char** argv)
     CBenchHome home;
     if (!home.Create())
         return 1;
-    CZWTApp& app = home.App();
-    app.ResetDocument();
-    CKSX& doc = *app.GetDocument();
+    CKSX& doc = home.NewDocument();
     CM0102_FldFormat& fields = *doc.m_pFileProcess->m_pFldFormat;
     fields.m_aOrder.push_back(std::make_unique<CM010201_Order>(&fields, QStringLiteral("long"), 1));
     fields.m_aOrder.push_back(std::make_unique<CM010201_Order>(&fields, QStringLiteral("short"), 2));

@@ -92,9 +92,7 @@ char32_t CodePointAt(QStringView text, qsizetype pos, qsizetype* next)
     *next = pos + 1;
     return first.unicode();
 }
-} // namespace
 
-namespace {
 // What composition does to a part of a text, for the units of the basic plane, made once from ICU's
 // data: whether composition starts afresh at the unit; whether it is a base without a decomposition
 // that starts a part; whether it is a mark without a decomposition that joins the part before it. A
@@ -152,6 +150,9 @@ CComposedText::CComposedText(QStringView text) : m_text(text), m_composed(text)
         qsizetype next = 0;
         return bool(unorm2_hasBoundaryBefore(composer, UChar32(CodePointAt(text, at, &next))));
     };
+    // Every change holds a unit that is not composed as it stands: so many changes at most.
+    m_changes.reserve(size_t(std::count_if(text.begin() + first, text.end(),
+                                           [](QChar c) { return !CGraphemes::IsComposedUnit(c.unicode()); })));
     // Composition makes a text no longer but where a code point comes apart (U+0344): the buffer
     // grows only then.
     QString composed(size, Qt::Uninitialized);
