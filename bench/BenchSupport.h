@@ -2,6 +2,7 @@
 // What every benchmark needs: a temporary installation with the application object on it, and the
 // process's peak memory.
 #include "core/ZWT.h"
+#include "model/KSX.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -33,6 +34,12 @@ public:
     }
     QString FilePath(const QString& name) const { return m_dir.filePath(name); }
     CZWTApp& App() { return *m_pApp; }
+    // A new document of the application, as opening no style sheet gives it.
+    CKSX& NewDocument()
+    {
+        m_pApp->ResetDocument();
+        return *m_pApp->GetDocument();
+    }
 
 private:
     QTemporaryDir m_dir;

@@ -243,24 +243,30 @@ int CE63_ConvTableProc::ExecStream(CM030100_ConvTableFile* table, std::size_t co
 {
     ZWT_TRACE("CE63_ConvTableProc::ExecStream()");
     const int entryPoint = table != nullptr && GetLevel(*table) == 3 ? 2 : 1;
-    // The script sees each value composed, as RunScript says; the few values that are not composed
-    // as read are kept until their result comes back.
+    // The script sees each value composed, as RunScript says; the values that are not composed unit
+    // by unit as read are kept, with the way back, until their result comes back.
+    struct CInFlight {
+        CInFlight(std::size_t i, QStringView text) : index(i), read(text.toString()), composed(read) {}
+        std::size_t index;
+        QString read;
+        CComposedText composed;
+    };
     std::size_t given = 0, taken = 0;
-    QString buffer;
-    std::deque<std::pair<std::size_t, QString>> recomposed;
+    std::deque<CInFlight> recomposed; // never moves what it holds
     const auto next = [&](QStringView& text) {
         if (given == count)
             return false;
         const QStringView read = value(given);
-        text = CGraphemes::Composed(read, buffer);
-        if (text.utf16() != read.utf16())
-            recomposed.emplace_back(given, read.toString());
+        if (std::all_of(read.begin(), read.end(), [](QChar c) { return CGraphemes::IsComposedUnit(c.unicode()); }))
+            text = read;
+        else
+            text = recomposed.emplace_back(given, read).composed.Text();
         ++given;
         return true;
     };
     const auto restore = [&](QStringView result) {
-        if (!recomposed.empty() && recomposed.front().first == taken) {
-            take(CComposedText(recomposed.front().second).Restored(result));
+        if (!recomposed.empty() && recomposed.front().index == taken) {
+            take(recomposed.front().composed.Restored(result));
             recomposed.pop_front();
         } else {
             take(result);

@@ -94,6 +94,15 @@ void CE63_ConvTableProc_Level2::ConversionProc()
     m_strOutput = ConvertText(m_strOutput);
 }
 
+namespace {
+// Where a key may start or end: where a character of the text does, and between CR and LF, which a
+// table matches one by one (a row of a line feed finds the one of CR LF).
+bool IsEdge(QStringView text, qsizetype pos)
+{
+    return CGraphemes::IsBoundary(text, pos) || (text[pos - 1] == u'\r' && text[pos] == u'\n');
+}
+} // namespace
+
 // Walks the composed text with an index; each place costs one binary search per group at most.
 QString CE63_ConvTableProc_Level2::ConvertText(const QString& text) const
 {
@@ -103,7 +112,7 @@ QString CE63_ConvTableProc_Level2::ConvertText(const QString& text) const
     QString result;
     result.reserve(length);
     qsizetype pos = 0;  // a character of the composed text starts here
-    qsizetype kept = 0; // what no key replaced, from here to pos, is written as read
+    qsizetype kept = 0; // what no key replaced is written as read, from here in the text as read
     while (pos < length) {
         const qsizetype rest = length - pos;
         bool found = false;
@@ -111,24 +120,28 @@ QString CE63_ConvTableProc_Level2::ConvertText(const QString& text) const
             const int keyLength = data->GetKeyLength();
             if (keyLength < 1 || rest < keyLength)
                 continue;
-            // A key matches whole characters only: カ is not in ガ, 葛 not in 葛 with its selector.
+            // A key matches whole characters only: カ is not in ガ, 葛 not in 葛 with its selector;
+            // and only what was read as such (not the カ of ガ made of カ and U+3099 with ゙ after).
             const qsizetype end = pos + keyLength;
-            if (data->Search(t.sliced(pos, keyLength)) && CGraphemes::IsBoundary(t, end) && composed.ReadAt(pos) >= 0
-                && composed.ReadAt(end) >= 0) {
-                result += composed.Read(kept, pos);
-                result += data->m_strFound;
-                pos = kept = end;
-                found = true;
-                break;
-            }
+            if (!data->Search(t.sliced(pos, keyLength)) || !IsEdge(t, end))
+                continue;
+            const qsizetype readPos = composed.ReadAt(pos), readEnd = composed.ReadAt(end);
+            if (readPos < 0 || readEnd < 0)
+                continue;
+            result += QStringView(text).sliced(kept, readPos - kept);
+            result += data->m_strFound;
+            pos = end;
+            kept = readEnd;
+            found = true;
+            break;
         }
         if (!found) {
             do
                 ++pos;
-            while (!CGraphemes::IsBoundary(t, pos));
+            while (!IsEdge(t, pos));
         }
     }
-    result += composed.Read(kept, length);
+    result += QStringView(text).sliced(kept);
     return result;
 }
 

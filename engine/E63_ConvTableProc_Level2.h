@@ -2,7 +2,8 @@
 // The in-program lookup of a conversion table: greedy longest match of the search strings from
 // left to right. Replaced text is never searched again; text that starts no search string passes
 // through one character at a time. Keys and text are looked at composed (CGraphemes::Composed) and
-// match whole characters only; what no key replaced is written as read.
+// match whole characters only, but for CR and LF, which are matched one by one; what no key
+// replaced is written as read.
 #include <QString>
 #include <QStringView>
 #include <vector>

@@ -45,7 +45,7 @@ int CE6402_StringSelection::ExecProc()
 namespace {
 // Start of the n-th non-overlapping occurrence of the mark as whole characters, or -1: an
 // occurrence that would begin or end inside a character of the text (葛 in 葛 with its selector,
-// ｶ in ｶﾞ) is none.
+// か in か with U+309A) is none.
 qsizetype FindNth(const QString& text, const QString& mark, int n)
 {
     std::vector<bool> inside; // made at the first place the mark's units are found

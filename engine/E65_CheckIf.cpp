@@ -420,7 +420,7 @@ bool CE65_CheckIf::CompareTexts(int op, QStringView subject, QStringView operand
 
 bool CE65_CheckIf::CompareComposed(int op, QStringView subject, QStringView operand)
 {
-    // A part matches only as whole characters of the subject: ｶ does not start ｶﾞｽ.
+    // A part matches only as whole characters of the subject: か does not start か with U+309A.
     const auto starts = [&] { return subject.startsWith(operand) && CGraphemes::IsBoundary(subject, operand.size()); };
     const auto ends = [&] {
         return subject.endsWith(operand) && CGraphemes::IsBoundary(subject, subject.size() - operand.size());

@@ -43,8 +43,9 @@ public:
     // The subject against the operand, both as if composed (NFC), so that canonically equal texts
     // (が, and か with U+3099, as text from macOS has it) are equal: equal and different by UTF-16
     // code unit of the composed texts; contains, starts and ends with as whole characters of the
-    // composed subject (CGraphemes::IndexOf), so that 葛 is not found in 葛 with its selector nor ｶ
-    // at the start of ｶﾞｽ. The values themselves stay as they are.
+    // composed subject (CGraphemes::IndexOf), so that 葛 is not found in 葛 with its selector nor か
+    // at the start of か with U+309A (ｶ does start ｶﾞｽ: ﾞ is a character of its own). The values
+    // themselves stay as they are.
     static bool CompareString(const QString& relationalOperator, QStringView subject, QStringView operand);
     // The leading decimal number of the text (white space, also U+3000, then sign, digits, point,
     // exponent), 0 when the text does not begin with one. Only ASCII digits count; no hex, "inf"

@@ -15,7 +15,7 @@ bool IsOneCodePoint(QStringView character)
 }
 
 // The characters of a set text. "-" and "\\" are syntax and stand alone: a mark after one (the end
-// of "ｦ-ﾟ") is a character of its own, as at the start of a text.
+// of "ぁ-\u3099") is a character of its own, as at the start of a text.
 QList<QStringView> SetCharacters(QStringView text)
 {
     QList<QStringView> characters;

@@ -5,10 +5,11 @@
 // its variation selector is one character, neither 葛 nor the selector alone, and 👍 with a skin
 // tone is not 👍 with another. A single character of the set matches that character exactly. A
 // range goes by code point and holds every character whose base (first code point) lies in it,
-// whatever follows the base: [一-龥] holds 葛 with a selector, [ｱ-ﾝ] holds ﾊﾟ. A surrogate pair
-// is one code point (𠮷 never matches 𠮟, which shares its first unit); a lone surrogate stands for
-// itself and so never matches half of a pair. Set and text are read composed
-// (CGraphemes::Composed), as conditions compare texts: [ガ] holds か with U+3099, [神] not 神 U+FA19.
+// whatever follows the base: [一-龥] holds 葛 with a selector, [ぁ-ん] か with U+309A (ﾊﾟ is ﾊ and
+// ﾟ, two characters, as CGraphemes parts it). A surrogate pair is one code point (𠮷 never matches
+// 𠮟, which shares its first unit); a lone surrogate stands for itself and so never matches half of
+// a pair. Set and text are read composed (CGraphemes::Composed), as conditions compare texts: [ガ]
+// holds か with U+3099, [神] not 神 U+FA19.
 #include <QString>
 #include <QStringView>
 #include <vector>

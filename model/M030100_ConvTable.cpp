@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <iterator>
@@ -33,6 +34,19 @@ const char16_t* const kScriptHead[] = {
     u"sub func",
     u"{",
 };
+
+// Where a 標準形式 row may start and end a match: where a character of the value starts or ends by
+// Unicode's rules (perl's \b{gcb}), before ﾞ and ﾟ, which are characters of their own (CGraphemes),
+// between CR and LF, which a table matches one by one, and at the ends of the value, also of an
+// empty one. So a row matches whole characters, as the in-program lookup does: か is not found in
+// か with U+309A, ｶ is in ｶﾞ, and a row of a line feed finds the one of CR LF.
+constexpr QStringView kCharacterEdge = u"(?:\\A|\\z|(?=[\\x{FF9E}\\x{FF9F}\\n])|\\b{gcb})";
+// A code point that may join a neighbour into one character (a mark, a joiner, a prepended mark, a
+// Hangul jamo or syllable, a regional indicator; neither ﾞ and ﾟ nor CR): where a value holds none,
+// every code point is a character and the rows need no edges, which cost perl a look at each try.
+constexpr QStringView kJoining =
+    u"(?![\\x{FF9E}\\x{FF9F}])[\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}\\p{GCB=PP}\\p{GCB=L}\\p{GCB=V}\\p{GCB=T}"
+    u"\\p{GCB=LV}\\p{GCB=LVT}\\p{GCB=RI}]";
 
 // Removes a work file when it goes out of scope, whatever the result.
 class CWorkFileGuard {
@@ -251,6 +265,24 @@ QString CM030100_ConvTable::EscapeSlashes(const QString& text)
     return out;
 }
 
+QString CM030100_ConvTable::WholeCharacters(const QString& pattern)
+{
+    // An empty pattern keeps perl's meaning (the last pattern that matched).
+    if (pattern.isEmpty())
+        return pattern;
+    // A \Q (or \U, \L, \F) left open would take the group's end as text: \E closes it first. Only
+    // then, as "$\E" at the end of a pattern would read perl's $\.
+    static const QRegularExpression kOpenCase(QStringLiteral("\\\\[QULF]"));
+    const bool closeCase = pattern.contains(kOpenCase);
+    QString whole;
+    whole.reserve(pattern.size() + 2 * kCharacterEdge.size() + 6);
+    whole.append(kCharacterEdge).append(u"(?:").append(pattern);
+    if (closeCase)
+        whole.append(u"\\E");
+    whole.append(u')').append(kCharacterEdge);
+    return whole;
+}
+
 QString CM030100_ConvTable::BuildScriptText(const QString& form, const Rows& rows)
 {
     const bool pl = form == CM030100_ConvTableFile::kFormPl;
@@ -262,21 +294,28 @@ QString CM030100_ConvTable::BuildScriptText(const QString& form, const Rows& row
         script += u'\n';
     }
     // A script sees values composed (CComposedText), so what it looks for is composed too.
-    QStringList body;
+    QStringList body, whole;
     QString buffer;
     for (const auto& row : rows) {
         const QString search = CGraphemes::Composed(row->m_strSearch, buffer).toString();
-        if (pl)
+        if (pl) {
             body.append(search);
-        else
-            body.append(QStringLiteral("($_ =~ s/%1/%2/g)").arg(EscapeSlashes(search), EscapeSlashes(row->m_strReplace)));
+            continue;
+        }
+        const QString pattern = EscapeSlashes(search), replace = EscapeSlashes(row->m_strReplace);
+        body.append(QStringLiteral("($_ =~ s/%1/%2/g)").arg(pattern, replace));
+        whole.append(QStringLiteral("($_ =~ s/%1/%2/g)").arg(WholeCharacters(pattern), replace));
     }
     if (pl) {
         // The closing brace on a line of its own: a comment at the end of the last line must not hide it.
         script += body.join(u'\n');
         script += u'\n';
-    } else {
-        script += body.join(QStringLiteral(" | "));
+    } else if (!body.isEmpty()) {
+        // The rows as written first, so that a pattern perl refuses is named in perl's message as
+        // the user wrote it. The look for a joining code point is a block of its own, so that it is
+        // never the last pattern that matched for an empty pattern of a row.
+        script += QStringLiteral("if (!do { /%1/ }) { %2 } else { %3 }")
+                      .arg(kJoining, body.join(QStringLiteral(" | ")), whole.join(QStringLiteral(" | ")));
     }
     script += QStringLiteral("}\n");
     return script;

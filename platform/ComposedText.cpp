@@ -2,9 +2,11 @@
 
 #include "platform/Graphemes.h"
 
+#include <unicode/uchar.h>
 #include <unicode/unorm2.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 // A stretch both texts share: a[a, a + length) equals b[b, b + length).
@@ -12,81 +14,194 @@ struct CRun {
     qsizetype a, b, length;
 };
 
-// The stretches a and b share along a shortest edit between them (Myers' walk), in order; false
-// when that takes more than `maxEdits` insertions and deletions.
-bool SharedRuns(QStringView a, QStringView b, int maxEdits, std::vector<CRun>& runs)
+// Adds a run, joined to the one before where it goes on from it.
+void Add(std::vector<CRun>& runs, CRun run)
 {
-    const qsizetype n = a.size(), m = b.size();
-    // The furthest x on each diagonal k = x - y before each round d, kept for the walk back.
-    std::vector<std::vector<qsizetype>> rounds;
-    std::vector<qsizetype> v(size_t(2 * (maxEdits + 1) + 1), 0);
-    const qsizetype middle = maxEdits + 1;
-    qsizetype end = -1;
-    for (qsizetype d = 0; d <= maxEdits && end < 0; ++d) {
-        rounds.emplace_back(v.begin() + (middle - d - 1), v.begin() + (middle + d + 2));
-        for (qsizetype k = -d; k <= d; k += 2) {
-            qsizetype x = k == -d || (k != d && v[size_t(middle + k - 1)] < v[size_t(middle + k + 1)]) ? v[size_t(middle + k + 1)]
-                                                                                                        : v[size_t(middle + k - 1)] + 1;
-            qsizetype y = x - k;
-            while (x < n && y < m && a[x] == b[y])
-                ++x, ++y;
-            v[size_t(middle + k)] = x;
-            if (x >= n && y >= m) {
-                end = d;
-                break;
-            }
+    if (!runs.empty()) {
+        CRun& last = runs.back();
+        if (last.a + last.length == run.a && last.b + last.length == run.b) {
+            last.length += run.length;
+            return;
         }
     }
-    if (end < 0)
-        return false;
-    std::vector<CRun> reversed;
-    qsizetype x = n, y = m;
-    for (qsizetype d = end; d >= 0; --d) {
-        const std::vector<qsizetype>& before = rounds[size_t(d)];
-        const auto at = [&](qsizetype k) { return before[size_t(k + d + 1)]; };
-        const qsizetype k = x - y;
-        const qsizetype previous = k == -d || (k != d && at(k - 1) < at(k + 1)) ? k + 1 : k - 1;
-        const qsizetype px = d > 0 ? at(previous) : 0, py = d > 0 ? px - previous : 0;
-        // The snake after the edit of this round (the whole walk's start for round 0).
-        const qsizetype sx = d > 0 ? (previous == k + 1 ? px : px + 1) : 0;
-        if (x > sx)
-            reversed.push_back({sx, sx - k, x - sx});
-        x = px, y = py;
+    runs.push_back(run);
+}
+
+// At a change, how many units the walk passes over at most, on both sides together, to find a unit
+// both texts share again.
+constexpr qsizetype kReach = 16;
+
+// The stretches a and b share, in order. Texts of one length (a conversion that replaced character
+// by character) are compared place by place. Others are walked once, both together: where they
+// differ, the walk goes on at the nearest units that are equal again (fewest passed over, evenly on
+// both sides first), or at the end of both; where none lies within reach, what is left of both is
+// compared place by place when it is of one length, and taken as changed otherwise. Each unit is
+// looked at once, and a change costs at most kReach squared looks.
+void SharedRuns(QStringView a, QStringView b, std::vector<CRun>& runs)
+{
+    const qsizetype n = a.size(), m = b.size();
+    qsizetype i = 0, j = 0;
+    while (n != m && i < n && j < m) {
+        if (a[i] == b[j]) {
+            const qsizetype from = i;
+            while (i < n && j < m && a[i] == b[j])
+                ++i, ++j;
+            Add(runs, {from, j - (i - from), i - from});
+            continue;
+        }
+        qsizetype skipA = -1, skipB = -1;
+        for (qsizetype d = 1; d <= kReach && skipA < 0; ++d)
+            for (qsizetype da = 0; da <= d; ++da) {
+                const qsizetype db = d - da;
+                const qsizetype x = i + da, y = j + db;
+                const bool equal = (x == n && y == m) || (x < n && y < m && a[x] == b[y]);
+                if (equal && (skipA < 0 || std::abs(da - db) < std::abs(skipA - skipB)))
+                    skipA = da, skipB = db;
+            }
+        if (skipA < 0)
+            break;
+        i += skipA;
+        j += skipB;
     }
-    runs.assign(reversed.rbegin(), reversed.rend());
-    return true;
+    if (n - i == m - j)
+        for (; i < n; ++i, ++j)
+            if (a[i] == b[j])
+                Add(runs, {i, j, 1});
+}
+
+// Whether the characters of `result` that hold [at, to) lie within [from, end), a stretch the result
+// kept of the text: a part kept inside a character the conversion changed is not kept as read.
+bool KeptWhole(QStringView result, qsizetype at, qsizetype to, qsizetype from, qsizetype end)
+{
+    qsizetype start = at, stop = to, unused = 0;
+    if (!CGraphemes::IsBoundary(result, at))
+        CGraphemes::CharacterAt(result, at, &start, &unused);
+    if (!CGraphemes::IsBoundary(result, to))
+        CGraphemes::CharacterAt(result, to, &unused, &stop);
+    return start >= from && stop <= end;
+}
+
+// The code point at pos and where the next starts (a lone surrogate as itself).
+char32_t CodePointAt(QStringView text, qsizetype pos, qsizetype* next)
+{
+    const QChar first = text[pos];
+    if (first.isHighSurrogate() && pos + 1 < text.size() && text[pos + 1].isLowSurrogate()) {
+        *next = pos + 2;
+        return QChar::surrogateToUcs4(first, text[pos + 1]);
+    }
+    *next = pos + 1;
+    return first.unicode();
+}
+
+// What composition does to a part of a text, for the units of the basic plane, made once from ICU's
+// data: whether composition starts afresh at the unit; whether it is a base without a decomposition
+// that starts a part; whether it is a mark without a decomposition that joins the part before it. A
+// part of such a base and one such mark composes as the pair does (が of か and U+3099), or stays.
+struct CUnitKinds {
+    uint64_t starts[1024] = {}, base[1024] = {}, mark[1024] = {};
+    static bool Has(const uint64_t* bits, char16_t unit) { return (bits[unit >> 6] >> (unit & 63)) & 1; }
+};
+
+const CUnitKinds& UnitKinds()
+{
+    static const CUnitKinds kinds = [] {
+        CUnitKinds made;
+        const UNormalizer2* const composer = CGraphemes::Composer();
+        for (UChar32 c = 0; c < 0x10000; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;
+            UChar mapping[8];
+            UErrorCode status = U_ZERO_ERROR;
+            const bool decomposes = unorm2_getRawDecomposition(composer, c, mapping, 8, &status) >= 0;
+            const bool starts = unorm2_hasBoundaryBefore(composer, c);
+            const uint64_t bit = uint64_t(1) << (c & 63);
+            if (starts)
+                made.starts[c >> 6] |= bit;
+            if (starts && !decomposes && u_getCombiningClass(c) == 0)
+                made.base[c >> 6] |= bit;
+            if (!starts && !decomposes && u_getCombiningClass(c) != 0)
+                made.mark[c >> 6] |= bit;
+        }
+        return made;
+    }();
+    return kinds;
 }
 } // namespace
 
-CComposedText::CComposedText(QStringView text) : m_text(text)
+CComposedText::CComposedText(QStringView text) : m_text(text), m_composed(text)
 {
-    m_composed = CGraphemes::Composed(text, m_buffer);
-    if (m_composed.utf16() == text.utf16())
+    // Most texts are composed unit by unit; only from the unit before the first that may compose
+    // (the start of its part) is the text parted.
+    const qsizetype size = text.size();
+    qsizetype first = 0;
+    while (first < size && CGraphemes::IsComposedUnit(text[first].unicode()))
+        ++first;
+    if (first == size)
         return;
     // The text parted where composition starts afresh, each part composed alone: the parts
-    // composed together are the composed text, and each knows where it was read.
+    // composed together are the composed text, and each knows where it was read. A part of one
+    // unit composed as it stands is itself; composition starts afresh at every such unit.
+    const CUnitKinds& kinds = UnitKinds();
     const UNormalizer2* const composer = CGraphemes::Composer();
-    QString composed, piece;
-    composed.reserve(m_composed.size());
-    qsizetype start = 0;
-    const auto add = [&](qsizetype end) {
-        const QStringView read = text.sliced(start, end - start);
-        const QStringView made = CGraphemes::Composed(read, piece);
-        const bool same = made == read;
-        if (!same || m_pieces.empty() || !m_pieces.back().same)
-            m_pieces.push_back({composed.size(), start, same});
-        composed += made;
-        start = end;
+    const auto startsPart = [&](qsizetype at) {
+        const char16_t unit = text[at].unicode();
+        if (!QChar::isSurrogate(unit))
+            return CUnitKinds::Has(kinds.starts, unit);
+        qsizetype next = 0;
+        return bool(unorm2_hasBoundaryBefore(composer, UChar32(CodePointAt(text, at, &next))));
     };
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype at = i;
-        char32_t c = text[i++].unicode();
-        if (QChar::isHighSurrogate(c) && i < text.size() && text[i].isLowSurrogate())
-            c = QChar::surrogateToUcs4(char16_t(c), text[i++].unicode());
-        if (at > start && unorm2_hasBoundaryBefore(composer, UChar32(c)))
-            add(at);
+    // Every change holds a unit that is not composed as it stands: so many changes at most.
+    m_changes.reserve(size_t(std::count_if(text.begin() + first, text.end(),
+                                           [](QChar c) { return !CGraphemes::IsComposedUnit(c.unicode()); })));
+    // Composition makes a text no longer but where a code point comes apart (U+0344): the buffer
+    // grows only then.
+    QString composed(size, Qt::Uninitialized);
+    qsizetype used = 0;
+    const auto add = [&](qsizetype start, QStringView read, QStringView made) {
+        if ((made.data() != read.data() || made.size() != read.size()) && made != read)
+            m_changes.push_back({used, start, qint32(made.size()), qint32(read.size())});
+        if (used + made.size() > composed.size())
+            composed.resize(std::max(used + made.size(), composed.size() + composed.size() / 2 + 8));
+        std::copy_n(made.data(), made.size(), composed.data() + used);
+        used += made.size();
+    };
+    qsizetype start = first > 0 ? first - 1 : 0;
+    if (start > 0)
+        add(0, text.first(start), text.first(start));
+    QString piece;
+    while (start < size) {
+        // Units composed as they stand, each followed by another: parts of one unit each.
+        qsizetype end = start;
+        while (end + 1 < size && CGraphemes::IsComposedUnit(text[end].unicode()) && CGraphemes::IsComposedUnit(text[end + 1].unicode()))
+            ++end;
+        if (end + 1 == size && CGraphemes::IsComposedUnit(text[end].unicode()))
+            end = size;
+        if (end > start) {
+            add(start, text.sliced(start, end - start), text.sliced(start, end - start));
+            start = end;
+            continue;
+        }
+        CodePointAt(text, start, &end);
+        while (end < size && !startsPart(end))
+            CodePointAt(text, end, &end);
+        const QStringView read = text.sliced(start, end - start);
+        if (read.size() == 2 && CUnitKinds::Has(kinds.base, read[0].unicode()) && CUnitKinds::Has(kinds.mark, read[1].unicode())) {
+            const UChar32 pair = unorm2_composePair(composer, read[0].unicode(), read[1].unicode());
+            const QChar made{char16_t(pair)};
+            if (pair < 0)
+                add(start, read, read);
+            else if (!QChar::requiresSurrogates(char32_t(pair)))
+                add(start, read, QStringView(&made, 1));
+            else
+                add(start, read, CGraphemes::Composed(read, piece));
+        } else {
+            add(start, read, CGraphemes::Composed(read, piece));
+        }
+        start = end;
     }
-    add(text.size());
+    if (m_changes.empty())
+        return;
+    composed.resize(used);
     m_buffer = std::move(composed);
     m_composed = m_buffer;
 }
@@ -97,49 +212,66 @@ qsizetype CComposedText::ReadAt(qsizetype pos) const
         return pos;
     if (pos >= m_composed.size())
         return m_text.size();
-    const auto after = std::upper_bound(m_pieces.begin(), m_pieces.end(), pos,
-                                        [](qsizetype p, const CPiece& piece) { return p < piece.composed; });
-    const CPiece& piece = *(after - 1);
-    if (pos == piece.composed || piece.same)
-        return piece.read + (pos - piece.composed);
-    return -1;
+    // The last change that starts at or before pos. A lookup walks the text forward: the change
+    // found last, or the next, most often.
+    const auto last = [&](size_t i) {
+        return m_changes[i].composed <= pos && (i + 1 == m_changes.size() || pos < m_changes[i + 1].composed);
+    };
+    size_t at = m_hint;
+    if (!last(at) && !(at + 1 < m_changes.size() && last(++at))) {
+        const auto after = std::upper_bound(m_changes.begin(), m_changes.end(), pos,
+                                            [](qsizetype p, const CChange& change) { return p < change.composed; });
+        if (after == m_changes.begin())
+            return pos; // before the first change
+        at = size_t(after - m_changes.begin() - 1);
+    }
+    m_hint = at;
+    const CChange& change = m_changes[at];
+    if (pos < change.ComposedEnd())
+        return pos == change.composed ? change.read : -1;
+    return change.ReadEnd() + (pos - change.ComposedEnd());
 }
 
 QString CComposedText::Restored(QStringView result) const
 {
     if (IsAsRead())
         return result.toString();
-    // A conversion that rewrote more than this is given as it is, but for what it kept at both ends.
-    constexpr int kMaxEdits = 256;
-    std::vector<CRun> runs;
-    if (!SharedRuns(m_composed, result, kMaxEdits, runs)) {
-        qsizetype head = 0, tail = 0;
-        const qsizetype shorter = std::min(m_composed.size(), result.size());
-        while (head < shorter && m_composed[head] == result[head])
-            ++head;
-        while (tail < shorter - head && m_composed[m_composed.size() - 1 - tail] == result[result.size() - 1 - tail])
-            ++tail;
-        runs = {{0, 0, head}, {m_composed.size() - tail, result.size() - tail, tail}};
-    }
+    // What both ends keep is found at once; the walk looks only at what lies between.
+    const qsizetype size = m_composed.size();
+    const qsizetype shorter = std::min(size, result.size());
+    qsizetype head = 0, tail = 0;
+    while (head < shorter && m_composed[head] == result[head])
+        ++head;
+    while (tail < shorter - head && m_composed[size - 1 - tail] == result[result.size() - 1 - tail])
+        ++tail;
+    std::vector<CRun> middle, runs;
+    SharedRuns(m_composed.sliced(head, size - head - tail), result.sliced(head, result.size() - head - tail), middle);
+    runs.reserve(middle.size() + 2);
+    Add(runs, {0, 0, head});
+    for (const CRun& shared : middle)
+        Add(runs, {shared.a + head, shared.b + head, shared.length});
+    Add(runs, {size - tail, result.size() - tail, tail});
+
+    // Each part composition changed goes back as read where the result kept it whole: inside one
+    // shared stretch, and as whole characters of the result.
     QString restored;
     restored.reserve(result.size() + 16);
     qsizetype taken = 0; // of the result
-    for (const CRun& run : runs) {
-        restored += result.sliced(taken, run.b - taken);
-        // The run as read between the first and the last of its places that were read as such.
-        qsizetype from = run.a, to = run.a + run.length;
-        while (from < to && ReadAt(from) < 0)
-            ++from;
-        while (to > from && ReadAt(to) < 0)
-            --to;
-        if (from < to) {
-            restored += result.sliced(run.b, from - run.a);
-            restored += Read(from, to);
-            restored += result.sliced(run.b + (to - run.a), run.a + run.length - to);
-        } else {
-            restored += result.sliced(run.b, run.length);
-        }
-        taken = run.b + run.length;
+    size_t run = 0;
+    for (const CChange& change : m_changes) {
+        while (run < runs.size() && runs[run].a + runs[run].length < change.ComposedEnd())
+            ++run;
+        if (run == runs.size())
+            break;
+        const CRun& shared = runs[run];
+        if (shared.a > change.composed)
+            continue;
+        const qsizetype at = shared.b + (change.composed - shared.a), to = at + change.composedLength;
+        if (at < taken || !KeptWhole(result, at, to, shared.b, shared.b + shared.length))
+            continue;
+        restored += result.sliced(taken, at - taken);
+        restored += m_text.sliced(change.read, change.readLength);
+        taken = to;
     }
     restored += result.sliced(taken);
     return restored;

@@ -113,7 +113,8 @@ const uint64_t* CGraphemes::MakeJoiningTable()
          start = end + 1) {
         if (JoiningValue(value))
             for (UChar32 c = start; c <= end; ++c)
-                bits[size_t(c) >> 6] |= uint64_t(1) << (c & 63);
+                if (!StartsOwnCharacter(char32_t(c)))
+                    bits[size_t(c) >> 6] |= uint64_t(1) << (c & 63);
     }
     return bits;
 }
@@ -158,11 +159,17 @@ qsizetype CGraphemes::Next()
         // text parts as it does within the whole.
         m_iterator = TakeIterator(&m_ownIterator);
         SetText(m_iterator, m_text.sliced(m_pos));
-        m_offset = m_pos;
+        m_offset = m_clusterEnd = m_pos;
     }
-    const int32_t end = ubrk_next(m_iterator);
-    m_pos = end == UBRK_DONE ? size : m_offset + end;
-    return m_pos;
+    if (m_pos >= m_clusterEnd) {
+        const int32_t end = ubrk_next(m_iterator);
+        m_clusterEnd = end == UBRK_DONE ? size : m_offset + end;
+    }
+    // ICU joins ﾞ and ﾟ to the kana before them: they end the character there.
+    qsizetype end = m_pos + 1;
+    while (end < m_clusterEnd && !StartsOwnCharacter(m_text[end].unicode()))
+        ++end;
+    return m_pos = end;
 }
 
 qsizetype CGraphemes::Count(QStringView text)
@@ -228,6 +235,8 @@ int CGraphemes::BoundaryByNeighbours(QStringView text, qsizetype pos)
 {
     if (text[pos].isLowSurrogate() && text[pos - 1].isHighSurrogate())
         return 0;
+    if (StartsOwnCharacter(text[pos].unicode()))
+        return 1;
     const uint64_t* const table = JoiningTable();
     qsizetype next = 0;
     const char32_t at = CodePointAt(text, pos, &next);
@@ -343,10 +352,9 @@ QStringView CGraphemes::Composed(QStringView text, QString& buffer)
 {
     // A text whose every unit is composed as it stands and combines with nothing (kana, kanji,
     // Latin letters) is composed as a whole.
-    static const uint64_t* const table = MakeComposedTable();
     const qsizetype size = text.size();
     qsizetype plain = 0;
-    while (plain < size && !Joins(table, text[plain].unicode()))
+    while (plain < size && IsComposedUnit(text[plain].unicode()))
         ++plain;
     if (plain == size)
         return text;
@@ -361,9 +369,10 @@ QStringView CGraphemes::Composed(QStringView text, QString& buffer)
     // The composed start as it is, the rest composed onto it.
     for (int32_t capacity = int32_t(size) + 16;;) {
         buffer.resize(capacity);
-        std::memcpy(buffer.data(), units, size_t(span) * sizeof(char16_t));
+        UChar* const out = reinterpret_cast<UChar*>(buffer.data());
+        std::memcpy(out, units, size_t(span) * sizeof(UChar));
         status = U_ZERO_ERROR;
-        const int32_t length = unorm2_normalizeSecondAndAppend(nfc, reinterpret_cast<UChar*>(buffer.data()), span, capacity,
+        const int32_t length = unorm2_normalizeSecondAndAppend(nfc, out, span, capacity,
                                                                units + span, int32_t(size - span), &status);
         if (status == U_BUFFER_OVERFLOW_ERROR && length > capacity) {
             capacity = length;

@@ -2,9 +2,12 @@
 // Characters as the user sees them: extended grapheme clusters by Unicode's own rules (ICU's
 // character break iterator, which follows Unicode's GraphemeBreakTest.txt). A base character with
 // the variation selectors, emoji modifiers, joiners and combining marks that follow it is one
-// character: 葛 with U+E0100, 👍 with 🏿, ﾊ with ﾟ, a flag's two regional indicators (also right
-// after ★ or ❤), a keycap. A surrogate pair never splits; a lone surrogate is a character of its
-// own; CR LF is one character.
+// character: 葛 with U+E0100, 👍 with 🏿, か with U+309A, a flag's two regional indicators (also
+// right after ★ or ❤), a keycap. A surrogate pair never splits; a lone surrogate is a character of
+// its own; CR LF is one character.
+// One departure from Unicode: the half-width voiced and semi-voiced marks ﾞ (U+FF9E) and ﾟ (U+FF9F)
+// always start a character of their own, as the half-width kana and Shift-JIS hold them (ｶﾞ is ｶ
+// and ﾞ, two characters a table row or a set names one by one); marks after them stay with them.
 //
 // Most texts need no iterator: where neither of two neighbouring code points can join a neighbour
 // (kanji, kana, Latin letters, symbols), a character ends between them. The iterator is taken only
@@ -41,8 +44,8 @@ public:
     // join, and asks ICU at the place otherwise: no walk from the text's start.
     static bool IsBoundary(QStringView text, qsizetype pos);
     // Where `part` first occurs at or after `from` as whole characters of the text, starting and
-    // ending where characters of the text do (ｶ is not in ｶﾞ, 葛 not in 葛 with its selector, 🇵🇺 not
-    // in 🇯🇵🇺🇸); -1 when it does not. A search by code unit, then a boundary check at each match;
+    // ending where characters of the text do (か is not in か with U+309A, 葛 not in 葛 with its
+    // selector, 🇵🇺 not in 🇯🇵🇺🇸); -1 when it does not. A search by code unit, then a boundary check at each match;
     // the checks walk the text at most once, however many matches a long run of flags holds.
     static qsizetype IndexOf(QStringView text, QStringView part, qsizetype from = 0);
     // The text in Unicode's composed form (NFC), so that canonically equal texts (が, and か with
@@ -53,6 +56,14 @@ public:
     static QStringView Composed(QStringView text, QString& buffer);
     // The composition Composed applies (ICU's NFC that leaves compatibility ideographs as they are).
     static const UNormalizer2* Composer();
+    // Whether a code unit is composed as it stands and combines with nothing around it (kana,
+    // kanji, Latin letters): a text of such units is composed, and composition starts afresh at
+    // each. False on a surrogate, a mark, a singleton such as U+212B.
+    static bool IsComposedUnit(char16_t unit)
+    {
+        static const uint64_t* const table = MakeComposedTable();
+        return !Joins(table, unit);
+    }
     // The character that holds the code point at pos (0 <= pos < size, not inside a pair): where it
     // starts and ends.
     // `from` is a character boundary at or before pos, where the look back may stop.
@@ -78,7 +89,7 @@ private:
     }
     // One bit per code point, made once from ICU's property data: whether Unicode's rules let the
     // code point join a neighbour (a mark, a joiner, a prepended mark, CR, a Hangul jamo or
-    // syllable, a regional indicator).
+    // syllable, a regional indicator); ﾞ and ﾟ do not.
     static const uint64_t* MakeJoiningTable();
     static const uint64_t* JoiningTable()
     {
@@ -86,6 +97,8 @@ private:
         return table;
     }
     static bool Joins(const uint64_t* table, char32_t c) { return (table[c >> 6] >> (c & 63)) & 1; }
+    // ﾞ and ﾟ: a character starts at them whatever precedes (a mark after one still joins it).
+    static bool StartsOwnCharacter(char32_t c) { return c == 0xFF9E || c == 0xFF9F; }
     // Given that a character starts at `pos`: where the stretch from there ends in which every
     // code point is a character of its own; `pos` itself where the code point there may join the
     // next. Looks at a bounded number of units; a walk that reaches the end asks again.
@@ -112,6 +125,7 @@ private:
     qsizetype m_plainEnd = 0; // code points before it are characters of their own
     UBreakIterator* m_iterator = nullptr; // set on the text from m_offset once a code point may join
     qsizetype m_offset = 0;
+    qsizetype m_clusterEnd = 0; // where the iterator's last character ends (ﾞ and ﾟ part it further)
     bool m_ownIterator = false; // a walk inside another walk on the same thread has its own
 };
 

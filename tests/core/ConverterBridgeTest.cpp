@@ -52,7 +52,7 @@ TEST(ConverterBridge, ACharacterIsWhatTheUserSeesAsOne)
         {ivs + QStringLiteral("飾"), 2, 2, 0, 1, ivs},
         {u"👍🏽x"_qs, 2, 2, 1, 1, "x"},
         {u"か\u3099<C>き"_qs, 3, 2, 0, 2, u"か\u3099<C>"_qs},
-        {u"ﾊﾟﾝ"_qs, 2, 2, 1, 5, u"ﾝ"_qs},
+        {u"ﾊﾟﾝ"_qs, 3, 3, 1, 5, u"ﾟﾝ"_qs}, // ﾞ and ﾟ are characters of their own
         {u"a<C>\u0301"_qs, 3, 2, 2, 1, u"\u0301"_qs}, // a mark after a tag stands alone
         {"a\r\nb", 3, 3, 1, 1, "\r\n"},
         // Flags right after a symbol, selectors, decomposed and half-width voiced kana, keycaps.
@@ -60,7 +60,8 @@ TEST(ConverterBridge, ACharacterIsWhatTheUserSeesAsOne)
         {u"❤🇯🇵🇺🇸"_qs, 3, 3, 2, 1, u"🇺🇸"_qs},
         {u"東"_qs + ivs + u"飾区"_qs, 4, 4, 1, 1, ivs},
         {u"神\uFE00社"_qs, 2, 2, 0, 1, u"神\uFE00"_qs},
-        {u"ｶﾞｽ代"_qs, 3, 3, 0, 1, u"ｶﾞ"_qs},
+        {u"ｶﾞｽ代"_qs, 4, 4, 0, 2, u"ｶﾞ"_qs},
+        {u"ｶ\u3099ｽ"_qs, 2, 2, 0, 1, u"ｶ\u3099"_qs},
         {u"か\u3099ら"_qs, 2, 2, 1, 1, u"ら"_qs},
         {u"1\uFE0F\u20E3番"_qs, 2, 2, 0, 1, u"1\uFE0F\u20E3"_qs},
     };

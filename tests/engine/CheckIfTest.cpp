@@ -71,10 +71,11 @@ TEST(CheckIfTest, TextConditionsMatchWholeCharacters)
         {hearts, u"で始まらない", u"❤🇯"_qs, true},   {hearts, u"で始まらない", u"❤"_qs, false},
         {hearts, u"で終わる", u"🇸"_qs, false},       {hearts, u"で終わる", u"🇺🇸"_qs, true},
         {hearts, u"で終わらない", u"🇵🇺🇸"_qs, true}, {hearts, u"で終わらない", u"🇯🇵🇺🇸"_qs, false},
-        {gas, u"で始まる", u"ｶ"_qs, false},           {gas, u"で始まる", u"ｶﾞ"_qs, true},
-        {gas, u"で始まらない", u"ｶ"_qs, true},        {gas, u"を含む", u"ﾞ"_qs, false},
-        {gas, u"を含む", u"ﾞｽ"_qs, false},            {gas, u"を含む", u"ｽ代"_qs, true},
-        {gas, u"で終わる", u"ﾞｽ代"_qs, false},        {gas, u"で終わる", u"ｽ代"_qs, true},
+        // ﾞ and ﾟ are characters of their own, as the half-width kana hold them.
+        {gas, u"で始まる", u"ｶ"_qs, true},            {gas, u"で始まる", u"ｶﾞ"_qs, true},
+        {gas, u"で始まらない", u"ｶ"_qs, false},       {gas, u"を含む", u"ﾞ"_qs, true},
+        {gas, u"を含む", u"ﾞｽ"_qs, true},             {gas, u"を含む", u"ｽ代"_qs, true},
+        {gas, u"で終わる", u"ﾞｽ代"_qs, true},         {gas, u"を含まない", u"ﾟ"_qs, true},
         {katsushika, u"を含む", u"葛"_qs, false},     {katsushika, u"を含む", u"葛\U000E0100"_qs, true},
         {katsushika, u"を含まない", u"葛"_qs, true},  {katsushika, u"で始まる", u"東葛"_qs, false},
         {katsushika, u"で始まる", u"東葛\U000E0100"_qs, true},
@@ -468,17 +469,21 @@ TEST(CheckIfPrefixTest, ACharacterIsWhatTheUserSeesAsOne)
 {
     const QString ivs = QString::fromUtf16(u"葛\U000E0100");
     CConditionTestDocument doc({QStringLiteral("v")});
-    doc.AddFile({{ivs + QStringLiteral("飾")}, {QStringLiteral("葛飾")}, {QString::fromUtf16(u"👍🏽")}, {QString::fromUtf16(u"ｶﾞｰ")}});
+    doc.AddFile({{ivs + QStringLiteral("飾")}, {QStringLiteral("葛飾")}, {QString::fromUtf16(u"👍🏽")}, {QString::fromUtf16(u"か\u309Aー")},
+                 {QString::fromUtf16(u"ｶﾞｰ")}});
     const CM010101_RecordList records = doc.AllRecords();
     const SelectionCase cases[] = {
         {u"の文字数が", u"【特定数値】", "2", u"と等しい", {0, 1, 3}},
         {u"の文字数が", u"【特定数値】", "1", u"と等しい", {2}},
-        {u"の先頭文字が", u"【前レコードの文字】", "", u"と異なる", {0, 1, 2, 3}},
+        {u"の文字数が", u"【特定数値】", "3", u"と等しい", {4}}, // ﾞ is a character of its own
+        {u"の先頭文字が", u"【前レコードの文字】", "", u"と異なる", {0, 1, 2, 3, 4}},
         {u"の先頭文字が", u"【次レコードの文字】", "", u"と等しい", {}},
         {u"のデータが", u"【いずれかの文字】", ivs, u"を含む", {0}},
         {u"のデータが", u"【いずれかの文字】", "葛", u"を含む", {1}},
         {u"のデータが", u"【いずれかの文字】", "一-龥", u"で始まる", {0, 1}},
-        {u"のデータが", u"【いずれかの文字】", "ｦ-ﾝ", u"のみで構成される", {3}},
+        {u"のデータが", u"【いずれかの文字】", "ｦ-ﾝ", u"のみで構成される", {}},
+        {u"のデータが", u"【いずれかの文字】", "ｦ-ﾟ", u"のみで構成される", {4}},
+        {u"のデータが", u"【いずれかの文字】", "ぁ-んー", u"のみで構成される", {3}},
     };
     for (const SelectionCase& c : cases) {
         SCOPED_TRACE((QString::fromUtf16(c.object1) + c.value + QString::fromUtf16(c.op)).toStdString());
@@ -521,7 +526,7 @@ TEST(CheckIfPrefixTest, NeighbourAndColumnOperandsMatchWholeCharacters)
 {
     const QString ivs = u"葛\U000E0100"_qs;
     CConditionTestDocument doc({QStringLiteral("v"), QStringLiteral("w"), QStringLiteral("x"), QStringLiteral("y")});
-    doc.AddFile({{u"ｶ"_qs, u"葛"_qs}, {u"ｶﾞｽ代"_qs, u"東"_qs + ivs + u"飾区"_qs, u"葛"_qs, ivs}, {u"ｶﾞ"_qs, ivs}});
+    doc.AddFile({{u"か"_qs, u"葛"_qs}, {u"か\u309Aす代"_qs, u"東"_qs + ivs + u"飾区"_qs, u"葛"_qs, ivs}, {u"か\u309A"_qs, ivs}});
     const CM010101_RecordList records = doc.AllRecords();
     const struct {
         const char16_t* name;

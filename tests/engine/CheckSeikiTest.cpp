@@ -172,6 +172,8 @@ TEST(CheckSeikiTest, ASurrogatePairIsOneCharacterAndRangesGoByCodePoint)
         {u"㈱", u"で始まる", u"(株)", false},
         {u"ｱ-ﾝ", u"のみで構成される", u"ｶﾀｶﾅ", true},
         {u"ｦ-ﾟ", u"のみで構成される", u"ﾊﾟ", true},
+        {u"ｦ-ﾝ", u"のみで構成される", u"ﾊﾟ", false}, // ﾟ is a character of its own
+        {u"ﾟ", u"を含む", u"ﾊﾟﾝ", true},
     };
     for (const SetCase& c : cases) {
         CE65_CheckSeiki seiki(QString::fromUtf16(c.op), QString::fromUtf16(c.text), QString::fromUtf16(c.set));
@@ -205,13 +207,16 @@ TEST(CheckSeikiTest, ABaseWithItsSelectorsModifiersAndMarksIsOneCharacter)
         {u"👍-👎", u"と等しい", u"👍🏽", true},
         {u"👨\u200D👩\u200D👧", u"と等しい", u"👨\u200D👩\u200D👧", true},
         {u"👨", u"で始まる", u"👨\u200D👩\u200D👧", false},
-        // Combining marks: か with U+3099 is one character, as ﾊ with ﾟ is.
+        // Combining marks: か with U+3099 is one character; ﾊ and ﾟ are two, as Shift-JIS holds them.
         {u"か\u3099", u"と等しい", u"か\u3099", true},
         {u"か", u"で終わる", u"ぶか\u3099", false},
         {u"ぁ-ん", u"のみで構成される", u"か\u3099き", true},
-        {u"ｱ-ﾝ", u"のみで構成される", u"ﾊﾟﾝ", true},
-        {u"ﾊﾟ", u"と等しい", u"ﾊﾟ", true},
-        {u"ﾊ", u"と等しい", u"ﾊﾟ", false},
+        {u"ぁ-ん", u"のみで構成される", u"か\u309Aき", true},
+        {u"か", u"を含む", u"か\u309Aき", false},
+        {u"ｱ-ﾝ", u"のみで構成される", u"ﾊﾟﾝ", false},
+        {u"ｱ-ﾝﾟ", u"のみで構成される", u"ﾊﾟﾝ", true},
+        {u"ﾊ", u"で始まる", u"ﾊﾟ", true},
+        {u"ﾊﾟ", u"と等しい", u"ﾊﾟ", false}, // a single of the set is one character
         {u"e\u0301", u"を含む", u"cafe\u0301", true},
         {u"e", u"を含む", u"cafe\u0301", false},
         // The syntax still reads "-" and "\\" as itself, also beside such characters.

@@ -73,8 +73,9 @@ TEST(ColumnOp, StringSelectionCutsBetweenMarksThenExtractsByCharacter)
         {"東葛\U000E0100飾区", Selection(1, 1, "葛", 0, 0, ""), ""},
         {"東葛\U000E0100飾区", Selection(1, 1, "葛\U000E0100", 0, 0, ""), "飾区"},
         {"葛\U000E0100西葛飾", Selection(1, 1, "葛", 0, 0, ""), "飾"},
-        {"ｶﾞｽ代", Selection(1, 1, "ｶ", 0, 0, ""), ""},
-        {"ｶﾞｽ代ｶｽ", Selection(1, 1, "ｶ", 0, 0, ""), "ｽ"},
+        {"か\u309Aす代", Selection(1, 1, "か", 0, 0, ""), ""},
+        {"か\u309Aす代かす", Selection(1, 1, "か", 0, 0, ""), "す"},
+        {"ｶﾞｽ代", Selection(1, 1, "ｶ", 0, 0, ""), "ﾞｽ代"}, // ﾞ is a character of its own
         {"か\u3099らか", Selection(0, 0, "", 1, 1, "か"), "か\u3099ら"},
         {"か\u3099ら", Selection(1, 1, "\u3099", 0, 0, ""), ""},
         {"🇯🇵🇺🇸", Selection(1, 1, "🇵🇺", 0, 0, ""), ""},
@@ -84,7 +85,7 @@ TEST(ColumnOp, StringSelectionCutsBetweenMarksThenExtractsByCharacter)
         // Extraction by position counts the same characters.
         {"★🇯🇵日本", Selection(0, 0, "", 0, 0, "", 1, 2, 1), "🇯🇵"},
         {"東葛\U000E0100飾区", Selection(0, 0, "", 0, 0, "", 1, 2, 2), "葛\U000E0100飾"},
-        {"1\uFE0F\u20E3ｶﾞ", Selection(0, 0, "", 0, 0, "", 1, 2, 1), "ｶﾞ"},
+        {"1\uFE0F\u20E3ｶﾞ", Selection(0, 0, "", 0, 0, "", 1, 2, 2), "ｶﾞ"},
     };
     for (const Case& c : cases) {
         CE6402_StringSelection selection(c.value, c.settings);

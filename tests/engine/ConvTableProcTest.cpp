@@ -103,6 +103,90 @@ TEST(ConvTableProc, TablesSeeValuesComposedAndWriteWhatTheyKeepAsRead)
     EXPECT_EQ(column, (std::vector<QString>{"G", "G", u"\uFA19"_qs}));
 }
 
+// Half-width kana are converted with a row a character: ﾞ and ﾟ are characters of their own in
+// every table, as the half-width kana hold them; a two-character row still takes both.
+TEST(ConvTableProc, HalfWidthVoicedMarksAreCharactersOfTheirOwn)
+{
+    CModelTestApp app;
+    const CConvTableInMemory::Rows rows = {{u"ｶ"_qs, u"カ"_qs}, {u"ﾗ"_qs, u"ラ"_qs}, {u"ｽ"_qs, u"ス"_qs}, {u"ﾍ"_qs, u"ヘ"_qs},
+                                           {u"ﾝ"_qs, u"ン"_qs}, {u"ﾊ"_qs, u"ハ"_qs}, {u"ﾞ"_qs, u"゛"_qs}, {u"ﾟ"_qs, u"゜"_qs}};
+    CConvTableInMemory::Rows voiced = rows;
+    voiced.push_back({u"ｶﾞ"_qs, u"ガ"_qs});
+    CConvTableInMemory h1(kH1, rows), rdb(kRdb, rows, 1), standard(kStandard, rows), longest(kH1, voiced);
+    const struct {
+        CConvTableInMemory* table;
+        QString text, expected;
+    } cases[] = {
+        {&h1, u"ｶﾞﾗｽﾍﾟﾝ"_qs, u"カ゛ラスヘ゜ン"_qs},
+        {&h1, u"ﾊﾟﾝ"_qs, u"ハ゜ン"_qs},
+        {&rdb, u"ｶﾞﾗｽﾍﾟﾝ"_qs, u"カ゛ラスヘ゜ン"_qs},
+        {&rdb, u"ﾊﾟﾝ"_qs, u"ハ゜ン"_qs},
+        {&standard, u"ｶﾞﾗｽﾍﾟﾝ"_qs, u"カ゛ラスヘ゜ン"_qs},
+        {&standard, u"ﾊﾟﾝ"_qs, u"ハ゜ン"_qs},
+        {&longest, u"ｶﾞｶﾞﾗｽ"_qs, u"ガガラス"_qs},
+        // The combining marks stay with their base: no row takes ｶ out of ｶ with U+3099.
+        {&h1, u"ｶ\u3099ﾝ"_qs, u"ｶ\u3099ン"_qs},
+        {&standard, u"ｶ\u3099ﾝ"_qs, u"ｶ\u3099ン"_qs},
+        {&standard, u"ｶ\u3099ﾝ ﾊﾟ"_qs, u"ｶ\u3099ン ハ゜"_qs},
+    };
+    for (const auto& c : cases) {
+        int rc = -1;
+        EXPECT_EQ(Convert(*c.table, c.text, &rc), c.expected) << c.table->m_reference.m_strForm.toStdString() << " " << c.text.toStdString();
+        EXPECT_EQ(rc, 0);
+    }
+}
+
+// A mark without a composed form (か with U+309A, ㇷ with U+309A) makes one character with its base:
+// a row for the base does not touch it, in a 標準形式 table as in the lookup, whether the rows are
+// written composed or decomposed. Canonically equal texts still match, compatibility ideographs not.
+TEST(ConvTableProc, EveryTableKeepsABaseWithItsMarkWhole)
+{
+    CModelTestApp app;
+    const QStringList keys = {u"ガ"_qs, u"パ"_qs, u"ヴ"_qs, u"カ"_qs, u"ハ"_qs, u"ウ"_qs, u"神"_qs, u"\uFA19"_qs, u"ㇷ"_qs, u"か"_qs, u"Å"_qs};
+    const QStringList values = {"[GA]", "[PA]", "[VU]", "[KA]", "[HA]", "[U]", "[KAMI]", "[KAMI2]", "[FU]", "[ka]", "[AA]"};
+    CConvTableInMemory::Rows composedRows, decomposedRows;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        composedRows.push_back({keys[i], values[i]});
+        // A compatibility ideograph has no decomposed form of its own (Unicode maps it onto 神 U+795E).
+        decomposedRows.push_back({keys[i] == u"\uFA19"_qs ? keys[i] : keys[i].normalized(QString::NormalizationForm_D), values[i]});
+    }
+    ASSERT_EQ(decomposedRows[0].first, u"カ\u3099"_qs);
+    const struct {
+        QString text, expected;
+    } cases[] = {
+        {u"か\u309Aき"_qs, u"か\u309Aき"_qs},
+        {u"ㇷ\u309Aロ"_qs, u"ㇷ\u309Aロ"_qs},
+        {u"カ\u3099ハ\u309Aウ\u3099・ガパヴ"_qs, "[GA][PA][VU]・[GA][PA][VU]"},
+        {u"カハウか"_qs, "[KA][HA][U][ka]"},
+        {u"神\uFA19"_qs, "[KAMI][KAMI2]"},
+        {u"A\u030A\u212BÅ"_qs, "[AA][AA][AA]"},
+    };
+    for (const CConvTableInMemory::Rows* rows : {&composedRows, &decomposedRows}) {
+        CConvTableInMemory h1(kH1, *rows), rdb(kRdb, *rows, 1), standard(kStandard, *rows);
+        for (CConvTableInMemory* table : {&h1, &rdb, &standard})
+            for (const auto& c : cases) {
+                int rc = -1;
+                EXPECT_EQ(Convert(*table, c.text, &rc), c.expected)
+                    << table->m_reference.m_strForm.toStdString() << " " << c.text.toStdString() << (rows == &composedRows ? " composed" : " decomposed");
+                EXPECT_EQ(rc, 0);
+            }
+    }
+}
+
+// CR and LF are matched one by one, as a table always matched them: a row of a line feed finds the
+// one of CR LF, also in a value whose other characters join their marks.
+TEST(ConvTableProc, LineEndsAreMatchedOneByOne)
+{
+    CModelTestApp app;
+    const CConvTableInMemory::Rows rows = {{"\n", "<br>"}, {"\r", "<cr>"}, {u"か"_qs, "[ka]"}};
+    CConvTableInMemory h1(kH1, rows), rdb(kRdb, rows, 1), standard(kStandard, rows);
+    for (CConvTableInMemory* table : {&h1, &rdb, &standard}) {
+        SCOPED_TRACE(table->m_reference.m_strForm.toStdString());
+        EXPECT_EQ(Convert(*table, "a\r\nb\nc"), "a<cr><br>b<br>c");
+        EXPECT_EQ(Convert(*table, u"か\u309A\r\nか"_qs), u"か\u309A<cr><br>[ka]"_qs);
+    }
+}
+
 TEST(ConvTableProc, EqualSearchStringsResolveWhereTheBinarySearchArrivesFirst)
 {
     CModelTestApp app;

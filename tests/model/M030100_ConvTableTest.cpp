@@ -94,6 +94,12 @@ protected:
 };
 
 const QString kStandardHead = QStringLiteral("sub func\n{\n");
+// A standard table's rows as written where the value holds no code point that joins a neighbour,
+// and else matching only where characters start and end.
+#define JOINING                                                                                                        \
+    "(?![\\x{FF9E}\\x{FF9F}])[\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}\\p{GCB=PP}\\p{GCB=L}\\p{GCB=V}\\p{GCB=T}\\p{GCB=LV}"  \
+    "\\p{GCB=LVT}\\p{GCB=RI}]"
+#define EDGE "(?:\\A|\\z|(?=[\\x{FF9E}\\x{FF9F}\\n])|\\b{gcb})"
 
 struct FormCase {
     const char* file;
@@ -107,7 +113,9 @@ struct FormCase {
 const FormCase kForms[] = {
     {"standard.txt", false, "標準形式", "区切りの変換",
      {{"a/b", "A\\/B/C"}, {"#x", "シャープ"}, {"c", ""}},
-     "sub func\n{\n($_ =~ s/a\\/b/A\\/B\\/C/g) | ($_ =~ s/#x/シャープ/g) | ($_ =~ s/c//g)}\n"},
+     "sub func\n{\nif (!do { /" JOINING "/ }) { ($_ =~ s/a\\/b/A\\/B\\/C/g) | ($_ =~ s/#x/シャープ/g) | ($_ =~ s/c//g) } "
+     "else { ($_ =~ s/" EDGE "(?:a\\/b)" EDGE "/A\\/B\\/C/g) | ($_ =~ s/" EDGE "(?:#x)" EDGE "/シャープ/g) | ($_ =~ s/" EDGE
+     "(?:c)" EDGE "//g) }}\n"},
     {"h1.txt", false, "h1形式", "画数", {{"一", "01"}, {"二", "02"}}, nullptr},
     {"pl.txt", false, "pl形式", "かな変換",
      {{"s/ア/あ/g;", ""}, {"tr/a-z/A-Z/;", ""}, {"    # 終わり", ""}},

@@ -123,7 +123,13 @@ inline QList<CGraphemeBreakCase> JapaneseCatalogueCases()
         {QString::fromUtf16(u"東"), QString::fromUtf16(u"葛\U000E0100"), QString::fromUtf16(u"飾")},
         {QString::fromUtf16(u"辻\U000E0100"), QString::fromUtf16(u"神\uFE00")},
         {QString::fromUtf16(u"𠮟"), QString::fromUtf16(u"𠮷"), QString::fromUtf16(u"野")},
-        {QString::fromUtf16(u"ｶﾞ"), QString::fromUtf16(u"ｽ"), QString::fromUtf16(u"ﾊﾟ")},
+        // The program's one departure from Unicode: ﾞ and ﾟ are characters of their own, as the
+        // half-width kana hold them; a mark after one stays with it.
+        {QString::fromUtf16(u"ｶ"), QString::fromUtf16(u"ﾞ"), QString::fromUtf16(u"ｽ"), QString::fromUtf16(u"ﾊ"),
+         QString::fromUtf16(u"ﾟ")},
+        {QString::fromUtf16(u"か\u3099"), QString::fromUtf16(u"ｶ"), QString::fromUtf16(u"ﾞ"), QString::fromUtf16(u"ﾟ\u3099"),
+         QString::fromUtf16(u"ｽ")},
+        {QString::fromUtf16(u"ﾞ"), QString::fromUtf16(u"👍🏽"), QString::fromUtf16(u"ﾟ")},
         {QString::fromUtf16(u"か\u3099"), QString::fromUtf16(u"ら"), QString::fromUtf16(u"は\u309A")},
         {QString::fromUtf16(u"👍🏽"), QString::fromUtf16(u"👍🏿")},
         {QString::fromUtf16(u"👨\u200D👩\u200D👧"), QString::fromUtf16(u"家")},
