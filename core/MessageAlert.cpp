@@ -19,16 +19,17 @@ CMessageAlert::CMessageAlert(void* owner, int textId, int captionId, unsigned ty
 {
 }
 
-CMessageAlert::CMessageAlert(void* owner, const QString& text, const QString& caption, unsigned type,
+// The services show every box over the main window, so the owner is not kept.
+CMessageAlert::CMessageAlert(void* /*owner*/, const QString& text, const QString& caption, unsigned type,
                              const QString& xxxx, const QString& yyyy, const QString& zzzz)
-    : m_strText(text), m_strCaption(caption), m_pOwner(owner), m_nType(type), m_strX(xxxx), m_strY(yyyy), m_strZ(zzzz)
+    : m_strText(text), m_strCaption(caption), m_nType(type), m_strX(xxxx), m_strY(yyyy), m_strZ(zzzz)
 {
     Show();
 }
 
 CMessageAlert::CMessageAlert(FollowUp, bool keepStatus, int textId, int captionId, const QString& xxxx,
                              const QString& yyyy, const QString& zzzz)
-    : m_strText(CStringTable::Load(textId)), m_strCaption(CStringTable::Load(captionId)), m_pOwner(nullptr),
+    : m_strText(CStringTable::Load(textId)), m_strCaption(CStringTable::Load(captionId)),
       m_nType(MessageType::kError), m_strX(xxxx), m_strY(yyyy), m_strZ(zzzz), m_bKeepStatus(keepStatus)
 {
     Show();

@@ -52,7 +52,6 @@ private:
     CMessageAlert(FollowUp, bool keepStatus, int textId, int captionId, const QString& xxxx, const QString& yyyy,
                   const QString& zzzz);
 
-    void* m_pOwner;
     unsigned m_nType;
     QString m_strX, m_strY, m_strZ;
     bool m_bKeepStatus = false;

@@ -859,7 +859,7 @@ int CXlsFormatRecords::ReadOlderSheet(int sheet, int* row, int* column)
                 return Fail(QStringLiteral("a rich-text record at byte %1 is damaged").arg(at));
             if (!CodePageText(QByteArrayView(p + 8, bytes), m_codePage, &text))
                 return Fail(QStringLiteral("the workbook's code page %1 cannot be read").arg(m_codePage));
-            if (Le16(p) < kMaxLegacyRows && Le16(p + 2) < kMaxLegacyColumns) {
+            if (Le16(p + 2) < kMaxLegacyColumns) { // any 16-bit row is a sheet row
                 Cell cell;
                 cell.key = Key(Le16(p), Le16(p + 2));
                 cell.xf = Le16(p + 4);

@@ -67,7 +67,7 @@ public:
         if (!p->waitForStarted(5000))
             return false;
         m_holders.push_back(std::move(p));
-        return WaitUntil([this] { return IsRunning(); });
+        return WaitUntil([] { return IsRunning(); });
     }
 
     // The process of the first instance StartHolder started; 0 when none.
