@@ -451,8 +451,9 @@ int CZWTApp::CheckStatusPath()
 // and cannot take the text, so that a run ended while it waits leaves neither an earlier run's
 // text nor an empty file. The file keeps its bytes until the style sheet's files are known too
 // (ClaimStatusForTheRun); until then a signal writes only over what may be a status (FF FE), never
-// over a file of another kind that may be one of the style sheet's inputs. A claim refused for what stands at the lock's name holds the file
-// itself, which takes the signal's text as it takes the refusal.
+// over a file of another kind that may be one of the style sheet's inputs. A claim refused for what
+// stands at the lock's name holds the file itself, which takes the signal's text as it takes the
+// refusal.
 void CZWTApp::ArmStatusFile()
 {
     if (m_strStatusFile.isEmpty())

@@ -45,8 +45,9 @@ public:
     static bool IsBoundary(QStringView text, qsizetype pos);
     // Where `part` first occurs at or after `from` as whole characters of the text, starting and
     // ending where characters of the text do (か is not in か with U+309A, 葛 not in 葛 with its
-    // selector, 🇵🇺 not in 🇯🇵🇺🇸); -1 when it does not. A search by code unit, then a boundary check at each match;
-    // the checks walk the text at most once, however many matches a long run of flags holds.
+    // selector, 🇵🇺 not in 🇯🇵🇺🇸); -1 when it does not. A search by code unit, then a boundary check
+    // at each match; the checks walk the text at most once, however many matches a long run of
+    // flags holds.
     static qsizetype IndexOf(QStringView text, QStringView part, qsizetype from = 0);
     // The text in Unicode's composed form (NFC), so that canonically equal texts (が, and か with
     // U+3099; Å U+212B and U+00C5) are equal unit by unit: `text` itself where it is composed
