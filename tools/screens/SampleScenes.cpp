@@ -5,9 +5,9 @@
 #include "core/ZWTINI.h"
 #include "dialogs/D114_Dialog.h"
 #include "dialogs/D121_Dialog.h"
-#include "dialogs/ComboBoxExt.h"
 #include "dialogs/D811_Dialog.h"
 #include "model/KSX.h"
+#include "model/M0104_SampleDoc.h"
 #include "model/M01_FileProcess.h"
 #include "model/M08_Execution.h"
 #include "prepare/E11_CreateLayoutFile.h"
@@ -55,19 +55,19 @@ CSceneRegistration sections({QStringLiteral("CD811_Dialog"), QStringLiteral("dia
 
 CSceneRegistration sampleReport({QStringLiteral("CD114_Dialog"), QStringLiteral("dialog"), &CreateSample});
 
-// The sample creation view once a document is chosen: the template's sections fill the list of a
-// view already on screen, as 参照 does.
+// The sample creation view once a document is chosen: its sections are known and the first is
+// taken, as 参照 leaves them.
 CSceneRegistration sampleSections({QStringLiteral("sections"), QStringLiteral("CV11_FormView"), [](CSceneContext& c) -> QWidget* {
-    auto* view = new CV11_FormView(SFormViewContext{c.app->GetDocument(), c.app->GetINI(), nullptr, 0});
+    CKSX* doc = c.app->GetDocument();
+    const QStringList names = doc->m_pExecution->m_pTemplateDoc->GetSectionNames();
+    if (names.isEmpty())
+        return nullptr;
+    CM0104_SampleDoc& sample = *doc->m_pFileProcess->m_pSampleDoc;
+    sample.SetFromView({sample.GetFName(), QString(), names});
+    auto* view = new CV11_FormView(SFormViewContext{doc, c.app->GetINI(), nullptr, 0});
     view->resize(720, 560);
     view->show();
     QCoreApplication::processEvents();
-    auto* box = view->findChild<CComboBoxExt*>(QStringLiteral("c1086"));
-    const QStringList names = c.app->GetDocument()->m_pExecution->m_pTemplateDoc->GetSectionNames();
-    if (!box || names.isEmpty())
-        return nullptr;
-    QString section;
-    CRunFormViewBase::FillSectionList(*box, names, section);
     return view;
 }});
 
