@@ -1,11 +1,11 @@
 #include "core/InterruptedStatus.h"
 
+#include "core/StatusText.h"
 #include "core/StringTable.h"
 #include "core/TraceLog.h"
 #include "platform/FileWriter.h"
 #include "platform/TerminationSignals.h"
 #include "platform/TextTemplate.h"
-#include "platform/Utf16TextFile.h"
 
 #include <QFile>
 #include <atomic>
@@ -17,16 +17,23 @@
 
 namespace {
 constexpr int kMsgInterrupted = 1009;
-constexpr int kMsgStatusRemoved = 1090, kCaption = 1001;
+constexpr int kMsgStatusRemoved = 1090, kMsgNoStatusKept = 1094, kCaption = 1001;
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 constexpr const char16_t* kSignalNames[] = {u"SIGTERM", u"SIGINT", u"SIGHUP"};
+
+// A message as standard error and the trace log show it.
+struct SSaid {
+    QByteArray err;
+    QByteArray log;
+};
 
 struct SNote {
     QByteArray path;
     QByteArray bytes[3]; // for each of kSignals
-    QByteArray removed;    // message 1090, as standard error shows it
-    QByteArray removedLog; // and as the trace log does
+    SSaid removed;       // message 1090
+    SSaid kept;          // message 1094
     bool filesChecked = true;
+    CStatusText::SFile found; // before the files are checked: the file as Arm found it
 };
 // Arm fills the slot that is not armed and then publishes it, so a handler never reads a
 // half-composed note.
@@ -52,6 +59,12 @@ size_t WriteAll(int fd, const QByteArray& bytes)
     return size_t(p - bytes.constData());
 }
 
+void Say(const SSaid& said)
+{
+    (void)WriteAll(STDERR_FILENO, said.err);
+    CTraceLog::AppendAtSignal(said.log);
+}
+
 // A status file that this handler opened, that holds nothing and that could take nothing (a full
 // disk) would read as a success: it is removed, where it is still the file at the path, and
 // standard error and the log say so (message 1090).
@@ -63,19 +76,23 @@ void RemoveIfEmpty(int fd, const SNote& note)
         return;
     if (::unlink(note.path.constData()) != 0)
         return;
-    (void)WriteAll(STDERR_FILENO, note.removed);
-    CTraceLog::AppendAtSignal(note.removedLog);
+    Say(note.removed);
 }
 
-// Before the run's files are known, a file whose bytes do not begin as a status does is no earlier
-// run's status: it may be one of the style sheet's own files named by mistake.
-bool MayBeAStatus(int fd)
+// Before the run's files are known, only a file that holds nothing, or that Arm found to hold a
+// status and that is still that file as Arm found it, is taken for an earlier run's status: any
+// other may be one of the style sheet's own files named by mistake.
+bool MayBeAStatus(int fd, const SNote& note)
 {
     struct stat held {};
-    if (::fstat(fd, &held) != 0 || held.st_size == 0)
+    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode))
+        return false;
+    if (held.st_size == 0)
         return true;
-    unsigned char head[2] = {0, 0};
-    return ::pread(fd, head, 2, 0) == 2 && head[0] == 0xFF && head[1] == 0xFE;
+    const CStatusText::SFile& found = note.found;
+    return found.mayBeAStatus && found.exists && held.st_dev == found.dev && held.st_ino == found.ino &&
+           held.st_size == found.size && held.st_mtim.tv_sec == found.modified.tv_sec &&
+           held.st_mtim.tv_nsec == found.modified.tv_nsec;
 }
 
 void WriteNote(int signal)
@@ -93,11 +110,12 @@ void WriteNote(int signal)
     // Written over what the file holds (the text that says the run is under way, or before that an
     // earlier run's), into the room it holds, then cut to what was written: on a full disk a file
     // with text never becomes empty, which would read as a success.
-    const int fd = ::open(note->path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const int fd = ::open(note->path.constData(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0)
         return;
-    if (!note->filesChecked && !MayBeAStatus(fd)) {
+    if (!note->filesChecked && !MayBeAStatus(fd, *note)) {
         ::close(fd);
+        Say(note->kept);
         return;
     }
     if (const size_t written = WriteAll(fd, *bytes); written > 0)
@@ -105,6 +123,16 @@ void WriteNote(int signal)
     else
         RemoveIfEmpty(fd, *note);
     ::close(fd);
+}
+
+// Message `id` naming `path`, as standard error and the trace log show a message.
+SSaid Said(int id, const QString& path, int line)
+{
+    const QString caption = CStringTable::Load(kCaption);
+    const QString text = TextTemplate::ReplaceTokens(CStringTable::Load(id), {{QStringLiteral("XXXX"), path}});
+    return {(caption + QStringLiteral(": ") + text + QStringLiteral("\n")).toLocal8Bit(),
+            CTraceLog::ComposeAtSignal(__FILE__, line,
+                                       caption + QStringLiteral("：") + QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" ")))};
 }
 
 QString StatusText(const char16_t* signalName, const QString& ksxPath)
@@ -127,14 +155,11 @@ int CInterruptedStatus::Arm(const QString& statusPath, const QString& ksxPath, Q
     g_next ^= 1;
     note.path = QFile::encodeName(statusPath);
     note.filesChecked = filesChecked;
+    note.found = filesChecked ? CStatusText::SFile() : CStatusText::Examine(statusPath);
     for (int i = 0; i < 3; ++i)
-        note.bytes[i] = CUtf16TextFile::Bom() + CUtf16TextFile::Encode(StatusText(kSignalNames[i], ksxPath) + QStringLiteral("\r\n"));
-    const QString caption = CStringTable::Load(kCaption);
-    const QString removed =
-        TextTemplate::ReplaceTokens(CStringTable::Load(kMsgStatusRemoved), {{QStringLiteral("XXXX"), statusPath}});
-    note.removed = (caption + QStringLiteral(": ") + removed + QStringLiteral("\n")).toLocal8Bit();
-    note.removedLog = CTraceLog::ComposeAtSignal(__FILE__, __LINE__,
-                                                 caption + QStringLiteral("：") + QString(removed).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+        note.bytes[i] = CStatusText::Bytes(StatusText(kSignalNames[i], ksxPath) + QStringLiteral("\r\n"));
+    note.removed = Said(kMsgStatusRemoved, statusPath, __LINE__);
+    note.kept = Said(kMsgNoStatusKept, statusPath, __LINE__);
     g_armed.store(&note);
     CTerminationSignals::Add(WriteNote);
     return 0;

@@ -9,16 +9,19 @@
 // not touched: each is replaced whole when done, so a killed run leaves each one old or new.
 // The handler can ask nobody, so Arm claims the status file as every write does (CFileWriter) and
 // holds the claim until Disarm: no other run takes the file meanwhile. Armed before the run has
-// compared the status file with the style sheet's own files (while the style sheet is still being
-// read), the note does not write over bytes that do not begin as every status does (FF FE): such a
-// file is no earlier status, and may be an input named by mistake, which keeps its bytes.
+// compared the status file with the style sheet's own files (from the moment the run took its status
+// file, before it reads its settings and its style sheet), the note writes only over what Arm found
+// to be what may be a status (CStatusText: nothing, or the program's own texts), and only while the
+// file is still that file, unchanged, or holds nothing: any other file may be an input named by
+// mistake, and keeps its bytes, which standard error and the log tell with message 1094.
 #include <QString>
 
 class CInterruptedStatus {
 public:
     // From now until Disarm, a terminating signal writes the status into `statusPath`: 0, or 1
     // with nothing armed when another owns the file (the reason in *why).
-    // `filesChecked`: the status file was compared with every file of the run.
+    // `filesChecked`: the status file was compared with every file of the run; else it is examined
+    // here (CStatusText::Examine).
     static int Arm(const QString& statusPath, const QString& ksxPath, QString* why = nullptr, bool filesChecked = true);
     static void Disarm();
 };

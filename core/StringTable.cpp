@@ -59,4 +59,5 @@ const Table& T()
 
 QString CStringTable::Load(int id) { return T().texts.value(id); }
 bool CStringTable::Has(int id) { return T().texts.contains(id); }
+QList<QString> CStringTable::Texts() { return T().texts.values(); }
 QList<int> CStringTable::Conflicts() { return T().conflicts; }

@@ -6,6 +6,7 @@
 #include "core/MessageAlert.h"
 #include "core/ProgressWindow.h"
 #include "core/RunFileCheck.h"
+#include "core/StatusText.h"
 #include "core/StringTable.h"
 #include "core/TraceLog.h"
 #include "engine/E60_Execution.h"
@@ -18,7 +19,6 @@
 #include "platform/ResolvedPath.h"
 #include "platform/TerminationSignals.h"
 #include "platform/TextTemplate.h"
-#include "platform/Utf16TextFile.h"
 #include "platform/WorkFolder.h"
 #include "prepare/E01_CheckExportFile.h"
 #include "prepare/E01_ConvertRTG2KSX.h"
@@ -52,6 +52,7 @@ bool LooksLikeOption(const QString& arg)
 constexpr int kMsgRunning = 1024;
 constexpr int kMsgStatusRemoved = 1090;
 constexpr int kMsgStatusLeftEmpty = 1091;
+constexpr int kMsgNoStatusKept = 1094;
 
 // Lets a terminating signal held since the status file was taken through as its scope ends.
 struct SignalsReleasedAtEnd {
@@ -60,11 +61,6 @@ struct SignalsReleasedAtEnd {
     SignalsReleasedAtEnd& operator=(const SignalsReleasedAtEnd&) = delete;
     ~SignalsReleasedAtEnd() { CTerminationSignals::Release(); }
 };
-
-QByteArray StatusBytes(const QString& text)
-{
-    return text.isEmpty() ? QByteArray() : CUtf16TextFile::Bom() + CUtf16TextFile::Encode(text);
-}
 
 // 0 when the status file at `path` can be written where the system puts it ("lw/../log" after a
 // linked folder is the link target's sibling, not the folder the text names); else 1 with `path`
@@ -445,19 +441,20 @@ int CZWTApp::CheckStatusPath()
     return refused;
 }
 
-// Before the style sheet is read, which may not come back (a fifo nobody writes, a file on a mount
-// that stalled): the status file, compared with the files known so far, is claimed, and a signal
-// from here on writes message 1009 into it (CInterruptedStatus), or removes it where it is empty
-// and cannot take the text, so that a run ended while it waits leaves neither an earlier run's
-// text nor an empty file. The file keeps its bytes until the style sheet's files are known too
-// (ClaimStatusForTheRun); until then a signal writes only over what may be a status (FF FE), never
-// over a file of another kind that may be one of the style sheet's inputs. A claim refused for what
-// stands at the lock's name holds the file itself, which takes the signal's text as it takes the
-// refusal.
+// Once the status file is taken, before anything that may not come back (settings or a style sheet
+// on a mount that stalled, a style sheet that is a fifo nobody writes): the status file is claimed,
+// and a signal from here on writes message 1009 into it (CInterruptedStatus), or removes it where
+// it is empty and cannot take the text, so that a run ended while it waits leaves neither an
+// earlier run's text nor an empty file. The file keeps its bytes until the style sheet's files are
+// known too (ClaimStatusForTheRun); until then a signal writes only over what may be a status
+// (CStatusText), never over a file of another kind that may be one of the style sheet's inputs. A
+// claim refused for what stands at the lock's name holds the file itself, which takes the signal's
+// text as it takes the refusal. Armed once.
 void CZWTApp::ArmStatusFile()
 {
-    if (m_strStatusFile.isEmpty())
+    if (m_strStatusFile.isEmpty() || m_bStatusArmed)
         return;
+    m_bStatusArmed = true;
     QString why;
     if (ClaimStatusFile(&why) == 0 || m_pStatusClaim)
         CInterruptedStatus::Arm(m_strStatusFile, m_strKSXFile, nullptr, false); // the style sheet's files come later
@@ -469,8 +466,22 @@ void CZWTApp::DropStatusClaim()
 {
     CInterruptedStatus::Disarm();
     m_pStatusClaim.reset();
+    m_bStatusArmed = false;
     m_bStatusRefused = false;
     m_strStatusRefusal.clear();
+}
+
+// Before the run has compared its status file with its style sheet's files, its message goes only
+// over what may be a status (CStatusText): any other file, which may be one of them named by
+// mistake, keeps its bytes, and message 1094 says so on standard error and in the log. 0 when the
+// message may be written; 1 with the status file put aside.
+int CZWTApp::KeepWhatIsNoStatus()
+{
+    if (m_strStatusFile.isEmpty() || CStatusText::Examine(m_strStatusFile).mayBeAStatus)
+        return 0;
+    const QString path = std::exchange(m_strStatusFile, QString());
+    CMessageAlert(nullptr, kMsgNoStatusKept, 1001, MessageType::kError, path);
+    return 1;
 }
 
 // Once the style sheet's files are known (before its inputs are read, which may take long), the
@@ -523,7 +534,7 @@ int CZWTApp::RefuseStatusFile(const QString& why)
 {
     const QString path = std::exchange(m_strStatusFile, QString());
     const CMessageAlert alert(nullptr, 1004, 1001, MessageType::kError, path + QStringLiteral("\r\n") + why);
-    if (QString again; CFileWriter::WriteInPlace(path, StatusBytes(alert.m_strText + QStringLiteral("\r\n")), &again) != 0) {
+    if (QString again; CFileWriter::WriteInPlace(path, CStatusText::Bytes(alert.m_strText + QStringLiteral("\r\n")), &again) != 0) {
         ZWT_LOG(1, QStringLiteral("CZWTApp::RefuseStatusFile() [ERROR] %1: %2").arg(path, again));
         if (m_pStatusClaim)
             RemoveEmptyStatusFile(path);
@@ -581,7 +592,7 @@ int CZWTApp::ClaimStatusFile(QString* why)
 
 int CZWTApp::WriteStatus(const QString& text, QString* why)
 {
-    const QByteArray bytes = StatusBytes(text);
+    const QByteArray bytes = CStatusText::Bytes(text);
     // Emptied where it stands: one cut, which a killed run cannot leave half done, and no new file.
     if ((m_pStatusClaim && m_pStatusClaim->IsClaimedItself()) || (bytes.isEmpty() && QFileInfo::exists(m_strStatusFile)))
         return CFileWriter::WriteInPlace(m_strStatusFile, bytes, why);
@@ -600,7 +611,7 @@ int CZWTApp::ReleaseStatusFile()
     const SignalsReleasedAtEnd release;
     m_bStatusHeld = false;
     QString held = std::exchange(m_strHeldStatus, QString());
-    if (!m_bStatusRunning && CheckStatusPath() != 0) {
+    if (!m_bStatusRunning && (CheckStatusPath() != 0 || KeepWhatIsNoStatus() != 0)) {
         DropStatusClaim();
         return 1;
     }
@@ -627,7 +638,8 @@ int CZWTApp::ReleaseStatusFile()
 // failure leaves an older run's text in it: its messages are held from here on, as in
 // SetAutoParameter, and a start-up that stops releases them. Only its place is checked here: the
 // files it must not be, and their owners, once the settings name the installation's files and the
-// log that records a refusal, still before anything is written into it.
+// log that records a refusal, still before anything is written into it. It is claimed and armed
+// here, before anything can wait (settings or a style sheet on a mount that stalled).
 int CZWTApp::TakeStatusFile()
 {
     m_bAutoMode = true;
@@ -637,13 +649,14 @@ int CZWTApp::TakeStatusFile()
         return 1;
     // Until the claim puts the run's own text there (or its failure), a signal would leave an
     // older run's text, or an empty file that reads as a success: it waits until then, as long as
-    // the run works its way there; from before the style sheet is read (ArmStatusFile) one that
-    // cannot wait leaves 1009. Without a status file it has nothing to wait for.
+    // the run works its way there; one that cannot wait leaves 1009 (ArmStatusFile). Without a
+    // status file it has nothing to wait for.
     if (!m_strStatusFile.isEmpty())
         CTerminationSignals::Hold();
     else
         CTerminationSignals::Release();
     m_bStatusHeld = true;
+    ArmStatusFile();
     return 0;
 }
 
@@ -658,8 +671,10 @@ int CZWTApp::SetAutoParameter()
     QString bad;
     ParseAutoArguments(m_args, &bad);
     // Checked first against the files known so far; its text is held until the style sheet's
-    // files are known too, so the status file never overwrites one of them.
+    // files are known too, so the status file never overwrites one of them. A status file refused
+    // here is none of the run's: a signal leaves nothing in it either.
     if (CheckStatusPath() != 0) {
+        DropStatusClaim();
         ZWT_TRACE_ERROR();
         return 1;
     }

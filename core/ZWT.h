@@ -117,6 +117,7 @@ protected:
     int CheckStatusPath();
     void ArmStatusFile();
     void DropStatusClaim();
+    int KeepWhatIsNoStatus();
     int ClaimStatusForTheRun();
     QString RunningStatusText() const;
     int RefuseStatusFile(const QString& why);
@@ -142,6 +143,7 @@ protected:
     std::unique_ptr<CFileOwnerCheck> m_pStatusClaim; // from before the style sheet is read to the end
     bool m_bStatusRefused = false; // the claim was refused (m_strStatusRefusal says why)
     QString m_strStatusRefusal;
+    bool m_bStatusArmed = false; // a signal writes its status there (CInterruptedStatus)
     bool m_bStatusRunning = false; // the status file says that the run is under way
     QString m_strHeldStatus;
     QDateTime m_runStarted = QDateTime::currentDateTime(); // the process's start, as its status names it

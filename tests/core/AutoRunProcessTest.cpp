@@ -1,4 +1,5 @@
 // Runs the built executable in automatic mode, without a display, against a temporary installation.
+#include "core/StatusText.h"
 #include "core/StringTable.h"
 #include "platform/FileCalls.h"
 #include "platform/FileReason.h"
@@ -38,6 +39,12 @@ QString StatusText(const QString& path)
     if (!b.startsWith(CUtf16TextFile::Bom()))
         return QStringLiteral("<no FF FE>");
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData() + 2), (b.size() - 2) / 2);
+}
+
+// What an earlier failed run of `ksx` left in its status file.
+QByteArray EarlierStatus(const QString& ksx = QStringLiteral("job.ksx"))
+{
+    return CStatusText::Bytes(CStringTable::Load(1023).replace("XXXX", ksx) + "\r\n");
 }
 
 // A build without the widgets (the sanitizer build) has no executable to run.
@@ -112,10 +119,11 @@ TEST(AutoRun, AnOlderStatusIsEmptiedAndARunThatDoesNothingFails)
     ZWT_SKIP_WITHOUT_EXECUTABLE();
     CTestHome home;
     const QString st = home.FilePath("st.txt");
-    ASSERT_TRUE(WriteAllBytes(st, CUtf16TextFile::Bom() + CUtf16TextFile::Encode(u"old\r\n")));
+    ASSERT_TRUE(WriteAllBytes(st, EarlierStatus("other.ksx")));
     ASSERT_TRUE(WriteAllBytes(home.FilePath("job.ksx"), "x"));
     EXPECT_EQ(RunZwt(home.Path(), {"/auto", "job.ksx", "/s:" + st}).exitCode, 101);
-    EXPECT_FALSE(StatusText(st).contains("old"));
+    EXPECT_FALSE(StatusText(st).contains("other.ksx"));
+    EXPECT_TRUE(StatusText(st).contains("job.ksx"));
 }
 
 // The status file is taken before the settings are read: their failure replaces an older run's text.
@@ -124,7 +132,7 @@ TEST(AutoRun, MissingSettingsFileExits101WithItsMessageInTheStatusFile)
     ZWT_SKIP_WITHOUT_EXECUTABLE();
     CTestHome home;
     const QString st = home.FilePath("st.txt");
-    ASSERT_TRUE(WriteAllBytes(st, CUtf16TextFile::Bom() + CUtf16TextFile::Encode(u"old\r\n")));
+    ASSERT_TRUE(WriteAllBytes(st, EarlierStatus()));
     ASSERT_TRUE(QFile::remove(home.FilePath("zwt.ini")));
     const SRunResult run = RunZwt(home.Path(), {"/auto", "a.ksx", "/s:st.txt"});
     EXPECT_EQ(run.exitCode, 101);
@@ -892,6 +900,23 @@ TEST(AutoRun, SomethingAtTheStatusFilesLockNameIsNoLockAndTheRefusalIsWrittenThe
     }
 }
 
+namespace {
+// The pipe `fifo` opened for writing once `run` has opened it to read; held open, it gives nothing.
+// -1 when the run never opens it.
+int PipeOnceTheRunReadsIt(QProcess& run, const QString& fifo)
+{
+    if (!run.waitForStarted())
+        return -1;
+    int pipe = -1;
+    QElapsedTimer clock;
+    clock.start();
+    while ((pipe = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == ENXIO &&
+           run.state() == QProcess::Running && clock.elapsed() < 20000)
+        QThread::msleep(5);
+    return pipe;
+}
+} // namespace
+
 // A run whose style sheet cannot be read yet (a pipe nobody writes, as a file on a stalled mount)
 // is ended by SIGTERM or SIGINT within about a second, by that signal, and message 1009 replaces
 // what its status file held: nothing (an earlier success), an earlier run's text, no file at all,
@@ -906,7 +931,7 @@ TEST(AutoRun, ARunWhoseStyleSheetCannotBeReadYetEndsAtASignalWithItsOwnStatus)
     ASSERT_TRUE(QFile::remove(f + "job.ksx"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(f + "job.ksx").constData(), 0600), 0);
     const QString st = f + "st.txt";
-    const QByteArray old = CUtf16TextFile::Bom() + CUtf16TextFile::Encode(u"old\r\n");
+    const QByteArray old = EarlierStatus();
     const struct {
         const char* what;
         int signal;
@@ -930,18 +955,12 @@ TEST(AutoRun, ARunWhoseStyleSheetCannotBeReadYetEndsAtASignalWithItsOwnStatus)
         ASSERT_TRUE(!c.lockInTheWay || QDir().mkdir(st + ".lock"));
         QProcess run;
         StartZwt(run, f, {"/auto", "job.ksx", "/s:" + st});
-        ASSERT_TRUE(run.waitForStarted());
-        // The pipe opens for writing once the run opens it to read; held open, it gives nothing.
-        int pipe = -1;
-        QElapsedTimer clock;
-        clock.start();
-        while ((pipe = ::open(QFile::encodeName(f + "job.ksx").constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 &&
-               errno == ENXIO && run.state() == QProcess::Running && clock.elapsed() < 20000)
-            QThread::msleep(5);
+        const int pipe = PipeOnceTheRunReadsIt(run, f + "job.ksx");
         ASSERT_GE(pipe, 0) << "the run never read its style sheet";
         EXPECT_EQ(QFile::exists(st), !c.missing);
         EXPECT_EQ(ReadAllBytes(st), c.earlier);
-        clock.restart();
+        QElapsedTimer clock;
+        clock.start();
         ExpectEndedBy(run, c.signal);
         EXPECT_LT(clock.elapsed(), 3000) << "about a second, with room for a busy machine";
         ::close(pipe);
@@ -952,5 +971,152 @@ TEST(AutoRun, ARunWhoseStyleSheetCannotBeReadYetEndsAtASignalWithItsOwnStatus)
         EXPECT_FALSE(QFile::exists(f + "out.txt"));
         EXPECT_FALSE(QFile::exists(st + ".lock") && !c.lockInTheWay);
         ASSERT_TRUE(!c.lockInTheWay || QDir().rmdir(st + ".lock"));
+    }
+}
+
+// Until a run has compared its status file with its style sheet's files, it writes only over what
+// may be an earlier status: a "/s:" that names a database, a table or a style sheet by mistake
+// (UTF-16 ones begin with FF FE as a status does) keeps its bytes when a signal ends the run while
+// its style sheet cannot be read yet, and when the run starts without its settings file; standard
+// error (and the log, where the settings name it) says so with message 1094.
+TEST(AutoRun, AFileNamedByMistakeAsTheStatusKeepsItsBytesUntilTheStyleSheetIsRead)
+{
+    ZWT_SKIP_WITHOUT_EXECUTABLE();
+    CTestHome home;
+    const QString f = home.Path();
+    exectest::WriteJob(f, exectest::ExecutionXml(f, true));
+    const QString sheet = f + "sheet.ksx"; // a style sheet as the program saves one, not this run's
+    ASSERT_TRUE(QFile::rename(f + "job.ksx", sheet));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(f + "job.ksx").constData(), 0600), 0);
+    const struct {
+        const char* what;
+        QString path;
+        QByteArray bytes;
+    } files[] = {
+        {"a UTF-16 database", f + "db16.csv", CStatusText::Bytes("id,name\r\n1,ペン\r\n")},
+        {"a UTF-16 table", f + "table16.txt", CStatusText::Bytes("あ\tア\r\nい\tイ\r\n")},
+        {"a UTF-16 style sheet", sheet, ReadAllBytes(sheet)},
+        {"a Shift-JIS database", f + "a.csv", ReadAllBytes(f + "a.csv")},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.what);
+        ASSERT_TRUE(WriteAllBytes(file.path, file.bytes));
+        const QString kept = CStringTable::Load(1094).replace("XXXX", file.path);
+        {
+            SCOPED_TRACE("a signal while the style sheet is read");
+            QProcess run;
+            StartZwt(run, f, {"/auto", "job.ksx", "/s:" + file.path});
+            const int pipe = PipeOnceTheRunReadsIt(run, f + "job.ksx");
+            ASSERT_GE(pipe, 0) << "the run never read its style sheet";
+            ExpectEndedBy(run, SIGTERM);
+            ::close(pipe);
+            EXPECT_EQ(ReadAllBytes(file.path), file.bytes);
+            EXPECT_TRUE(QString::fromLocal8Bit(run.readAllStandardError()).contains(kept));
+            EXPECT_TRUE(LogText(home).contains(QString(kept).replace("\r\n", " ")));
+        }
+        {
+            SCOPED_TRACE("a start without the settings file");
+            ASSERT_TRUE(QFile::rename(f + "zwt.ini", f + "zwt.ini.aside"));
+            const SRunResult run = RunZwt(f, {"/auto", "job.ksx", "/s:" + file.path});
+            ASSERT_TRUE(QFile::rename(f + "zwt.ini.aside", f + "zwt.ini"));
+            EXPECT_EQ(run.exitCode, 101);
+            EXPECT_EQ(ReadAllBytes(file.path), file.bytes);
+            const QString err = QString::fromUtf8(run.err);
+            EXPECT_TRUE(err.contains(CStringTable::Load(239).section("\r\n", 0, 0)));
+            EXPECT_TRUE(err.contains(kept)) << err.toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(file.path + ".lock"));
+        EXPECT_FALSE(QFile::exists(f + "out.txt"));
+    }
+}
+
+namespace {
+// Whether the process `pid` runs the program and has waited in the kernel, without a break, for
+// `ms` (as in a look at a file on a mount whose server does not answer); false once it ended.
+bool WaitsInTheKernel(qint64 pid, int ms)
+{
+    const QString proc = QStringLiteral("/proc/%1/").arg(pid);
+    QElapsedTimer clock, waiting;
+    clock.start();
+    while (clock.elapsed() < 20000) {
+        const QByteArray stat = ReadAllBytes(proc + "stat");
+        const qsizetype close = stat.lastIndexOf(')');
+        if (close < 0 || stat.mid(close + 2, 1) == "Z")
+            return false;
+        const bool inKernel = ReadAllBytes(proc + "comm").trimmed() == "zwt" && stat.mid(close + 2, 1) == "D";
+        if (!inKernel)
+            waiting.invalidate();
+        else if (!waiting.isValid())
+            waiting.start();
+        else if (waiting.elapsed() >= ms)
+            return true;
+        QThread::msleep(10);
+    }
+    return false;
+}
+} // namespace
+
+// A run whose style sheet lies on a mount that does not answer (a FUSE mount whose server never
+// replies, made in a namespace of the run's own) waits in its first look at the style sheet, before
+// it has compared the status file with anything but the files it was given. A signal then ends it by
+// that signal, and message 1009 replaces what its status file held: nothing (an earlier success,
+// which would read as this run's), an earlier run's text, no file at all.
+TEST(AutoRun, ARunWhoseStyleSheetLiesOnAStalledMountEndsAtASignalWithItsOwnStatus)
+{
+    ZWT_SKIP_WITHOUT_EXECUTABLE();
+    CTestHome home;
+    const QString f = home.Path();
+    exectest::WriteJob(f, exectest::ExecutionXml(f, true));
+    ASSERT_TRUE(QDir().mkdir(f + "stalled"));
+    const QString ksx = f + "stalled/job.ksx";
+    const QString st = f + "st.txt";
+    // The mount's device stays open in the run (descriptor 3), unread: every request waits.
+    const QString script = QStringLiteral(
+        "exec 3<>/dev/fuse || exit 213\n"
+        "mount -i -t fuse -o fd=3,rootmode=40000,user_id=0,group_id=0 zwt-stalled \"$1\" 2>/dev/null || exit 214\n"
+        "exec \"$2\" /auto \"$1/job.ksx\" \"/s:$3\"\n");
+    const struct {
+        const char* what;
+        int signal;
+        const char* name;
+        bool missing;
+        QByteArray earlier;
+    } cases[] = {
+        {"after an earlier success", SIGTERM, "SIGTERM", false, {}},
+        {"after an earlier failure", SIGHUP, "SIGHUP", false, EarlierStatus(ksx)},
+        {"without a status file", SIGINT, "SIGINT", true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(st);
+        ASSERT_TRUE(c.missing || WriteAllBytes(st, c.earlier));
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(name);
+        run.setProcessEnvironment(env);
+        run.setChildProcessModifier([] {
+            for (int s : {SIGTERM, SIGINT, SIGHUP})
+                ::signal(s, SIG_DFL);
+        });
+        run.setWorkingDirectory(f);
+        run.start(QStringLiteral("unshare"), {"--user", "--map-root-user", "--mount", "sh", "-c", script, "sh", f + "stalled",
+                                              QStringLiteral(ZWT_BUILD_DIR "/zwt"), st});
+        ASSERT_TRUE(run.waitForStarted());
+        if (!WaitsInTheKernel(run.processId(), 200)) {
+            run.kill();
+            run.waitForFinished();
+            if (run.exitStatus() == QProcess::NormalExit && (run.exitCode() == 213 || run.exitCode() == 214))
+                GTEST_SKIP() << "no FUSE mount of its own here: " << run.readAllStandardError().toStdString();
+            FAIL() << "the run never waited on its style sheet";
+        }
+        EXPECT_EQ(ReadAllBytes(st), c.earlier);
+        QElapsedTimer clock;
+        clock.start();
+        ExpectEndedBy(run, c.signal);
+        EXPECT_LT(clock.elapsed(), 3000) << "about a second, with room for a busy machine";
+        EXPECT_EQ(StatusText(st), CStringTable::Load(1009).replace("XXXX", ksx).replace("YYYY", c.name) + "\r\n");
+        EXPECT_FALSE(QFile::exists(st + ".lock"));
+        EXPECT_FALSE(QFile::exists(f + "out.txt"));
     }
 }
