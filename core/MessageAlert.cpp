@@ -6,12 +6,63 @@
 #include "platform/TextTemplate.h"
 #include "platform/Utf16TextFile.h"
 
+#include <QStringList>
 #include <atomic>
+#include <thread>
+#include <utility>
 
 namespace {
 std::atomic<int> g_shown{0};
 std::atomic<int> g_errors{0};
+
+bool IsError(unsigned type) { return (type & 0xF0) == MessageType::kError; }
+
+// The reading under way (CMessageAlert::FirstCause) and its refusals, in turn.
+struct SReading {
+    int depth = 0;
+    std::thread::id reader;
+    QStringList texts;   // the refusals, and in automatic mode what followed them
+    QString caption;     // the first refusal's
+    bool unseen = false; // a refusal's box waits for the end
+    bool Here() const { return depth > 0 && reader == std::this_thread::get_id(); }
+    QString Joined() const { return texts.join(QStringLiteral("\r\n\r\n")); }
+};
+SReading g_reading;
+
+bool IsAuto()
+{
+    const CZWTApp* app = CZWTApp::Instance();
+    return app && app->IsAutoMode();
+}
 } // namespace
+
+CMessageAlert::FirstCause::FirstCause()
+{
+    if (g_reading.depth++ == 0)
+        g_reading.reader = std::this_thread::get_id();
+}
+
+CMessageAlert::FirstCause::~FirstCause()
+{
+    if (--g_reading.depth > 0)
+        return;
+    const SReading reading = std::exchange(g_reading, SReading());
+    CZWTApp* app = CZWTApp::Instance();
+    if (reading.unseen && app && !app->IsAutoMode())
+        app->Services().ShowMessageBox(reading.Joined(), reading.caption, MessageType::kError);
+}
+
+void CMessageAlert::FirstCause::NoteRefusal(int textId, int captionId, const QString& xxxx, const QString& yyyy)
+{
+    if (!g_reading.Here() || IsAuto())
+        return;
+    if (g_reading.texts.isEmpty())
+        g_reading.caption = CStringTable::Load(captionId);
+    g_reading.texts.append(TextTemplate::ReplaceTokens(CStringTable::Load(textId), {{QStringLiteral("XXXX"), xxxx},
+                                                                                     {QStringLiteral("YYYY"), yyyy}}));
+}
+
+bool CMessageAlert::WaitsForTheEnd() const { return IsError(m_nType) && g_reading.Here() && !IsAuto(); }
 
 CMessageAlert::CMessageAlert(void* owner, int textId, int captionId, unsigned type, const QString& xxxx,
                              const QString& yyyy, const QString& zzzz)
@@ -48,7 +99,7 @@ void CMessageAlert::ShowFollowUp(int errorsBefore, int textId, int captionId, co
 void CMessageAlert::Show()
 {
     ++g_shown;
-    if ((m_nType & 0xF0) == MessageType::kError)
+    if (IsError(m_nType))
         ++g_errors;
     // One pass, so a value that holds a placeholder text stays as it is.
     m_strText = TextTemplate::ReplaceTokens(m_strText, {{QStringLiteral("XXXX"), m_strX},
@@ -66,10 +117,17 @@ void CMessageAlert::Show()
             WriteStatusFile();
         return;
     }
-    if (app)
+    if (app && WaitsForTheEnd()) {
+        if (g_reading.texts.isEmpty())
+            g_reading.caption = m_strCaption;
+        g_reading.texts.append(m_strText);
+        g_reading.unseen = true;
+        m_nResult = MessageAnswer::kOk;
+    } else if (app) {
         m_nResult = app->Services().ShowMessageBox(m_strText, m_strCaption, m_nType);
-    else
+    } else {
         m_nResult = CUiServices::AutomaticAnswer(m_nType);
+    }
 }
 
 void CMessageAlert::WriteStatusFile()
@@ -77,15 +135,21 @@ void CMessageAlert::WriteStatusFile()
     CZWTApp* app = CZWTApp::Instance();
     if (!app || app->m_strStatusFile.isEmpty())
         return;
+    QString text = m_strText;
+    // During a reading the first refusal stays first; what follows it is added.
+    if (g_reading.Here() && (IsError(m_nType) || !g_reading.texts.isEmpty())) {
+        g_reading.texts.append(m_strText);
+        text = g_reading.Joined();
+    }
     if (app->IsStatusHeld()) {
-        app->HoldStatusText(m_strText + QStringLiteral("\r\n"));
+        app->HoldStatusText(text + QStringLiteral("\r\n"));
         return;
     }
     // The file holds the last message only. The run checked at its start that the file can be
     // written; should it fail now, the message is still on standard error and in the log, and so
     // is the reason.
     QString why;
-    if (app->WriteStatus(m_strText + QStringLiteral("\r\n"), &why) != 0)
+    if (app->WriteStatus(text + QStringLiteral("\r\n"), &why) != 0)
         ZWT_LOG(1, QStringLiteral("CMessageAlert [ERROR] %1: %2").arg(app->m_strStatusFile, why));
 }
 

@@ -47,7 +47,26 @@ public:
     static void ShowFollowUp(int errorsBefore, int textId, int captionId, const QString& xxxx = QString(),
                              const QString& yyyy = QString(), const QString& zzzz = QString());
 
+    // While a style sheet's input files are read: the first refusal is the cause, and what follows
+    // it is added after it, never in its place. Automatic mode: each message goes to standard error
+    // and the log as it comes, and once a refusal (an error) is in the status file, every later
+    // message of the reading is added to it, a blank line between. The window: the refusals' boxes
+    // wait for the end of the reading and come as one box, the first cause first; a file the user
+    // refused by a question's answer counts as its refusal (NoteRefusal, shown already), and opens
+    // that box only when another refusal follows it. Only the thread that reads takes part.
+    class FirstCause {
+    public:
+        FirstCause();
+        ~FirstCause(); // the window's one box
+        FirstCause(const FirstCause&) = delete;
+        FirstCause& operator=(const FirstCause&) = delete;
+        // A file the user refused by an answer, as the message that would name the refusal.
+        static void NoteRefusal(int textId, int captionId, const QString& xxxx = QString(), const QString& yyyy = QString());
+    };
+
 private:
+    // Within a FirstCause: true when the box waits for the end of the reading.
+    bool WaitsForTheEnd() const;
     struct FollowUp {};
     CMessageAlert(FollowUp, bool keepStatus, int textId, int captionId, const QString& xxxx, const QString& yyyy,
                   const QString& zzzz);

@@ -202,7 +202,8 @@ int CM0101_OrgDB::LoadOrgDB(int quiet)
     // The style sheet's first input file stays its first, read or not: only it may take the
     // column definitions after itself.
     m_pFirstOrder = m_aOrder.empty() ? nullptr : m_aOrder.front().get();
-    m_nErrorsBeforeReading = CMessageAlert::ErrorCount();
+    // The first file refused is the cause; the refusals after it are added, never in its place.
+    const CMessageAlert::FirstCause firstCause;
     int result = 0;
     std::size_t done = 0;
     while (done < m_aOrder.size()) {
@@ -224,7 +225,6 @@ int CM0101_OrgDB::LoadOrgDB(int quiet)
             break;
     }
     m_pFirstOrder = nullptr;
-    m_nErrorsBeforeReading = -1;
     // Cancelling keeps the files read so far; the rest leave the list.
     m_aOrder.resize(done);
     return result;
@@ -274,8 +274,11 @@ int CM0101_OrgDB::CheckOrderFile(CM010101_Order& order, int skipSameFormat)
             } else {
                 // Definitions already in the file's order stay the same objects.
                 const bool sameOrder = check.CheckSameFormat(fld->m_aOrder) == 0;
-                if (check.CheckFieldOrder() != 0)
+                if (check.CheckFieldOrder() != 0) {
+                    // The window's いいえ: the refusal automatic mode names with 296.
+                    CMessageAlert::FirstCause::NoteRefusal(296, 133, order.GetLabel());
                     return 1;
+                }
                 if (!sameOrder)
                     RebuildWorkOrder(check.GetOrders());
             }
@@ -288,13 +291,7 @@ int CM0101_OrgDB::CheckOrderFile(CM010101_Order& order, int skipSameFormat)
         }
     }
     if (!skipSameFormat && fld && check.CheckSameFormat(fld->m_aOrder) != 0) {
-        // After an earlier file of this reading was refused (the first file's new columns, 296),
-        // the definitions are the old ones and this file differs from them as the first did: the
-        // status keeps that cause, which names the file to look at.
-        if (m_nErrorsBeforeReading >= 0)
-            CMessageAlert::ShowFollowUp(m_nErrorsBeforeReading, 348, 347, order.GetLabel());
-        else
-            CMessageAlert(nullptr, 348, 347, MessageType::kError, order.GetLabel());
+        CMessageAlert(nullptr, 348, 347, MessageType::kError, order.GetLabel());
         return 1;
     }
     return 0;
@@ -309,9 +306,14 @@ int CM0101_OrgDB::CheckChangedColumns(CM010101_Order& order, const QString& miss
         CMessageAlert(nullptr, 297, 135, MessageType::kError, order.GetLabel(), missing);
         return 1;
     }
+    // The window's キャンセル, here or at the pairing: the refusal automatic mode names with 297.
+    auto refused = [&] {
+        CMessageAlert::FirstCause::NoteRefusal(297, 135, order.GetLabel(), missing);
+        return 1;
+    };
     CMessageAlert ask(nullptr, 136, 135, MessageType::kOkCancel, order.GetLabel(), missing);
     if (ask.m_nResult != MessageAnswer::kOk)
-        return 1;
+        return refused();
     SFieldRemapRequest request;
     request.fieldFormat = GetFldFormat();
     request.definitions = &m_aWorkOrder;
@@ -321,7 +323,7 @@ int CM0101_OrgDB::CheckChangedColumns(CM010101_Order& order, const QString& miss
     SFieldRemapAnswer answer = CFieldRemapService::Current().AskFieldRemap(request);
     if (answer.result != CFieldRemapService::kOk) {
         ZWT_LOG(1, QStringLiteral("CM0101_OrgDB::CheckOrderFile() columns not paired: %1 [ERROR]").arg(order.GetLabel()));
-        return 1;
+        return refused();
     }
     m_aOldNames = answer.oldNames;
     m_aNewNames = answer.newNames;

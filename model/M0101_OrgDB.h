@@ -77,8 +77,6 @@ private:
     // While the style sheet's files are read on opening: its first input file, which alone may
     // rename or reorder the column definitions.
     const CM010101_Order* m_pFirstOrder = nullptr;
-    // While LoadOrgDB reads: the errors shown before it began; -1 outside.
-    int m_nErrorsBeforeReading = -1;
 
     void CopyFldFormat();
     // Takes the definitions the user accepted for the first file and marks the style sheet modified.

@@ -328,7 +328,8 @@ TEST_F(AppFixture, OpenOfAMissingFileFailsNamingItAndTheSystemsReason)
 }
 
 // Inputs behind a folder the account may not search are there: the open names each with the
-// system's reason instead of asking where it went, and each keeps its place in the style sheet.
+// system's reason instead of asking where it went (in the one box of the reading, the first
+// first), and each keeps its place in the style sheet.
 TEST_F(AppFixture, InputsBehindAFolderThatMayNotBeSearchedAreNamedWithTheAccessReasonAtOpen)
 {
     CUnsearchableFolder locked(Path("locked"));
@@ -337,7 +338,7 @@ TEST_F(AppFixture, InputsBehindAFolderThatMayNotBeSearchedAreNamedWithTheAccessR
     ASSERT_TRUE(locked.Lock());
     EXPECT_EQ(RunBoundByFileModes([&] { return app.OpenKSX(Path("job.ksx")); }), 0);
     const QString denied = "\r\n" + CFileReason::Text(EACCES);
-    EXPECT_EQ(services->ShownTexts(), QStringList({Message(247, locked.FilePath("a.csv") + denied),
+    EXPECT_EQ(services->ShownTexts(), QStringList({Message(247, locked.FilePath("a.csv") + denied) + "\r\n\r\n" +
                                                    Message(247, locked.FilePath("b.csv") + denied)}));
     const auto& orders = app.GetDocument()->m_pFileProcess->m_pOrgDB->m_aOrder;
     ASSERT_EQ(orders.size(), 2u);

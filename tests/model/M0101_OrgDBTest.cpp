@@ -199,7 +199,8 @@ TEST_F(OrgDBTest, ARefusedFileIsKeptThroughSaveAndReopenAndReportedAtTheNextRun)
     SetFields({{"a", 1}, {"b", 2}});
 
     EXPECT_EQ(OrgDB().LoadOrgDB(0), 1);
-    const QStringList refused = {Filled(348, wide), Filled(336, gone)}; // "not found", never "removed"
+    // One box for the reading, "not found", never "removed".
+    const QStringList refused = {Filled(348, wide) + "\r\n\r\n" + Filled(336, gone)};
     EXPECT_EQ(Shown(), refused);
     EXPECT_EQ(Files(), QStringList({good, wide, gone, also}));
 
@@ -207,7 +208,7 @@ TEST_F(OrgDBTest, ARefusedFileIsKeptThroughSaveAndReopenAndReportedAtTheNextRun)
     ASSERT_EQ(m_doc.Save(ksx), 0);
     CKeepMissingFileNames::Installed keepNames; // the user keeps the missing file's name
     ASSERT_EQ(m_app.OpenKSX(ksx), 0); // interactively the open goes on after the messages
-    EXPECT_EQ(Shown().mid(2), refused);
+    EXPECT_EQ(Shown().mid(1), refused);
     CM0101_OrgDB& reopened = *m_app.GetDocument()->m_pFileProcess->m_pOrgDB;
     ASSERT_EQ(reopened.m_aOrder.size(), 4u);
     EXPECT_EQ(reopened.m_aOrder[1]->GetFName(), wide);
@@ -225,7 +226,8 @@ TEST_F(OrgDBTest, ARefusedFileIsKeptThroughSaveAndReopenAndReportedAtTheNextRun)
 
 // A later file that lacks a used column is named with the column, in the window as in automatic
 // mode, wherever it stands, also after a first file that is missing or refused (only the first
-// may rename or reorder the columns); one whose columns differ otherwise keeps 348.
+// may rename or reorder the columns); one whose columns differ otherwise keeps 348. The window shows
+// the refusals of one reading in one box, the first first.
 TEST_F(OrgDBTest, ALaterFileLackingAUsedColumnIsNamedWithTheColumn)
 {
     const QString good = WriteSjis("good.csv", "a,b,c\r\n1,2,3\r\n");
@@ -245,10 +247,13 @@ TEST_F(OrgDBTest, ALaterFileLackingAUsedColumnIsNamedWithTheColumn)
         {"second, window", false, {good, lacking}, {Filled(297, lacking, "b")}},
         {"third, window", false, {good, good, lacking}, {Filled(297, lacking, "b")}},
         {"second, unused column gone", true, {good, unused, lacking}, {Filled(348, unused), Filled(297, lacking, "b")}},
-        {"after a missing first, window", false, {gone, lacking}, {Filled(336, gone), Filled(297, lacking, "b")}},
-        {"after a refused first, window", false, {lacking, lacking}, {Filled(136, lacking, "b"), Filled(297, lacking, "b")},
+        {"after a missing first, window", false, {gone, lacking}, {Filled(336, gone) + "\r\n\r\n" + Filled(297, lacking, "b")},
+         {}, Filled(336, gone)},
+        {"after a refused first, window", false, {lacking, lacking},
+         {Filled(136, lacking, "b"), Filled(297, lacking, "b") + "\r\n\r\n" + Filled(297, lacking, "b")},
          {MessageAnswer::kCancel}, Filled(297, lacking, "b")},
-        {"reordered after a missing first, window", false, {gone, reordered}, {Filled(336, gone), Filled(348, reordered)}},
+        {"reordered after a missing first, window", false, {gone, reordered},
+         {Filled(336, gone) + "\r\n\r\n" + Filled(348, reordered)}, {}, Filled(336, gone)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -375,20 +380,90 @@ TEST_F(OrgDBTest, AutomaticOpenAppliesInputFilesAndFailsOnARefusedFile)
     EXPECT_EQ(m_app.OpenKSX(ksx), 1);
 }
 
-// Both input files gained a column: the first is refused for it (296), and the second then differs
-// from the definitions the first could not change (348). Both are shown, but the status file keeps
-// the cause, naming the first file, not its follow-up naming the second.
-TEST_F(OrgDBTest, TwoInputsThatGainedAColumnKeepTheFirstCauseInTheStatus)
+// Input files whose columns changed (a column added, a used one removed or renamed, two swapped),
+// over two and three inputs, in automatic mode: the first file may not change the definitions (296,
+// 297), a later one is measured against them (297 for a used column it lacks, else 348). Each
+// refusal goes to standard error in turn, and the status names the first refused file first, with
+// those after it following, a blank line between, never in its place.
+TEST_F(OrgDBTest, ChangedInputsKeepTheFirstRefusalFirstInTheStatus)
+{
+    enum Change { kSame, kAdd, kRemove, kRename, kSwap };
+    const char* const titles[] = {"a,b,c", "a,b,c,d", "a,c", "a,x,c", "b,a,c"}; // by Change
+    const auto refusal = [](Change change, bool first, const QString& path) {
+        switch (change) {
+        case kAdd:
+        case kSwap:
+            return first ? Filled(296, path) : Filled(348, path);
+        case kRemove:
+        case kRename:
+            return Filled(297, path, "b");
+        default:
+            return QString();
+        }
+    };
+    const QList<QList<Change>> cases = {
+        {kRemove, kRemove}, {kRename, kRename}, {kAdd, kRemove},  {kRemove, kAdd},   {kAdd, kAdd},
+        {kSwap, kSame},     {kSame, kRemove},   {kSame, kSame},   {kSame, kAdd},
+        {kRemove, kRename, kAdd},   {kSame, kRemove, kRename}, {kRename, kRename, kRename}, {kSwap, kAdd, kRemove},
+        {kAdd, kSame, kSame},       {kSame, kSame, kRename},   {kSame, kSwap, kSame},       {kAdd, kRemove, kSame},
+    };
+    for (const QList<Change>& changes : cases) {
+        QStringList files, expected;
+        std::string trace;
+        for (qsizetype i = 0; i < changes.size(); ++i) {
+            files << WriteSjis(QStringLiteral("in%1.csv").arg(i + 1), titles[changes[i]] + QStringLiteral("\r\n1,2,3\r\n"));
+            if (const QString message = refusal(changes[i], i == 0, files.last()); !message.isEmpty())
+                expected << message;
+            trace += std::string(i > 0 ? "/" : "") + titles[changes[i]];
+        }
+        SCOPED_TRACE(trace);
+        m_doc.Clear();
+        m_doc.Init();
+        ReadOrgDB(OrgDBXml(1, files));
+        SetFields({{"a", 1}, {"b", 2}, {"c", 3}});
+        const QString ksx = SaveForAutomaticRun();
+        QFile::remove(m_app.m_strStatusFile);
+        const qsizetype before = Shown().size();
+        EXPECT_EQ(m_app.OpenKSX(ksx), expected.isEmpty() ? 0 : 1);
+        EXPECT_EQ(Shown().mid(before), expected);
+        if (!expected.isEmpty()) {
+            EXPECT_EQ(StatusText(), expected.join("\r\n\r\n") + "\r\n");
+        }
+    }
+}
+
+// The window, reading the style sheet again: いいえ to the first file's new column order refuses it,
+// and a refusal that follows comes after it in one box, the first cause first, never in a box of
+// its own; without a refusal after it, the answer was the whole story and no box follows.
+TEST_F(OrgDBTest, InTheWindowTheRefusalsOfOneReadingComeAsOneBoxTheFirstCauseFirst)
 {
     const QString first = WriteSjis("first.csv", "a,b,c\r\n1,2,3\r\n");
     const QString second = WriteSjis("second.csv", "a,b,c\r\n4,5,6\r\n");
-    ReadOrgDB(OrgDBXml(1, {first, second}));
-    SetFields({{"a", 1}, {"b", 2}});
-    const QString ksx = SaveForAutomaticRun();
-    const qsizetype before = Shown().size();
-    EXPECT_EQ(m_app.OpenKSX(ksx), 1);
-    EXPECT_EQ(Shown().mid(before), QStringList({Filled(296, first), Filled(348, second)}));
-    EXPECT_EQ(StatusText(), Filled(296, first) + "\r\n");
+    const QString same = WriteSjis("same.csv", "a,b\r\n4,5\r\n");
+    const QString renamed = WriteSjis("renamed.csv", "a,x\r\n4,5\r\n");
+    const struct {
+        const char* what;
+        QStringList files;
+        QStringList shown;
+    } cases[] = {
+        {"a second file that gained the column too", {first, second},
+         {Filled(134, first), Filled(296, first) + "\r\n\r\n" + Filled(348, second)}},
+        {"a second file that lacks a used column", {first, renamed},
+         {Filled(134, first), Filled(296, first) + "\r\n\r\n" + Filled(297, renamed, "b")}},
+        {"a second file as the definitions have it", {first, same}, {Filled(134, first)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_doc.Clear();
+        m_doc.Init();
+        ReadOrgDB(OrgDBXml(1, c.files));
+        SetFields({{"a", 1}, {"b", 2}});
+        m_app.Boxes().ScriptAnswers({MessageAnswer::kNo});
+        const qsizetype before = Shown().size();
+        EXPECT_EQ(OrgDB().LoadOrgDB(0), 1);
+        EXPECT_EQ(Shown().mid(before), c.shown);
+        EXPECT_EQ(m_app.Boxes().ShownCaptions().last(), CStringTable::Load(133));
+    }
 }
 
 // A damaged workbook is reported as such; "not found, removed from the list" must not follow and

@@ -304,6 +304,29 @@ TEST_F(FileCommands, TheFileThisWindowShowsIsReadAgainSoTheRunTakesTheNewColumns
     CV62_FormView::SetCompletionLauncher(nullptr);
 }
 
+// Both input files gained a column, and the window reads its style sheet again: いいえ to the first
+// file's new column order refuses it, and the second file, which then differs from the definitions
+// as the first did, is named after it in one box, the first cause first, never in a 348 box of its
+// own.
+TEST_F(FileCommands, ReadingAgainAfterNoNamesTheFirstCauseFirstInOneBox)
+{
+    CUiTestApp ui;
+    const QString job = ui.WriteExampleJob();
+    const QStringList inputs = ReadCopiedInputs(ui, job);
+    ASSERT_EQ(inputs.size(), 2);
+    ASSERT_TRUE(ui.Start({job}));
+    for (const QString& input : inputs)
+        ASSERT_TRUE(AddAColumn(input));
+    QString asked, adopt, box;
+    Script::Answer(MessageAnswer::kYes, &asked);
+    Script::Answer(MessageAnswer::kNo, &adopt);
+    Script::Answer(MessageAnswer::kOk, &box);
+    ui.Frame()->OpenKSXFile(job);
+    EXPECT_EQ(asked, Text(1102).replace("XXXX", job));
+    EXPECT_EQ(adopt, Text(134).replace("XXXX", inputs[0]));
+    EXPECT_EQ(box, Text(296).replace("XXXX", inputs[0]) + "\n\n" + Text(348).replace("XXXX", inputs[1]));
+}
+
 // Window A, another instance, shows catalogue.ksx. Save As from window B on copy1.ksx, the first
 // Save of an untitled window and the save at quit, onto that file (under any spelling), are
 // refused naming it: nothing is written, each window keeps its file, and B stays open with its
