@@ -5,6 +5,7 @@
 #include "core/UiServices.h"
 #include "core/ZWTINI.h"
 #include "engine/E62_IntermediateColumns.h"
+#include "engine/E65_CheckIf.h"
 #include "model/KSX.h"
 #include "model/M0102_FldFormat.h"
 #include "model/M01_FileProcess.h"
@@ -59,16 +60,25 @@ bool CE60_CheckFieldNames::Missing(const QString& name, bool known, const QStrin
     return true;
 }
 
+bool CE60_CheckFieldNames::Refused(const CM0200_FieldItem& item, const QString& place)
+{
+    if (Missing(item.GetName(), IsTestable(item.GetName()), place))
+        return true;
+    if (CE65_CheckIf::CanEvaluate(item))
+        return false;
+    m_pNotEvaluable = &item;
+    m_strPlace = place;
+    return true;
+}
+
 bool CE60_CheckFieldNames::CheckConditions(const CM0500_StyleItem& node)
 {
     if (const CM0503_If* condition = node.AsIf(); condition && condition->GetLink()) {
         const CM070101_Group& group = *condition->GetLink()->GetGroup();
         const QString place = QStringLiteral("条件（%1）").arg(condition->m_strName);
-        for (int i = 0; i < group.GetFieldCount(); ++i) {
-            const QString name = group.GetField(i)->GetName();
-            if (Missing(name, IsTestable(name), place))
+        for (int i = 0; i < group.GetFieldCount(); ++i)
+            if (Refused(*group.GetField(i), place))
                 return true;
-        }
     }
     for (const CM0500_StyleItem* child : node.GetChildren())
         if (CheckConditions(*child))
@@ -97,13 +107,12 @@ int CE60_CheckFieldNames::ExecProc(int parts)
     ZWT_TRACE("CE60_CheckFieldNames::ExecProc");
     m_strName.clear();
     m_strPlace.clear();
+    m_pNotEvaluable = nullptr;
     bool missing = false;
     if ((parts & kRecordSelection) && m_doc.m_pRecordSelection) {
         const CM02_RecordSelection& selection = *m_doc.m_pRecordSelection;
-        for (int i = 0; !missing && i < selection.GetFieldCount(); ++i) {
-            const QString name = selection.GetField(i)->GetName();
-            missing = Missing(name, IsTestable(name), QStringLiteral("行抽出"));
-        }
+        for (int i = 0; !missing && i < selection.GetFieldCount(); ++i)
+            missing = Refused(*selection.GetField(i), QStringLiteral("行抽出"));
     }
     if ((parts & kSortKeys) && m_doc.m_pSortKeys) {
         const CM03_SortKeys& keys = *m_doc.m_pSortKeys;
@@ -132,6 +141,11 @@ int CE60_CheckFieldNames::ExecProc(int parts)
         missing = CheckConditions(*m_doc.m_pProcedureFlow);
     if (!missing)
         return 0;
+    if (m_pNotEvaluable) {
+        ZWT_LOG(1, QStringLiteral("CE60_CheckFieldNames::ExecProc() [ERROR] a condition that cannot be evaluated / %1").arg(m_strPlace));
+        CE65_CheckIf::ShowNotEvaluable(*m_pNotEvaluable, m_strPlace);
+        return 1;
+    }
     ZWT_LOG(1, QStringLiteral("CE60_CheckFieldNames::ExecProc() [ERROR] %1 / %2").arg(m_strName, m_strPlace));
     // A processed column's input has the compound column's own message, which scripts look for.
     if (processed)

@@ -10,7 +10,8 @@
 //   - processed columns' input columns: a field definition or an intermediate number name;
 //   - the output table's columns to write (its column list, where "field_mod" makes the table
 //     follow it): a field definition, a processed column or an intermediate number name.
-// An empty name names no column and is left to the engines.
+// An empty name names no column and is left to the engines. A condition whose character set cannot
+// be evaluated (CE65_CheckIf::CanEvaluate) fails the run the same way, with message 1095.
 #include <QString>
 #include <QStringList>
 
@@ -26,7 +27,8 @@ public:
     CE60_CheckFieldNames(const CKSX& doc, const CZWTINI& ini);
 
     // 0, or 1 after the message for the first unknown column of the given parts: 278 (the
-    // processed column and its input) for a processed column's input, else 1010.
+    // processed column and its input) for a processed column's input, 1095 for a condition that
+    // cannot be evaluated, else 1010.
     int ExecProc(int parts = kAll);
 
     // The first unknown column and where it is used, after a failed ExecProc.
@@ -38,6 +40,8 @@ private:
     bool IsProcessed(const QString& name) const;
     bool IsTestable(const QString& name) const; // what a condition can test
     bool Missing(const QString& name, bool known, const QString& place);
+    // A condition item whose column is unknown (Missing) or that cannot be evaluated.
+    bool Refused(const CM0200_FieldItem& item, const QString& place);
     bool CheckConditions(const CM0500_StyleItem& node);
     bool CheckOutputTable();
 
@@ -45,4 +49,5 @@ private:
     QStringList m_aRecordNumberNames; // the reserved names conditions test as record numbers
     QStringList m_aNumberNames;       // the intermediate names processed columns read as numbers
     QString m_strName, m_strPlace;
+    const CM0200_FieldItem* m_pNotEvaluable = nullptr;
 };

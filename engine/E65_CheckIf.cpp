@@ -1,6 +1,8 @@
 #include "engine/E65_CheckIf.h"
 
 #include "core/ConverterBridge.h"
+#include "core/MessageAlert.h"
+#include "core/StringTable.h"
 #include "core/ZWT.h"
 #include "core/ZWTINI.h"
 #include "engine/E62_SelectRecord.h"
@@ -29,6 +31,9 @@ constexpr QStringView kFirstTwoChars = u"の先頭2文字が";
 constexpr QStringView kCharCount = u"の文字数が";
 constexpr QStringView kNumber = u"の数字が";
 enum Object { kObjUnknown, kObjData, kObjFirstChar, kObjFirstTwoChars, kObjCharCount, kObjNumber };
+// The stored form of a character set begins so; without its end the text is no set.
+constexpr QStringView kStoredSetStart = u"正規：";
+constexpr int kMsgNotEvaluable = 1095, kCaptionRun = 277;
 // Operators that the tests below name themselves.
 constexpr QStringView kExists = u"する";
 constexpr QStringView kEqual = u"と等しい";
@@ -196,6 +201,28 @@ CE65_CheckIf::CItem CE65_CheckIf::ReadItem(const CM0200_FieldItem& item) const
 bool CE65_CheckIf::CheckFieldItem(const CM0200_FieldItem& item) const
 {
     return Check(ReadItem(item));
+}
+
+bool CE65_CheckIf::CanEvaluate(const CM0200_FieldItem& item)
+{
+    const QString label = item.GetObject2Label();
+    switch (CM0200_FieldItem::GetObject2Kind(label)) {
+    case CM0200_FieldItem::Object2Kind::kCharSet:
+        return CE65_CheckSeiki(item.GetObject2Value()).CheckFormat() == 0;
+    case CM0200_FieldItem::Object2Kind::kOther:
+        return !label.startsWith(kStoredSetStart);
+    default:
+        return true;
+    }
+}
+
+void CE65_CheckIf::ShowNotEvaluable(const CM0200_FieldItem& item, const QString& place)
+{
+    const QString condition = item.GetName() + item.GetObject1() +
+                              CM0200_FieldItem::JoinObject2(item.GetObject2Label(), item.GetObject2Value()) +
+                              item.GetRelationalOperator();
+    CMessageAlert(nullptr, kMsgNotEvaluable, kCaptionRun, MessageType::kError, place, condition,
+                  CStringTable::Load(CE65_CheckSeiki::kFormatErrorMessage));
 }
 
 bool CE65_CheckIf::Check(const CItem& item) const

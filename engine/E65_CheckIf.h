@@ -1,6 +1,8 @@
 #pragma once
 // Evaluates a list of conditions for one record (row extraction and the procedure flow).
-// A condition that cannot be interpreted is false; nothing is reported.
+// A condition that cannot be interpreted is false; nothing is reported. A character set that the
+// condition dialog would refuse, as a style sheet edited by hand can hold it, is no condition a run
+// may meet: the run's check of its conditions (CE60_CheckFieldNames) asks CanEvaluate first.
 #include "engine/E64_NewDataRecord.h"
 #include "model/M010101_DBRecord.h"
 
@@ -37,6 +39,13 @@ public:
     bool CheckAnd();
     bool CheckOr();
     bool CheckFieldItem(const CM0200_FieldItem& item) const;
+
+    // False for an item whose character set is malformed as the condition dialog checks it
+    // (CE65_CheckSeiki::CheckFormat), or is stored without the form that ends it ("正規：[0-9",
+    // its "]" missing); evaluated, either would test another set than the one written.
+    static bool CanEvaluate(const CM0200_FieldItem& item);
+    // Message 1095 for such an item: where it is used, the condition as stored, and the set's rules.
+    static void ShowNotEvaluable(const CM0200_FieldItem& item, const QString& place);
 
     // Whether a stands to b as the operator says; false for an unknown operator.
     static bool CompareNumber(const QString& relationalOperator, double a, double b);

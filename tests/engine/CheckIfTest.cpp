@@ -4,6 +4,7 @@
 #include "engine/E64_NewDataRecord.h"
 #include "engine/E65_CheckIf.h"
 #include "engine/E65_StyleProc.h"
+#include "model/M0201_Field.h"
 #include "model/M02_RecordSelection.h"
 #include "model/M0402_NewField.h"
 #include "model/M0701_If.h"
@@ -552,3 +553,25 @@ TEST(CheckIfPrefixTest, NeighbourAndColumnOperandsMatchWholeCharacters)
 }
 
 } // namespace
+
+// A character set is evaluated only where the condition dialog would take it: a malformed set, or
+// one stored without its closing "]" as a style sheet edited by hand can hold it, is refused; any
+// other kind of condition is not a set and is not asked about.
+TEST(CheckIfTest, OnlyASetTheConditionDialogTakesCanBeEvaluated)
+{
+    const struct {
+        const char16_t* stored;
+        bool evaluable;
+    } cases[] = {
+        {u"正規：[0-9]", true},   {u"正規：[山川海]", true}, {u"正規：[A\\-\\\\]", true}, {u"正規：[]", true},
+        {u"正規：[0-9", false},   {u"正規：[-ab]", false},   {u"正規：[ab-]", false},     {u"正規：[a--b]", false},
+        {u"正規：[abc\\]", false}, {u"文字：[0-9", true},     {u"数字：1", true},          {u"存在", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.stored).toStdString());
+        QString label, value;
+        CM0200_FieldItem::SplitObject2(QString::fromUtf16(c.stored), label, value);
+        const CM0201_Field item(nullptr, CM0200_FieldItem::Texts{"name", "のデータが", label, value, "を含む"});
+        EXPECT_EQ(CE65_CheckIf::CanEvaluate(item), c.evaluable);
+    }
+}

@@ -378,6 +378,10 @@ TEST_F(ExecutionFixture, ARunOnAColumnNoInputHasFailsBeforeWritingAndNamesIt)
     const QString condition = "<procedure_flow><if name=\"高額\" contents=\"1\"/></procedure_flow><if_definitions>"
                               "<if contents=\"1\"><group logical_operator=\"and\"><field name=\"%1\"" + exists +
                               "<field name=\"#出力レコード番号\"" + exists + "</group></if></if_definitions>";
+    const QString set = " object1=\"のデータが\" object2=\"%1\" relational_operator=\"を含む\"/>";
+    const auto notEvaluable = [](const QString& place, const QString& item) {
+        return CStringTable::Load(1095).replace("XXXX", place).replace("YYYY", item).replace("ZZZZ", CStringTable::Load(338));
+    };
     const QString table = "<output_table output=\"yes\" fname=\"" + exectest::Escape(app.Folder() + "table.tsv") +
                           "\" format=\"tsv\" field_mod=\"%1\"><field name=\"name\" output=\"yes\" mod_name=\"名前\"/>"
                           "<field name=\"表示\" output=\"yes\" mod_name=\"表示\"/>"
@@ -396,6 +400,12 @@ TEST_F(ExecutionFixture, ARunOnAColumnNoInputHasFailsBeforeWritingAndNamesIt)
         // A processed column's input: the compound column's own message, naming both columns.
         {processed.arg("価格"), "価格", "列加工（加工列名：表示）", CStringTable::Load(278).replace("XXXX", "表示").replace("YYYY", "価格")},
         {processed.arg("name") + condition.arg("価格"), "価格", "条件（高額）"},
+        // A character set the condition dialog would refuse, as a style sheet edited by hand holds
+        // it, is named with where it is used instead of testing another set than the one written.
+        {"<record_selection logical_operator=\"and\"><field name=\"name\"" + set.arg("正規：[0-9") + "</record_selection>",
+         "name", "行抽出", notEvaluable("行抽出", "nameのデータが正規：[0-9を含む")},
+        {processed.arg("name") + QString(condition).replace("<field name=\"%1\"" + exists, "<field name=\"name\"" + set.arg("正規：[-ab]")),
+         "name", "条件（高額）", notEvaluable("条件（高額）", "nameのデータが正規：[-ab]を含む")},
         // Processed columns and the reserved record numbers are what conditions may test.
         {"<record_selection logical_operator=\"or\"><field name=\"表示\"" + exists + "<field name=\"#ＤＢレコード番号\"" +
              exists + "</record_selection>" + processed.arg("name") + condition.arg("表示"),
