@@ -226,6 +226,14 @@ bool AddAColumn(const QString& csv)
         && file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
 }
 
+// The window started on the example job read from copies of its two inputs: their paths, or
+// nothing when it could not be.
+QStringList StartOnCopiedInputs(CUiTestApp& ui, const QString& job)
+{
+    const QStringList inputs = ReadCopiedInputs(ui, job);
+    return inputs.size() == 2 && ui.Start({job}) ? inputs : QStringList();
+}
+
 // 一括実行 → 実行 in the window, its boxes answered OK: their texts.
 QStringList RunTheJob(CUiTestApp& ui)
 {
@@ -256,9 +264,8 @@ TEST_F(FileCommands, TheFileThisWindowShowsIsReadAgainSoTheRunTakesTheNewColumns
 {
     CUiTestApp ui;
     const QString job = ui.WriteExampleJob();
-    const QStringList inputs = ReadCopiedInputs(ui, job);
+    const QStringList inputs = StartOnCopiedInputs(ui, job);
     ASSERT_EQ(inputs.size(), 2);
-    ASSERT_TRUE(ui.Start({job}));
     CMainFrame* frame = ui.Frame();
     CFakeStarter starter;
     starter.Install(frame);
@@ -312,9 +319,8 @@ TEST_F(FileCommands, ReadingAgainAfterNoNamesTheFirstCauseFirstInOneBox)
 {
     CUiTestApp ui;
     const QString job = ui.WriteExampleJob();
-    const QStringList inputs = ReadCopiedInputs(ui, job);
+    const QStringList inputs = StartOnCopiedInputs(ui, job);
     ASSERT_EQ(inputs.size(), 2);
-    ASSERT_TRUE(ui.Start({job}));
     for (const QString& input : inputs)
         ASSERT_TRUE(AddAColumn(input));
     QString asked, adopt, box;
