@@ -17,17 +17,19 @@ std::atomic<int> g_errors{0};
 
 bool IsError(unsigned type) { return (type & 0xF0) == MessageType::kError; }
 
-// The reading under way (CMessageAlert::FirstCause) and its refusals, in turn.
+// The reading under way (CMessageAlert::FirstCause) and its refusals, in turn: one reading at a
+// time, whose data only its thread touches.
 struct SReading {
     int depth = 0;
-    std::thread::id reader;
     QStringList texts;   // the refusals, and in automatic mode what followed them
     QString caption;     // the first refusal's
     bool unseen = false; // a refusal's box waits for the end
-    bool Here() const { return depth > 0 && reader == std::this_thread::get_id(); }
     QString Joined() const { return texts.join(QStringLiteral("\r\n\r\n")); }
 };
 SReading g_reading;
+std::atomic<std::thread::id> g_reader{}; // while a reading is under way, its thread
+
+bool InReading() { return g_reader.load() == std::this_thread::get_id(); }
 
 bool IsAuto()
 {
@@ -39,13 +41,14 @@ bool IsAuto()
 CMessageAlert::FirstCause::FirstCause()
 {
     if (g_reading.depth++ == 0)
-        g_reading.reader = std::this_thread::get_id();
+        g_reader.store(std::this_thread::get_id());
 }
 
 CMessageAlert::FirstCause::~FirstCause()
 {
     if (--g_reading.depth > 0)
         return;
+    g_reader.store(std::thread::id());
     const SReading reading = std::exchange(g_reading, SReading());
     CZWTApp* app = CZWTApp::Instance();
     if (reading.unseen && app && !app->IsAutoMode())
@@ -54,7 +57,7 @@ CMessageAlert::FirstCause::~FirstCause()
 
 void CMessageAlert::FirstCause::NoteRefusal(int textId, int captionId, const QString& xxxx, const QString& yyyy)
 {
-    if (!g_reading.Here() || IsAuto())
+    if (!InReading() || IsAuto())
         return;
     if (g_reading.texts.isEmpty())
         g_reading.caption = CStringTable::Load(captionId);
@@ -62,7 +65,7 @@ void CMessageAlert::FirstCause::NoteRefusal(int textId, int captionId, const QSt
                                                                                      {QStringLiteral("YYYY"), yyyy}}));
 }
 
-bool CMessageAlert::WaitsForTheEnd() const { return IsError(m_nType) && g_reading.Here() && !IsAuto(); }
+bool CMessageAlert::WaitsForTheEnd() const { return IsError(m_nType) && InReading() && !IsAuto(); }
 
 CMessageAlert::CMessageAlert(void* owner, int textId, int captionId, unsigned type, const QString& xxxx,
                              const QString& yyyy, const QString& zzzz)
@@ -137,7 +140,7 @@ void CMessageAlert::WriteStatusFile()
         return;
     QString text = m_strText;
     // During a reading the first refusal stays first; what follows it is added.
-    if (g_reading.Here() && (IsError(m_nType) || !g_reading.texts.isEmpty())) {
+    if (InReading() && (IsError(m_nType) || !g_reading.texts.isEmpty())) {
         g_reading.texts.append(m_strText);
         text = g_reading.Joined();
     }

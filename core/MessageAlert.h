@@ -53,7 +53,7 @@ public:
     // message of the reading is added to it, a blank line between. The window: the refusals' boxes
     // wait for the end of the reading and come as one box, the first cause first; a file the user
     // refused by a question's answer counts as its refusal (NoteRefusal, shown already), and opens
-    // that box only when another refusal follows it. Only the thread that reads takes part.
+    // that box only when another refusal follows it. One reading at a time: only its thread takes part.
     class FirstCause {
     public:
         FirstCause();
