@@ -138,6 +138,7 @@ protected:
     bool m_bLeaveRunToExit = false;
     bool m_bStatusHeld = false;
     bool m_bOpenCancelled = false; // the interactive start ended by the user's cancel of the opening
+    bool m_bHandedOver = false;    // the interactive start handed its file to the window that shows it
     CRunLocks m_outputLocks; // while an automatic run writes
     std::unique_ptr<CFileOwnerCheck> m_pStatusClaim; // from before the style sheet is read to the end
     bool m_bStatusRefused = false; // the claim was refused (m_strStatusRefusal says why)

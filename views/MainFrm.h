@@ -62,7 +62,7 @@ public:
     // window system gives now, so that it takes the focus from whatever window holds it.
     void BringToFront();
     // Rewrites what other instances see: the title and the file it names while the window is
-    // shown, nothing while it is hidden.
+    // shown (minimized or on another desktop too), nothing once the program hid it.
     void PublishTitle();
 
     // After the document was replaced: the shown view is dropped unapplied, the tree rebuilt,
