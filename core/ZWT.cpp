@@ -759,6 +759,14 @@ void CZWTApp::CloseKSX()
     ResetDocument();
 }
 
+std::unique_ptr<CKSX> CZWTApp::TakeDocument() { return std::move(m_pDocument); }
+
+void CZWTApp::PutBackDocument(std::unique_ptr<CKSX> document)
+{
+    DropDocument();
+    m_pDocument = std::move(document);
+}
+
 int CZWTApp::OpenKSX(const QString& path)
 {
     ZWT_TRACE("CZWTApp::OpenKSX");

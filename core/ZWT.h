@@ -66,6 +66,11 @@ public:
     int OpenRTGFile(const QString& rtgPath);
     void ResetDocument();
     void CloseKSX();
+    // The document out of the application, with nothing told: a window keeps showing it while
+    // another file is read, and puts it back when that reading fails (the document read in its
+    // place is dropped then). Null when there is none.
+    std::unique_ptr<CKSX> TakeDocument();
+    void PutBackDocument(std::unique_ptr<CKSX> document);
 
     bool InitIniFile();                 // false on success, true when start-up must stop
     void ReadVersion();

@@ -142,8 +142,8 @@ public:
     // Opens a style sheet or RTG parameter file here while this window holds an untitled,
     // unchanged style sheet; otherwise hands the path to a new instance, or to the instance
     // that already shows it. The file this window shows is read again here after the user's
-    // word (1102; 1103 offers to save the changes first); a failed reading leaves an empty
-    // untitled window.
+    // word (1102; 1103 offers to save the changes first). A reading that fails or is cancelled
+    // leaves the window as it was: its document, path, title, modified state and shown view.
     void OpenKSXFile(const QString& path);
     void OnFileSave();
     void OnFileSaveAs();

@@ -304,6 +304,53 @@ TEST_F(FileCommands, TheFileThisWindowShowsIsReadAgainSoTheRunTakesTheNewColumns
     CV62_FormView::SetCompletionLauncher(nullptr);
 }
 
+// The file the window shows is read again and turns out garbage (another program wrote over it):
+// after 1102 はい, and after 1103 いいえ with the style sheet changed, the reading fails with 374 and
+// the window keeps what it had: the same document with its path and changes, its title, the view
+// it showed. The file on disk is left as it is, so the user can save the good copy back over it.
+TEST_F(FileCommands, AFailedReadingAgainKeepsTheWindowAsItWas)
+{
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed);
+        CUiTestApp ui;
+        const QString job = ui.WriteExampleJob();
+        ASSERT_TRUE(ui.Start({job}));
+        CMainFrame* frame = ui.Frame();
+        CFakeStarter starter;
+        starter.Install(frame);
+        CKSX* doc = ui.App().GetDocument();
+        doc->m_bModified = changed;
+        const QString title = frame->windowTitle();
+        const CFormViewBase* view = frame->GetFormView();
+        ASSERT_TRUE(WriteAllBytes(job, "\xff\xfe<garbage!"));
+
+        QString asked, failed;
+        Script::Answer(changed ? MessageAnswer::kNo : MessageAnswer::kYes, &asked);
+        Script::Answer(MessageAnswer::kOk, &failed);
+        frame->OpenKSXFile(job);
+        ProcessQueued();
+
+        EXPECT_EQ(asked, Text(changed ? 1103 : 1102).replace("XXXX", job));
+        EXPECT_EQ(failed, Text(374).replace("XXXX", job));
+        EXPECT_TRUE(starter.calls.isEmpty());
+        EXPECT_EQ(ui.App().GetDocument(), doc);
+        EXPECT_EQ(doc->GetPathName(), job);
+        EXPECT_EQ(doc->m_bModified, changed);
+        EXPECT_EQ(frame->windowTitle(), title);
+        EXPECT_EQ(frame->GetFormView(), view);
+        EXPECT_EQ(frame->GetTreeView()->Document(), doc);
+        EXPECT_EQ(ReadAllBytes(job), QByteArray("\xff\xfe<garbage!"));
+        EXPECT_EQ(ui.App().GetProgress(), nullptr);
+
+        // The good copy saves back over the garbage.
+        doc->m_bModified = true;
+        Command(frame, 57603)->trigger();
+        EXPECT_FALSE(doc->m_bModified);
+        CKSX reread(job);
+        EXPECT_EQ(reread.Open(), CKSX::kOpened);
+    }
+}
+
 // Window A, another instance, shows catalogue.ksx. Save As from window B on copy1.ksx, the first
 // Save of an untitled window and the save at quit, onto that file (under any spelling), are
 // refused naming it: nothing is written, each window keeps its file, and B stays open with its
