@@ -4,6 +4,7 @@
 #include "core/ZWT.h"
 #include "model/KSX.h"
 #include "model/M08_Execution.h"
+#include "platform/FileReason.h"
 #include "platform/InstanceRegistry.h"
 #include "platform/LockFile.h"
 #include "tests/support/UiTestSupport.h"
@@ -24,6 +25,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -604,12 +606,13 @@ TEST_F(FileCommands, SaveNeverLosesTheOldFile)
     // A folder that cannot be made: one of its parents is a file.
     ASSERT_TRUE(WriteAllBytes(ui.Home().FilePath("usr/work/plain"), "x"));
     const QString unwritable = ui.Home().FilePath("usr/work/plain/job.ksx");
+    // One box, 272, naming the file and the system's reason (no box of the file error before it).
+    const QString refused = Text(272).replace("XXXX", unwritable + "\n" + CFileReason::Text(ENOTDIR));
     QString shown;
     Script::ChooseFile(unwritable);
-    Script::Answer(MessageAnswer::kOk); // the file error with the system's reason
     Script::Answer(MessageAnswer::kOk, &shown);
     Command(frame, 57603)->trigger();
-    EXPECT_EQ(shown, Text(272).replace("XXXX", unwritable));
+    EXPECT_EQ(shown, refused);
     EXPECT_TRUE(ui.App().GetDocument()->GetPathName().isEmpty());
     EXPECT_EQ(frame->windowTitle(), title);
     EXPECT_TRUE(ui.App().GetRecentFileList().Entries().isEmpty());
@@ -628,9 +631,9 @@ TEST_F(FileCommands, SaveNeverLosesTheOldFile)
     const QByteArray before = ReadAllBytes(job);
     ui.App().GetDocument()->m_bModified = true;
     Script::ChooseFile(unwritable);
-    Script::Answer(MessageAnswer::kOk);
-    Script::Answer(MessageAnswer::kOk);
+    Script::Answer(MessageAnswer::kOk, &shown);
     Command(frame, 57604)->trigger();
+    EXPECT_EQ(shown, refused + refused);
     EXPECT_EQ(ui.App().GetDocument()->GetPathName(), job);
     EXPECT_EQ(ReadAllBytes(job), before);
     EXPECT_EQ(frame->windowTitle(), "ZWT - " + job);
