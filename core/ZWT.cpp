@@ -180,10 +180,13 @@ bool CZWTApp::InitInstance()
     m_recentFiles.ReadList();
 
     m_bOpenCancelled = false;
+    m_bHandedOver = false;
     const int ok = automatic ? ExecZWT_Execution() : ExecZWT_Setting();
     if (!ok) {
-        // The user's cancel of the opening ends the program too, but is no error.
+        // The user's cancel of the opening ends the program too, and so does a file handed to the
+        // window that shows it; neither is an error.
         ZWT_LOG(1, m_bOpenCancelled ? QStringLiteral("CZWTApp::InitInstance() ファイルを開く処理は取り消されました")
+                   : m_bHandedOver  ? QStringLiteral("CZWTApp::InitInstance() ファイルを表示しているウィンドウに渡しました")
                                     : QStringLiteral("CZWTApp::InitInstance() [ERROR]"));
         ZWT_LOG(1, kEndLine);
         return fail();
@@ -263,7 +266,7 @@ int CZWTApp::ExecZWT_Setting()
     // builds a window of its own (which would stand empty behind a box naming a window that does
     // not answer).
     if (!arg.isEmpty() && Services().BringInstanceForward(path)) {
-        ZWT_TRACE_ERROR();
+        m_bHandedOver = true; // no error: the file is where it is shown
         return 0;
     }
     if (!Services().CreateMainFrame()) {
@@ -769,6 +772,14 @@ void CZWTApp::CloseKSX()
 {
     DropDocument();
     ResetDocument();
+}
+
+std::unique_ptr<CKSX> CZWTApp::TakeDocument() { return std::move(m_pDocument); }
+
+void CZWTApp::PutBackDocument(std::unique_ptr<CKSX> document)
+{
+    DropDocument();
+    m_pDocument = std::move(document);
 }
 
 int CZWTApp::OpenKSX(const QString& path)

@@ -66,6 +66,11 @@ public:
     int OpenRTGFile(const QString& rtgPath);
     void ResetDocument();
     void CloseKSX();
+    // The document out of the application, with nothing told: a window keeps showing it while
+    // another file is read, and puts it back when that reading fails (the document read in its
+    // place is dropped then). Null when there is none.
+    std::unique_ptr<CKSX> TakeDocument();
+    void PutBackDocument(std::unique_ptr<CKSX> document);
 
     bool InitIniFile();                 // false on success, true when start-up must stop
     void ReadVersion();
@@ -139,6 +144,7 @@ protected:
     bool m_bLeaveRunToExit = false;
     bool m_bStatusHeld = false;
     bool m_bOpenCancelled = false; // the interactive start ended by the user's cancel of the opening
+    bool m_bHandedOver = false;    // the interactive start handed its file to the window that shows it
     CRunLocks m_outputLocks; // while an automatic run writes
     std::unique_ptr<CFileOwnerCheck> m_pStatusClaim; // from before the style sheet is read to the end
     bool m_bStatusRefused = false; // the claim was refused (m_strStatusRefusal says why)

@@ -312,16 +312,19 @@ int CKSX::Save(const QString& path, bool keepPath)
     DeleteUnusedDefinitions();
     std::unique_ptr<CXmlElement> root = BuildXml();
     int result = root ? 0 : 1;
+    QString reason;
     if (result == 0) {
         QStringList dropped;
         m_strXML = CXmlWriter::Write(*root, CXmlWriter::Options(), &dropped);
         for (const QString& element : dropped)
             ZWT_LOG(1, QStringLiteral("CKSX::Save() XML で使用できない文字を削除しました。要素：%1").arg(element));
-        result = SaveKSX2File(target);
+        result = SaveKSX2File(target, &reason);
     }
     if (result != 0) {
         ZWT_TRACE_ERROR();
-        CMessageAlert(nullptr, 272, 271, MessageType::kError, target);
+        // One box for one failure: the file's name with the system's reason below it.
+        CMessageAlert(nullptr, 272, 271, MessageType::kError,
+                      reason.isEmpty() ? target : target + QStringLiteral("\r\n") + reason);
         return 1;
     }
     m_strPathName = target;
@@ -330,7 +333,7 @@ int CKSX::Save(const QString& path, bool keepPath)
     return 0;
 }
 
-int CKSX::SaveKSX2File(const QString& path) const
+int CKSX::SaveKSX2File(const QString& path, QString* reason) const
 {
     ZWT_TRACE("CKSX::SaveKSX2File");
     CUtf16TextFile file;
@@ -344,7 +347,8 @@ int CKSX::SaveKSX2File(const QString& path) const
     }
     if (result != 0) {
         ZWT_TRACE_ERROR();
-        CMessageAlert::ShowFileError(path, path.isEmpty() ? QStringLiteral("ファイル名がありません。") : file.ErrorString());
+        if (reason)
+            *reason = path.isEmpty() ? QStringLiteral("ファイル名がありません。") : file.ErrorString();
     }
     return result;
 }

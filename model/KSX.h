@@ -62,7 +62,8 @@ public:
     void DeleteUnusedDefinitions();
     // The document as the element tree Save writes; null when a section fails.
     std::unique_ptr<CXmlElement> BuildXml() const;
-    int SaveKSX2File(const QString& path) const;
+    // 0 when the whole file was written; else 1 with the system's reason in *reason (no box).
+    int SaveKSX2File(const QString& path, QString* reason = nullptr) const;
     // The numeric value at the start of a version tag; 0 when it does not start with a number.
     static double VersionValue(const QString& tag);
 

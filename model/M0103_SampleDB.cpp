@@ -56,6 +56,7 @@ int CM0103_SampleDB::LoadSampleDB()
 {
     ZWT_TRACE("CM0103_SampleDB::LoadSampleDB");
     RemoveAllRows();
+    m_bRowsFromKSX = false;
     if (m_strFName.isEmpty()) {
         ZWT_TRACE_ERROR();
         return 1;
@@ -96,7 +97,10 @@ int CM0103_SampleDB::LoadSampleDB()
 
 int CM0103_SampleDB::Fail(int textId)
 {
-    CMessageAlert(nullptr, textId, 279, MessageType::kError, m_strFName);
+    const QString source = m_bRowsFromKSX || m_strFName.isEmpty()
+                               ? QStringLiteral("（この KSX に保存されたサンプルレコード）")
+                               : m_strFName;
+    CMessageAlert(nullptr, textId, 279, MessageType::kError, source);
     ZWT_LOG(1, QStringLiteral("CM0103_SampleDB::CheckSampleDB() [ERROR]"));
     RemoveAllRows();
     return 1;
@@ -137,6 +141,7 @@ int CM0103_SampleDB::CvtKSX2SampleDB()
 {
     ZWT_TRACE("CM0103_SampleDB::CvtKSX2SampleDB");
     RemoveAllRows();
+    m_bRowsFromKSX = true;
     if (IsAbsent()) {
         ZWT_TRACE_ERROR();
         return Fail(1110);

@@ -22,7 +22,8 @@ public:
 
     // Fills the rows from the file `fname` and checks them.
     int LoadSampleDB();
-    // Compares the rows with the field definitions; on failure a message and empty rows.
+    // Compares the rows with the field definitions; on failure a message and empty rows. The
+    // message names the file the rows came from, or says they are the style sheet's own.
     int CheckSampleDB();
     // LoadSampleDB, then the stored records from the rows; they stay as they were on failure.
     int CvtSampleDBFile2KSX();
@@ -55,4 +56,6 @@ private:
     void RemoveAllRows();
     std::optional<QString> FindIn(const CM0103_SampleDBRecord& row, const QString& name) const;
     int Fail(int textId);
+
+    bool m_bRowsFromKSX = false; // the rows were built from the stored records, not from `fname`
 };

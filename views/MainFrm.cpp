@@ -506,7 +506,9 @@ void CMainFrame::contextMenuEvent(QContextMenuEvent* event)
     event->accept();
 }
 
-// Only a shown window can be found by its title.
+// Only a shown window can be found by its title. A window the window system hides (minimized, or
+// on another desktop) still shows its file and keeps it: its hide event is spontaneous and it
+// stays visible to the program; only the program's own hide (closing) withdraws the title.
 void CMainFrame::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
@@ -517,8 +519,8 @@ void CMainFrame::showEvent(QShowEvent* event)
 void CMainFrame::hideEvent(QHideEvent* event)
 {
     QMainWindow::hideEvent(event);
-    if (CInstanceRegistry* registry = m_pRegistry.data())
-        registry->PublishTitle(QString());
+    if (!event->spontaneous())
+        PublishTitle();
 }
 
 void CMainFrame::changeEvent(QEvent* event)

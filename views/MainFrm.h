@@ -62,7 +62,7 @@ public:
     // window system gives now, so that it takes the focus from whatever window holds it.
     void BringToFront();
     // Rewrites what other instances see: the title and the file it names while the window is
-    // shown, nothing while it is hidden.
+    // shown (minimized or on another desktop too), nothing once the program hid it.
     void PublishTitle();
 
     // After the document was replaced: the shown view is dropped unapplied, the tree rebuilt,
@@ -142,8 +142,8 @@ public:
     // Opens a style sheet or RTG parameter file here while this window holds an untitled,
     // unchanged style sheet; otherwise hands the path to a new instance, or to the instance
     // that already shows it. The file this window shows is read again here after the user's
-    // word (1102; 1103 offers to save the changes first); a failed reading leaves an empty
-    // untitled window.
+    // word (1102; 1103 offers to save the changes first). A reading that fails or is cancelled
+    // leaves the window as it was: its document, path, title, modified state and shown view.
     void OpenKSXFile(const QString& path);
     void OnFileSave();
     void OnFileSaveAs();

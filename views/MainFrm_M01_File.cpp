@@ -136,6 +136,9 @@ void CMainFrame::OpenKSXFile(const QString& path)
         return;
     }
 
+    // The window keeps showing its document while the file is read, and keeps it, with its path
+    // and its modified state, when the reading fails or is cancelled.
+    std::unique_ptr<CKSX> shown = app->TakeDocument();
     bool opened = false;
     bool cancelled = false;
     if (IsRTGPath(path)) {
@@ -156,14 +159,16 @@ void CMainFrame::OpenKSXFile(const QString& path)
     }
     if (cancelled)
         ZWT_LOG(1, QStringLiteral("CMainFrame::OpenKSXFile() ファイルを開く処理は取り消されました"));
-    if (opened) {
-        SetFrameTitle(path); // after a conversion the RTG file's path, though the sheet is untitled
-    } else {
-        app->CloseKSX();
-        if (shownHere) // the window no longer shows that file
-            SetFrameTitle(QString());
-        // else the title stays as it was
+    if (!opened) {
+        app->PutBackDocument(std::move(shown));
+        RefreshPalettePage(0); // the reading may have shown its columns
+        RefreshPalettePage(1);
+        UpdateCommands();
+        return;
     }
+    ReleaseDocument(shown.get());
+    shown.reset();
+    SetFrameTitle(path); // after a conversion the RTG file's path, though the sheet is untitled
     ResetViews();
     UpdateRecentFileMenu();
 }

@@ -132,11 +132,44 @@ void Raise(const CXConnection& x, xcb_window_t w)
     xcb_configure_window(x.C(), w, XCB_CONFIG_WINDOW_STACK_MODE, &above);
 }
 
+// Waits until the server has taken what the toolkit sent on its own connection (the map of a
+// window it restores), so that requests of another connection come after it.
+void SyncToolkit()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (xcb_connection_t* c = x11 ? x11->connection() : nullptr)
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+// A window on another desktop than the one shown is moved to the shown one (a window on all
+// desktops stays): the person who asked for it is there.
+void MoveToCurrentDesktop(const CXConnection& x, xcb_window_t w)
+{
+    const xcb_atom_t desktop = x.Atom("_NET_WM_DESKTOP");
+    if (!x.ManagerHandles(desktop))
+        return;
+    const QList<uint32_t> current = x.Values(x.Root(), x.Atom("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL);
+    const QList<uint32_t> own = x.Values(w, desktop, XCB_ATOM_CARDINAL);
+    constexpr uint32_t kAllDesktops = 0xFFFFFFFF;
+    if (current.isEmpty() || own.isEmpty() || own.first() == current.first() || own.first() == kAllDesktops)
+        return;
+    xcb_client_message_event_t message {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = w;
+    message.type = desktop;
+    message.data.data32[0] = current.first();
+    message.data.data32[1] = kFromAnApplication;
+    xcb_send_event(x.C(), 0, x.Root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+}
+
 bool ActivateOnX11(QWidget& frame)
 {
     const CXConnection x;
     if (!x.IsUp())
         return false;
+    SyncToolkit();
     const xcb_timestamp_t time = x.ServerTime();
     if (time == XCB_CURRENT_TIME)
         return false;
@@ -145,6 +178,9 @@ bool ActivateOnX11(QWidget& frame)
     QWidget& target = modal && modal->isVisible() && modal->isWindow() ? *modal : frame;
     const xcb_window_t frameId = xcb_window_t(frame.winId());
     const xcb_window_t targetId = xcb_window_t(target.winId());
+    MoveToCurrentDesktop(x, frameId);
+    if (targetId != frameId)
+        MoveToCurrentDesktop(x, targetId);
     const xcb_atom_t activate = x.Atom("_NET_ACTIVE_WINDOW");
     if (x.ManagerHandles(activate)) {
         // The user time goes where the toolkit keeps it: a window of its own that the frame names.
@@ -185,8 +221,9 @@ QByteArray StartupValue(const QByteArray& value)
 
 void CWindowActivation::BringForward(QWidget& window)
 {
+    // Restored as it was before it was minimized (maximized stays maximized).
     if (window.isMinimized())
-        window.showNormal();
+        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     window.show();
     if (ActivateOnX11(window))
         return;

@@ -9,8 +9,10 @@
 // names _NET_ACTIVE_WINDOW among its hints, the window's user time is set to that time and the
 // manager is asked to activate it (source: an application); without one the window is raised and
 // given the focus at that time. A modal window of the program that stands over it (a progress
-// window, a box) is raised with it and takes the focus. Elsewhere (Wayland, offscreen) the
-// toolkit's own raise and activation are used.
+// window, a box) is raised with it and takes the focus. A minimized window is restored first (to
+// the state it had, maximized or not), and a window on another desktop is moved to the one shown,
+// where the manager names _NET_WM_DESKTOP. Elsewhere (Wayland, offscreen) the toolkit's own
+// raise and activation are used.
 // A start that ends after handing its file over shows no window, so the toolkit never ends the
 // launcher's startup notification (DESKTOP_STARTUP_ID, with a busy pointer meanwhile); that start
 // ends it itself.
@@ -20,7 +22,8 @@ class QWidget;
 
 class CWindowActivation {
 public:
-    // Restores the window when it is minimized, raises it and gives it the focus.
+    // Restores the window when it is minimized, brings it to the desktop shown, raises it and
+    // gives it the focus.
     static void BringForward(QWidget& window);
     // Ends the startup sequence the launcher began under this id (its "remove" message); nothing
     // for an empty id or without an X11 display.

@@ -11,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -34,6 +35,13 @@ bool WaitFor(const std::function<bool()>& done)
     return done();
 }
 
+// The lines of a text, sorted.
+QStringList Lines(const QByteArray& text)
+{
+    QStringList lines = QString::fromUtf8(text).split(u'\n', Qt::SkipEmptyParts);
+    lines.sort();
+    return lines;
+}
 } // namespace
 
 TEST(ShowFilesLauncher, InstalledScriptEndsWith2AndNamesEachFileNoProgramShows)
@@ -73,9 +81,56 @@ TEST(ShowFilesLauncher, InstalledScriptEndsWith2AndNamesEachFileNoProgramShows)
         script.start("/bin/sh", QStringList{QStringLiteral(ZWT_BUILD_DIR "/sys/ext_exe/ShowFiles.vbs")} + c.args);
         ASSERT_TRUE(script.waitForFinished(10000)) << c.what;
         EXPECT_EQ(script.exitCode(), c.exitCode) << c.what;
-        EXPECT_EQ(QString::fromUtf8(ReadAllBytes(opened)), c.opened) << c.what;
-        EXPECT_EQ(QString::fromUtf8(script.readAllStandardOutput()), c.notShown) << c.what;
+        // The openers run side by side: their order is not kept.
+        EXPECT_EQ(Lines(ReadAllBytes(opened)), Lines(c.opened.toUtf8())) << c.what;
+        EXPECT_EQ(Lines(script.readAllStandardOutput()), Lines(c.notShown.toUtf8())) << c.what;
     }
+}
+
+// Every file is handed to the desktop's program at once: each opener here waits until all of them
+// have started (as xdg-open waits for a viewer to close), and the script ends after all of them.
+// Each file keeps its name as the opener gets it: the opener runs with a UTF-8 character type where
+// the session's locale has none, and a path with a blank reaches it as a link in a folder of the
+// script's own, under the file's name with "_" for the blank.
+TEST(ShowFilesLauncher, InstalledScriptOpensEveryFileAtOnceUnderItsOwnName)
+{
+    QTemporaryDir dir;
+    const QString bin = dir.filePath("bin"), opened = dir.filePath("opened"), links = dir.filePath("tmp");
+    ASSERT_TRUE(QDir().mkpath(bin) && QDir().mkpath(links) && QDir().mkpath(dir.filePath("my jobs")));
+    const QString blank = dir.filePath("my jobs/抽出 テスト.tsv"), sorted = dir.filePath("ソートテスト.tsv"),
+                  log = dir.filePath("monthlog_01.txt");
+    for (const QString& file : {blank, sorted, log})
+        ASSERT_TRUE(WriteAllBytes(file, "x"));
+    // Each opener notes what it got, then waits for the others (at most 20 s, then it fails).
+    WriteScript(bin + "/xdg-open",
+                "printf '%s|%s|%s\\n' \"$1\" \"$(readlink -f \"$1\")\" \"$(locale charmap 2>/dev/null)\" >> \"$OPENED\"\n"
+                "i=0; while [ \"$(wc -l < \"$OPENED\")\" -lt 3 ]; do i=$((i+1)); [ $i -lt 400 ] || exit 3; sleep 0.05; done");
+    QProcess script;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PATH", bin + ":" + env.value("PATH"));
+    env.insert("OPENED", opened);
+    env.insert("TMPDIR", links);
+    env.insert("LC_ALL", "POSIX");
+    script.setProcessEnvironment(env);
+    script.start("/bin/sh", {QStringLiteral(ZWT_BUILD_DIR "/sys/ext_exe/ShowFiles.vbs"), "/i:" + blank, "/i:" + sorted,
+                             "/l:" + log});
+    ASSERT_TRUE(script.waitForFinished(30000));
+    EXPECT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+    EXPECT_EQ(script.readAllStandardOutput(), QByteArray());
+
+    const QStringList got = Lines(ReadAllBytes(opened));
+    ASSERT_EQ(got.size(), 3);
+    const QStringList linked = QDir(links).entryList({"zwt-show.*"}, QDir::Dirs);
+    ASSERT_EQ(linked.size(), 1);
+    const QString link = QDir(links).filePath(linked[0] + "/1/抽出_テスト.tsv");
+    const auto real = [](const QString& path) { return QFileInfo(path).canonicalFilePath(); };
+    QStringList expected{link + "|" + real(blank) + "|UTF-8", sorted + "|" + real(sorted) + "|UTF-8",
+                         log + "|" + real(log) + "|UTF-8"};
+    expected.sort();
+    EXPECT_EQ(got, expected);
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_FALSE(QFileInfo(QDir(links).filePath(linked[0])).permissions() & others);
 }
 
 // The box names the files the script could not show: those it names on its output, or every file

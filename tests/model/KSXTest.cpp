@@ -1,4 +1,5 @@
 #include "core/ProgressWindow.h"
+#include "core/StringTable.h"
 #include "core/TraceLog.h"
 #include "model/KSX.h"
 #include "platform/FileReason.h"
@@ -307,19 +308,20 @@ TEST_F(KSXTest, FailedSaveKeepsOldPathFileAndFlags)
     doc.m_bModified = true;
 
     const QString nowhere = m_app.Folder() + "no/such/folder/x.ksx";
+    const qsizetype boxes = m_app.Boxes().ShownTexts().size();
     EXPECT_EQ(doc.Save(nowhere), 1);
     EXPECT_EQ(doc.GetPathName(), path);
     EXPECT_TRUE(doc.m_bModified);
-    ASSERT_FALSE(m_app.Boxes().ShownTexts().isEmpty());
-    EXPECT_TRUE(m_app.Boxes().ShownTexts().last().startsWith(
-        QStringLiteral("ファイルを保存できません。\r\nファイル名：") + nowhere + "\r\n"));
+    // One box: 272 with the name and the system's reason below it.
+    EXPECT_EQ(m_app.Boxes().ShownTexts().mid(boxes),
+              QStringList(CStringTable::Load(272).replace("XXXX", nowhere + "\r\n" + CFileReason::Text(ENOENT))));
 
     CKSX untitled;
     const qsizetype before = m_app.Boxes().ShownTexts().size();
     EXPECT_EQ(untitled.Save(QStringLiteral("ignored.ksx"), true), 1);
     const QStringList shown = m_app.Boxes().ShownTexts().mid(before);
-    ASSERT_EQ(shown.size(), 2); // the file error, then 272 with an empty name
-    EXPECT_TRUE(shown[1].startsWith(QStringLiteral("ファイルを保存できません。\r\nファイル名：\r\n")));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("ファイルを保存できません。\r\nファイル名：\r\nファイル名がありません。")));
     EXPECT_FALSE(QFile::exists(QStringLiteral("ignored.ksx")));
 }
 

@@ -18,6 +18,9 @@ QString Filled(int id, const QString& x)
     return CStringTable::Load(id).replace(QStringLiteral("XXXX"), x);
 }
 
+// What the messages name for rows built from the records the style sheet keeps.
+const QString kOwnRecords = QStringLiteral("（この KSX に保存されたサンプルレコード）");
+
 QStringList Values(const CM010101_DBRecord& row)
 {
     QStringList out;
@@ -129,17 +132,40 @@ TEST_F(SampleDBTest, RowsRebuiltFromStoredRecords)
 
     DB().m_maxRecord.Clear();
     EXPECT_EQ(DB().CvtKSX2SampleDB(), 1);
-    EXPECT_EQ(Shown().last(), Filled(284, ""));
+    EXPECT_EQ(Shown().last(), Filled(284, kOwnRecords));
     EXPECT_TRUE(RowsEmpty());
     DB().m_aveRecord.Clear();
     EXPECT_EQ(DB().CvtKSX2SampleDB(), 1);
-    EXPECT_EQ(Shown().last(), Filled(281, ""));
+    EXPECT_EQ(Shown().last(), Filled(281, kOwnRecords));
     // None of the three (サンプル作成 never ran, as in a new style sheet): said as such, not as damage.
     DB().m_minRecord.Clear();
     EXPECT_TRUE(DB().IsAbsent());
     EXPECT_EQ(DB().CvtKSX2SampleDB(), 1);
     EXPECT_EQ(Shown().last(), CStringTable::Load(1110));
     EXPECT_TRUE(RowsEmpty());
+}
+
+// The input gained a column after サンプル作成 (134 はい adopted it): the stored records no longer
+// match the columns. 285 says the rows are the style sheet's own, even where "fname" names a file
+// they did not come from, and how to make them again.
+TEST_F(SampleDBTest, StoredRecordsThatNoLongerMatchTheColumnsAreNamedAsTheStyleSheetsOwn)
+{
+    for (CM0103_Record* r : {&DB().m_aveRecord, &DB().m_maxRecord, &DB().m_minRecord}) {
+        r->AddField("A", "a");
+        r->AddField("B", "b");
+    }
+    auto defs = CXmlReader::Parse(QStringLiteral("<fld_format><order num=\"1\" ksx=\"1\" layout=\"1\" name=\"A\"/>"
+                                                 "<order num=\"2\" ksx=\"2\" layout=\"2\" name=\"B\"/>"
+                                                 "<order num=\"3\" ksx=\"3\" layout=\"3\" name=\"C\"/></fld_format>"));
+    ASSERT_TRUE(defs);
+    ASSERT_EQ(Process().m_pFldFormat->OpenKSX(*defs), 0);
+    for (const QString& fname : {QString(), m_app.Folder() + "old sample.txt"}) {
+        DB().m_strFName = fname;
+        EXPECT_EQ(DB().CvtKSX2SampleDB(), 1);
+        ASSERT_FALSE(Shown().isEmpty());
+        EXPECT_EQ(Shown().last(), Filled(285, kOwnRecords));
+        EXPECT_TRUE(Shown().last().contains("「サンプル作成」をやり直してください")) << Shown().last().toStdString();
+    }
 }
 
 TEST_F(SampleDBTest, RepeatedTitleFindsTheLaterColumn)

@@ -4,6 +4,7 @@
 #include "core/ZWT.h"
 #include "model/KSX.h"
 #include "model/M08_Execution.h"
+#include "platform/FileReason.h"
 #include "platform/InstanceRegistry.h"
 #include "platform/LockFile.h"
 #include "tests/support/UiTestSupport.h"
@@ -24,6 +25,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -333,6 +335,53 @@ TEST_F(FileCommands, ReadingAgainAfterNoNamesTheFirstCauseFirstInOneBox)
     EXPECT_EQ(box, Text(296).replace("XXXX", inputs[0]) + "\n\n" + Text(348).replace("XXXX", inputs[1]));
 }
 
+// The file the window shows is read again and turns out garbage (another program wrote over it):
+// after 1102 はい, and after 1103 いいえ with the style sheet changed, the reading fails with 374 and
+// the window keeps what it had: the same document with its path and changes, its title, the view
+// it showed. The file on disk is left as it is, so the user can save the good copy back over it.
+TEST_F(FileCommands, AFailedReadingAgainKeepsTheWindowAsItWas)
+{
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed);
+        CUiTestApp ui;
+        const QString job = ui.WriteExampleJob();
+        ASSERT_TRUE(ui.Start({job}));
+        CMainFrame* frame = ui.Frame();
+        CFakeStarter starter;
+        starter.Install(frame);
+        CKSX* doc = ui.App().GetDocument();
+        doc->m_bModified = changed;
+        const QString title = frame->windowTitle();
+        const CFormViewBase* view = frame->GetFormView();
+        ASSERT_TRUE(WriteAllBytes(job, "\xff\xfe<garbage!"));
+
+        QString asked, failed;
+        Script::Answer(changed ? MessageAnswer::kNo : MessageAnswer::kYes, &asked);
+        Script::Answer(MessageAnswer::kOk, &failed);
+        frame->OpenKSXFile(job);
+        ProcessQueued();
+
+        EXPECT_EQ(asked, Text(changed ? 1103 : 1102).replace("XXXX", job));
+        EXPECT_EQ(failed, Text(374).replace("XXXX", job));
+        EXPECT_TRUE(starter.calls.isEmpty());
+        EXPECT_EQ(ui.App().GetDocument(), doc);
+        EXPECT_EQ(doc->GetPathName(), job);
+        EXPECT_EQ(doc->m_bModified, changed);
+        EXPECT_EQ(frame->windowTitle(), title);
+        EXPECT_EQ(frame->GetFormView(), view);
+        EXPECT_EQ(frame->GetTreeView()->Document(), doc);
+        EXPECT_EQ(ReadAllBytes(job), QByteArray("\xff\xfe<garbage!"));
+        EXPECT_EQ(ui.App().GetProgress(), nullptr);
+
+        // The good copy saves back over the garbage.
+        doc->m_bModified = true;
+        Command(frame, 57603)->trigger();
+        EXPECT_FALSE(doc->m_bModified);
+        CKSX reread(job);
+        EXPECT_EQ(reread.Open(), CKSX::kOpened);
+    }
+}
+
 // Window A, another instance, shows catalogue.ksx. Save As from window B on copy1.ksx, the first
 // Save of an untitled window and the save at quit, onto that file (under any spelling), are
 // refused naming it: nothing is written, each window keeps its file, and B stays open with its
@@ -586,12 +635,13 @@ TEST_F(FileCommands, SaveNeverLosesTheOldFile)
     // A folder that cannot be made: one of its parents is a file.
     ASSERT_TRUE(WriteAllBytes(ui.Home().FilePath("usr/work/plain"), "x"));
     const QString unwritable = ui.Home().FilePath("usr/work/plain/job.ksx");
+    // One box, 272, naming the file and the system's reason (no box of the file error before it).
+    const QString refused = Text(272).replace("XXXX", unwritable + "\n" + CFileReason::Text(ENOTDIR));
     QString shown;
     Script::ChooseFile(unwritable);
-    Script::Answer(MessageAnswer::kOk); // the file error with the system's reason
     Script::Answer(MessageAnswer::kOk, &shown);
     Command(frame, 57603)->trigger();
-    EXPECT_EQ(shown, Text(272).replace("XXXX", unwritable));
+    EXPECT_EQ(shown, refused);
     EXPECT_TRUE(ui.App().GetDocument()->GetPathName().isEmpty());
     EXPECT_EQ(frame->windowTitle(), title);
     EXPECT_TRUE(ui.App().GetRecentFileList().Entries().isEmpty());
@@ -610,9 +660,9 @@ TEST_F(FileCommands, SaveNeverLosesTheOldFile)
     const QByteArray before = ReadAllBytes(job);
     ui.App().GetDocument()->m_bModified = true;
     Script::ChooseFile(unwritable);
-    Script::Answer(MessageAnswer::kOk);
-    Script::Answer(MessageAnswer::kOk);
+    Script::Answer(MessageAnswer::kOk, &shown);
     Command(frame, 57604)->trigger();
+    EXPECT_EQ(shown, refused + refused);
     EXPECT_EQ(ui.App().GetDocument()->GetPathName(), job);
     EXPECT_EQ(ReadAllBytes(job), before);
     EXPECT_EQ(frame->windowTitle(), "ZWT - " + job);

@@ -1,5 +1,6 @@
 #include "core/HeadlessServices.h"
 #include "core/StringTable.h"
+#include "core/TraceLog.h"
 #include "core/ZWT.h"
 #include "dialogs/DialogRunner.h"
 #include "platform/InstanceRegistry.h"
@@ -137,6 +138,16 @@ public:
         Focus(); // taken once the server answers
         return w;
     }
+    // What a window manager does when the user minimizes a window: its state becomes iconic and it
+    // leaves the screen.
+    void Iconify(xcb_window_t w)
+    {
+        const xcb_atom_t state = Atom("WM_STATE");
+        const uint32_t iconic[] = {3, 0}; // IconicState, no icon window
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, w, state, state, 32, 2, iconic);
+        xcb_unmap_window(m_c, w);
+        Focus();
+    }
     // From now on the messages that clients send the launchers are kept.
     void ListenToLaunchers()
     {
@@ -177,7 +188,8 @@ private:
 // The program on a display without a window manager: another program's window over the first
 // window holds the focus, taken later than the first window's last event. A second start on the
 // file that window shows gives it the focus (a focus change at the time of its own last event
-// would be refused by the server), and ends the startup notification its launcher began.
+// would be refused by the server), and ends the startup notification its launcher began. Then
+// minimized, the window is found by a third start all the same, which restores it.
 TEST(InstanceRegistry, AWindowAskedToComeForwardTakesTheFocusFromAnotherProgram)
 {
     const QString program = QStringLiteral(ZWT_BUILD_DIR "/zwt");
@@ -232,6 +244,22 @@ TEST(InstanceRegistry, AWindowAskedToComeForwardTakesTheFocusFromAnotherProgram)
         QTest::qSleep(50);
     EXPECT_EQ(x.Focus(), window);
     EXPECT_TRUE(x.StartupMessages().contains("remove: ID=zwt-start-1_TIME0"));
+
+    // Minimized, it still shows its file: the next start brings it back on the screen, focused.
+    x.Iconify(window);
+    ASSERT_EQ(x.Shown("ZWT - " + job), 0u);
+    QProcess third;
+    env.remove("DESKTOP_STARTUP_ID");
+    third.setProcessEnvironment(env);
+    third.start(program, {job});
+    EXPECT_TRUE(third.waitForFinished(60000)); // no window of its own
+    clock.restart();
+    while ((x.Shown("ZWT - " + job) != window || x.Focus() != window) && clock.elapsed() < 30000)
+        QTest::qSleep(50);
+    EXPECT_EQ(x.Shown("ZWT - " + job), window);
+    EXPECT_EQ(x.Focus(), window);
+    if (third.state() != QProcess::NotRunning)
+        third.kill();
 }
 
 TEST(InstanceRegistry, UntitledNumbersCountOtherInstances)
@@ -288,6 +316,9 @@ TEST(InstanceRegistry, DeadEntriesAreDroppedAndAnUnwritableFolderIsReported)
     EXPECT_TRUE(unlisted.LiveInstances().isEmpty());
 }
 
+// The start that hands its file over logs no error. A minimized window still shows its file (the
+// window system hides it, the program does not): a run asks it (1012), and a start on that file
+// brings it back as it was before it was minimized (maximized).
 TEST(InstanceRegistry, AStartOnAFileAnotherInstanceShowsBringsThatOneForward)
 {
     CUiTestApp first;
@@ -301,6 +332,22 @@ TEST(InstanceRegistry, AStartOnAFileAnotherInstanceShowsBringsThatOneForward)
     EXPECT_EQ(second.Frame(), nullptr); // its window is gone again
     EXPECT_TRUE(asked.count() == 1 || asked.wait(2000)); // served while the second asked
     EXPECT_TRUE(shown->isVisible());
+    const QString log = ReadUtf16Text(CTraceLog::CurrentFile()); // the second start's own home's log
+    EXPECT_FALSE(log.contains("[ERROR]")) << log.toStdString();
+    EXPECT_TRUE(log.contains("ファイルを表示しているウィンドウに渡しました")) << log.toStdString();
+
+    shown->showMaximized();
+    shown->showMinimized();
+    ASSERT_TRUE(shown->isMinimized());
+    CHeadlessServices run;
+    run.FindInstancesIn(CInstanceRegistry::DefaultFolder());
+    EXPECT_TRUE(run.IsShownByAnotherInstance(job));
+    CUiTestApp again;
+    EXPECT_FALSE(again.Start({job}));
+    EXPECT_EQ(again.Frame(), nullptr);
+    EXPECT_TRUE(asked.count() == 2 || asked.wait(2000));
+    EXPECT_FALSE(shown->isMinimized());
+    EXPECT_TRUE(shown->isMaximized());
 
     // A different file opens normally.
     CUiTestApp third;
