@@ -52,7 +52,9 @@ QString DateText(const char* text, unsigned char type, bool date1904)
 // streams, which cannot be told apart from sound ones without parsing them. There a damaged file
 // ends the child, and the caller gets an error instead of a crash or a hang.
 namespace {
-enum Kind : char { kName = 'N', kRow = 'R', kError = 'E', kUnrendered = 'F', kUnstored = 'U', kUnshown = 'S' };
+enum Kind : char {
+    kName = 'N', kRow = 'R', kError = 'E', kUnsupported = 'L', kUnrendered = 'F', kUnstored = 'U', kUnshown = 'S'
+};
 // A legacy sheet has at most 65536 rows and 256 columns; larger dimensions are damage, and
 // walking them cell by cell would only take long.
 constexpr unsigned kMaxLegacyRows = 65536;
@@ -60,24 +62,47 @@ constexpr unsigned kMaxLegacyColumns = 256;
 
 QByteArray Utf8(const QString& text) { return text.toUtf8(); }
 
-// The path FreeXL is to open: the file's own, or, for a workbook that holds an older "Book"
-// stream beside its "Workbook" stream, a file in memory that holds only "Workbook". FreeXL would
-// read its values from "Book" (whose text may be in another code page), while everything else is
-// read from "Workbook". Empty after sending the error.
-QByteArray OneStreamPath(CForkedReader& child, const QByteArray& name)
+// The file's "Workbook" stream, and whether an older "Book" stream lies beside it; false where it
+// is no compound file that holds one.
+bool ReadWorkbookStream(const QByteArray& name, QByteArray* stream, bool* twoStreams = nullptr)
 {
     QFile file(QFile::decodeName(name));
     const QByteArray bytes = MappedBytes(file);
     CXlsCompoundFile container;
-    QByteArray stream, book;
-    if (bytes.isEmpty() || container.Load(bytes) != 0 || container.ReadStream(QStringLiteral("Book"), &book) != 0
-        || container.ReadStream(QStringLiteral("Workbook"), &stream) != 0)
+    QByteArray book;
+    if (bytes.isEmpty() || container.Load(bytes) != 0 || container.ReadStream(QStringLiteral("Workbook"), stream) != 0)
+        return false;
+    if (twoStreams)
+        *twoStreams = container.ReadStream(QStringLiteral("Book"), &book) == 0;
+    return true;
+}
+
+// The path FreeXL is to open: a file in memory that holds only the "Workbook" stream, with the
+// texts of its shared string table left out where the workbook's records read (they come from
+// CXlsFormatRecords): FreeXL reads memory it never wrote when a text runs on through several
+// CONTINUE records, and may then fail, or not, from one run to the next. Where the records do not
+// read, the "Workbook" stream as it is: of a workbook that holds an older "Book" stream beside it,
+// FreeXL would read its values from "Book" (whose text may be in another code page), while
+// everything else is read from "Workbook". The file's own path where neither applies or where a
+// copy of one stream alone cannot be made; empty after sending the error.
+QByteArray LibraryPath(CForkedReader& child, const QByteArray& name)
+{
+    QByteArray stream;
+    bool twoStreams = false;
+    if (!ReadWorkbookStream(name, &stream, &twoStreams))
         return name;
-    const QByteArray copy = CXlsCompoundFile::OneStreamFile(QStringLiteral("Workbook"), stream);
+    CXlsFormatRecords records;
+    const bool readable = records.LoadWorkbook(stream) == 0;
+    if (!readable && !twoStreams)
+        return name;
+    const QByteArray copy =
+        CXlsCompoundFile::OneStreamFile(QStringLiteral("Workbook"), readable ? records.StreamWithoutTexts() : stream);
     const int fd = copy.isEmpty() ? -1 : memfd_create("workbook", MFD_CLOEXEC);
     void* mapped = fd >= 0 && ftruncate(fd, copy.size()) == 0
                        ? mmap(nullptr, size_t(copy.size()), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
                        : MAP_FAILED;
+    if (mapped == MAP_FAILED && !twoStreams)
+        return name;
     if (mapped == MAP_FAILED) {
         const QString why = copy.isEmpty() ? QStringLiteral("its workbook stream is too large")
                                            : QString::fromLocal8Bit(strerror(errno));
@@ -89,16 +114,29 @@ QByteArray OneStreamPath(CForkedReader& child, const QByteArray& name)
     return "/proc/self/fd/" + QByteArray::number(fd); // left open for the child's life
 }
 
+// Sends a failure of FreeXL: where the workbook's own records read (a sound workbook, not
+// encrypted), as one that lies with the library; else as the workbook's error.
+void SendLibraryFailure(CForkedReader& child, const QByteArray& name, const QString& why)
+{
+    QByteArray stream;
+    CXlsFormatRecords records;
+    const bool sound = ReadWorkbookStream(name, &stream) && records.LoadWorkbook(stream) == 0;
+    child.Send(sound ? kUnsupported : kError,
+               Utf8(sound ? QStringLiteral("the legacy workbook library fails on a sound workbook: %1").arg(why)
+                          : QStringLiteral("not a readable legacy workbook (%1)").arg(why)));
+}
+
 // Opens the workbook in the child; null after sending the error.
 const void* OpenInChild(CForkedReader& child, const QByteArray& name)
 {
-    const QByteArray path = OneStreamPath(child, name);
+    const QByteArray path = LibraryPath(child, name);
     if (path.isEmpty())
         return nullptr;
     const void* handle = nullptr;
     const int rc = freexl_open(path.constData(), &handle);
     if (rc != FREEXL_OK || !handle) {
-        child.Send(kError, Utf8(QStringLiteral("not a readable legacy workbook (error %1)").arg(rc)));
+        SendLibraryFailure(child, name, rc != FREEXL_OK ? QStringLiteral("error %1").arg(rc)
+                                                        : QStringLiteral("it reports success but opens nothing"));
         return nullptr;
     }
     unsigned int info = 0;
@@ -116,13 +154,13 @@ int SendNames(CForkedReader& child, const QByteArray& name)
         return 0;
     unsigned int count = 0;
     if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) {
-        child.Send(kError, Utf8(QStringLiteral("the workbook lists no sheets")));
+        SendLibraryFailure(child, name, QStringLiteral("the workbook lists no sheets"));
         return 0;
     }
     for (unsigned int i = 0; i < count; ++i) {
         const char* sheet = nullptr;
         if (freexl_get_worksheet_name(handle, static_cast<unsigned short>(i), &sheet) != FREEXL_OK || !sheet) {
-            child.Send(kError, Utf8(QStringLiteral("sheet %1 has no name").arg(i)));
+            SendLibraryFailure(child, name, QStringLiteral("sheet %1 has no name").arg(i));
             return 0;
         }
         if (!child.Send(kName, QByteArrayView(sheet, qsizetype(std::strlen(sheet)))))
@@ -246,7 +284,7 @@ int SendRows(CForkedReader& child, const QByteArray& name, int index)
     const char* sheet = nullptr;
     if (freexl_select_active_worksheet(handle, static_cast<unsigned short>(index)) != FREEXL_OK
         || freexl_get_worksheet_name(handle, static_cast<unsigned short>(index), &sheet) != FREEXL_OK || !sheet)
-        return child.Send(kError, Utf8(QStringLiteral("sheet %1 cannot be selected").arg(index))), 0;
+        return SendLibraryFailure(child, name, QStringLiteral("sheet %1 cannot be selected").arg(index)), 0;
     std::unique_ptr<CXlsFormatRecords> records;
     if (ReadFormatRecords(child, name, index, QString::fromUtf8(sheet), &records) != 0)
         return 0;
@@ -255,7 +293,7 @@ int SendRows(CForkedReader& child, const QByteArray& name, int index)
     unsigned int rows = 0;
     unsigned short columns = 0;
     if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
-        return child.Send(kError, Utf8(QStringLiteral("sheet %1 has no dimensions").arg(index))), 0;
+        return SendLibraryFailure(child, name, QStringLiteral("sheet %1 has no dimensions").arg(index)), 0;
     if (rows > kMaxLegacyRows || columns > kMaxLegacyColumns)
         return child.Send(kError, Utf8(QStringLiteral("sheet %1 claims %2 rows and %3 columns")
                                            .arg(index).arg(rows).arg(columns))), 0;
@@ -267,8 +305,8 @@ int SendRows(CForkedReader& child, const QByteArray& name, int index)
             FreeXL_CellValue value;
             const int rc = freexl_get_cell_value(handle, r, c, &value);
             if (rc != FREEXL_OK)
-                return child.Send(kError, Utf8(QStringLiteral("cell %1,%2 cannot be read (error %3)")
-                                                   .arg(r).arg(c).arg(rc))), 0;
+                return SendLibraryFailure(child, name, QStringLiteral("cell %1,%2 cannot be read (error %3)")
+                                                           .arg(r).arg(c).arg(rc)), 0;
             const qsizetype known = unrendered.size();
             QString unstored;
             QString unshown;
@@ -307,6 +345,7 @@ int CXlsWorkbook::Load(const QString& path)
     }
     m_name = QFile::encodeName(path);
     QString error;
+    bool unsupported = false;
     CForkedReader reader(m_silenceLimitMs);
     const int rc = reader.Run([this](CForkedReader& child) { return SendNames(child, m_name); },
                               [&](char kind, QByteArrayView payload) {
@@ -314,8 +353,11 @@ int CXlsWorkbook::Load(const QString& path)
                                       m_names << QString::fromUtf8(payload);
                                   else
                                       error = QString::fromUtf8(payload);
+                                  unsupported = kind == kUnsupported;
                                   return kind == kName;
                               });
+    if (unsupported)
+        return FailUnsupported(error);
     if (!error.isEmpty())
         return Fail(error);
     if (rc != 0)
@@ -331,6 +373,7 @@ int CXlsWorkbook::ReadSheet(int index, const RowSink& sink)
     QString error;
     QString unstored;
     QString unshown;
+    bool unsupported = false;
     int last = -1;
     bool stopped = false;
     CForkedReader reader(m_silenceLimitMs);
@@ -345,8 +388,10 @@ int CXlsWorkbook::ReadSheet(int index, const RowSink& sink)
                                       return false;
                                   }
                                   if (kind != kRow) {
-                                      error = kind == kError ? QString::fromUtf8(payload)
-                                                             : QStringLiteral("the reader sent an unknown message");
+                                      error = kind == kError || kind == kUnsupported
+                                                  ? QString::fromUtf8(payload)
+                                                  : QStringLiteral("the reader sent an unknown message");
+                                      unsupported = kind == kUnsupported;
                                       return false;
                                   }
                                   QDataStream in(payload.toByteArray());
@@ -365,6 +410,8 @@ int CXlsWorkbook::ReadSheet(int index, const RowSink& sink)
         return FailUnstoredFormula(unstored.section(u'\n', 0, 0), unstored.section(u'\n', 1));
     if (!unshown.isEmpty())
         return FailUnshownFormat(unshown.section(u'\n', 0, 0), unshown.section(u'\n', 1));
+    if (unsupported)
+        return FailUnsupported(error);
     if (!error.isEmpty())
         return Fail(error);
     if (rc != 0)
