@@ -131,8 +131,8 @@ Value Ordered(quint8 token, int order)
 // size, nearly equal ones not known; a number before any text; an empty cell as "" beside a text;
 // texts only where exactly equal or unequal under any folding. A boolean beside a number, which
 // one spreadsheet orders after every number and another as 0 or 1, only where both agree: unequal
-// to a number other than its own 0 or 1, after a number below that. A boolean beside a text and
-// anything else are not known.
+// to a number other than its own 0 or 1, after a number below that; beside a text, unequal to it
+// (they order the two differently). Anything else is not known.
 Value Compare(quint8 token, const Value& a, const Value& b)
 {
     if (a.type == Value::kError)
@@ -143,14 +143,13 @@ Value Compare(quint8 token, const Value& a, const Value& b)
         return {};
     if ((a.type == Value::kBoolean || b.type == Value::kBoolean) && a.type != b.type && a.type != Value::kEmpty
         && b.type != Value::kEmpty) {
-        const bool numberFirst = a.type == Value::kNumber;
-        const Value& number = numberFirst ? a : b;
-        const Value& boolean = numberFirst ? b : a;
-        if (number.type != Value::kNumber || boolean.type != Value::kBoolean)
-            return {};
-        if (number.number < boolean.number)
-            return Ordered(token, numberFirst ? -1 : 1);
-        if ((token == 0x0B || token == 0x0E) && number.number != boolean.number)
+        const bool booleanFirst = a.type == Value::kBoolean;
+        const Value& boolean = booleanFirst ? a : b;
+        const Value& other = booleanFirst ? b : a; // a number or a text
+        const bool number = other.type == Value::kNumber;
+        if (number && other.number < boolean.number)
+            return Ordered(token, booleanFirst ? 1 : -1);
+        if ((token == 0x0B || token == 0x0E) && (!number || other.number != boolean.number))
             return Boolean(token == 0x0E);
         return {};
     }

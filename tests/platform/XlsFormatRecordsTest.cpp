@@ -352,10 +352,10 @@ TEST(XlsFormatRecords, ALibreOfficeWorkbookReadsWhereItsCellsSettleWhatItShows)
         // shows only digits and a point (1.5; 1/3 cut at a length each program chooses), so a
         // letter key passes it; LibreOffice takes "1.5" for 1.5
         {"firstsave.xls", "キー", 2, {"n:0", "n:0", "?"}},
-        // over 5, -2, 0.5, 0: IF(A2=FALSE(),"偽",0), IF(A2<TRUE(),0,"大") (a boolean is no number
-        // to one spreadsheet, 0 or 1 to the other: the texts are as stored)
-        {"firstsave.xls", "真偽", 1, {"n:0", "n:0", "n:0", "t:偽"}},
-        {"firstsave.xls", "真偽", 2, {"t:大", "n:0", "n:0", "n:0"}},
+        // over 5, -2, 0.5, 0, "x": IF(A2=FALSE(),"偽",0), IF(A2<TRUE(),0,"大") (a boolean is no
+        // number to one spreadsheet, 0 or 1 to the other: the texts are as stored)
+        {"firstsave.xls", "真偽", 1, {"n:0", "n:0", "n:0", "t:偽", "n:0"}},
+        {"firstsave.xls", "真偽", 2, {"t:大", "n:0", "n:0", "n:0", "t:大"}},
     };
     for (const auto& c : cases) {
         CXlsFormatRecords records;

@@ -110,8 +110,9 @@ firstsave.xls: written over LibreOffice's UNO bridge into a new document, calcul
     values 0, 0, "三", "四", "五", 0; C2:C4 =VLOOKUP("A",A2:B7,2,0), =VLOOKUP("c",A2:B7,2,0),
     =VLOOKUP("1.5",A2:B7,2,0) (LibreOffice shows 0, 0 and 0: it takes the number 1.5 for the key
     "1.5", where the desktop spreadsheet finds none).
-  Sheet "真偽": row 1 "値", "等しい", "小さい"; rows 2-5 the numbers 5, -2, 0.5, 0 with
-    =IF(A2=FALSE(),"偽",0) and =IF(A2<TRUE(),0,"大") (LibreOffice shows 0 大, 0 0, 0 0, 偽 0).
+  Sheet "真偽": row 1 "値", "等しい", "小さい"; rows 2-6 the numbers 5, -2, 0.5, 0 and the text "x"
+    with =IF(A2=FALSE(),"偽",0) and =IF(A2<TRUE(),0,"大") (LibreOffice shows 0 大, 0 0, 0 0, 偽 0,
+    0 大).
   Sheet "合計": row 1 "品名", "単価", "数量", "合計", "条件", "誤り", "参照", "文字"; row 2 "ペン",
     120, the text "5" in a cell formatted as text (`@`), =SUM(B2:C2), =IF(B2>0,SUM(B2:C2),0),
     =IFERROR(SUM(B2:C2),0), =C3 and =C2; row 3 C3 the number 7 formatted as text. LibreOffice
@@ -533,7 +534,7 @@ def firstsave(tmp):
         fill("キー", [["キー", "値", "検索"], [1.5, 0, '=VLOOKUP("A";A2:B7;2;0)'], ["A", 0, '=VLOOKUP("c";A2:B7;2;0)'],
                      ["B", "三", '=VLOOKUP("1.5";A2:B7;2;0)'], [2, "四"], ["=1/3", "五"], ["c", 0]])
         fill("真偽", [["値", "等しい", "小さい"]]
-             + [[v, '=IF(A%d=FALSE();"偽";0)' % r, '=IF(A%d<TRUE();0;"大")' % r] for r, v in enumerate([5, -2, 0.5, 0], 2)])
+             + [[v, '=IF(A%d=FALSE();"偽";0)' % r, '=IF(A%d<TRUE();0;"大")' % r] for r, v in enumerate([5, -2, 0.5, 0, "x"], 2)])
         fill("合計", [["品名", "単価", "数量", "合計", "条件", "誤り", "参照", "文字"],
                      ["ペン", 120, ("5",), "=SUM(B2:C2)", "=IF(B2>0;SUM(B2:C2);0)", "=IFERROR(SUM(B2:C2);0)", "=C3",
                       "=C2"],
