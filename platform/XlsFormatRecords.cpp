@@ -358,7 +358,9 @@ QByteArray CXlsFormatRecords::StreamWithoutTexts() const
         table.append(string.repeated(count));
         left -= count;
     }
-    QByteArray stream = m_stream.left(m_sstAt) + table + m_stream.mid(end);
+    QByteArray stream;
+    stream.reserve(m_stream.size() - (end - m_sstAt) + table.size());
+    stream.append(m_stream.constData(), m_sstAt).append(table).append(m_stream.constData() + end, m_stream.size() - end);
     const qsizetype moved = table.size() - (end - m_sstAt);
     for (qsizetype at : m_sheetOffsetsAt) {
         at += at >= end ? moved : 0;
