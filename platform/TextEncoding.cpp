@@ -469,7 +469,12 @@ int CTextEncoding::DetectBuffer(QByteArrayView bytes, int declared)
 {
     const int detected = DetectBuffer(bytes);
     const bool asciiCode = declared == kShiftJIS || declared == kUtf8Bom || declared == kUtf8;
-    return detected == kShiftJIS && asciiCode && IsAscii(bytes) ? declared : detected;
+    if (detected != kShiftJIS || !asciiCode)
+        return detected;
+    if (IsAscii(bytes))
+        return declared;
+    // Valid UTF-8 taken for Shift-JIS by its letters alone is UTF-8 to a file declared UTF-8.
+    return declared != kShiftJIS && FindInvalidUtf8(bytes) < 0 ? kUtf8 : detected;
 }
 
 bool CTextEncoding::ReadFileBytes(const QString& path, QByteArray& bytes, QString* why)

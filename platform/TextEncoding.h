@@ -67,7 +67,9 @@ public:
     static int DetectBuffer(QByteArrayView bytes);
     // DetectBuffer for a text declared `declared`: that code where the bytes are what detection
     // cannot tell apart from it. Pure ASCII and empty text are valid in Shift-JIS and in UTF-8 with
-    // or without its mark alike, so they are any of these three as declared.
+    // or without its mark alike, so they are any of these three as declared; bytes valid in both
+    // that detection takes for Shift-JIS by their letters are UTF-8 without mark (6) to a text
+    // declared UTF-8 with or without it.
     static int DetectBuffer(QByteArrayView bytes, int declared);
     // The detected code of a file (DetectBuffer with `declared`); -1 when the file cannot be read,
     // with the system's reason (CFileReason) in *why when that is given.

@@ -55,6 +55,13 @@ TEST(TextEncoding, DetectsMarksUtf8Utf16AndFallsBackToShiftJIS)
     };
     for (const auto& c : cases)
         EXPECT_EQ(CTextEncoding::DetectBuffer(c.bytes), c.code) << c.name;
+    // Declared, bytes valid both ways are what the file says, as Shift-JIS or as UTF-8 (where a
+    // file without a mark declared UTF-8 is told it is UTF-8N, as any other).
+    const QByteArray both("A1,\xc3\xa8,100\r\n");
+    EXPECT_EQ(CTextEncoding::DetectBuffer(both, CTextEncoding::kShiftJIS), CTextEncoding::kShiftJIS);
+    EXPECT_EQ(CTextEncoding::DetectBuffer(both, CTextEncoding::kUtf8), CTextEncoding::kUtf8);
+    EXPECT_EQ(CTextEncoding::DetectBuffer(both, CTextEncoding::kUtf8Bom), CTextEncoding::kUtf8);
+    EXPECT_EQ(CTextEncoding::DetectBuffer(both, CTextEncoding::kUtf16LE), CTextEncoding::kShiftJIS);
 }
 
 TEST(TextEncoding, DetectFileGivesMinusOneForAMissingFile)
