@@ -444,33 +444,48 @@ CODES = [["コード", "名前", "検索"], [1001, 0], ["1001", "ペン"], ["200
 KEYS = [["コード", "名前", "検索"], [1001, "ペン"], ["1001", 0], [1, "紙"], ["001", 0]]
 
 
+def new_document(desktop):
+    """A new LibreOffice document that compares texts without regard to case, as a .xls opens."""
+    doc = desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, (prop("Hidden", True),))
+    doc.IgnoreCase = True
+    return doc
+
+
+def fill(doc, name, rows, text_format=None):
+    """Adds the sheet `name` holding `rows` of strings, numbers, formulas ("=...") and 1-tuples: a
+    value typed into a cell of the number format `text_format`."""
+    sheets = doc.Sheets
+    sheets.insertNewByName(name, sheets.getCount())
+    sheet = sheets.getByName(name)
+    for r, row in enumerate(rows):
+        for c, v in enumerate(row):
+            cell = sheet.getCellByPosition(c, r)
+            if isinstance(v, tuple):
+                cell.NumberFormat = text_format
+                v = v[0]
+            if isinstance(v, str) and v.startswith("="):
+                cell.setFormula(v)
+            elif isinstance(v, str):
+                cell.setString(v)
+            elif v is not None:
+                cell.setValue(v)
+    return sheet
+
+
 def calculated(tmp):
     """calculated.xls: written over UNO into a new document, calculated in full and saved as .xls."""
     import uno
     with office(tmp) as desktop:
-        doc = desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, (prop("Hidden", True),))
-        doc.IgnoreCase = True  # as a .xls opens
+        doc = new_document(desktop)
         sheets = doc.Sheets
         three = doc.NumberFormats.queryKey("000", uno.createUnoStruct("com.sun.star.lang.Locale"), False)
         if three == -1:
             three = doc.NumberFormats.addNew("000", uno.createUnoStruct("com.sun.star.lang.Locale"))
-
-        def fill(name, rows):
-            sheets.insertNewByName(name, sheets.getCount())
-            sheet = sheets.getByName(name)
-            for r, row in enumerate(rows):
-                for c, v in enumerate(row):
-                    if isinstance(v, str):
-                        sheet.getCellByPosition(c, r).setString(v)
-                    elif v is not None:
-                        sheet.getCellByPosition(c, r).setValue(v)
-            return sheet
-
         for name, formula in CALCULATED:
-            sheet = fill(name, STOCK)
+            sheet = fill(doc, name, STOCK)
             for r in range(2, len(STOCK) + 1):
                 sheet.getCellByPosition(4, r - 1).setFormula("=" + formula.replace("%d", str(r)))
-        sheet = fill("番号", CODES)
+        sheet = fill(doc, "番号", CODES)
         sheet.getCellByPosition(0, 5).NumberFormat = three
         for r, formula in enumerate(['VLOOKUP("2002";A2:B7;2;0)', "VLOOKUP(1;A2:B7;2;0)", 'MATCH("2002";A2:A7;0)',
                                      'VLOOKUP("001";A2:B7;2;0)', 'VLOOKUP("1001";A2:B7;2;0)'], start=1):
@@ -510,37 +525,18 @@ def firstsave(tmp):
     """firstsave.xls: LibreOffice's first save of a new document, calculated in full."""
     import uno
     with office(tmp) as desktop:
-        doc = desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, (prop("Hidden", True),))
-        doc.IgnoreCase = True  # as a .xls opens
-        sheets = doc.Sheets
+        doc = new_document(desktop)
         text = doc.NumberFormats.queryKey("@", uno.createUnoStruct("com.sun.star.lang.Locale"), False)
-
-        def fill(name, rows):
-            sheets.insertNewByName(name, sheets.getCount())
-            sheet = sheets.getByName(name)
-            for r, row in enumerate(rows):
-                for c, v in enumerate(row):
-                    cell = sheet.getCellByPosition(c, r)
-                    if isinstance(v, tuple):  # a text typed into a cell formatted as text
-                        cell.NumberFormat = text
-                        cell.setString(v[0]) if isinstance(v[0], str) else cell.setValue(v[0])
-                    elif isinstance(v, str) and v.startswith("="):
-                        cell.setFormula(v)
-                    elif isinstance(v, str):
-                        cell.setString(v)
-                    elif v is not None:
-                        cell.setValue(v)
-
-        fill("キー", [["キー", "値", "検索"], [1.5, 0, '=VLOOKUP("A";A2:B7;2;0)'], ["A", 0, '=VLOOKUP("c";A2:B7;2;0)'],
-                     ["B", "三", '=VLOOKUP("1.5";A2:B7;2;0)'], [2, "四"], ["=1/3", "五"], ["c", 0]])
-        fill("真偽", [["値", "等しい", "小さい"]]
+        fill(doc, "キー", [["キー", "値", "検索"], [1.5, 0, '=VLOOKUP("A";A2:B7;2;0)'], ["A", 0, '=VLOOKUP("c";A2:B7;2;0)'],
+                          ["B", "三", '=VLOOKUP("1.5";A2:B7;2;0)'], [2, "四"], ["=1/3", "五"], ["c", 0]])
+        fill(doc, "真偽", [["値", "等しい", "小さい"]]
              + [[v, '=IF(A%d=FALSE();"偽";0)' % r, '=IF(A%d<TRUE();0;"大")' % r] for r, v in enumerate([5, -2, 0.5, 0, "x"], 2)])
-        fill("合計", [["品名", "単価", "数量", "合計", "条件", "誤り", "参照", "文字"],
-                     ["ペン", 120, ("5",), "=SUM(B2:C2)", "=IF(B2>0;SUM(B2:C2);0)", "=IFERROR(SUM(B2:C2);0)", "=C3",
-                      "=C2"],
-                     [None, None, (7,)]])
-        fill("件数", [["単価", "数量", "合計"], [120, ("5",), '=SUM(A2:B2;COUNTIF(A2:B2;">0"))']])
-        sheets.removeByName(sheets.getByIndex(0).Name)
+        fill(doc, "合計", [["品名", "単価", "数量", "合計", "条件", "誤り", "参照", "文字"],
+                          ["ペン", 120, ("5",), "=SUM(B2:C2)", "=IF(B2>0;SUM(B2:C2);0)", "=IFERROR(SUM(B2:C2);0)", "=C3",
+                           "=C2"],
+                          [None, None, (7,)]], text)
+        fill(doc, "件数", [["単価", "数量", "合計"], [120, ("5",), '=SUM(A2:B2;COUNTIF(A2:B2;">0"))']], text)
+        doc.Sheets.removeByName(doc.Sheets.getByIndex(0).Name)
         doc.calculateAll()
         doc.storeToURL(url("firstsave.xls"), (prop("FilterName", "MS Excel 97"),))
         doc.close(True)
