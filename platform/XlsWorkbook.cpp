@@ -133,13 +133,18 @@ QByteArray LibraryPath(CForkedReader& child, const QByteArray& name, const OwnRe
     return "/proc/self/fd/" + QByteArray::number(fd); // left open for the child's life
 }
 
-// Sends a failure of FreeXL: on a sound workbook as one that lies with the library; else as the
-// workbook's error.
-void SendLibraryFailure(CForkedReader& child, const OwnRecords& own, const QString& why)
+// Sends a failure of FreeXL: where the workbook is sound and the records of every sheet read, as
+// one that lies with the library; else as the workbook's error.
+void SendLibraryFailure(CForkedReader& child, const QByteArray& name, const QString& why)
 {
-    child.Send(Sound(own) ? kUnsupported : kError,
-               Utf8(Sound(own) ? QStringLiteral("the legacy workbook library fails on a sound workbook: %1").arg(why)
-                               : QStringLiteral("not a readable legacy workbook (%1)").arg(why)));
+    OwnRecords own;
+    LoadOwnRecords(name, &own);
+    bool sound = Sound(own);
+    for (const QString& sheet : sound ? own.book->SheetNames() : QStringList())
+        sound = sound && own.book->ReadSheet(sheet) == 0;
+    child.Send(sound ? kUnsupported : kError,
+               Utf8(sound ? QStringLiteral("a sound workbook that the legacy workbook library cannot read: %1").arg(why)
+                          : QStringLiteral("not a readable legacy workbook (%1)").arg(why)));
 }
 
 // Opens the workbook in the child; null after sending the error.
@@ -151,8 +156,8 @@ const void* OpenInChild(CForkedReader& child, const QByteArray& name, const OwnR
     const void* handle = nullptr;
     const int rc = freexl_open(path.constData(), &handle);
     if (rc != FREEXL_OK || !handle) {
-        SendLibraryFailure(child, own, rc != FREEXL_OK ? QStringLiteral("error %1").arg(rc)
-                                                        : QStringLiteral("it reports success but opens nothing"));
+        SendLibraryFailure(child, name, rc != FREEXL_OK ? QStringLiteral("error %1").arg(rc)
+                                                        : QStringLiteral("the library reports success but opens nothing"));
         return nullptr;
     }
     unsigned int info = 0;
@@ -172,13 +177,13 @@ int SendNames(CForkedReader& child, const QByteArray& name)
         return 0;
     unsigned int count = 0;
     if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) {
-        SendLibraryFailure(child, own, QStringLiteral("the workbook lists no sheets"));
+        SendLibraryFailure(child, name, QStringLiteral("the workbook lists no sheets"));
         return 0;
     }
     for (unsigned int i = 0; i < count; ++i) {
         const char* sheet = nullptr;
         if (freexl_get_worksheet_name(handle, static_cast<unsigned short>(i), &sheet) != FREEXL_OK || !sheet) {
-            SendLibraryFailure(child, own, QStringLiteral("sheet %1 has no name").arg(i));
+            SendLibraryFailure(child, name, QStringLiteral("sheet %1 has no name").arg(i));
             return 0;
         }
         if (!child.Send(kName, QByteArrayView(sheet, qsizetype(std::strlen(sheet)))))
@@ -294,7 +299,7 @@ int SendRows(CForkedReader& child, const QByteArray& name, int index)
     const char* sheet = nullptr;
     if (freexl_select_active_worksheet(handle, static_cast<unsigned short>(index)) != FREEXL_OK
         || freexl_get_worksheet_name(handle, static_cast<unsigned short>(index), &sheet) != FREEXL_OK || !sheet)
-        return SendLibraryFailure(child, own, QStringLiteral("sheet %1 cannot be selected").arg(index)), 0;
+        return SendLibraryFailure(child, name, QStringLiteral("sheet %1 cannot be selected").arg(index)), 0;
     std::unique_ptr<CXlsFormatRecords> records;
     if (ReadFormatRecords(child, own, index, QString::fromUtf8(sheet), &records) != 0)
         return 0;
@@ -303,7 +308,7 @@ int SendRows(CForkedReader& child, const QByteArray& name, int index)
     unsigned int rows = 0;
     unsigned short columns = 0;
     if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
-        return SendLibraryFailure(child, own, QStringLiteral("sheet %1 has no dimensions").arg(index)), 0;
+        return SendLibraryFailure(child, name, QStringLiteral("sheet %1 has no dimensions").arg(index)), 0;
     if (rows > kMaxLegacyRows || columns > kMaxLegacyColumns)
         return child.Send(kError, Utf8(QStringLiteral("sheet %1 claims %2 rows and %3 columns")
                                            .arg(index).arg(rows).arg(columns))), 0;
@@ -315,7 +320,7 @@ int SendRows(CForkedReader& child, const QByteArray& name, int index)
             FreeXL_CellValue value;
             const int rc = freexl_get_cell_value(handle, r, c, &value);
             if (rc != FREEXL_OK)
-                return SendLibraryFailure(child, own, QStringLiteral("cell %1,%2 cannot be read (error %3)")
+                return SendLibraryFailure(child, name, QStringLiteral("cell %1,%2 cannot be read (error %3)")
                                                            .arg(r).arg(c).arg(rc)), 0;
             const qsizetype known = unrendered.size();
             QString unstored;

@@ -233,19 +233,25 @@ TEST(XlsWorkbook, ADamagedCompoundFileFails)
 // A sound workbook that the legacy library fails on (sample.xls with the code page 65001, which
 // it does not know and a workbook of Unicode texts never uses; it reported success without a
 // workbook) is told from damage: the failure is the reader's, and the reason names the library.
+// With a sheet whose records do not read besides, it is damage.
 TEST(XlsWorkbook, ASoundWorkbookTheLibraryFailsOnIsToldFromDamage)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("codepage.xls");
     QByteArray bytes = ReadAllBytes(TestDataPath("excel/sample.xls"));
     const qsizetype codePage = bytes.indexOf(QByteArray("\x42\x00\x02\x00\xb0\x04", 6)); // CODEPAGE 1200
+    const qsizetype sheet = bytes.indexOf(QByteArray("\x09\x08\x10\x00\x00\x06\x10\x00", 8)); // a worksheet's BOF
     ASSERT_GT(codePage, 0);
-    ASSERT_TRUE(WriteAllBytes(path, bytes.replace(codePage + 4, 2, QByteArray("\xe9\xfd", 2))));
-    QString error;
-    bool unsupported = false;
-    EXPECT_FALSE(CSheetWorkbook::Open(path, &error, &unsupported));
-    EXPECT_TRUE(unsupported);
-    EXPECT_TRUE(error.contains("library")) << error.toStdString();
+    ASSERT_GT(sheet, 0);
+    bytes.replace(codePage + 4, 2, QByteArray("\xe9\xfd", 2));
+    for (const bool damaged : {false, true}) {
+        ASSERT_TRUE(WriteAllBytes(path, damaged ? QByteArray(bytes).replace(sheet, 1, "\x0a") : bytes));
+        QString error;
+        bool unsupported = damaged;
+        EXPECT_FALSE(CSheetWorkbook::Open(path, &error, &unsupported));
+        EXPECT_EQ(unsupported, !damaged);
+        EXPECT_EQ(error.contains("sound workbook"), !damaged) << error.toStdString();
+    }
 }
 
 // Damage the legacy reader mishandles (found by fuzzing) fails cleanly: a directory entry whose
