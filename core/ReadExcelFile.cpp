@@ -108,6 +108,12 @@ void ShowUnreadable(const QString& bookPath, const QString& sheetName)
 {
     CMessageAlert(nullptr, 4512, 4511, MessageType::kError, bookPath, sheetName);
 }
+
+// A sound workbook that the program's reader of its format cannot read: saved as .xlsx, it reads.
+void ShowUnsupported(const QString& bookPath, const QString& sheetName)
+{
+    CMessageAlert(nullptr, 4516, 4511, MessageType::kError, bookPath, sheetName);
+}
 } // namespace
 
 CReadExcelFile::CReadExcelFile(const QString& bookPath, const QString& sheetName, const QString& workPath)
@@ -138,11 +144,12 @@ int CReadExcelFile::ExportExcelSheet()
     m_pFile.reset();
     m_work.Remove();
     QString error;
-    const std::unique_ptr<CSheetWorkbook> book = CSheetWorkbook::Open(m_strBookPath, &error);
+    bool unsupported = false;
+    const std::unique_ptr<CSheetWorkbook> book = CSheetWorkbook::Open(m_strBookPath, &error, &unsupported);
     if (!book) {
         ZWT_TRACE_ERROR();
         ZWT_LOG(1, QStringLiteral("workbook %1 cannot be read: %2").arg(m_strBookPath, error));
-        ShowUnreadable(m_strBookPath, m_strSheetName);
+        (unsupported ? ShowUnsupported : ShowUnreadable)(m_strBookPath, m_strSheetName);
         return 1;
     }
     const int index = int(book->SheetNames().indexOf(m_strSheetName));
@@ -191,7 +198,7 @@ int CReadExcelFile::ExportExcelSheet()
         ZWT_LOG(1, QStringLiteral("sheet \"%1\" of %2 cannot be read: %3")
                        .arg(m_strSheetName, m_strBookPath,
                             rc != 0 ? book->ErrorText() : QStringLiteral("the sheet's text is too large")));
-        ShowUnreadable(m_strBookPath, m_strSheetName);
+        (rc != 0 && book->Unsupported() ? ShowUnsupported : ShowUnreadable)(m_strBookPath, m_strSheetName);
         return 1;
     }
     if (const int failed = out.Flush(); failed != 0) {

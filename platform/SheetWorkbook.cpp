@@ -37,8 +37,10 @@ QString CSheetWorkbook::CellName(int row, int column)
     return letters + QString::number(row + 1);
 }
 
-std::unique_ptr<CSheetWorkbook> CSheetWorkbook::Open(const QString& path, QString* error)
+std::unique_ptr<CSheetWorkbook> CSheetWorkbook::Open(const QString& path, QString* error, bool* unsupported)
 {
+    if (unsupported)
+        *unsupported = false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("cannot open %1: %2").arg(path, CFileReason::Of(file));
@@ -63,6 +65,8 @@ std::unique_ptr<CSheetWorkbook> CSheetWorkbook::Open(const QString& path, QStrin
         if (book->Load(path) == 0)
             return book;
         *error = book->ErrorText();
+        if (unsupported)
+            *unsupported = book->Unsupported();
         return nullptr;
     }
     *error = QStringLiteral("not a workbook");

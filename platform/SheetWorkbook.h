@@ -17,8 +17,9 @@ public:
     static constexpr int kMaxColumns = 16384;
 
     virtual ~CSheetWorkbook() = default;
-    // Opens a workbook (zip-based or legacy binary). Null with the reason in *error.
-    static std::unique_ptr<CSheetWorkbook> Open(const QString& path, QString* error);
+    // Opens a workbook (zip-based or legacy binary). Null with the reason in *error; *unsupported,
+    // when given, tells whether the reason is Unsupported()'s.
+    static std::unique_ptr<CSheetWorkbook> Open(const QString& path, QString* error, bool* unsupported = nullptr);
 
     virtual QStringList SheetNames() const = 0;
     // Reads the sheet with that index (0-based). 0 success, 1 failure with ErrorText().
@@ -35,6 +36,10 @@ public:
     // here (General would show another value), when that stopped the last read, and the format.
     QString UnshownFormatCell() const { return m_unshownCell; }
     QString UnshownFormat() const { return m_unshownFormat; }
+    // True when the last open or read failed on a sound workbook that the program's reader of its
+    // format cannot read (a legacy workbook the library behind it fails on): saved as a zip-based
+    // workbook, it reads.
+    bool Unsupported() const { return m_unsupported; }
     // The name of the cell at a 0-based row and column ("A1", "XFD1048576").
     static QString CellName(int row, int column);
 
@@ -42,6 +47,7 @@ protected:
     void BeginRead()
     {
         m_error.clear();
+        m_unsupported = false;
         m_unstoredCell.clear();
         m_unshownCell.clear();
         m_unshownFormat.clear();
@@ -60,6 +66,11 @@ protected:
         return Fail(QStringLiteral("the number format \"%1\" of cell %2 shows its number in digits or a calendar "
                                    "that cannot be shown").arg(code, cell));
     }
+    int FailUnsupported(const QString& text)
+    {
+        m_unsupported = true;
+        return Fail(text);
+    }
     void NoteUnrendered(const QString& code)
     {
         if (!m_unrendered.contains(code))
@@ -74,5 +85,6 @@ protected:
     QString m_unstoredCell;
     QString m_unshownCell;
     QString m_unshownFormat;
+    bool m_unsupported = false;
     QStringList m_unrendered;
 };

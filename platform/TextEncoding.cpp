@@ -283,6 +283,53 @@ CTextEncoding::Result DecodeShiftJIS(QByteArrayView bytes, QString& out)
     return {};
 }
 
+// A character of Japanese text beside ASCII: kana (half-width too), kanji, and the punctuation,
+// symbols and full-width forms that Japanese text holds.
+bool IsJapanese(char32_t c)
+{
+    return (c >= 0x3000 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0x3400 && c <= 0x4DBF)
+           || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF01 && c <= 0xFFEF)
+           || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+// Whether valid UTF-8 reads as ASCII and scattered Latin letters alone (è, ĳŲ), no kana or
+// kanji: letters beyond ASCII that stand apart from ASCII letters, not inside words (café).
+bool ReadsAsScatteredLatin(QByteArrayView bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    bool asciiLetters = false, latinLetters = false; // in the run of letters up to here
+    for (qsizetype i = 0; i <= bytes.size();) {
+        char32_t c = i < bytes.size() ? p[i] : 0;
+        int length = 1;
+        if (c >= 0x80) {
+            length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+            c &= 0x7F >> length;
+            for (int k = 1; k < length; ++k)
+                c = c << 6 | (p[i + k] & 0x3F);
+            if (QChar::script(c) != QChar::Script_Latin || !QChar::isLetter(c))
+                return false;
+            latinLetters = true;
+        } else if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') {
+            asciiLetters = true;
+        } else {
+            if (asciiLetters && latinLetters)
+                return false;
+            asciiLetters = latinLetters = false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+// Whether bytes are valid Shift-JIS that reads as ASCII and Japanese text alone.
+bool ReadsAsJapanese(QByteArrayView bytes)
+{
+    QString text;
+    if (!DecodeShiftJIS(bytes, text).ok())
+        return false;
+    const QList<uint> characters = text.toUcs4();
+    return std::all_of(characters.begin(), characters.end(), [](uint c) { return c < 0x80 || IsJapanese(c); });
+}
 } // namespace
 
 bool CTextEncoding::IsKnownCode(int code) { return code >= kShiftJIS && code <= kUtf8; }
@@ -393,8 +440,10 @@ int CTextEncoding::DetectBuffer(QByteArrayView bytes)
     if (HasPrefix(bytes, "\xEF\xBB\xBF", 3))
         return kUtf8Bom;
     const bool ascii = IsAscii(bytes);
+    // Bytes that read both ways are Japanese data where UTF-8 would give scattered Latin letters
+    // alone (è for ﾃｨ): kana, kanji or Latin words in UTF-8 keep it UTF-8.
     if (!ascii && FindInvalidUtf8(bytes) < 0)
-        return kUtf8;
+        return ReadsAsScatteredLatin(bytes) && ReadsAsJapanese(bytes) ? kShiftJIS : kUtf8;
     // UTF-16 without a mark: text that is mostly ASCII has a zero byte in the high half of many
     // units and almost none in the low half. A stray NUL in other text does not pass this.
     if (bytes.size() >= 4 && bytes.size() % 2 == 0) {
@@ -420,7 +469,12 @@ int CTextEncoding::DetectBuffer(QByteArrayView bytes, int declared)
 {
     const int detected = DetectBuffer(bytes);
     const bool asciiCode = declared == kShiftJIS || declared == kUtf8Bom || declared == kUtf8;
-    return detected == kShiftJIS && asciiCode && IsAscii(bytes) ? declared : detected;
+    if (detected != kShiftJIS || !asciiCode)
+        return detected;
+    if (IsAscii(bytes))
+        return declared;
+    // Valid UTF-8 taken for Shift-JIS by its letters alone is UTF-8 to a file declared UTF-8.
+    return declared != kShiftJIS && FindInvalidUtf8(bytes) < 0 ? kUtf8 : detected;
 }
 
 bool CTextEncoding::ReadFileBytes(const QString& path, QByteArray& bytes, QString* why)

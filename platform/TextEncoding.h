@@ -59,11 +59,17 @@ public:
 
     // The detected code of a text: 3 or 4 for a UTF-16 mark, 5 for a UTF-8 mark, 6 for valid
     // UTF-8 with a non-ASCII character, 3 or 4 for UTF-16 whose zero bytes show it plainly,
-    // 2 for everything else (pure ASCII and empty text included).
+    // 2 for everything else (pure ASCII and empty text included). Bytes that are valid in UTF-8
+    // and in Shift-JIS alike are Shift-JIS where UTF-8 reads no more than ASCII and Latin letters
+    // that stand apart from ASCII letters (è and ĳŲ as fields, not café) and Shift-JIS no more
+    // than ASCII and Japanese (ﾃｨ, ﾄｳﾅｲ, kana, kanji, full-width forms): Japanese data is what the
+    // program reads. Any other UTF-8 stays UTF-8.
     static int DetectBuffer(QByteArrayView bytes);
     // DetectBuffer for a text declared `declared`: that code where the bytes are what detection
     // cannot tell apart from it. Pure ASCII and empty text are valid in Shift-JIS and in UTF-8 with
-    // or without its mark alike, so they are any of these three as declared.
+    // or without its mark alike, so they are any of these three as declared; bytes valid in both
+    // that detection takes for Shift-JIS by their letters are UTF-8 without mark (6) to a text
+    // declared UTF-8 with or without it.
     static int DetectBuffer(QByteArrayView bytes, int declared);
     // The detected code of a file (DetectBuffer with `declared`); -1 when the file cannot be read,
     // with the system's reason (CFileReason) in *why when that is given.

@@ -2,6 +2,7 @@
 
 #include "platform/SheetCellText.h"
 
+#include <QLocale>
 #include <QtEndian>
 #include <algorithm>
 #include <cerrno>
@@ -272,11 +273,13 @@ int CXlsFormatRecords::LoadWorkbook(const QByteArray& stream)
                 return Fail(QStringLiteral("a BOUNDSHEET record at byte %1 is damaged").arg(at));
             m_sheetNames << name;
             m_sheetOffsets.push_back(Le32(d));
+            m_sheetOffsetsAt.push_back(r.data);
             break;
         }
         case kSst:
             if (ReadSst(at) != 0)
                 return 1;
+            m_sstAt = m_sstAt == -1 ? at : -2; // a second one is not rewritten
             break;
         case kSupBook: // the one that names this workbook holds its sheet count and 0x0401
             m_internalBooks.push_back(r.length == 4 && Le16(d + 2) == 0x0401);
@@ -321,7 +324,51 @@ int CXlsFormatRecords::ReadSst(qsizetype at)
         m_strings << text;
     }
     m_sstCount = quint32(m_strings.size());
+    m_sstTotal = total;
     return 0;
+}
+
+QByteArray CXlsFormatRecords::StreamWithoutTexts() const
+{
+    if (m_sstAt < 0)
+        return m_stream;
+    Record r;
+    qsizetype end = m_sstAt;
+    while (RecordAt(m_stream, end, &r) && (end == m_sstAt || r.type == kContinue))
+        end = r.Next();
+    // The table's counts, then its strings of one Latin-1 character each (a count of 1, the
+    // flags 0, "?"), as many as fit whole in each record.
+    constexpr qsizetype kMaxData = 8224;
+    const QByteArray string("\x01\x00\x00?", 4);
+    QByteArray table;
+    qsizetype left = m_sstCount;
+    for (bool first = true; first || left > 0; first = false) {
+        const qsizetype head = first ? 8 : 0;
+        const qsizetype count = std::min(left, (kMaxData - head) / string.size());
+        char header[4];
+        qToLittleEndian<quint16>(first ? kSst : kContinue, header);
+        qToLittleEndian<quint16>(quint16(head + count * string.size()), header + 2);
+        table.append(header, 4);
+        if (first) {
+            char counts[8];
+            qToLittleEndian<quint32>(m_sstTotal, counts);
+            qToLittleEndian<quint32>(m_sstCount, counts + 4);
+            table.append(counts, 8);
+        }
+        table.append(string.repeated(count));
+        left -= count;
+    }
+    QByteArray stream;
+    stream.reserve(m_stream.size() - (end - m_sstAt) + table.size());
+    stream.append(m_stream.constData(), m_sstAt).append(table).append(m_stream.constData() + end, m_stream.size() - end);
+    const qsizetype moved = table.size() - (end - m_sstAt);
+    for (qsizetype at : m_sheetOffsetsAt) {
+        at += at >= end ? moved : 0;
+        const quint32 offset = Le32(stream.constData() + at);
+        if (offset >= quint32(end))
+            qToLittleEndian<quint32>(quint32(offset + moved), stream.data() + at);
+    }
+    return stream;
 }
 
 quint32 CXlsFormatRecords::AddString(const QString& text)
@@ -392,7 +439,7 @@ int CXlsFormatRecords::ReadCells(qsizetype from, Sheet* sheet)
 {
     int depth = 0; // charts and other objects of the sheet nest their own BOF .. EOF
     qsizetype pending = -1; // the formula cell whose text result the next STRING record holds
-    const quint32 emptyText = AddString(QString());
+    const quint32 empty = AddString(QString()); // the text of a formula that stores an empty one
     Record r;
     for (qsizetype at = from;; at = r.Next()) {
         if (!RecordAt(m_stream, at, &r))
@@ -486,12 +533,16 @@ int CXlsFormatRecords::ReadCells(qsizetype from, Sheet* sheet)
             const quint16 xf = Le16(d + 4);
             // An empty text is what script libraries store for every result they cannot
             // calculate; only a workbook a calculation engine marked holds a real one.
-            const bool placeholder = Le16(d + 12) == 0xFFFF && quint8(d[6]) == 3 && !m_calculated;
+            const bool emptyText = Le16(d + 12) == 0xFFFF && quint8(d[6]) == 3;
+            const bool placeholder = emptyText && !m_calculated;
             const bool unknown = (Le16(d + 14) & kCalcOnLoad) || placeholder;
-            if (unknown || Le16(d + 12) != 0xFFFF) {
-                // A stored number, or a result not to be taken: what the formula shows is found
-                // once the sheet is read (a plain reference shows its cell even then).
-                if (!add(row, column, xf, unknown ? Cell::kUnknown : Cell::kNumber, unknown ? 0 : LeDouble(d + 6)))
+            if (unknown || emptyText || Le16(d + 12) != 0xFFFF) {
+                // A stored number or empty text, or a result not to be taken: what the formula
+                // shows is found once the sheet is read (a plain reference shows its cell even
+                // then). LibreOffice stores an empty text for a number it calculated over a cell
+                // formatted as text.
+                const Cell::Kind kind = unknown ? Cell::kUnknown : emptyText ? Cell::kText : Cell::kNumber;
+                if (!add(row, column, xf, kind, kind == Cell::kNumber ? LeDouble(d + 6) : 0, emptyText ? empty : 0))
                     break;
                 if (unknown)
                     sheet->cells.back().why = Cell::kPlaceholder;
@@ -513,7 +564,6 @@ int CXlsFormatRecords::ReadCells(qsizetype from, Sheet* sheet)
                 if (add(row, column, xf, Cell::kUnknown, 0))
                     pending = qsizetype(sheet->cells.size()) - 1;
                 break;
-            case 3: add(row, column, xf, Cell::kText, 0, emptyText); break; // an empty text
             case 1: add(row, column, xf, Cell::kBoolean, quint8(d[8])); break;
             case 2: add(row, column, xf, Cell::kError, quint8(d[8])); break;
             default: break;
@@ -572,6 +622,8 @@ bool CXlsFormatRecords::Resolve(int sheetIndex, Cell* cell)
         cell->kind = Cell::kUnknown;
         cell->why = why;
     };
+    if (cell->kind == Cell::kText) // a stored empty text: what the formula shows where it cannot give one
+        return ResolveEmptyText(shape, cell), true;
     if (shape.plain) {
         // The value of the cell it points at; a number as stored, in this cell's format. Where
         // the stored result is not to be taken, the value is the cell's whatever it is.
@@ -607,6 +659,29 @@ bool CXlsFormatRecords::Resolve(int sheetIndex, Cell* cell)
     else if (mayBeText && (value.type != CXlsFormulaKinds::Value::kNumber || value.number != 0))
         unknown(Cell::kMayShowText);
     return true;
+}
+
+// A formula that stores an empty text shows it where it may give a text. Where it can give only a
+// number, a boolean or an error (a SUM, arithmetic), it shows the value the walk works out from
+// its cells, a plain reference what its cell shows; otherwise what it shows is not known.
+void CXlsFormatRecords::ResolveEmptyText(const CXlsFormulaKinds::Result& shape, Cell* cell)
+{
+    using Value = CXlsFormulaKinds::Value;
+    if (!shape.plain && (shape.kinds & (CXlsFormulaKinds::kText | CXlsFormulaKinds::kAny)))
+        return;
+    const CXlsFormulaKinds::Area& target = shape.target;
+    const Value value = shape.plain ? ValueAt(target.sheet, target.row1, target.column1) : shape.value;
+    switch (value.type) {
+    case Value::kEmpty: cell->kind = Cell::kNumber; cell->number = 0; break;
+    case Value::kNumber: cell->kind = Cell::kNumber; cell->number = value.number; break;
+    case Value::kBoolean: cell->kind = Cell::kBoolean; cell->number = value.number; break;
+    case Value::kError: cell->kind = Cell::kError; cell->number = value.number; break;
+    case Value::kText: cell->text = AddString(value.text); break;
+    case Value::kNone:
+        cell->kind = Cell::kUnknown;
+        cell->why = Cell::kEmptyText;
+        break;
+    }
 }
 
 // What a cell shows, as the walk counts it: an empty cell and a boolean as a number, a formula's
@@ -726,18 +801,43 @@ bool CXlsFormatRecords::EachValueIn(const CXlsFormulaKinds::Area& area,
 }
 
 namespace {
-// The text a number cell shows wherever a lookup may match a text key against it: a whole number
-// of up to eleven digits under General or a format of digit placeholders and thousands
-// separators alone; empty where the program cannot be sure of it.
-QString NumberShown(double number, const QString& code)
+// What a number cell shows wherever a lookup may match a text key against it. `text`: where every
+// spreadsheet shows the same, under General a whole number of up to eleven digits or a number
+// whose General text is its exact decimal form (1.5, -0.25; not 1/3, which programs cut at
+// different lengths), and a whole number of up to eleven digits in a format of digit
+// placeholders and thousands separators alone. `numeric`, where the text is not known: it holds
+// nothing but digits, signs, points, separators and an exponent (General, or a format of digit
+// placeholders, separators and a point alone), so a key with another character never equals it.
+struct Shown {
+    QString text;
+    bool numeric = false;
+};
+
+Shown NumberShown(double number, const QString& code)
 {
-    if (number != std::floor(number) || std::fabs(number) >= 1e11)
-        return {};
     const bool general = code.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0;
-    const bool digits = code.contains(u'0') || code.contains(u'#');
-    if (!general && (!digits || !std::all_of(code.begin(), code.end(), [](QChar c) { return c == u'0' || c == u'#' || c == u','; })))
+    const bool digits = (code.contains(u'0') || code.contains(u'#'))
+                        && std::all_of(code.begin(), code.end(),
+                                       [](QChar c) { return c == u'0' || c == u'#' || c == u',' || c == u'.'; });
+    if (!general && !digits)
         return {};
-    return SheetCellText::Format(number, code, false);
+    const bool integer = number == std::floor(number);
+    if (integer && std::fabs(number) < 1e11 && (general || !code.contains(u'.')))
+        return {SheetCellText::Format(number, code, false), true};
+    if (general && !integer) {
+        const QString text = SheetCellText::General(number);
+        if (text == QString::number(number, 'f', QLocale::FloatingPointShortest))
+            return {text, true};
+    }
+    return {QString(), true};
+}
+
+// Whether a text key may equal what Shown::numeric says a number shows.
+bool MayShowNumber(const QString& key)
+{
+    return std::all_of(key.begin(), key.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || c == u'.' || c == u',' || c == u'+' || c == u'-' || c == u'E' || c == u'e';
+    });
 }
 } // namespace
 
@@ -783,7 +883,12 @@ int CXlsFormatRecords::MatchIn(const CXlsFormulaKinds::Area& line, const CXlsFor
                 shown = ErrorValueText(int(v.number));
             } else if (v.type == Value::kNumber) {
                 first(built.numbers, bucket(v.number), std::pair(at, v.number)); // nearly equal numbers share one
-                shown = NumberShown(v.number, FormatCode(it->xf));
+                const Shown number = NumberShown(v.number, FormatCode(it->xf));
+                shown = number.text;
+                if (shown.isEmpty() && number.numeric) {
+                    built.anyNumeric = std::min(built.anyNumeric, at);
+                    continue;
+                }
             } else {
                 first(built.numbers, bucket(v.number), std::pair(-1, v.number)); // a boolean: a number to one of them
             }
@@ -797,7 +902,8 @@ int CXlsFormatRecords::MatchIn(const CXlsFormulaKinds::Area& line, const CXlsFor
     const Line& cells = found->second;
     if (key.type == Value::kText) {
         const auto slot = cells.texts.constFind(CXlsFormulaKinds::LookupFold(key.text));
-        return slot != cells.texts.constEnd() && slot->first >= 0 && slot->first < cells.anyText && slot->second == key.text
+        const int before = MayShowNumber(key.text) ? std::min(cells.anyText, cells.anyNumeric) : cells.anyText;
+        return slot != cells.texts.constEnd() && slot->first >= 0 && slot->first < before && slot->second == key.text
                    ? slot->first
                    : -1;
     }
@@ -897,6 +1003,8 @@ QString CXlsFormatRecords::WhyText(const Cell& cell)
     case Cell::kMayShowText:
         return QStringLiteral("may show a text but stores 0 in a workbook whose program saves a text result as 0: "
                               "what it shows is not known");
+    case Cell::kEmptyText:
+        return QStringLiteral("stores an empty text as its result, which it cannot show: what it shows is not known");
     }
     return QStringLiteral("has no stored result");
 }

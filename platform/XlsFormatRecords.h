@@ -12,7 +12,11 @@
 // A formula's stored result is taken only where the file says it was calculated: not when the
 // formula's flags ask for calculation on load, nor an empty text result in a workbook that no
 // calculation engine marked (RECALCID) as calculated: script libraries store that result in
-// place of any they cannot calculate. A stored text, boolean or error is what the formula shows.
+// place of any they cannot calculate. A stored text, boolean or error is what the formula shows,
+// an empty text only where the formula may give a text: LibreOffice stores one for a number it
+// calculated over a cell formatted as text, so a formula that gives only numbers, booleans or
+// errors (a SUM, arithmetic) shows the value worked out from the cells it reads, a plain
+// reference what its cell shows; where that is not known, what it shows is not known.
 // A stored number is taken by what the formula's tokens can show (CXlsFormulaKinds):
 // - a plain reference shows what its cell shows (a text, an error; a number as stored), on this
 //   sheet or another, through chains of references, however long; a chain that comes back to
@@ -47,7 +51,7 @@ public:
         // What the cell shows. A boolean a formula stores as a number shows as that number.
         enum Kind : quint8 { kNumber, kText, kBoolean, kError, kUnknown };
         // Why a formula's value is not known.
-        enum Why : quint8 { kNotStored, kPlaceholder, kTextAsNumber, kMayShowText };
+        enum Why : quint8 { kNotStored, kPlaceholder, kTextAsNumber, kMayShowText, kEmptyText };
         quint32 key = 0; // row << 8 | column
         quint16 xf = 0;
         Kind kind = kNumber;
@@ -66,6 +70,11 @@ public:
     // 0 success, 1 damage (ErrorText()).
     int ReadOlderSheet(int sheet, int* row, int* column);
     bool Date1904() const { return m_date1904; }
+    // The stream LoadWorkbook read, for a reader that takes everything from it but the texts of
+    // its shared string table: each of those one character ("?"), none continued in another
+    // record, and the sheets' places (BOUNDSHEET) moved to match; the stream as read where it has
+    // no such table or several.
+    QByteArray StreamWithoutTexts() const;
     QStringList SheetNames() const { return m_sheetNames; }
     // Collects the cells of the sheet with that name and what each shows; a reference to another
     // sheet reads that sheet's cells too (damage there leaves the reference unknown).
@@ -115,6 +124,7 @@ private:
     // What the formula of the cell shows, the cells it depends on first; false when the chain of
     // cells it depends on runs too deep, with the deepest in m_deferred.
     bool Resolve(int sheet, Cell* cell);
+    void ResolveEmptyText(const CXlsFormulaKinds::Result& shape, Cell* cell);
     quint8 KindsOf(int sheet, Cell* cell);
 
     // CXlsFormulaKinds::Cells
@@ -130,11 +140,13 @@ private:
     // The cells of a lookup's first column or row, as a key finds the first of them: by what a
     // text key may equal (its folded form) and by number, the place of the first cell there
     // (-1 where that one matches for no certain) and what it exactly is; and the place of the
-    // first cell that may equal any text key, and any number key.
+    // first cell that may equal any text key, any text key of digits, signs and points (a number
+    // whose text is not known), and any number key.
     struct Line {
         QHash<QString, std::pair<int, QString>> texts;
         QHash<QString, std::pair<int, double>> numbers;
         int anyText = INT_MAX;
+        int anyNumeric = INT_MAX;
         int anyNumber = INT_MAX;
     };
     struct Name {
@@ -153,8 +165,11 @@ private:
     std::vector<quint16> m_xfFormats;
     QStringList m_sheetNames;
     std::vector<quint32> m_sheetOffsets;
+    std::vector<qsizetype> m_sheetOffsetsAt; // where each of them lies in the stream
+    qsizetype m_sstAt = -1; // the shared string table's record; -2 where there are several
     QStringList m_strings; // the shared string table, then every other text read
     quint32 m_sstCount = 0;
+    quint32 m_sstTotal = 0; // the cells that the table counts as using its strings
     std::vector<bool> m_internalBooks; // SUPBOOK records: the one that names this workbook
     std::vector<std::array<qint32, 3>> m_externSheets; // EXTERNSHEET: book, first sheet, last sheet
     std::vector<Name> m_names; // NAME records

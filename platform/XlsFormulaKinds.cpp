@@ -129,8 +129,10 @@ Value Ordered(quint8 token, int order)
 
 // A comparison of two known values: an error as that error; numbers (an empty cell as 0) by
 // size, nearly equal ones not known; a number before any text; an empty cell as "" beside a text;
-// texts only where exactly equal or unequal under any folding. A boolean beside a number or a
-// text, which spreadsheets order differently, and anything else are not known.
+// texts only where exactly equal or unequal under any folding. A boolean beside a number, which
+// one spreadsheet orders after every number and another as 0 or 1, only where both agree: unequal
+// to a number other than its own 0 or 1, after a number below that; beside a text, unequal to it
+// (they order the two differently). Anything else is not known.
 Value Compare(quint8 token, const Value& a, const Value& b)
 {
     if (a.type == Value::kError)
@@ -140,8 +142,17 @@ Value Compare(quint8 token, const Value& a, const Value& b)
     if (a.type == Value::kNone || b.type == Value::kNone)
         return {};
     if ((a.type == Value::kBoolean || b.type == Value::kBoolean) && a.type != b.type && a.type != Value::kEmpty
-        && b.type != Value::kEmpty)
+        && b.type != Value::kEmpty) {
+        const bool booleanFirst = a.type == Value::kBoolean;
+        const Value& boolean = booleanFirst ? a : b;
+        const Value& other = booleanFirst ? b : a; // a number or a text
+        const bool number = other.type == Value::kNumber;
+        if (number && other.number < boolean.number)
+            return Ordered(token, booleanFirst ? 1 : -1);
+        if ((token == 0x0B || token == 0x0E) && (!number || other.number != boolean.number))
+            return Boolean(token == 0x0E);
         return {};
+    }
     if (Numeric(a) && Numeric(b)) {
         const double x = a.number, y = b.number;
         if (x != y && std::fabs(x - y) <= 1e-12 * std::max(std::fabs(x), std::fabs(y)))

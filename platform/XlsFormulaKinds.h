@@ -13,7 +13,7 @@
 // defined name) is a plain reference: it shows what that cell shows, and the cell is named.
 // Where the walk can tell, it also works out the value the formula shows from its constants and
 // the cells it reads, as every spreadsheet works it out (where two of them differ, as on a boolean
-// compared with a number, the value is not known): IF and IFERROR on a known condition, CHOOSE on
+// compared with its own 0 or 1 or with a larger number, the value is not known): IF and IFERROR on a known condition, CHOOSE on
 // a known index, AND, OR, NOT, TRUE and FALSE, ISNUMBER, ISTEXT, ISBLANK and ISERROR, VALUE of a
 // whole number's digits, + - * / and SUM of known values (a division by 0 is #DIV/0!),
 // comparisons of known values (a number is never equal to a text and comes before it; an empty

@@ -52,7 +52,9 @@ QString DateText(const char* text, unsigned char type, bool date1904)
 // streams, which cannot be told apart from sound ones without parsing them. There a damaged file
 // ends the child, and the caller gets an error instead of a crash or a hang.
 namespace {
-enum Kind : char { kName = 'N', kRow = 'R', kError = 'E', kUnrendered = 'F', kUnstored = 'U', kUnshown = 'S' };
+enum Kind : char {
+    kName = 'N', kRow = 'R', kError = 'E', kUnsupported = 'L', kUnrendered = 'F', kUnstored = 'U', kUnshown = 'S'
+};
 // A legacy sheet has at most 65536 rows and 256 columns; larger dimensions are damage, and
 // walking them cell by cell would only take long.
 constexpr unsigned kMaxLegacyRows = 65536;
@@ -60,24 +62,66 @@ constexpr unsigned kMaxLegacyColumns = 256;
 
 QByteArray Utf8(const QString& text) { return text.toUtf8(); }
 
-// The path FreeXL is to open: the file's own, or, for a workbook that holds an older "Book"
-// stream beside its "Workbook" stream, a file in memory that holds only "Workbook". FreeXL would
-// read its values from "Book" (whose text may be in another code page), while everything else is
-// read from "Workbook". Empty after sending the error.
-QByteArray OneStreamPath(CForkedReader& child, const QByteArray& name)
+// The workbook's own records, read in the child before FreeXL opens the file: from its
+// "Workbook" stream (kept as read, empty where the file has none), else an older workbook's
+// "Book" stream; whether a "Book" stream lies beside "Workbook"; LoadWorkbook's result (0, 1 for
+// damage with `why`, 2 for an older or encrypted workbook), or -1 where the file cannot be read
+// again (`why` says why).
+struct OwnRecords {
+    std::unique_ptr<CXlsFormatRecords> book = std::make_unique<CXlsFormatRecords>();
+    QByteArray workbook;
+    bool twoStreams = false;
+    int rc = 1;
+    QString why;
+};
+
+void LoadOwnRecords(const QByteArray& name, OwnRecords* own)
 {
     QFile file(QFile::decodeName(name));
     const QByteArray bytes = MappedBytes(file);
+    if (bytes.isEmpty()) {
+        own->rc = -1;
+        own->why = file.errorString();
+        return;
+    }
     CXlsCompoundFile container;
-    QByteArray stream, book;
-    if (bytes.isEmpty() || container.Load(bytes) != 0 || container.ReadStream(QStringLiteral("Book"), &book) != 0
-        || container.ReadStream(QStringLiteral("Workbook"), &stream) != 0)
+    QByteArray book;
+    own->rc = container.Load(bytes);
+    if (own->rc == 0)
+        own->rc = container.ReadStream(QStringLiteral("Workbook"), &own->workbook);
+    own->twoStreams = own->rc == 0 && container.ReadStream(QStringLiteral("Book"), &book) == 0;
+    if (own->rc == 2)
+        own->rc = container.ReadStream(QStringLiteral("Book"), &book); // an older workbook's
+    own->why = container.ErrorText();
+    if (own->rc == 0) {
+        own->rc = own->book->LoadWorkbook(own->workbook.isEmpty() ? book : own->workbook);
+        own->why = own->book->ErrorText();
+    }
+}
+
+// Whether the workbook is sound: its "Workbook" stream holds records that read, not encrypted.
+bool Sound(const OwnRecords& own) { return own.rc == 0 && !own.workbook.isEmpty(); }
+
+// The path FreeXL is to open: a file in memory that holds only the "Workbook" stream, with the
+// texts of its shared string table left out where the workbook is sound (they come from
+// CXlsFormatRecords): FreeXL reads memory it never wrote when a text runs on through several
+// CONTINUE records, and may then fail, or not, from one run to the next. Where it is not sound,
+// the "Workbook" stream as it is: of a workbook that holds an older "Book" stream beside it,
+// FreeXL would read its values from "Book" (whose text may be in another code page), while
+// everything else is read from "Workbook". The file's own path where neither applies or where a
+// copy of one stream alone cannot be made; empty after sending the error.
+QByteArray LibraryPath(CForkedReader& child, const QByteArray& name, const OwnRecords& own)
+{
+    if (!Sound(own) && !own.twoStreams)
         return name;
-    const QByteArray copy = CXlsCompoundFile::OneStreamFile(QStringLiteral("Workbook"), stream);
+    const QByteArray copy =
+        CXlsCompoundFile::OneStreamFile(QStringLiteral("Workbook"), Sound(own) ? own.book->StreamWithoutTexts() : own.workbook);
     const int fd = copy.isEmpty() ? -1 : memfd_create("workbook", MFD_CLOEXEC);
     void* mapped = fd >= 0 && ftruncate(fd, copy.size()) == 0
                        ? mmap(nullptr, size_t(copy.size()), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
                        : MAP_FAILED;
+    if (mapped == MAP_FAILED && !own.twoStreams)
+        return name;
     if (mapped == MAP_FAILED) {
         const QString why = copy.isEmpty() ? QStringLiteral("its workbook stream is too large")
                                            : QString::fromLocal8Bit(strerror(errno));
@@ -89,16 +133,31 @@ QByteArray OneStreamPath(CForkedReader& child, const QByteArray& name)
     return "/proc/self/fd/" + QByteArray::number(fd); // left open for the child's life
 }
 
-// Opens the workbook in the child; null after sending the error.
-const void* OpenInChild(CForkedReader& child, const QByteArray& name)
+// Sends a failure of FreeXL: where the workbook is sound and the records of every sheet read, as
+// one that lies with the library; else as the workbook's error.
+void SendLibraryFailure(CForkedReader& child, const QByteArray& name, const QString& why)
 {
-    const QByteArray path = OneStreamPath(child, name);
+    OwnRecords own;
+    LoadOwnRecords(name, &own);
+    bool sound = Sound(own);
+    for (const QString& sheet : sound ? own.book->SheetNames() : QStringList())
+        sound = sound && own.book->ReadSheet(sheet) == 0;
+    child.Send(sound ? kUnsupported : kError,
+               Utf8(sound ? QStringLiteral("a sound workbook that the legacy workbook library cannot read: %1").arg(why)
+                          : QStringLiteral("not a readable legacy workbook (%1)").arg(why)));
+}
+
+// Opens the workbook in the child; null after sending the error.
+const void* OpenInChild(CForkedReader& child, const QByteArray& name, const OwnRecords& own)
+{
+    const QByteArray path = LibraryPath(child, name, own);
     if (path.isEmpty())
         return nullptr;
     const void* handle = nullptr;
     const int rc = freexl_open(path.constData(), &handle);
     if (rc != FREEXL_OK || !handle) {
-        child.Send(kError, Utf8(QStringLiteral("not a readable legacy workbook (error %1)").arg(rc)));
+        SendLibraryFailure(child, name, rc != FREEXL_OK ? QStringLiteral("error %1").arg(rc)
+                                                        : QStringLiteral("the library reports success but opens nothing"));
         return nullptr;
     }
     unsigned int info = 0;
@@ -111,18 +170,20 @@ const void* OpenInChild(CForkedReader& child, const QByteArray& name)
 
 int SendNames(CForkedReader& child, const QByteArray& name)
 {
-    const void* handle = OpenInChild(child, name);
+    OwnRecords own;
+    LoadOwnRecords(name, &own);
+    const void* handle = OpenInChild(child, name, own);
     if (!handle)
         return 0;
     unsigned int count = 0;
     if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) {
-        child.Send(kError, Utf8(QStringLiteral("the workbook lists no sheets")));
+        SendLibraryFailure(child, name, QStringLiteral("the workbook lists no sheets"));
         return 0;
     }
     for (unsigned int i = 0; i < count; ++i) {
         const char* sheet = nullptr;
         if (freexl_get_worksheet_name(handle, static_cast<unsigned short>(i), &sheet) != FREEXL_OK || !sheet) {
-            child.Send(kError, Utf8(QStringLiteral("sheet %1 has no name").arg(i)));
+            SendLibraryFailure(child, name, QStringLiteral("sheet %1 has no name").arg(i));
             return 0;
         }
         if (!child.Send(kName, QByteArrayView(sheet, qsizetype(std::strlen(sheet)))))
@@ -156,32 +217,22 @@ QByteArray CellMessage(int row, int column, const QString& why)
 // that predates them, only its rich-text cells (the others show as FreeXL reads them). 1 after
 // sending the error when they are damaged, or the first formula cell of an older workbook, whose
 // results are not read.
-int ReadFormatRecords(CForkedReader& child, const QByteArray& name, int index, const QString& sheet,
+int ReadFormatRecords(CForkedReader& child, OwnRecords& own, int index, const QString& sheet,
                       std::unique_ptr<CXlsFormatRecords>* records)
 {
-    QFile file(QFile::decodeName(name));
-    const QByteArray bytes = MappedBytes(file);
-    if (bytes.isEmpty())
-        return child.Send(kError, Utf8(QStringLiteral("the workbook cannot be read again: %1").arg(file.errorString()))), 1;
-    CXlsCompoundFile container;
-    QByteArray stream;
-    int rc = container.Load(bytes);
-    if (rc == 0)
-        rc = container.ReadStream(QStringLiteral("Workbook"), &stream);
-    if (rc == 2)
-        rc = container.ReadStream(QStringLiteral("Book"), &stream); // an older workbook's
-    QString why = container.ErrorText();
-    auto book = std::make_unique<CXlsFormatRecords>();
+    if (own.rc == -1)
+        return child.Send(kError, Utf8(QStringLiteral("the workbook cannot be read again: %1").arg(own.why))), 1;
+    CXlsFormatRecords& book = *own.book;
+    int rc = own.rc;
+    QString why = own.why;
     if (rc == 0) {
-        rc = book->LoadWorkbook(stream);
-        if (rc == 0)
-            rc = book->ReadSheet(sheet);
-        why = book->ErrorText();
+        rc = book.ReadSheet(sheet);
+        why = book.ErrorText();
     }
-    if (rc == 2 && book->Older()) {
+    if (rc == 2 && book.Older()) {
         int row = -1, column = -1;
-        rc = book->ReadOlderSheet(index, &row, &column);
-        why = book->ErrorText();
+        rc = book.ReadOlderSheet(index, &row, &column);
+        why = book.ErrorText();
         if (rc == 0 && row >= 0)
             return child.Send(kUnstored, CellMessage(row, column, QStringLiteral(
                                   "is in a workbook older than BIFF8, whose formula results are not read"))), 1;
@@ -189,7 +240,7 @@ int ReadFormatRecords(CForkedReader& child, const QByteArray& name, int index, c
     if (rc == 1)
         return child.Send(kError, Utf8(QStringLiteral("the cell formats cannot be read (%1)").arg(why))), 1;
     if (rc == 0)
-        *records = std::move(book);
+        *records = std::move(own.book);
     return 0;
 }
 
@@ -237,7 +288,9 @@ QByteArray RowMessage(int row, const QStringList& cells)
 
 int SendRows(CForkedReader& child, const QByteArray& name, int index)
 {
-    const void* handle = OpenInChild(child, name);
+    OwnRecords own;
+    LoadOwnRecords(name, &own);
+    const void* handle = OpenInChild(child, name, own);
     if (!handle)
         return 0;
     unsigned int info = 0;
@@ -246,16 +299,16 @@ int SendRows(CForkedReader& child, const QByteArray& name, int index)
     const char* sheet = nullptr;
     if (freexl_select_active_worksheet(handle, static_cast<unsigned short>(index)) != FREEXL_OK
         || freexl_get_worksheet_name(handle, static_cast<unsigned short>(index), &sheet) != FREEXL_OK || !sheet)
-        return child.Send(kError, Utf8(QStringLiteral("sheet %1 cannot be selected").arg(index))), 0;
+        return SendLibraryFailure(child, name, QStringLiteral("sheet %1 cannot be selected").arg(index)), 0;
     std::unique_ptr<CXlsFormatRecords> records;
-    if (ReadFormatRecords(child, name, index, QString::fromUtf8(sheet), &records) != 0)
+    if (ReadFormatRecords(child, own, index, QString::fromUtf8(sheet), &records) != 0)
         return 0;
     if (records && !records->Older())
         date1904 = records->Date1904();
     unsigned int rows = 0;
     unsigned short columns = 0;
     if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
-        return child.Send(kError, Utf8(QStringLiteral("sheet %1 has no dimensions").arg(index))), 0;
+        return SendLibraryFailure(child, name, QStringLiteral("sheet %1 has no dimensions").arg(index)), 0;
     if (rows > kMaxLegacyRows || columns > kMaxLegacyColumns)
         return child.Send(kError, Utf8(QStringLiteral("sheet %1 claims %2 rows and %3 columns")
                                            .arg(index).arg(rows).arg(columns))), 0;
@@ -267,8 +320,8 @@ int SendRows(CForkedReader& child, const QByteArray& name, int index)
             FreeXL_CellValue value;
             const int rc = freexl_get_cell_value(handle, r, c, &value);
             if (rc != FREEXL_OK)
-                return child.Send(kError, Utf8(QStringLiteral("cell %1,%2 cannot be read (error %3)")
-                                                   .arg(r).arg(c).arg(rc))), 0;
+                return SendLibraryFailure(child, name, QStringLiteral("cell %1,%2 cannot be read (error %3)")
+                                                           .arg(r).arg(c).arg(rc)), 0;
             const qsizetype known = unrendered.size();
             QString unstored;
             QString unshown;
@@ -307,6 +360,7 @@ int CXlsWorkbook::Load(const QString& path)
     }
     m_name = QFile::encodeName(path);
     QString error;
+    bool unsupported = false;
     CForkedReader reader(m_silenceLimitMs);
     const int rc = reader.Run([this](CForkedReader& child) { return SendNames(child, m_name); },
                               [&](char kind, QByteArrayView payload) {
@@ -314,8 +368,11 @@ int CXlsWorkbook::Load(const QString& path)
                                       m_names << QString::fromUtf8(payload);
                                   else
                                       error = QString::fromUtf8(payload);
+                                  unsupported = kind == kUnsupported;
                                   return kind == kName;
                               });
+    if (unsupported)
+        return FailUnsupported(error);
     if (!error.isEmpty())
         return Fail(error);
     if (rc != 0)
@@ -331,6 +388,7 @@ int CXlsWorkbook::ReadSheet(int index, const RowSink& sink)
     QString error;
     QString unstored;
     QString unshown;
+    bool unsupported = false;
     int last = -1;
     bool stopped = false;
     CForkedReader reader(m_silenceLimitMs);
@@ -345,8 +403,10 @@ int CXlsWorkbook::ReadSheet(int index, const RowSink& sink)
                                       return false;
                                   }
                                   if (kind != kRow) {
-                                      error = kind == kError ? QString::fromUtf8(payload)
-                                                             : QStringLiteral("the reader sent an unknown message");
+                                      error = kind == kError || kind == kUnsupported
+                                                  ? QString::fromUtf8(payload)
+                                                  : QStringLiteral("the reader sent an unknown message");
+                                      unsupported = kind == kUnsupported;
                                       return false;
                                   }
                                   QDataStream in(payload.toByteArray());
@@ -365,6 +425,8 @@ int CXlsWorkbook::ReadSheet(int index, const RowSink& sink)
         return FailUnstoredFormula(unstored.section(u'\n', 0, 0), unstored.section(u'\n', 1));
     if (!unshown.isEmpty())
         return FailUnshownFormat(unshown.section(u'\n', 0, 0), unshown.section(u'\n', 1));
+    if (unsupported)
+        return FailUnsupported(error);
     if (!error.isEmpty())
         return Fail(error);
     if (rc != 0)

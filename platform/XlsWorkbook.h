@@ -2,7 +2,9 @@
 // A legacy binary workbook (.xls): its sheets and their extent through FreeXL, and the workbook's
 // own records (CXlsFormatRecords) for each cell's number format and the value it shows, so that
 // every cell goes through the same format engine as a zip-based workbook's; formula results and
-// rich text, which FreeXL leaves out, come from those records. A workbook older than those
+// rich text, which FreeXL leaves out, and every text come from those records (FreeXL is given the
+// workbook without its shared texts, which it misreads). A sound workbook that FreeXL still
+// cannot read fails as Unsupported(). A workbook older than those
 // records keeps FreeXL's values, its dates in the locale's short forms ("2024/1/5",
 // "2024/1/5 13:05", "13:05:00"), its rich text from its own records, and a formula cell in it is
 // named, since its result is not read.

@@ -1,5 +1,6 @@
-// Detection and strict decoding of any bytes in every code; valid UTF-8 must decode to itself;
-// the table-driven Shift-JIS encoder writes what the whole-text encoding writes.
+// Detection and strict decoding of any bytes in every code; valid UTF-8 must decode to itself, and
+// where detected as Shift-JIS, decode as Shift-JIS; the table-driven Shift-JIS encoder writes what
+// the whole-text encoding writes.
 // Seeds: tests/data/decryption
 #include "platform/ShiftJISEncoder.h"
 #include "platform/TextEncoding.h"
@@ -38,6 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!marked && CTextEncoding::FindInvalidUtf8(bytes) < 0) {
         QString text;
         if (!CTextEncoding::Decode(bytes, CTextEncoding::kUtf8, text).ok() || text.toUtf8() != bytes)
+            std::abort();
+        // Valid UTF-8 detected as Shift-JIS reads as Shift-JIS, and as UTF-8 where declared so.
+        if (detected == CTextEncoding::kShiftJIS
+            && (!CTextEncoding::Decode(bytes, CTextEncoding::kShiftJIS, text).ok()
+                || CTextEncoding::DetectBuffer(bytes, CTextEncoding::kUtf8) != CTextEncoding::kUtf8))
             std::abort();
     }
     return 0;

@@ -2,7 +2,8 @@
 // stream, anything else is taken as the stream itself. Every sheet's cell records are read (an
 // older workbook's rich-text cells), what each formula shows is resolved through the references
 // between them, and each cell goes through its format; the readers must answer with a result and
-// a reason, never read outside the bytes, and find every cell they collected.
+// a reason, never read outside the bytes, and find every cell they collected. A workbook that
+// reads, rewritten without its texts, reads again with the same sheets.
 // Seeds: tests/data/excel
 #include "platform/SheetCellText.h"
 #include "platform/XlsCompoundFile.h"
@@ -67,6 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (rc != 0)
         return 0;
+    // The stream without its texts, as the legacy library is given it, keeps its sheets.
+    CXlsFormatRecords bare;
+    if (bare.LoadWorkbook(records.StreamWithoutTexts()) != 0 || bare.SheetNames() != records.SheetNames())
+        std::abort();
     for (const QString& sheet : records.SheetNames()) {
         if (records.ReadSheet(sheet) != 0) {
             if (records.ErrorText().isEmpty())

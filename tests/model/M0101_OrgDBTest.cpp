@@ -467,12 +467,27 @@ TEST_F(OrgDBTest, InTheWindowTheRefusalsOfOneReadingComeAsOneBoxTheFirstCauseFir
 }
 
 // A damaged workbook is reported as such; "not found, removed from the list" must not follow and
-// take its place in the status file.
+// take its place in the status file. A sound legacy workbook that the legacy library fails on (a
+// code page it does not know, which a workbook of Unicode texts never uses) is named as one the
+// program cannot read, with the way on, never as damaged.
 TEST_F(OrgDBTest, ADamagedWorkbookKeepsItsOwnMessage)
 {
-    for (const char* name : {"damaged.xlsx", "damaged.xls"}) {
-        const QString book = m_app.Folder() + name;
-        ASSERT_TRUE(WriteAllBytes(book, "PK\x03\x04 not a workbook"));
+    QByteArray unknownCodePage = ReadAllBytes(TestDataPath("excel/sample.xls"));
+    const qsizetype codePage = unknownCodePage.indexOf(QByteArray("\x42\x00\x02\x00\xb0\x04", 6)); // CODEPAGE 1200
+    ASSERT_GT(codePage, 0);
+    unknownCodePage.replace(codePage + 4, 2, QByteArray("\xe9\xfd", 2)); // 65001
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int message;
+    } cases[] = {
+        {"damaged.xlsx", "PK\x03\x04 not a workbook", 4512},
+        {"damaged.xls", "PK\x03\x04 not a workbook", 4512},
+        {"codepage.xls", unknownCodePage, 4516},
+    };
+    for (const auto& c : cases) {
+        const QString book = m_app.Folder() + c.name;
+        ASSERT_TRUE(WriteAllBytes(book, c.bytes));
         ReadOrgDB(OrgDBXml(1, {book}, "xls"));
         OrgDB().m_aOrder[0]->m_strSheet = "Data";
         m_app.SetAutoMode(true);
@@ -480,7 +495,7 @@ TEST_F(OrgDBTest, ADamagedWorkbookKeepsItsOwnMessage)
         const qsizetype shown = m_app.Boxes().ShownTexts().size();
         EXPECT_EQ(OrgDB().LoadOrgDB(1), 1);
         ASSERT_EQ(m_app.Boxes().ShownTexts().size(), shown + 1);
-        const QString expected = Filled(4512, book, "Data");
+        const QString expected = Filled(c.message, book, "Data");
         EXPECT_EQ(m_app.Boxes().ShownTexts().last(), expected);
         const QByteArray status = ReadAllBytes(m_app.m_strStatusFile);
         EXPECT_EQ(status, CUtf16TextFile::Bom() + CUtf16TextFile::Encode(expected + "\r\n"));

@@ -46,9 +46,22 @@ TEST(TextEncoding, DetectsMarksUtf8Utf16AndFallsBackToShiftJIS)
         {"ascii with one stray NUL", QByteArray("ab\0cd\r\nef", 9), 2},
         {"shift-jis with one stray NUL", sjis.left(4) + QByteArray(1, '\0') + sjis.mid(4), 2},
         {"utf8 cut inside a character", japanese.toUtf8().left(2), 2},
+        // bytes valid both ways: UTF-8 would read Latin letters alone (è, ĳŲ), Shift-JIS kana (ﾃｨ, ﾄｳﾅｲ)
+        {"shift-jis kana that is valid utf8", QByteArray("CODE,NAME,PRICE\r\nA1,\xc3\xa8,100\r\nA2,\xc4\xb3\xc5\xb2,200\r\n"), 2},
+        {"utf8 kanji that is valid shift-jis", QByteArray("A1,\xe6\xbc\xa2\r\n"), 6}, // 漢 / 貍｢
+        {"utf8 latin word", QByteArray("caf\xc3\xa9,100\r\n"), 6},                         // café, not cafﾃｩ
+        {"utf8 latin with a symbol", QByteArray("25\xc2\xb0" "C,\xc3\xa9\r\n"), 6}, // °, é
+        {"utf8 latin that is no shift-jis", QByteArray("\xc3\xa0 la carte\r\n"), 6}, // à
     };
     for (const auto& c : cases)
         EXPECT_EQ(CTextEncoding::DetectBuffer(c.bytes), c.code) << c.name;
+    // Declared, bytes valid both ways are what the file says, as Shift-JIS or as UTF-8 (where a
+    // file without a mark declared UTF-8 is told it is UTF-8N, as any other).
+    const QByteArray both("A1,\xc3\xa8,100\r\n");
+    EXPECT_EQ(CTextEncoding::DetectBuffer(both, CTextEncoding::kShiftJIS), CTextEncoding::kShiftJIS);
+    EXPECT_EQ(CTextEncoding::DetectBuffer(both, CTextEncoding::kUtf8), CTextEncoding::kUtf8);
+    EXPECT_EQ(CTextEncoding::DetectBuffer(both, CTextEncoding::kUtf8Bom), CTextEncoding::kUtf8);
+    EXPECT_EQ(CTextEncoding::DetectBuffer(both, CTextEncoding::kUtf16LE), CTextEncoding::kShiftJIS);
 }
 
 TEST(TextEncoding, DetectFileGivesMinusOneForAMissingFile)

@@ -280,6 +280,35 @@ TEST(XlsFormatRecords, AZeroIsJudgedByItsOwnFormula)
     }
 }
 
+// LibreOffice's first save of a new document (firstsave.xls) stores an empty text for a SUM over a
+// cell formatted as text, and for a plain reference to a number formatted so: a formula that can
+// give only a number shows the value its cells give, a reference its cell; where the cells do not
+// settle it (a COUNTIF), it is not known. A reference to a text shows it.
+TEST(XlsFormatRecords, AStoredEmptyTextOfANumberFormulaIsWorkedOut)
+{
+    using Cell = CXlsFormatRecords::Cell;
+    CXlsFormatRecords records;
+    const QByteArray stream = WorkbookStream(ReadAllBytes(TestDataPath("excel/firstsave.xls")));
+    ASSERT_EQ(records.LoadWorkbook(stream), 0) << records.ErrorText().toStdString();
+    ASSERT_EQ(records.ReadSheet(QStringLiteral("合計")), 0) << records.ErrorText().toStdString();
+    // SUM(B2:C2), IF(B2>0,SUM(B2:C2),0), IFERROR(SUM(B2:C2),0), =C3 (7 formatted as text)
+    for (const auto& [column, number] : {std::pair{3, 120.0}, {4, 120.0}, {5, 120.0}, {6, 7.0}}) {
+        const Cell* cell = records.Find(1, column);
+        ASSERT_TRUE(cell) << column;
+        EXPECT_EQ(cell->kind, Cell::kNumber) << column;
+        EXPECT_EQ(cell->number, number) << column;
+    }
+    const Cell* text = records.Find(1, 7); // =C2, the text "5"
+    ASSERT_TRUE(text);
+    ASSERT_EQ(text->kind, Cell::kText);
+    EXPECT_EQ(records.Text(*text), QStringLiteral("5"));
+    ASSERT_EQ(records.ReadSheet(QStringLiteral("件数")), 0) << records.ErrorText().toStdString();
+    const Cell* counted = records.Find(1, 2); // SUM(A2:B2,COUNTIF(A2:B2,">0"))
+    ASSERT_TRUE(counted);
+    EXPECT_EQ(counted->kind, Cell::kUnknown);
+    EXPECT_EQ(counted->why, Cell::kEmptyText);
+}
+
 // A workbook LibreOffice calculated in full (calculated.xls: each sheet one kind of formula in
 // E2:E5 over a price in C, a stock in D, a code text in F) reads as LibreOffice shows it wherever
 // the cells a formula reads settle what it shows; a COUNTIF, which the program does not work
@@ -319,6 +348,14 @@ TEST(XlsFormatRecords, ALibreOfficeWorkbookReadsWhereItsCellsSettleWhatItShows)
         {"calculated.xls", "番号", 2, {"n:0", "n:0", "n:3", "?", "?"}},
         {"textkeys.xls", "番号", 2, {"?", "?"}}, // VLOOKUP("1001"), VLOOKUP("001"): ペン and 紙
         {"textkeys.xls", "字形", 2, {"?", "?"}}, // VLOOKUP("ᾈ") and IF(A2="ᾈ","甲",0) over ἀι: 甲
+        // VLOOKUP("A"), VLOOKUP("c"), VLOOKUP("1.5") over 1.5, "A", "B", 2, 1/3, "c": a number
+        // shows only digits and a point (1.5; 1/3 cut at a length each program chooses), so a
+        // letter key passes it; LibreOffice takes "1.5" for 1.5
+        {"firstsave.xls", "キー", 2, {"n:0", "n:0", "?"}},
+        // over 5, -2, 0.5, 0, "x": IF(A2=FALSE(),"偽",0), IF(A2<TRUE(),0,"大") (a boolean is no
+        // number to one spreadsheet, 0 or 1 to the other: the texts are as stored)
+        {"firstsave.xls", "真偽", 1, {"n:0", "n:0", "n:0", "t:偽", "n:0"}},
+        {"firstsave.xls", "真偽", 2, {"t:大", "n:0", "n:0", "n:0", "t:大"}},
     };
     for (const auto& c : cases) {
         CXlsFormatRecords records;
@@ -341,5 +378,46 @@ TEST(XlsFormatRecords, ALibreOfficeWorkbookReadsWhereItsCellsSettleWhatItShows)
                 EXPECT_EQ(cell->why, Cell::kMayShowText);
             }
         }
+    }
+}
+
+// A workbook whose one long text runs on through several CONTINUE records of its shared string
+// table (longtextlo.xls from LibreOffice, longtext.xls from xlwt), rewritten for a reader that
+// needs no texts: its strings become placeholders, fewer bytes, and the sheets moved with them
+// still read the same cells, each text "?".
+TEST(XlsFormatRecords, AStreamWithoutTextsKeepsItsSheetsAndCells)
+{
+    using Cell = CXlsFormatRecords::Cell;
+    for (const auto& [name, length] : {std::pair{"longtextlo.xls", 12000}, {"longtext.xls", 9000}}) {
+        SCOPED_TRACE(name);
+        CXlsFormatRecords book, bare;
+        const QByteArray stream = WorkbookStream(ReadAllBytes(TestDataPath(QStringLiteral("excel/") + name)));
+        ASSERT_EQ(book.LoadWorkbook(stream), 0) << book.ErrorText().toStdString();
+        const QByteArray rewritten = book.StreamWithoutTexts();
+        EXPECT_LT(rewritten.size(), stream.size() - 2 * length);
+        ASSERT_EQ(bare.LoadWorkbook(rewritten), 0) << bare.ErrorText().toStdString();
+        ASSERT_EQ(bare.SheetNames(), QStringList({"長文", "普通"}));
+        for (const QString& sheet : bare.SheetNames()) {
+            ASSERT_EQ(book.ReadSheet(sheet), 0) << book.ErrorText().toStdString();
+            ASSERT_EQ(bare.ReadSheet(sheet), 0) << bare.ErrorText().toStdString();
+            for (int row = 0; row < 3; ++row) {
+                for (int column = 0; column < 2; ++column) {
+                    const Cell* cell = book.Find(row, column);
+                    const Cell* placeholder = bare.Find(row, column);
+                    ASSERT_EQ(!cell, !placeholder) << row << "," << column;
+                    if (!cell)
+                        continue;
+                    EXPECT_EQ(placeholder->kind, cell->kind);
+                    EXPECT_EQ(placeholder->number, cell->number);
+                    if (cell->kind == Cell::kText) {
+                        EXPECT_EQ(bare.Text(*placeholder), QStringLiteral("?"));
+                    }
+                }
+            }
+        }
+        ASSERT_EQ(book.ReadSheet(QStringLiteral("長文")), 0);
+        const Cell* text = book.Find(1, 1);
+        ASSERT_TRUE(text);
+        EXPECT_EQ(book.Text(*text).size(), length);
     }
 }

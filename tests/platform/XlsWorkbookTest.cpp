@@ -224,8 +224,34 @@ TEST(XlsWorkbook, ADamagedCompoundFileFails)
     bytes.truncate(700); // header and FAT, no workbook stream
     ASSERT_TRUE(WriteAllBytes(path, bytes));
     QString error;
-    EXPECT_FALSE(CSheetWorkbook::Open(path, &error));
+    bool unsupported = true;
+    EXPECT_FALSE(CSheetWorkbook::Open(path, &error, &unsupported));
     EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(unsupported);
+}
+
+// A sound workbook that the legacy library fails on (sample.xls with the code page 65001, which
+// it does not know and a workbook of Unicode texts never uses; it reported success without a
+// workbook) is told from damage: the failure is the reader's, and the reason names the library.
+// With a sheet whose records do not read besides, it is damage.
+TEST(XlsWorkbook, ASoundWorkbookTheLibraryFailsOnIsToldFromDamage)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("codepage.xls");
+    QByteArray bytes = ReadAllBytes(TestDataPath("excel/sample.xls"));
+    const qsizetype codePage = bytes.indexOf(QByteArray("\x42\x00\x02\x00\xb0\x04", 6)); // CODEPAGE 1200
+    const qsizetype sheet = bytes.indexOf(QByteArray("\x09\x08\x10\x00\x00\x06\x10\x00", 8)); // a worksheet's BOF
+    ASSERT_GT(codePage, 0);
+    ASSERT_GT(sheet, 0);
+    bytes.replace(codePage + 4, 2, QByteArray("\xe9\xfd", 2));
+    for (const bool damaged : {false, true}) {
+        ASSERT_TRUE(WriteAllBytes(path, damaged ? QByteArray(bytes).replace(sheet, 1, "\x0a") : bytes));
+        QString error;
+        bool unsupported = damaged;
+        EXPECT_FALSE(CSheetWorkbook::Open(path, &error, &unsupported));
+        EXPECT_EQ(unsupported, !damaged);
+        EXPECT_EQ(error.contains("sound workbook"), !damaged) << error.toStdString();
+    }
 }
 
 // Damage the legacy reader mishandles (found by fuzzing) fails cleanly: a directory entry whose
@@ -317,6 +343,55 @@ TEST(XlsWorkbook, ALookupShowingZeroIsReadWhereItsCellsShowIt)
     EXPECT_EQ(read("script.xls", 2, &rows, &unstored), 1);
     EXPECT_EQ(unstored, "B3");
     EXPECT_EQ(rows, Rows({{0, {"名前", "価格", "空"}}, {1, {"茶", "1500", "0"}}}));
+}
+
+// LibreOffice's first save of a new document (firstsave.xls) stores an empty text for a SUM over a
+// cell formatted as text and for a reference to a number formatted so; they read as LibreOffice
+// shows them, never empty. One whose cells do not settle it (a COUNTIF beside the SUM) is named.
+TEST(XlsWorkbook, ANumberFormulaOverATextCellReadsItsValue)
+{
+    QString error;
+    auto book = CSheetWorkbook::Open(TestDataPath("excel/firstsave.xls"), &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    ASSERT_EQ(book->SheetNames(), QStringList({"キー", "真偽", "合計", "件数"}));
+    QList<QPair<int, QStringList>> rows;
+    ASSERT_EQ(book->ReadSheet(2, [&](int r, const QStringList& c) { return rows.append({r, c}), true; }), 0)
+        << book->ErrorText().toStdString();
+    EXPECT_EQ(rows, (QList<QPair<int, QStringList>>{{0, {"品名", "単価", "数量", "合計", "条件", "誤り", "参照", "文字"}},
+                                                    {1, {"ペン", "120", "5", "120", "120", "120", "7", "5"}},
+                                                    {2, {"", "", "7"}}}));
+    rows.clear();
+    EXPECT_EQ(book->ReadSheet(3, [&](int r, const QStringList& c) { return rows.append({r, c}), true; }), 1);
+    EXPECT_EQ(book->UnstoredFormulaCell(), "C2");
+    EXPECT_TRUE(book->ErrorText().contains("empty text")) << book->ErrorText().toStdString();
+}
+
+// A workbook whose one long text runs on through several CONTINUE records of its shared strings
+// (longtextlo.xls: 12,000 characters from LibreOffice; longtext.xls: 9,000 from xlwt), where the
+// legacy library reads memory it never wrote: every read gives the whole text, and the sheet
+// beside it reads too, however often.
+TEST(XlsWorkbook, ALongTextReadsWholeOnEveryRead)
+{
+    const QString text = QString(QStringLiteral("いろはにほへと　ちりぬるを　色は匂へど散りぬるを、我が世誰ぞ常ならむ。")).repeated(400);
+    for (const auto& [name, length] : {std::pair{"longtextlo.xls", 12000}, {"longtext.xls", 9000}}) {
+        SCOPED_TRACE(name);
+        const QList<QPair<int, QStringList>> expected[] = {
+            {{0, {"番号", "本文"}}, {1, {"1", text.left(length)}}, {2, {"2", "短い"}}},
+            {{0, {"名前", "価格"}}, {1, {"茶", "1500"}}},
+        };
+        for (int run = 0; run < 10; ++run) {
+            QString error;
+            auto book = CSheetWorkbook::Open(TestDataPath(QStringLiteral("excel/") + name), &error);
+            ASSERT_TRUE(book) << run << ": " << error.toStdString();
+            ASSERT_EQ(book->SheetNames(), QStringList({"長文", "普通"}));
+            for (int sheet : {run % 2, 1 - run % 2}) {
+                QList<QPair<int, QStringList>> rows;
+                ASSERT_EQ(book->ReadSheet(sheet, [&](int r, const QStringList& c) { return rows.append({r, c}), true; }), 0)
+                    << run << ": " << book->ErrorText().toStdString();
+                ASSERT_EQ(rows, expected[sheet]) << run;
+            }
+        }
+    }
 }
 
 // LibreOffice's saves of Japanese numerals in the locale id ([$-1B000411], [$-1C000411],

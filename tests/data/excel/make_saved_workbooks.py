@@ -104,6 +104,25 @@ textkeys.xls: written by xlsxwriter as .xlsx with the results LibreOffice shows,
   and 0; C2 =VLOOKUP("1001",A2:B5,2,0) and C3 =VLOOKUP("001",A2:B5,2,0) (LibreOffice shows ペン
   and 紙). Sheet "字形": row 1 "字", "値", "検索"; rows 2-3 "ἀι" 甲, "ᾈ" 0;
   C2 =VLOOKUP("ᾈ",A2:B3,2,0) and C3 =IF(A2="ᾈ","甲",0) (LibreOffice folds case fully: 甲 and 甲).
+firstsave.xls: written over LibreOffice's UNO bridge into a new document, calculated in full and
+  saved as .xls once (LibreOffice's first save of a document).
+  Sheet "キー": row 1 "キー", "値", "検索"; rows 2-7 the keys 1.5, "A", "B", 2, =1/3, "c" and the
+    values 0, 0, "三", "四", "五", 0; C2:C4 =VLOOKUP("A",A2:B7,2,0), =VLOOKUP("c",A2:B7,2,0),
+    =VLOOKUP("1.5",A2:B7,2,0) (LibreOffice shows 0, 0 and 0: it takes the number 1.5 for the key
+    "1.5", where the desktop spreadsheet finds none).
+  Sheet "真偽": row 1 "値", "等しい", "小さい"; rows 2-6 the numbers 5, -2, 0.5, 0 and the text "x"
+    with =IF(A2=FALSE(),"偽",0) and =IF(A2<TRUE(),0,"大") (LibreOffice shows 0 大, 0 0, 0 0, 偽 0,
+    0 大).
+  Sheet "合計": row 1 "品名", "単価", "数量", "合計", "条件", "誤り", "参照", "文字"; row 2 "ペン",
+    120, the text "5" in a cell formatted as text (`@`), =SUM(B2:C2), =IF(B2>0,SUM(B2:C2),0),
+    =IFERROR(SUM(B2:C2),0), =C3 and =C2; row 3 C3 the number 7 formatted as text. LibreOffice
+    shows 120 120 120 7 5 and stores an empty text as each result.
+  Sheet "件数": row 1 "単価", "数量", "合計"; row 2 120, the text "5" formatted as text,
+    =SUM(A2:B2,COUNTIF(A2:B2,">0")) (LibreOffice shows 121 and stores an empty text).
+longtextlo.xls: written over UNO into a new document and saved as .xls: sheet "長文" holds in B2
+  one text of 12,000 Japanese characters (LONG_TEXT), whose shared string runs on through several
+  CONTINUE records; row 1 "番号", "本文", A2 1, row 3 2 and "短い". Sheet "普通": "名前", "価格" /
+  "茶", 1500.
 Run it from this folder with the system interpreter (/usr/bin/python3); it needs LibreOffice
 (libreoffice-calc, and python3-uno for partly.xls and calculated.xls) and gnumeric, and writes its inputs into a temporary folder. Without a
 ja_JP.UTF-8 locale on the system it builds one there (localedef, from Debian's locales data).
@@ -425,33 +444,48 @@ CODES = [["コード", "名前", "検索"], [1001, 0], ["1001", "ペン"], ["200
 KEYS = [["コード", "名前", "検索"], [1001, "ペン"], ["1001", 0], [1, "紙"], ["001", 0]]
 
 
+def new_document(desktop):
+    """A new LibreOffice document that compares texts without regard to case, as a .xls opens."""
+    doc = desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, (prop("Hidden", True),))
+    doc.IgnoreCase = True
+    return doc
+
+
+def fill(doc, name, rows, text_format=None):
+    """Adds the sheet `name` holding `rows` of strings, numbers, formulas ("=...") and 1-tuples: a
+    value typed into a cell of the number format `text_format`."""
+    sheets = doc.Sheets
+    sheets.insertNewByName(name, sheets.getCount())
+    sheet = sheets.getByName(name)
+    for r, row in enumerate(rows):
+        for c, v in enumerate(row):
+            cell = sheet.getCellByPosition(c, r)
+            if isinstance(v, tuple):
+                cell.NumberFormat = text_format
+                v = v[0]
+            if isinstance(v, str) and v.startswith("="):
+                cell.setFormula(v)
+            elif isinstance(v, str):
+                cell.setString(v)
+            elif v is not None:
+                cell.setValue(v)
+    return sheet
+
+
 def calculated(tmp):
     """calculated.xls: written over UNO into a new document, calculated in full and saved as .xls."""
     import uno
     with office(tmp) as desktop:
-        doc = desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, (prop("Hidden", True),))
-        doc.IgnoreCase = True  # as a .xls opens
+        doc = new_document(desktop)
         sheets = doc.Sheets
         three = doc.NumberFormats.queryKey("000", uno.createUnoStruct("com.sun.star.lang.Locale"), False)
         if three == -1:
             three = doc.NumberFormats.addNew("000", uno.createUnoStruct("com.sun.star.lang.Locale"))
-
-        def fill(name, rows):
-            sheets.insertNewByName(name, sheets.getCount())
-            sheet = sheets.getByName(name)
-            for r, row in enumerate(rows):
-                for c, v in enumerate(row):
-                    if isinstance(v, str):
-                        sheet.getCellByPosition(c, r).setString(v)
-                    elif v is not None:
-                        sheet.getCellByPosition(c, r).setValue(v)
-            return sheet
-
         for name, formula in CALCULATED:
-            sheet = fill(name, STOCK)
+            sheet = fill(doc, name, STOCK)
             for r in range(2, len(STOCK) + 1):
                 sheet.getCellByPosition(4, r - 1).setFormula("=" + formula.replace("%d", str(r)))
-        sheet = fill("番号", CODES)
+        sheet = fill(doc, "番号", CODES)
         sheet.getCellByPosition(0, 5).NumberFormat = three
         for r, formula in enumerate(['VLOOKUP("2002";A2:B7;2;0)', "VLOOKUP(1;A2:B7;2;0)", 'MATCH("2002";A2:A7;0)',
                                      'VLOOKUP("001";A2:B7;2;0)', 'VLOOKUP("1001";A2:B7;2;0)'], start=1):
@@ -487,11 +521,55 @@ def textkeys(tmp):
     libreoffice(tmp, source, "textkeys.xls")
 
 
+def firstsave(tmp):
+    """firstsave.xls: LibreOffice's first save of a new document, calculated in full."""
+    import uno
+    with office(tmp) as desktop:
+        doc = new_document(desktop)
+        text = doc.NumberFormats.queryKey("@", uno.createUnoStruct("com.sun.star.lang.Locale"), False)
+        fill(doc, "キー", [["キー", "値", "検索"], [1.5, 0, '=VLOOKUP("A";A2:B7;2;0)'], ["A", 0, '=VLOOKUP("c";A2:B7;2;0)'],
+                          ["B", "三", '=VLOOKUP("1.5";A2:B7;2;0)'], [2, "四"], ["=1/3", "五"], ["c", 0]])
+        fill(doc, "真偽", [["値", "等しい", "小さい"]]
+             + [[v, '=IF(A%d=FALSE();"偽";0)' % r, '=IF(A%d<TRUE();0;"大")' % r] for r, v in enumerate([5, -2, 0.5, 0, "x"], 2)])
+        fill(doc, "合計", [["品名", "単価", "数量", "合計", "条件", "誤り", "参照", "文字"],
+                          ["ペン", 120, ("5",), "=SUM(B2:C2)", "=IF(B2>0;SUM(B2:C2);0)", "=IFERROR(SUM(B2:C2);0)", "=C3",
+                           "=C2"],
+                          [None, None, (7,)]], text)
+        fill(doc, "件数", [["単価", "数量", "合計"], [120, ("5",), '=SUM(A2:B2;COUNTIF(A2:B2;">0"))']], text)
+        doc.Sheets.removeByName(doc.Sheets.getByIndex(0).Name)
+        doc.calculateAll()
+        doc.storeToURL(url("firstsave.xls"), (prop("FilterName", "MS Excel 97"),))
+        doc.close(True)
+
+
+# One long text, as a report or an article in a cell holds it.
+LONG_TEXT = ("いろはにほへと　ちりぬるを　色は匂へど散りぬるを、我が世誰ぞ常ならむ。" * 400)[:12000]
+
+
+def longtextlo(tmp):
+    """longtextlo.xls: a text of 12,000 characters in one cell, saved as .xls by LibreOffice."""
+    with office(tmp) as desktop:
+        doc = desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, (prop("Hidden", True),))
+        sheets = doc.Sheets
+        sheets.insertNewByName("長文", 0)
+        sheets.insertNewByName("普通", 1)
+        sheets.removeByName(sheets.getByIndex(2).Name)
+        sheet = sheets.getByName("長文")
+        for (c, r), v in {(0, 0): "番号", (1, 0): "本文", (0, 1): 1, (1, 1): LONG_TEXT, (0, 2): 2, (1, 2): "短い"}.items():
+            sheet.getCellByPosition(c, r).setString(v) if isinstance(v, str) else sheet.getCellByPosition(c, r).setValue(v)
+        plain = sheets.getByName("普通")
+        for (c, r), v in {(0, 0): "名前", (1, 0): "価格", (0, 1): "茶", (1, 1): 1500}.items():
+            plain.getCellByPosition(c, r).setString(v) if isinstance(v, str) else plain.getCellByPosition(c, r).setValue(v)
+        doc.storeToURL(url("longtextlo.xls"), (prop("FilterName", "MS Excel 97"),))
+        doc.close(True)
+
+
 MAKERS = {"resaved.xls": resaved, "dual.xls": dual, "references.xls": references, "trusted.xls": trusted,
           "rich.xls": rich, "rich5.xls": rich, "richdual.xls": rich, "richlo.xls": rich,
           "lookups.xls": lookups, "lookupscached.xls": lookups, "partly.xls": partly,
           "numerals.xls": numerals, "numerals.xlsx": numerals, "era.xls": era, "era.xlsx": era,
-          "calculated.xls": calculated, "textkeys.xls": textkeys}
+          "calculated.xls": calculated, "textkeys.xls": textkeys, "firstsave.xls": firstsave,
+          "longtextlo.xls": longtextlo}
 
 with tempfile.TemporaryDirectory() as tmp:
     wanted = sys.argv[1:] or list(MAKERS)

@@ -12,6 +12,9 @@ script.xls (xlwt): every FORMULA record holds the result "empty text" with no ST
   Sheet "定数": "名前", "価格" / "茶", 1500.
   Sheet "参照": row 1 "名前", "価格", "空"; row 2 =価格!A2, =価格!B2, =価格!D9 (an empty cell: 0);
   row 3 "倍", =価格!C3 (a reference to a formula without a result).
+longtext.xls (xlwt): sheet "長文": row 1 "番号", "本文"; row 2 1 and one text of 9,000 Japanese
+  characters (the first 9,000 of make_saved_workbooks.py's LONG_TEXT), whose shared string runs on
+  through several CONTINUE records; row 3 2, "短い". Sheet "普通": "名前", "価格" / "茶", 1500.
 Run it from this folder with the system interpreter (/usr/bin/python3), where the Debian packages live.
 """
 import datetime
@@ -55,3 +58,15 @@ for c, formula in enumerate(["価格!A2", "価格!B2", "価格!D9"]):
 refer.write(2, 0, "倍")
 refer.write(2, 1, xlwt.Formula("価格!C3"))
 legacy.save("script.xls")
+
+long_text = ("いろはにほへと　ちりぬるを　色は匂へど散りぬるを、我が世誰ぞ常ならむ。" * 400)[:9000]
+legacy = xlwt.Workbook(encoding="utf-8")
+sheet = legacy.add_sheet("長文")
+for r, row in enumerate([["番号", "本文"], [1, long_text], [2, "短い"]]):
+    for c, v in enumerate(row):
+        sheet.write(r, c, v)
+plain = legacy.add_sheet("普通")
+for r, row in enumerate([["名前", "価格"], ["茶", 1500]]):
+    for c, v in enumerate(row):
+        plain.write(r, c, v)
+legacy.save("longtext.xls")

@@ -17,7 +17,7 @@ Its stream is shorter than 4096 bytes, so it lies in the compound file's short-s
 
 formulas.xls: one sheet per kind of formula result, each with "名前", "価格" in row 1 and the
 formula in C2 after "茶" and 100 in A2 and B2: "number" (1500), "text" ("千五百", in the STRING
-record that follows), "empty" (an empty text, which has no STRING record), "bool" (TRUE), "error"
+record that follows), "empty" (="", an empty text, which has no STRING record), "bool" (TRUE), "error"
 (#DIV/0!), "nostring" (a text result whose STRING record is missing: the result is not stored) and
 "onload" (a number result, 0, whose formula flags ask for calculation on load: the result is not
 taken). Its global records carry a RECALCID, as a spreadsheet program writes it when it saves the
@@ -80,10 +80,11 @@ def cell(kind, r, c, x, v, strings):
         return rec(0x0006, struct.pack("<HHHdHIH", r, c, x, v, 0, 0, 9) + struct.pack("<Bd", 0x1F, v))
     if kind == "fload":  # a number formula whose flags ask for calculation on load (0x0002)
         return rec(0x0006, struct.pack("<HHHdHIH", r, c, x, v, 0x0002, 0, 9) + struct.pack("<Bd", 0x1F, v))
-    if kind == "fx":  # another result: (kind byte, value byte, STRING text or None), one token
+    if kind == "fx":  # another result: (kind byte, value byte, STRING text or None); one token, "" or TRUE
         result, value, text = v
+        token = struct.pack("<BBB", 0x17, 0, 0) if result == 3 else struct.pack("<BB", 0x1D, 1)
         body = rec(0x0006, struct.pack("<HHHBBBBBBH", r, c, x, result, 0, value, 0, 0, 0, 0xFFFF)
-                   + struct.pack("<HIH", 0, 0, 2) + struct.pack("<BB", 0x1D, 1))
+                   + struct.pack("<HIH", 0, 0, len(token)) + token)
         return body + (rec(0x0207, ustr16(text)) if text is not None else b"")
     raise ValueError(kind)
 
