@@ -17,7 +17,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <iterator>
@@ -35,18 +34,34 @@ const char16_t* const kScriptHead[] = {
     u"{",
 };
 
-// Where a 標準形式 row may start and end a match: where a character of the value starts or ends by
-// Unicode's rules (perl's \b{gcb}), before ﾞ and ﾟ, which are characters of their own (CGraphemes),
-// between CR and LF, which a table matches one by one, and at the ends of the value, also of an
-// empty one. So a row matches whole characters, as the in-program lookup does: か is not found in
-// か with U+309A, ｶ is in ｶﾞ, and a row of a line feed finds the one of CR LF.
-constexpr QStringView kCharacterEdge = u"(?:\\A|\\z|(?=[\\x{FF9E}\\x{FF9F}\\n])|\\b{gcb})";
-// A code point that may join a neighbour into one character (a mark, a joiner, a prepended mark, a
-// Hangul jamo or syllable, a regional indicator; neither ﾞ and ﾟ nor CR): where a value holds none,
-// every code point is a character and the rows need no edges, which cost perl a look at each try.
+// Where a value holds none of these code points, every code point is a character of its own (a
+// mark, a joiner, a prepended mark, a Hangul jamo, a regional indicator may join a neighbour; ﾞ and
+// ﾟ start characters of their own, CR LF is matched one by one, and Hangul syllables never join each
+// other), so a 標準形式 row matches as written, with no look at its edges.
 constexpr QStringView kJoining =
-    u"(?![\\x{FF9E}\\x{FF9F}])[\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}\\p{GCB=PP}\\p{GCB=L}\\p{GCB=V}\\p{GCB=T}"
-    u"\\p{GCB=LV}\\p{GCB=LVT}\\p{GCB=RI}]";
+    u"(?![\\x{FF9E}\\x{FF9F}])[\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}\\p{GCB=PP}\\p{GCB=L}\\p{GCB=V}\\p{GCB=T}\\p{GCB=RI}]";
+// Code points that join what follows them into one character: where a value holds none, a
+// character goes on past a code point only with the marks, selectors and modifiers that follow
+// it, and a match may start anywhere.
+constexpr QStringView kLinking = u"[\\p{GCB=PP}\\p{GCB=ZWJ}\\p{GCB=L}\\p{GCB=V}\\p{GCB=T}\\p{GCB=RI}]";
+// A 標準形式 row matches whole characters, as the program's own lookups do (CGraphemes): a match
+// starts where a character of the value starts, or inside one with a mark, a selector, a joiner or
+// an emoji modifier that the row itself names; it ends where a character ends, before ﾞ and ﾟ
+// (characters of their own), between CR and LF (matched one by one), or inside a character just
+// after such a code point. So か is not found in か with U+309A, while a row of U+309A finds it,
+// and a row of U+E0100 strips the selector from 葛 with it. Each check is a lookaround that fails
+// at once on a code point that joins nothing, so perl still finds where a row may match as it does
+// for the row as written.
+constexpr QStringView kMayStart =
+    u"(?<![\\p{GCB=PP}\\p{GCB=ZWJ}\\p{GCB=L}\\p{GCB=V}\\p{GCB=T}\\p{GCB=LV}\\p{GCB=LVT}\\p{GCB=RI}]"
+    u"(?![\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}])\\B{gcb})";
+constexpr QStringView kMayEnd =
+    u"(?!(?<=[^\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}\\r])(?![\\x{FF9E}\\x{FF9F}])\\B{gcb})";
+// Where the value holds nothing of kLinking, a character goes on only before a mark, a selector or
+// a modifier, after a code point that is none of these and no control.
+constexpr QStringView kMayEndAmongMarks =
+    u"(?![\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}](?<=[^\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}\\p{GCB=CN}\\p{GCB=CR}"
+    u"\\p{GCB=LF}][^\\x{FF9E}\\x{FF9F}]))";
 
 // Removes a work file when it goes out of scope, whatever the result.
 class CWorkFileGuard {
@@ -85,6 +100,39 @@ QString UserFolder()
 QString FileNamePart(const QString& path)
 {
     return QFileInfo(path).fileName();
+}
+
+// Whether text after a row's pattern could be read as part of it: a case or quote modifier (\Q, \U,
+// \L, \F) may still be open at its end (and "$\E" reads perl's $\), a comment under an x flag runs
+// to it, or the pattern takes in a variable as the script runs, where a failure would be named with
+// what is around it.
+bool NeedsOwnPattern(QStringView pattern)
+{
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == u'\\') {
+            if (i + 1 < pattern.size() && QStringView(u"QULF").contains(pattern[i + 1]))
+                return true;
+            ++i;
+        } else if (c == u'#' || c == u'@') {
+            return true;
+        } else if (c == u'$' && i + 1 < pattern.size() && pattern[i + 1] != u'|' && pattern[i + 1] != u')') {
+            return true; // perl reads "$" as an end only before "|", ")" and the pattern's end
+        }
+    }
+    return false;
+}
+
+// A row's substitution, its pattern between the checks of where a match may start and end (none:
+// the row as written). An empty pattern keeps perl's meaning, the last pattern that matched.
+QString Substitution(const QString& pattern, const QString& replace, QStringView start, QStringView end)
+{
+    if (pattern.isEmpty() || (start.isEmpty() && end.isEmpty()))
+        return QStringLiteral("($_ =~ s/%1/%2/g)").arg(pattern, replace);
+    if (!NeedsOwnPattern(pattern))
+        return QStringLiteral("($_ =~ s/%1(?:%2)%3/%4/g)").arg(start, pattern, end, replace);
+    // The pattern compiled on its own, as the row as written is, then taken whole into the checks.
+    return QStringLiteral("(($zwt_row = qr/%2/) && ($_ =~ s/%1(?:$zwt_row)%3/%4/g))").arg(start, pattern, end, replace);
 }
 } // namespace
 
@@ -265,24 +313,6 @@ QString CM030100_ConvTable::EscapeSlashes(const QString& text)
     return out;
 }
 
-QString CM030100_ConvTable::WholeCharacters(const QString& pattern)
-{
-    // An empty pattern keeps perl's meaning (the last pattern that matched).
-    if (pattern.isEmpty())
-        return pattern;
-    // A \Q (or \U, \L, \F) left open would take the group's end as text: \E closes it first. Only
-    // then, as "$\E" at the end of a pattern would read perl's $\.
-    static const QRegularExpression kOpenCase(QStringLiteral("\\\\[QULF]"));
-    const bool closeCase = pattern.contains(kOpenCase);
-    QString whole;
-    whole.reserve(pattern.size() + 2 * kCharacterEdge.size() + 6);
-    whole.append(kCharacterEdge).append(u"(?:").append(pattern);
-    if (closeCase)
-        whole.append(u"\\E");
-    whole.append(u')').append(kCharacterEdge);
-    return whole;
-}
-
 QString CM030100_ConvTable::BuildScriptText(const QString& form, const Rows& rows)
 {
     const bool pl = form == CM030100_ConvTableFile::kFormPl;
@@ -294,7 +324,7 @@ QString CM030100_ConvTable::BuildScriptText(const QString& form, const Rows& row
         script += u'\n';
     }
     // A script sees values composed (CComposedText), so what it looks for is composed too.
-    QStringList body, whole;
+    QStringList body, amongMarks, whole;
     QString buffer;
     for (const auto& row : rows) {
         const QString search = CGraphemes::Composed(row->m_strSearch, buffer).toString();
@@ -303,8 +333,9 @@ QString CM030100_ConvTable::BuildScriptText(const QString& form, const Rows& row
             continue;
         }
         const QString pattern = EscapeSlashes(search), replace = EscapeSlashes(row->m_strReplace);
-        body.append(QStringLiteral("($_ =~ s/%1/%2/g)").arg(pattern, replace));
-        whole.append(QStringLiteral("($_ =~ s/%1/%2/g)").arg(WholeCharacters(pattern), replace));
+        body.append(Substitution(pattern, replace, {}, {}));
+        amongMarks.append(Substitution(pattern, replace, {}, kMayEndAmongMarks));
+        whole.append(Substitution(pattern, replace, kMayStart, kMayEnd));
     }
     if (pl) {
         // The closing brace on a line of its own: a comment at the end of the last line must not hide it.
@@ -312,10 +343,11 @@ QString CM030100_ConvTable::BuildScriptText(const QString& form, const Rows& row
         script += u'\n';
     } else if (!body.isEmpty()) {
         // The rows as written first, so that a pattern perl refuses is named in perl's message as
-        // the user wrote it. The look for a joining code point is a block of its own, so that it is
-        // never the last pattern that matched for an empty pattern of a row.
-        script += QStringLiteral("if (!do { /%1/ }) { %2 } else { %3 }")
-                      .arg(kJoining, body.join(QStringLiteral(" | ")), whole.join(QStringLiteral(" | ")));
+        // the user wrote it. Each look at the value is a block of its own, so that it is never the
+        // last pattern that matched for an empty pattern of a row.
+        const QString separator = QStringLiteral(" | ");
+        script += QStringLiteral("if (!do { /%1/ }) { %2 } elsif (!do { /%3/ }) { %4 } else { %5 }")
+                      .arg(kJoining, body.join(separator), kLinking, amongMarks.join(separator), whole.join(separator));
     }
     script += QStringLiteral("}\n");
     return script;
