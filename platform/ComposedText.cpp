@@ -128,6 +128,23 @@ const CUnitKinds& UnitKinds()
 }
 } // namespace
 
+bool CComposedText::StandsFrom(QStringView text, qsizetype from)
+{
+    const qsizetype size = text.size();
+    for (qsizetype i = from; i < size; ++i) {
+        const char16_t unit = text[i].unicode();
+        if (CGraphemes::IsComposedUnit(unit))
+            continue;
+        if (!QChar::isHighSurrogate(unit) || i + 1 == size || !text[i + 1].isLowSurrogate())
+            return false;
+        const UChar32 c = UChar32(QChar::surrogateToUcs4(unit, text[i + 1].unicode()));
+        if (u_getCombiningClass(c) != 0 || u_getIntPropertyValue(c, UCHAR_NFC_QUICK_CHECK) != UNORM_YES)
+            return false;
+        ++i;
+    }
+    return true;
+}
+
 CComposedText::CComposedText(QStringView text) : m_text(text), m_composed(text)
 {
     // Most texts are composed unit by unit; only from the unit before the first that may compose
@@ -136,7 +153,7 @@ CComposedText::CComposedText(QStringView text) : m_text(text), m_composed(text)
     qsizetype first = 0;
     while (first < size && CGraphemes::IsComposedUnit(text[first].unicode()))
         ++first;
-    if (first == size)
+    if (first == size || IsAsItStands(text, first))
         return;
     // The text parted where composition starts afresh, each part composed alone: the parts
     // composed together are the composed text, and each knows where it was read. A part of one
