@@ -40,23 +40,32 @@ const char16_t* const kScriptHead[] = {
 // other), so a 標準形式 row matches as written, with no look at its edges.
 constexpr QStringView kJoining =
     u"(?![\\x{FF9E}\\x{FF9F}])[\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}\\p{GCB=PP}\\p{GCB=L}\\p{GCB=V}\\p{GCB=T}\\p{GCB=RI}]";
-// Code points that join what follows them into one character: where a value holds none, a
-// character goes on past a code point only with the marks, selectors and modifiers that follow
-// it, and a match may start anywhere.
-constexpr QStringView kLinking = u"[\\p{GCB=PP}\\p{GCB=ZWJ}\\p{GCB=L}\\p{GCB=V}\\p{GCB=T}\\p{GCB=RI}]";
+// Code points that join what follows them into one character, and two that extend one character
+// (marks, selectors, joiners, modifiers; before ﾞ and ﾟ a character always ends): where a value holds
+// none of these, a character goes on past a code point only with one mark, selector or modifier
+// after it, a match may start anywhere, and one that takes nothing cannot fall inside a character
+// where a row may end.
+constexpr QStringView kLinking = u"[\\p{GCB=PP}\\p{GCB=ZWJ}\\p{GCB=L}\\p{GCB=V}\\p{GCB=T}\\p{GCB=RI}]"
+                                 u"|[\\p{GCB=EX}\\p{GCB=SM}](?![\\x{FF9E}\\x{FF9F}])[\\p{GCB=EX}\\p{GCB=SM}]";
 // A 標準形式 row matches whole characters, as the program's own lookups do (CGraphemes): a match
 // starts where a character of the value starts, or inside one with a mark, a selector, a joiner or
 // an emoji modifier that the row itself names; it ends where a character ends, before ﾞ and ﾟ
 // (characters of their own), between CR and LF (matched one by one), or inside a character just
-// after such a code point. So か is not found in か with U+309A, while a row of U+309A finds it,
-// and a row of U+E0100 strips the selector from 葛 with it. Each check is a lookaround that fails
-// at once on a code point that joins nothing, so perl still finds where a row may match as it does
-// for the row as written.
+// after such a code point that it took. So か is not found in か with U+309A, while a row of U+309A
+// finds it, a row of U+E0100 strips the selector from 葛 with it, and a row that takes nothing
+// (\b, a lookahead) puts nothing inside a character. The checks are lookarounds without
+// alternatives at the top, so perl still finds where a row may match as it does for the row as
+// written, and the look at the start is over at once after a code point that joins nothing.
 constexpr QStringView kMayStart =
     u"(?<![\\p{GCB=PP}\\p{GCB=ZWJ}\\p{GCB=L}\\p{GCB=V}\\p{GCB=T}\\p{GCB=LV}\\p{GCB=LVT}\\p{GCB=RI}]"
     u"(?![\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}])\\B{gcb})";
 constexpr QStringView kMayEnd =
     u"(?!(?<=[^\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}\\r])(?![\\x{FF9E}\\x{FF9F}])\\B{gcb})";
+// The same for a row that may take nothing: inside a character it must have taken what it ends
+// after. (A pattern with code costs perl more at each search, so only such rows have it.)
+constexpr QStringView kMayEndTakingNothing =
+    u"(?!(?![\\x{FF9E}\\x{FF9F}])\\B{gcb}(?:(?<=[^\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}\\r])"
+    u"|(?<=[\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}])(?(?{ pos() == $-[0] })|(*FAIL))))";
 // Where the value holds nothing of kLinking, a character goes on only before a mark, a selector or
 // a modifier, after a code point that is none of these and no control.
 constexpr QStringView kMayEndAmongMarks =
@@ -121,6 +130,66 @@ bool NeedsOwnPattern(QStringView pattern)
         }
     }
     return false;
+}
+
+// Whether every match of a pattern takes a character at least: the pattern is a sequence of
+// characters, classes and escapes that stand for one character, each once or with "+". False where
+// that is not plain (groups, alternatives, optional parts, anchors, assertions, back references).
+bool TakesACharacter(QStringView pattern)
+{
+    const qsizetype size = pattern.size();
+    int atoms = 0;
+    for (qsizetype i = 0; i < size;) {
+        const QChar c = pattern[i];
+        if (QStringView(u"()|*?{}^$").contains(c) || (c == u'+' && atoms == 0))
+            return false;
+        if (c == u'[') {
+            // A class: "]" first (after "^") is one of its characters; "[:name:]" stands inside it.
+            qsizetype j = i + 1;
+            if (j < size && pattern[j] == u'^')
+                ++j;
+            if (j < size && pattern[j] == u']')
+                ++j;
+            while (j < size && pattern[j] != u']') {
+                if (pattern[j] == u'\\') {
+                    ++j;
+                } else if (pattern[j] == u'[' && j + 1 < size && pattern[j + 1] == u':') {
+                    const qsizetype name = pattern.indexOf(u":]", j + 2);
+                    j = name < 0 ? size : name + 1;
+                }
+                ++j;
+            }
+            if (j >= size)
+                return false;
+            i = j + 1;
+        } else if (c == u'\\') {
+            if (i + 1 >= size)
+                return false;
+            const QChar e = pattern[i + 1];
+            if (e.isDigit() || QStringView(u"bBAzZGKQEULFlugkc").contains(e))
+                return false;
+            i += 2;
+            // \x{...}, \N{...}, \p{...}, \o{...}; \xHH; \pL.
+            if (QStringView(u"xNpPo").contains(e) && i < size && pattern[i] == u'{') {
+                const qsizetype close = pattern.indexOf(u'}', i);
+                if (close < 0)
+                    return false;
+                i = close + 1;
+            } else if (e == u'x') {
+                const auto hex = [](QChar h) { return (h >= u'0' && h <= u'9') || (h >= u'a' && h <= u'f') || (h >= u'A' && h <= u'F'); };
+                for (int digits = 0; digits < 2 && i < size && hex(pattern[i]); ++digits)
+                    ++i;
+            } else if ((e == u'p' || e == u'P') && i < size) {
+                ++i;
+            }
+        } else {
+            i += c.isHighSurrogate() && i + 1 < size && pattern[i + 1].isLowSurrogate() ? 2 : 1;
+        }
+        ++atoms;
+        if (i < size && pattern[i] == u'+')
+            ++i;
+    }
+    return atoms > 0;
 }
 
 // A row's substitution, its pattern between the checks of where a match may start and end (none:
@@ -335,7 +404,7 @@ QString CM030100_ConvTable::BuildScriptText(const QString& form, const Rows& row
         const QString pattern = EscapeSlashes(search), replace = EscapeSlashes(row->m_strReplace);
         body.append(Substitution(pattern, replace, {}, {}));
         amongMarks.append(Substitution(pattern, replace, {}, kMayEndAmongMarks));
-        whole.append(Substitution(pattern, replace, kMayStart, kMayEnd));
+        whole.append(Substitution(pattern, replace, kMayStart, TakesACharacter(pattern) ? kMayEnd : kMayEndTakingNothing));
     }
     if (pl) {
         // The closing brace on a line of its own: a comment at the end of the last line must not hide it.

@@ -243,6 +243,27 @@ TEST(ConvTableProc, RowsForMarksSelectorsAndJoinersFindThem)
     }
 }
 
+// A row that takes nothing (a word boundary, a lookahead, the ends) puts its text only where a
+// character starts or ends, never between a mark and what it extends, nor between two marks.
+TEST(ConvTableProc, ARowThatTakesNothingPutsNothingInsideACharacter)
+{
+    CModelTestApp app;
+    const struct {
+        QString pattern, value, expected;
+    } cases[] = {
+        {u"\\b"_qs, u"👩🏽\u200D💻 dev"_qs, u"👩🏽\u200D💻 |dev|"_qs},
+        {u"(?=\\x{309A})"_qs, u"ア\u3099\u309A か\u309A"_qs, u"ア\u3099\u309A か\u309A"_qs},
+        {u"(?=\\x{20E3})"_qs, u"1\uFE0F\u20E3"_qs, u"1\uFE0F\u20E3"_qs},
+        {u"(?<=\\x{FE0F})"_qs, u"墨❤\uFE0F"_qs, u"墨❤\uFE0F|"_qs},
+        {u"^|$"_qs, u"葛\U000E0100"_qs, u"|葛\U000E0100|"_qs},
+        {u"(?=\\x{3099})|(?<=\\x{3099})"_qs, u"ア\u3099イ"_qs, u"ア\u3099|イ"_qs},
+    };
+    for (const auto& c : cases) {
+        CConvTableInMemory standard(kStandard, {{c.pattern, "|"}});
+        EXPECT_EQ(Convert(standard, c.value), c.expected) << c.pattern.toStdString() << " on " << CodePoints(c.value);
+    }
+}
+
 // A 標準形式 row of one text finds it where the lookup finds the same text as a key, over random
 // values of marks, selectors, joiners, modifiers, jamo, flags, prepended marks, ﾞ, CR and LF.
 TEST(ConvTableProc, AStandardRowMatchesWhereTheLookupDoes)

@@ -96,11 +96,13 @@ protected:
 const QString kStandardHead = QStringLiteral("sub func\n{\n");
 // A standard table's rows as written where the value holds no code point that joins a neighbour;
 // else matching only where characters start and end, with a look only at a match's end where the
-// value holds nothing that joins what follows it. A row that text after it could change ("#" may
-// start a comment) is compiled on its own.
+// value holds nothing that joins what follows it and no two marks in a row. A row that text after it
+// could change ("#" may start a comment) is compiled on its own.
 #define JOINING                                                                                                        \
     "(?![\\x{FF9E}\\x{FF9F}])[\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}\\p{GCB=PP}\\p{GCB=L}\\p{GCB=V}\\p{GCB=T}\\p{GCB=RI}]"
-#define LINKING "[\\p{GCB=PP}\\p{GCB=ZWJ}\\p{GCB=L}\\p{GCB=V}\\p{GCB=T}\\p{GCB=RI}]"
+#define LINKING                                                                                                        \
+    "[\\p{GCB=PP}\\p{GCB=ZWJ}\\p{GCB=L}\\p{GCB=V}\\p{GCB=T}\\p{GCB=RI}]|[\\p{GCB=EX}\\p{GCB=SM}](?![\\x{FF9E}\\x{FF9F}])"   \
+    "[\\p{GCB=EX}\\p{GCB=SM}]"
 #define START                                                                                                          \
     "(?<![\\p{GCB=PP}\\p{GCB=ZWJ}\\p{GCB=L}\\p{GCB=V}\\p{GCB=T}\\p{GCB=LV}\\p{GCB=LVT}\\p{GCB=RI}]"                      \
     "(?![\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}])\\B{gcb})"
