@@ -7,7 +7,8 @@
 // Then values that hold code points which join a neighbour against values that hold none, through a
 // "標準形式" table of 26 rows (12 Hangul syllables, 12 katakana, \s+, [０-９]): Japanese names, the
 // same names with one kanji carrying a variation selector (U+E0100), with one emoji carrying a
-// skin tone, Korean text and Devanagari text, each against the Japanese names, in turns as above.
+// skin tone, with one sequence of emoji joined by U+200D, Korean text and Devanagari text, each
+// against the Japanese names, in turns as above.
 // Usage: bench_composed [records=100000] [runs=3]
 #include "BenchSupport.h"
 #include "core/ZWT.h"
@@ -188,37 +189,42 @@ QString Hangul(int count)
     return syllables;
 }
 
-// Japanese names, and the same names with one kanji carrying a selector and with one emoji with a
-// skin tone; Korean and Devanagari text of the same length.
+// Japanese names, and the same names with one kanji carrying a selector, with one emoji with a skin
+// tone and with one sequence of emoji and a joiner; Korean and Devanagari text of the same length.
 void JoiningSets(CM010101_Order& file, int count, std::vector<CM010101_RecordList>& sets)
 {
     const QString japanese = QStringLiteral("山田太郎花子佐藤鈴木高橋田中伊藤渡辺中村小林加藤吉田山本松本井上木村林清水斎藤"
                                             "アイウエオカキクケコサシスセソタチツテトナニヌネノ");
     const QString korean = Hangul(200);
-    // Devanagari syllables: a consonant, most with a vowel sign or a virama after it.
+    // Devanagari syllables: a consonant, most with a vowel sign or a virama after it (and one in four
+    // of them a nasal sign after that).
     QString devanagari;
     for (char16_t consonant = 0x0915; consonant <= 0x0939; ++consonant)
         for (const char16_t sign : {u'\0', u'\u093E', u'\u093F', u'\u0940', u'\u0941', u'\u0947', u'\u094B', u'\u094D'})
             devanagari += QString(QChar(consonant)) + QChar(sign != 0 ? sign : u'\u0915');
     CTextMaker maker(112);
-    sets.assign(5, {});
+    sets.assign(6, {});
     for (int r = 0; r < count; ++r) {
         const QStringList names = {maker.Make(japanese, 100), maker.Make(japanese, 8)};
-        QStringList selector = names, emoji = names, hangul, indic;
+        QStringList selector = names, emoji = names, joined = names, hangul, indic;
         selector[0].replace(10, 1, QStringLiteral("葛\U000E0100"));
         selector[1].replace(2, 1, QStringLiteral("葛\U000E0100"));
         emoji[0].replace(10, 1, QStringLiteral("👍🏽"));
         emoji[1].replace(2, 1, QStringLiteral("👍🏽"));
+        joined[0].replace(10, 1, QStringLiteral("👩🏽\u200D💻"));
+        joined[1].replace(2, 1, QStringLiteral("👩🏽\u200D💻"));
         for (const int length : {100, 8}) {
             hangul.append(maker.Make(korean, length));
             QString syllables;
             while (syllables.size() < length) {
                 const qsizetype at = 2 * qsizetype(maker.Next(quint32(devanagari.size() / 2)));
                 syllables += maker.Next(10) == 0 ? QStringLiteral(" ") : devanagari.mid(at, 2);
+                if (maker.Next(4) == 0)
+                    syllables += QChar(u'\u0902');
             }
             indic.append(syllables.left(length));
         }
-        const QStringList kinds[] = {names, selector, emoji, hangul, indic};
+        const QStringList kinds[] = {names, selector, emoji, joined, hangul, indic};
         for (size_t kind = 0; kind < std::size(kinds); ++kind)
             sets[kind].push_back(file.AddRecord(kinds[kind]));
     }
@@ -310,8 +316,9 @@ int main(int argc, char** argv)
                  {{"Japanese names", &sets[0]},
                   {"the same, one kanji with a selector", &sets[1]},
                   {"the same, one emoji with a skin tone", &sets[2]},
-                  {"Korean", &sets[3]},
-                  {"Devanagari", &sets[4]}},
+                  {"the same, one emoji, tone and joiner", &sets[3]},
+                  {"Korean", &sets[4]},
+                  {"Devanagari", &sets[5]}},
                  runs)
          && ok;
     return ok ? 0 : 1;
