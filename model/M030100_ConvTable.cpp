@@ -40,13 +40,16 @@ const char16_t* const kScriptHead[] = {
 // other), so a 標準形式 row matches as written, with no look at its edges.
 constexpr QStringView kJoining =
     u"(?![\\x{FF9E}\\x{FF9F}])[\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}\\p{GCB=PP}\\p{GCB=L}\\p{GCB=V}\\p{GCB=T}\\p{GCB=RI}]";
-// Code points that join what follows them into one character, and two that extend one character
-// (marks, selectors, joiners, modifiers; before ﾞ and ﾟ a character always ends): where a value holds
-// none of these, a character goes on past a code point only with one mark, selector or modifier
-// after it, a match may start anywhere, and one that takes nothing cannot fall inside a character
-// where a row may end.
-constexpr QStringView kLinking = u"[\\p{GCB=PP}\\p{GCB=ZWJ}\\p{GCB=L}\\p{GCB=V}\\p{GCB=T}\\p{GCB=RI}]"
-                                 u"|[\\p{GCB=EX}\\p{GCB=SM}](?![\\x{FF9E}\\x{FF9F}])[\\p{GCB=EX}\\p{GCB=SM}]";
+// A code point that joins what follows it into one character, or one of two that may join a
+// neighbour in a row (two marks, selectors, joiners or modifiers; ﾞ and ﾟ among them, though a
+// character always ends before them): where a value holds none, a character goes on past a code
+// point only with one mark, selector or modifier after it, a match may start anywhere, and one that
+// takes nothing cannot fall inside a character where a row may end. One class first, so that perl
+// looks at the other code points of the value as quickly as for kJoining.
+constexpr QStringView kLinking =
+    u"[\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}\\p{GCB=PP}\\p{GCB=L}\\p{GCB=V}\\p{GCB=T}\\p{GCB=RI}]"
+    u"(?:[\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}\\p{GCB=PP}\\p{GCB=L}\\p{GCB=V}\\p{GCB=T}\\p{GCB=RI}]"
+    u"|(?<=[\\p{GCB=PP}\\p{GCB=ZWJ}\\p{GCB=L}\\p{GCB=V}\\p{GCB=T}\\p{GCB=RI}]))";
 // A 標準形式 row matches whole characters, as the program's own lookups do (CGraphemes): a match
 // starts where a character of the value starts, or inside one with a mark, a selector, a joiner or
 // an emoji modifier that the row itself names; it ends where a character ends, before ﾞ and ﾟ

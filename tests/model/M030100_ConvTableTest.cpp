@@ -101,8 +101,9 @@ const QString kStandardHead = QStringLiteral("sub func\n{\n");
 #define JOINING                                                                                                        \
     "(?![\\x{FF9E}\\x{FF9F}])[\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}\\p{GCB=PP}\\p{GCB=L}\\p{GCB=V}\\p{GCB=T}\\p{GCB=RI}]"
 #define LINKING                                                                                                        \
-    "[\\p{GCB=PP}\\p{GCB=ZWJ}\\p{GCB=L}\\p{GCB=V}\\p{GCB=T}\\p{GCB=RI}]|[\\p{GCB=EX}\\p{GCB=SM}](?![\\x{FF9E}\\x{FF9F}])"   \
-    "[\\p{GCB=EX}\\p{GCB=SM}]"
+    "[\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}\\p{GCB=PP}\\p{GCB=L}\\p{GCB=V}\\p{GCB=T}\\p{GCB=RI}]"                        \
+    "(?:[\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}\\p{GCB=PP}\\p{GCB=L}\\p{GCB=V}\\p{GCB=T}\\p{GCB=RI}]"                     \
+    "|(?<=[\\p{GCB=PP}\\p{GCB=ZWJ}\\p{GCB=L}\\p{GCB=V}\\p{GCB=T}\\p{GCB=RI}]))"
 #define START                                                                                                          \
     "(?<![\\p{GCB=PP}\\p{GCB=ZWJ}\\p{GCB=L}\\p{GCB=V}\\p{GCB=T}\\p{GCB=LV}\\p{GCB=LVT}\\p{GCB=RI}]"                      \
     "(?![\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}])\\B{gcb})"
