@@ -257,7 +257,7 @@ int CE63_ConvTableProc::ExecStream(CM030100_ConvTableFile* table, std::size_t co
         if (given == count)
             return false;
         const QStringView read = value(given);
-        if (std::all_of(read.begin(), read.end(), [](QChar c) { return CGraphemes::IsComposedUnit(c.unicode()); }))
+        if (CComposedText::IsAsItStands(read))
             text = read;
         else
             text = recomposed.emplace_back(given, read).composed.Text();

@@ -95,15 +95,18 @@ void CE63_ConvTableProc_Level2::ConversionProc()
 }
 
 namespace {
-// Where a key may start or end: where a character of the text does, and between CR and LF, which a
-// table matches one by one (a row of a line feed finds the one of CR LF).
+// Where a character of the text starts and ends, and between CR and LF, which a table matches one by
+// one (a row of a line feed finds the one of CR LF).
 bool IsEdge(QStringView text, qsizetype pos)
 {
     return CGraphemes::IsBoundary(text, pos) || (text[pos - 1] == u'\r' && text[pos] == u'\n');
 }
 } // namespace
 
-// Walks the composed text with an index; each place costs one binary search per group at most.
+// Walks the composed text with an index; each place costs one binary search per group at most. A
+// key matches whole characters: it starts and ends at edges, but for a key that itself starts with a
+// mark, a selector, a joiner or a modifier, which may start inside a character, or ends with one,
+// which may end inside one (a row of U+E0100 takes the selector from 葛 with it; カ is not in ガ).
 QString CE63_ConvTableProc_Level2::ConvertText(const QString& text) const
 {
     const CComposedText composed(text);
@@ -111,34 +114,36 @@ QString CE63_ConvTableProc_Level2::ConvertText(const QString& text) const
     const qsizetype length = t.size();
     QString result;
     result.reserve(length);
-    qsizetype pos = 0;  // a character of the composed text starts here
+    qsizetype pos = 0; // a key may start here when `startable`
+    bool startable = true;
     qsizetype kept = 0; // what no key replaced is written as read, from here in the text as read
     while (pos < length) {
         const qsizetype rest = length - pos;
         bool found = false;
-        for (CE63_ConvTableProc_Level2_Data* data : m_aData) {
-            const int keyLength = data->GetKeyLength();
-            if (keyLength < 1 || rest < keyLength)
+        for (auto data = m_aData.begin(); startable && !found && data != m_aData.end(); ++data) {
+            const int keyLength = (*data)->GetKeyLength();
+            if (keyLength < 1 || rest < keyLength || !(*data)->Search(t.sliced(pos, keyLength)))
                 continue;
-            // A key matches whole characters only: カ is not in ガ, 葛 not in 葛 with its selector;
-            // and only what was read as such (not the カ of ガ made of カ and U+3099 with ゙ after).
             const qsizetype end = pos + keyLength;
-            if (!data->Search(t.sliced(pos, keyLength)) || !IsEdge(t, end))
+            const bool edge = IsEdge(t, end);
+            if (!edge && !CGraphemes::IsExtenderBefore(t, end))
                 continue;
+            // Only what was read as such (not the カ of ガ made of カ and U+3099 with ゙ after).
             const qsizetype readPos = composed.ReadAt(pos), readEnd = composed.ReadAt(end);
             if (readPos < 0 || readEnd < 0)
                 continue;
             result += QStringView(text).sliced(kept, readPos - kept);
-            result += data->m_strFound;
+            result += (*data)->m_strFound;
             pos = end;
+            startable = edge || CGraphemes::IsExtenderAt(t, end);
             kept = readEnd;
             found = true;
-            break;
         }
         if (!found) {
             do
                 ++pos;
-            while (!IsEdge(t, pos));
+            while (!IsEdge(t, pos) && !CGraphemes::IsExtenderAt(t, pos));
+            startable = true;
         }
     }
     result += QStringView(text).sliced(kept);

@@ -17,7 +17,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <iterator>
@@ -35,18 +34,46 @@ const char16_t* const kScriptHead[] = {
     u"{",
 };
 
-// Where a 標準形式 row may start and end a match: where a character of the value starts or ends by
-// Unicode's rules (perl's \b{gcb}), before ﾞ and ﾟ, which are characters of their own (CGraphemes),
-// between CR and LF, which a table matches one by one, and at the ends of the value, also of an
-// empty one. So a row matches whole characters, as the in-program lookup does: か is not found in
-// か with U+309A, ｶ is in ｶﾞ, and a row of a line feed finds the one of CR LF.
-constexpr QStringView kCharacterEdge = u"(?:\\A|\\z|(?=[\\x{FF9E}\\x{FF9F}\\n])|\\b{gcb})";
-// A code point that may join a neighbour into one character (a mark, a joiner, a prepended mark, a
-// Hangul jamo or syllable, a regional indicator; neither ﾞ and ﾟ nor CR): where a value holds none,
-// every code point is a character and the rows need no edges, which cost perl a look at each try.
+// Where a value holds none of these code points, every code point is a character of its own (a
+// mark, a joiner, a prepended mark, a Hangul jamo, a regional indicator may join a neighbour; ﾞ and
+// ﾟ start characters of their own, CR LF is matched one by one, and Hangul syllables never join each
+// other), so a 標準形式 row matches as written, with no look at its edges.
 constexpr QStringView kJoining =
-    u"(?![\\x{FF9E}\\x{FF9F}])[\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}\\p{GCB=PP}\\p{GCB=L}\\p{GCB=V}\\p{GCB=T}"
-    u"\\p{GCB=LV}\\p{GCB=LVT}\\p{GCB=RI}]";
+    u"(?![\\x{FF9E}\\x{FF9F}])[\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}\\p{GCB=PP}\\p{GCB=L}\\p{GCB=V}\\p{GCB=T}\\p{GCB=RI}]";
+// A code point that joins what follows it into one character, or one of two that may join a
+// neighbour in a row (two marks, selectors, joiners or modifiers; ﾞ and ﾟ among them, though a
+// character always ends before them): where a value holds none, a character goes on past a code
+// point only with one mark, selector or modifier after it, a match may start anywhere, and one that
+// takes nothing cannot fall inside a character where a row may end. One class first, so that perl
+// looks at the other code points of the value as quickly as for kJoining.
+constexpr QStringView kLinking =
+    u"[\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}\\p{GCB=PP}\\p{GCB=L}\\p{GCB=V}\\p{GCB=T}\\p{GCB=RI}]"
+    u"(?:[\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}\\p{GCB=PP}\\p{GCB=L}\\p{GCB=V}\\p{GCB=T}\\p{GCB=RI}]"
+    u"|(?<=[\\p{GCB=PP}\\p{GCB=ZWJ}\\p{GCB=L}\\p{GCB=V}\\p{GCB=T}\\p{GCB=RI}]))";
+// A 標準形式 row matches whole characters, as the program's own lookups do (CGraphemes): a match
+// starts where a character of the value starts, or inside one with a mark, a selector, a joiner or
+// an emoji modifier that the row itself names; it ends where a character ends, before ﾞ and ﾟ
+// (characters of their own), between CR and LF (matched one by one), or inside a character just
+// after such a code point that it took. So か is not found in か with U+309A, while a row of U+309A
+// finds it, a row of U+E0100 strips the selector from 葛 with it, and a row that takes nothing
+// (\b, a lookahead) puts nothing inside a character. The checks are lookarounds without
+// alternatives at the top, so perl still finds where a row may match as it does for the row as
+// written, and the look at the start is over at once after a code point that joins nothing.
+constexpr QStringView kMayStart =
+    u"(?<![\\p{GCB=PP}\\p{GCB=ZWJ}\\p{GCB=L}\\p{GCB=V}\\p{GCB=T}\\p{GCB=LV}\\p{GCB=LVT}\\p{GCB=RI}]"
+    u"(?![\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}])\\B{gcb})";
+constexpr QStringView kMayEnd =
+    u"(?!(?<=[^\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}\\r])(?![\\x{FF9E}\\x{FF9F}])\\B{gcb})";
+// The same for a row that may take nothing: inside a character it must have taken what it ends
+// after. (A pattern with code costs perl more at each search, so only such rows have it.)
+constexpr QStringView kMayEndTakingNothing =
+    u"(?!(?![\\x{FF9E}\\x{FF9F}])\\B{gcb}(?:(?<=[^\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}\\r])"
+    u"|(?<=[\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}])(?(?{ pos() == $-[0] })|(*FAIL))))";
+// Where the value holds nothing of kLinking, a character goes on only before a mark, a selector or
+// a modifier, after a code point that is none of these and no control.
+constexpr QStringView kMayEndAmongMarks =
+    u"(?![\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}](?<=[^\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}\\p{GCB=CN}\\p{GCB=CR}"
+    u"\\p{GCB=LF}][^\\x{FF9E}\\x{FF9F}]))";
 
 // Removes a work file when it goes out of scope, whatever the result.
 class CWorkFileGuard {
@@ -85,6 +112,99 @@ QString UserFolder()
 QString FileNamePart(const QString& path)
 {
     return QFileInfo(path).fileName();
+}
+
+// Whether text after a row's pattern could be read as part of it: a case or quote modifier (\Q, \U,
+// \L, \F) may still be open at its end (and "$\E" reads perl's $\), a comment under an x flag runs
+// to it, or the pattern takes in a variable as the script runs, where a failure would be named with
+// what is around it.
+bool NeedsOwnPattern(QStringView pattern)
+{
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == u'\\') {
+            if (i + 1 < pattern.size() && QStringView(u"QULF").contains(pattern[i + 1]))
+                return true;
+            ++i;
+        } else if (c == u'#' || c == u'@') {
+            return true;
+        } else if (c == u'$' && i + 1 < pattern.size() && pattern[i + 1] != u'|' && pattern[i + 1] != u')') {
+            return true; // perl reads "$" as an end only before "|", ")" and the pattern's end
+        }
+    }
+    return false;
+}
+
+// Whether every match of a pattern takes a character at least: the pattern is a sequence of
+// characters, classes and escapes that stand for one character, each once or with "+". False where
+// that is not plain (groups, alternatives, optional parts, anchors, assertions, back references).
+bool TakesACharacter(QStringView pattern)
+{
+    const qsizetype size = pattern.size();
+    int atoms = 0;
+    for (qsizetype i = 0; i < size;) {
+        const QChar c = pattern[i];
+        if (QStringView(u"()|*?{}^$").contains(c) || (c == u'+' && atoms == 0))
+            return false;
+        if (c == u'[') {
+            // A class: "]" first (after "^") is one of its characters; "[:name:]" stands inside it.
+            qsizetype j = i + 1;
+            if (j < size && pattern[j] == u'^')
+                ++j;
+            if (j < size && pattern[j] == u']')
+                ++j;
+            while (j < size && pattern[j] != u']') {
+                if (pattern[j] == u'\\') {
+                    ++j;
+                } else if (pattern[j] == u'[' && j + 1 < size && pattern[j + 1] == u':') {
+                    const qsizetype name = pattern.indexOf(u":]", j + 2);
+                    j = name < 0 ? size : name + 1;
+                }
+                ++j;
+            }
+            if (j >= size)
+                return false;
+            i = j + 1;
+        } else if (c == u'\\') {
+            if (i + 1 >= size)
+                return false;
+            const QChar e = pattern[i + 1];
+            if (e.isDigit() || QStringView(u"bBAzZGKQEULFlugkc").contains(e))
+                return false;
+            i += 2;
+            // \x{...}, \N{...}, \p{...}, \o{...}; \xHH; \pL.
+            if (QStringView(u"xNpPo").contains(e) && i < size && pattern[i] == u'{') {
+                const qsizetype close = pattern.indexOf(u'}', i);
+                if (close < 0)
+                    return false;
+                i = close + 1;
+            } else if (e == u'x') {
+                const auto hex = [](QChar h) { return (h >= u'0' && h <= u'9') || (h >= u'a' && h <= u'f') || (h >= u'A' && h <= u'F'); };
+                for (int digits = 0; digits < 2 && i < size && hex(pattern[i]); ++digits)
+                    ++i;
+            } else if ((e == u'p' || e == u'P') && i < size) {
+                ++i;
+            }
+        } else {
+            i += c.isHighSurrogate() && i + 1 < size && pattern[i + 1].isLowSurrogate() ? 2 : 1;
+        }
+        ++atoms;
+        if (i < size && pattern[i] == u'+')
+            ++i;
+    }
+    return atoms > 0;
+}
+
+// A row's substitution, its pattern between the checks of where a match may start and end (none:
+// the row as written). An empty pattern keeps perl's meaning, the last pattern that matched.
+QString Substitution(const QString& pattern, const QString& replace, QStringView start, QStringView end)
+{
+    if (pattern.isEmpty() || (start.isEmpty() && end.isEmpty()))
+        return QStringLiteral("($_ =~ s/%1/%2/g)").arg(pattern, replace);
+    if (!NeedsOwnPattern(pattern))
+        return QStringLiteral("($_ =~ s/%1(?:%2)%3/%4/g)").arg(start, pattern, end, replace);
+    // The pattern compiled on its own, as the row as written is, then taken whole into the checks.
+    return QStringLiteral("(($zwt_row = qr/%2/) && ($_ =~ s/%1(?:$zwt_row)%3/%4/g))").arg(start, pattern, end, replace);
 }
 } // namespace
 
@@ -265,24 +385,6 @@ QString CM030100_ConvTable::EscapeSlashes(const QString& text)
     return out;
 }
 
-QString CM030100_ConvTable::WholeCharacters(const QString& pattern)
-{
-    // An empty pattern keeps perl's meaning (the last pattern that matched).
-    if (pattern.isEmpty())
-        return pattern;
-    // A \Q (or \U, \L, \F) left open would take the group's end as text: \E closes it first. Only
-    // then, as "$\E" at the end of a pattern would read perl's $\.
-    static const QRegularExpression kOpenCase(QStringLiteral("\\\\[QULF]"));
-    const bool closeCase = pattern.contains(kOpenCase);
-    QString whole;
-    whole.reserve(pattern.size() + 2 * kCharacterEdge.size() + 6);
-    whole.append(kCharacterEdge).append(u"(?:").append(pattern);
-    if (closeCase)
-        whole.append(u"\\E");
-    whole.append(u')').append(kCharacterEdge);
-    return whole;
-}
-
 QString CM030100_ConvTable::BuildScriptText(const QString& form, const Rows& rows)
 {
     const bool pl = form == CM030100_ConvTableFile::kFormPl;
@@ -294,7 +396,7 @@ QString CM030100_ConvTable::BuildScriptText(const QString& form, const Rows& row
         script += u'\n';
     }
     // A script sees values composed (CComposedText), so what it looks for is composed too.
-    QStringList body, whole;
+    QStringList body, amongMarks, whole;
     QString buffer;
     for (const auto& row : rows) {
         const QString search = CGraphemes::Composed(row->m_strSearch, buffer).toString();
@@ -303,8 +405,9 @@ QString CM030100_ConvTable::BuildScriptText(const QString& form, const Rows& row
             continue;
         }
         const QString pattern = EscapeSlashes(search), replace = EscapeSlashes(row->m_strReplace);
-        body.append(QStringLiteral("($_ =~ s/%1/%2/g)").arg(pattern, replace));
-        whole.append(QStringLiteral("($_ =~ s/%1/%2/g)").arg(WholeCharacters(pattern), replace));
+        body.append(Substitution(pattern, replace, {}, {}));
+        amongMarks.append(Substitution(pattern, replace, {}, kMayEndAmongMarks));
+        whole.append(Substitution(pattern, replace, kMayStart, TakesACharacter(pattern) ? kMayEnd : kMayEndTakingNothing));
     }
     if (pl) {
         // The closing brace on a line of its own: a comment at the end of the last line must not hide it.
@@ -312,10 +415,11 @@ QString CM030100_ConvTable::BuildScriptText(const QString& form, const Rows& row
         script += u'\n';
     } else if (!body.isEmpty()) {
         // The rows as written first, so that a pattern perl refuses is named in perl's message as
-        // the user wrote it. The look for a joining code point is a block of its own, so that it is
-        // never the last pattern that matched for an empty pattern of a row.
-        script += QStringLiteral("if (!do { /%1/ }) { %2 } else { %3 }")
-                      .arg(kJoining, body.join(QStringLiteral(" | ")), whole.join(QStringLiteral(" | ")));
+        // the user wrote it. Each look at the value is a block of its own, so that it is never the
+        // last pattern that matched for an empty pattern of a row.
+        const QString separator = QStringLiteral(" | ");
+        script += QStringLiteral("if (!do { /%1/ }) { %2 } elsif (!do { /%3/ }) { %4 } else { %5 }")
+                      .arg(kJoining, body.join(separator), kLinking, amongMarks.join(separator), whole.join(separator));
     }
     script += QStringLiteral("}\n");
     return script;

@@ -47,9 +47,6 @@ public:
     static QString BuildScriptText(const QString& form, const std::vector<std::unique_ptr<CM030100_ConvTableRecord>>& rows);
     // A substitution part with every "/" not escaped by a backslash escaped.
     static QString EscapeSlashes(const QString& text);
-    // A 標準形式 row's pattern as the script uses it: matching only where characters of the value
-    // start and end (CGraphemes), as every table's lookup does. Groups keep their numbers.
-    static QString WholeCharacters(const QString& pattern);
 
     QString m_strPath;
     QString m_strSheet;

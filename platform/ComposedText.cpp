@@ -31,17 +31,27 @@ void Add(std::vector<CRun>& runs, CRun run)
 // both texts share again.
 constexpr qsizetype kReach = 16;
 
-// The stretches a and b share, in order. Texts of one length (a conversion that replaced character
-// by character) are compared place by place. Others are walked once, both together: where they
-// differ, the walk goes on at the nearest units that are equal again (fewest passed over, evenly on
-// both sides first), or at the end of both; where none lies within reach, what is left of both is
-// compared place by place when it is of one length, and taken as changed otherwise. Each unit is
-// looked at once, and a change costs at most kReach squared looks.
+// How many units a and b share from a[x] and b[y] on, up to kReach.
+qsizetype RunAt(QStringView a, qsizetype x, QStringView b, qsizetype y)
+{
+    qsizetype run = 0;
+    while (run < kReach && x + run < a.size() && y + run < b.size() && a[x + run] == b[y + run])
+        ++run;
+    return run;
+}
+
+// The stretches a and b share, in order. Both are walked once, together: where they differ, the walk
+// goes on at the nearest units that are equal again (fewest passed over; of those, the ones from
+// which the texts agree longest, then the ones passed over most evenly on both sides, so that a
+// conversion character by character is compared place by place), or at the end of both; where none
+// lies within reach, what is left of both is compared place by place when it is of one length, and
+// taken as changed otherwise. Each unit is looked at once, and a change costs at most kReach cubed
+// looks.
 void SharedRuns(QStringView a, QStringView b, std::vector<CRun>& runs)
 {
     const qsizetype n = a.size(), m = b.size();
     qsizetype i = 0, j = 0;
-    while (n != m && i < n && j < m) {
+    while (i < n && j < m) {
         if (a[i] == b[j]) {
             const qsizetype from = i;
             while (i < n && j < m && a[i] == b[j])
@@ -49,14 +59,16 @@ void SharedRuns(QStringView a, QStringView b, std::vector<CRun>& runs)
             Add(runs, {from, j - (i - from), i - from});
             continue;
         }
-        qsizetype skipA = -1, skipB = -1;
+        qsizetype skipA = -1, skipB = -1, longest = 0;
         for (qsizetype d = 1; d <= kReach && skipA < 0; ++d)
             for (qsizetype da = 0; da <= d; ++da) {
                 const qsizetype db = d - da;
                 const qsizetype x = i + da, y = j + db;
-                const bool equal = (x == n && y == m) || (x < n && y < m && a[x] == b[y]);
-                if (equal && (skipA < 0 || std::abs(da - db) < std::abs(skipA - skipB)))
+                const qsizetype run = x == n && y == m ? kReach : RunAt(a, x, b, y);
+                if (run > 0 && (skipA < 0 || run > longest || (run == longest && std::abs(da - db) < std::abs(skipA - skipB)))) {
                     skipA = da, skipB = db;
+                    longest = run;
+                }
             }
         if (skipA < 0)
             break;
@@ -67,18 +79,6 @@ void SharedRuns(QStringView a, QStringView b, std::vector<CRun>& runs)
         for (; i < n; ++i, ++j)
             if (a[i] == b[j])
                 Add(runs, {i, j, 1});
-}
-
-// Whether the characters of `result` that hold [at, to) lie within [from, end), a stretch the result
-// kept of the text: a part kept inside a character the conversion changed is not kept as read.
-bool KeptWhole(QStringView result, qsizetype at, qsizetype to, qsizetype from, qsizetype end)
-{
-    qsizetype start = at, stop = to, unused = 0;
-    if (!CGraphemes::IsBoundary(result, at))
-        CGraphemes::CharacterAt(result, at, &start, &unused);
-    if (!CGraphemes::IsBoundary(result, to))
-        CGraphemes::CharacterAt(result, to, &unused, &stop);
-    return start >= from && stop <= end;
 }
 
 // The code point at pos and where the next starts (a lone surrogate as itself).
@@ -128,6 +128,23 @@ const CUnitKinds& UnitKinds()
 }
 } // namespace
 
+bool CComposedText::StandsFrom(QStringView text, qsizetype from)
+{
+    const qsizetype size = text.size();
+    for (qsizetype i = from; i < size; ++i) {
+        const char16_t unit = text[i].unicode();
+        if (CGraphemes::IsComposedUnit(unit))
+            continue;
+        if (!QChar::isHighSurrogate(unit) || i + 1 == size || !text[i + 1].isLowSurrogate())
+            return false;
+        const UChar32 c = UChar32(QChar::surrogateToUcs4(unit, text[i + 1].unicode()));
+        if (u_getCombiningClass(c) != 0 || u_getIntPropertyValue(c, UCHAR_NFC_QUICK_CHECK) != UNORM_YES)
+            return false;
+        ++i;
+    }
+    return true;
+}
+
 CComposedText::CComposedText(QStringView text) : m_text(text), m_composed(text)
 {
     // Most texts are composed unit by unit; only from the unit before the first that may compose
@@ -136,7 +153,7 @@ CComposedText::CComposedText(QStringView text) : m_text(text), m_composed(text)
     qsizetype first = 0;
     while (first < size && CGraphemes::IsComposedUnit(text[first].unicode()))
         ++first;
-    if (first == size)
+    if (first == size || IsAsItStands(text, first))
         return;
     // The text parted where composition starts afresh, each part composed alone: the parts
     // composed together are the composed text, and each knows where it was read. A part of one
@@ -157,9 +174,19 @@ CComposedText::CComposedText(QStringView text) : m_text(text), m_composed(text)
     // grows only then.
     QString composed(size, Qt::Uninitialized);
     qsizetype used = 0;
+    QString front;
     const auto add = [&](qsizetype start, QStringView read, QStringView made) {
-        if ((made.data() != read.data() || made.size() != read.size()) && made != read)
-            m_changes.push_back({used, start, qint32(made.size()), qint32(read.size())});
+        if ((made.data() != read.data() || made.size() != read.size()) && made != read) {
+            // Marks that composition left as they were at the end of a part stay places of their
+            // own, so that a row for such a mark finds it (the second U+3099 of カ with two).
+            qsizetype same = 0;
+            while (same + 1 < read.size() && same + 1 < made.size() && read[read.size() - 1 - same] == made[made.size() - 1 - same])
+                ++same;
+            while (same > 0 && (read[read.size() - same].isLowSurrogate()
+                                || CGraphemes::Composed(read.chopped(same), front) != made.chopped(same)))
+                --same;
+            m_changes.push_back({used, start, qint32(made.size() - same), qint32(read.size() - same)});
+        }
         if (used + made.size() > composed.size())
             composed.resize(std::max(used + made.size(), composed.size() + composed.size() / 2 + 8));
         std::copy_n(made.data(), made.size(), composed.data() + used);
@@ -267,7 +294,7 @@ QString CComposedText::Restored(QStringView result) const
         if (shared.a > change.composed)
             continue;
         const qsizetype at = shared.b + (change.composed - shared.a), to = at + change.composedLength;
-        if (at < taken || !KeptWhole(result, at, to, shared.b, shared.b + shared.length))
+        if (at < taken || to > shared.b + shared.length)
             continue;
         restored += result.sliced(taken, at - taken);
         restored += m_text.sliced(change.read, change.readLength);

@@ -3,9 +3,12 @@
 // each place of the composed text stands for. A lookup sees the composed text, so that a table
 // entry matches a canonically equal value (が, and か with U+3099), while what it did not replace
 // is written as read.
+#include "platform/Graphemes.h"
+
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <vector>
 
 class CComposedText {
@@ -14,6 +17,15 @@ public:
     explicit CComposedText(QStringView text);
     CComposedText(const CComposedText&) = delete; // the composed text may lie in its own buffer
     CComposedText& operator=(const CComposedText&) = delete;
+
+    // Whether `text` is composed as it stands from `from` on, by a look at each unit: kana, kanji,
+    // Latin letters, and pairs that compose with nothing (a selector, an emoji); where the unit
+    // before `from` composes with nothing after it, so is the whole text.
+    static bool IsAsItStands(QStringView text, qsizetype from = 0)
+    {
+        const auto first = std::find_if(text.begin() + from, text.end(), [](QChar c) { return !CGraphemes::IsComposedUnit(c.unicode()); });
+        return first == text.end() || StandsFrom(text, first - text.begin());
+    }
 
     QStringView Text() const { return m_composed; }
     // Whether the text was composed as it stands (then every place is its own).
@@ -34,6 +46,9 @@ public:
     QString Restored(QStringView result) const;
 
 private:
+    // IsAsItStands from a unit that is not composed as it stands alone: the rest is where it holds
+    // only such units and pairs that compose with nothing.
+    static bool StandsFrom(QStringView text, qsizetype from);
     // A part of the text that composition changed; between two such, the texts agree place by place.
     struct CChange {
         qsizetype composed; // where it starts in the composed text

@@ -385,6 +385,36 @@ QStringView CGraphemes::Composed(QStringView text, QString& buffer)
     }
 }
 
+namespace {
+bool IsExtender(char32_t c)
+{
+    switch (u_getIntPropertyValue(UChar32(c), UCHAR_GRAPHEME_CLUSTER_BREAK)) {
+    case U_GCB_EXTEND:
+    case U_GCB_ZWJ:
+    case U_GCB_SPACING_MARK:
+    case U_GCB_E_MODIFIER:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+bool CGraphemes::IsExtenderAt(QStringView text, qsizetype pos)
+{
+    qsizetype next = 0;
+    return pos >= 0 && pos < text.size() && IsExtender(CodePointAt(text, pos, &next));
+}
+
+bool CGraphemes::IsExtenderBefore(QStringView text, qsizetype end)
+{
+    qsizetype next = 0;
+    if (end <= 0 || end > text.size())
+        return false;
+    const QStringView before = text.first(end); // a pair that end splits is no code point before it
+    return IsExtender(CodePointAt(before, StartBefore(before, end), &next));
+}
+
 void CGraphemes::CharacterAt(QStringView text, qsizetype pos, qsizetype* start, qsizetype* end, qsizetype from)
 {
     const qsizetype settled = SettledStart(text, pos, from);

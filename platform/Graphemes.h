@@ -69,6 +69,12 @@ public:
     // starts and ends.
     // `from` is a character boundary at or before pos, where the look back may stop.
     static void CharacterAt(QStringView text, qsizetype pos, qsizetype* start, qsizetype* end, qsizetype from = 0);
+    // Whether the code point that starts at pos (ends at end) only extends the character before it:
+    // a combining mark, a variation selector, a joiner, an emoji modifier (also ﾞ and ﾟ, which start
+    // characters of their own). A table's row may name such a code point alone, so a match may
+    // start inside a character at one and end inside one after one. False inside a pair.
+    static bool IsExtenderAt(QStringView text, qsizetype pos);
+    static bool IsExtenderBefore(QStringView text, qsizetype end);
     // The first code point of a character (its base), a lone surrogate as itself; 0 when empty.
     static char32_t Base(QStringView character)
     {

@@ -30,6 +30,14 @@ QString Convert(CConvTableInMemory& table, const QString& text, int* result = nu
     return proc.GetValue();
 }
 
+std::string CodePoints(const QString& text)
+{
+    QStringList points;
+    for (const char32_t c : text.toUcs4())
+        points.append(QString::number(quint32(c), 16));
+    return points.join(u' ').toStdString();
+}
+
 } // namespace
 
 TEST(ConvTableProc, LookupTakesTheLongestMatchAndNeverSearchesAReplacementAgain)
@@ -187,6 +195,114 @@ TEST(ConvTableProc, LineEndsAreMatchedOneByOne)
     }
 }
 
+// A match may start inside a character only with a mark, a selector, a joiner or a modifier that the
+// row names, and end inside one only after such a code point: rows for them find them in every
+// table (also a second U+3099 after ガ made of カ and U+3099, ガ kept as read), while か is still not
+// found in か with U+309A, nor 👩 after a joiner. A row ending in "$" under \Q matches as written,
+// also in a value that holds a selector.
+TEST(ConvTableProc, RowsForMarksSelectorsAndJoinersFindThem)
+{
+    CModelTestApp app;
+    const QString kuzu = u"葛\U000E0100"_qs;
+    const QStringList values = {kuzu + u"城"_qs, u"墨❤\uFE0F"_qs, u"ア\u3099イ"_qs, u"か\u309Aき"_qs, kuzu + u" 100US$"_qs,
+                                u"👨\u200D👩👍🏽"_qs, u"カ\u3099\u3099"_qs};
+    using Changes = QList<QPair<int, QString>>; // the values a row changes, and into what
+    const struct {
+        QString pattern, key, replace; // key: the row of an h1 and an RDB table; none where empty
+        Changes changes;
+    } rows[] = {
+        {u"[\\x{E0100}-\\x{E01EF}]"_qs, u"\U000E0100"_qs, "", {{0, u"葛城"_qs}, {4, u"葛 100US$"_qs}}},
+        {u"\\x{FE0F}"_qs, u"\uFE0F"_qs, "", {{1, u"墨❤"_qs}}},
+        {u"\\x{3099}"_qs, u"\u3099"_qs, u"゛"_qs, {{2, u"ア゛イ"_qs}, {6, u"カ\u3099゛"_qs}}},
+        {u"(?<=ア)\\x{3099}"_qs, "", u"゛"_qs, {{2, u"ア゛イ"_qs}}},
+        {u"\\QUS$"_qs, u"US$"_qs, u"ドル"_qs, {{4, kuzu + u" 100ドル"_qs}}},
+        {u"か"_qs, u"か"_qs, "[ka]", {}},
+        {u"\\x{200D}"_qs, u"\u200D"_qs, "", {{5, u"👨👩👍🏽"_qs}}},
+        {u"👩"_qs, u"👩"_qs, "W", {}},
+        {u"[\\x{1F3FB}-\\x{1F3FF}]"_qs, u"🏽"_qs, "", {{5, u"👨\u200D👩👍"_qs}}},
+    };
+    for (const auto& row : rows) {
+        std::vector<CConvTableInMemory*> tables;
+        CConvTableInMemory standard(kStandard, {{row.pattern, row.replace}});
+        CConvTableInMemory h1(kH1, {{row.key, row.replace}}), rdb(kRdb, {{row.key, row.replace}}, 1);
+        tables.push_back(&standard);
+        if (!row.key.isEmpty())
+            tables.insert(tables.end(), {&h1, &rdb});
+        for (CConvTableInMemory* table : tables)
+            for (int i = 0; i < values.size(); ++i) {
+                SCOPED_TRACE(table->m_reference.m_strForm.toStdString() + " " + row.pattern.toStdString() + " on " +
+                             values[i].toStdString());
+                QString expected = values[i];
+                for (const auto& [value, changed] : row.changes)
+                    if (value == i)
+                        expected = changed;
+                int rc = -1;
+                EXPECT_EQ(Convert(*table, values[i], &rc), expected);
+                EXPECT_EQ(rc, 0);
+            }
+    }
+}
+
+// A row that takes nothing (a word boundary, a lookahead, the ends) puts its text only where a
+// character starts or ends, never between a mark and what it extends, nor between two marks.
+TEST(ConvTableProc, ARowThatTakesNothingPutsNothingInsideACharacter)
+{
+    CModelTestApp app;
+    const struct {
+        QString pattern, value, expected;
+    } cases[] = {
+        {u"\\b"_qs, u"👩🏽\u200D💻 dev"_qs, u"👩🏽\u200D💻 |dev|"_qs},
+        {u"(?=\\x{309A})"_qs, u"ア\u3099\u309A か\u309A"_qs, u"ア\u3099\u309A か\u309A"_qs},
+        {u"(?=\\x{20E3})"_qs, u"1\uFE0F\u20E3"_qs, u"1\uFE0F\u20E3"_qs},
+        {u"(?<=\\x{FE0F})"_qs, u"墨❤\uFE0F"_qs, u"墨❤\uFE0F|"_qs},
+        {u"^|$"_qs, u"葛\U000E0100"_qs, u"|葛\U000E0100|"_qs},
+        {u"(?=\\x{3099})|(?<=\\x{3099})"_qs, u"ア\u3099イ"_qs, u"ア\u3099|イ"_qs},
+    };
+    for (const auto& c : cases) {
+        CConvTableInMemory standard(kStandard, {{c.pattern, "|"}});
+        EXPECT_EQ(Convert(standard, c.value), c.expected) << c.pattern.toStdString() << " on " << CodePoints(c.value);
+    }
+}
+
+// A 標準形式 row of one text finds it where the lookup finds the same text as a key, over random
+// values of marks, selectors, joiners, modifiers, jamo, flags, prepended marks, ﾞ, CR and LF.
+TEST(ConvTableProc, AStandardRowMatchesWhereTheLookupDoes)
+{
+    CModelTestApp app;
+    const QStringList pool = {u"ア"_qs, u"か"_qs, u"葛"_qs, u"\u3099"_qs, u"\u309A"_qs, u"\uFE0F"_qs, u"\U000E0100"_qs,
+                              u"\u200D"_qs, u"👨"_qs, u"👨\u200D"_qs, u"🏽"_qs, u"❤"_qs, u"\U0001F1EF"_qs, u"\U0001F1F5"_qs,
+                              u"\u1100"_qs, u"\u1161"_qs, u"\u11A8"_qs, u"가"_qs, u"\u0600"_qs, u"١"_qs, u"क"_qs,
+                              u"\u094D"_qs, u"\u093F"_qs, u"ｶ"_qs, u"ﾞ"_qs, u"\r"_qs, u"\n"_qs, u" "_qs};
+    quint32 state = 7;
+    const auto next = [&](quint32 bound) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % bound;
+    };
+    std::vector<QString> values;
+    while (values.size() < 400) {
+        QString value;
+        for (quint32 n = 1 + next(8); n > 0; --n)
+            value += pool[next(pool.size())];
+        if (value.normalized(QString::NormalizationForm_C) == value) // (a lookup takes a part composition reordered whole)
+            values.push_back(value);
+    }
+    QStringList keys = pool;
+    keys.removeAll(u"👨\u200D"_qs);
+    for (const QString& pair : {u"ア\u3099"_qs, u"\u200D👨"_qs, u"👨\u200D"_qs, u"\u3099\u309A"_qs, u"\U0001F1F5\U0001F1EF"_qs,
+                                u"\u0600١"_qs, u"\u094Dक"_qs, u"ｶﾞ"_qs, u"\r\n"_qs})
+        keys.append(pair);
+    for (const QString& key : keys) {
+        QString pattern;
+        for (const char32_t c : key.toUcs4())
+            pattern += QStringLiteral("\\x{%1}").arg(quint32(c), 0, 16);
+        CConvTableInMemory standard(kStandard, {{pattern, "<>"}}), h1(kH1, {{key, "<>"}});
+        std::vector<QString> converted = values;
+        ASSERT_EQ(CE63_ConvTableProc::RunScript(1, converted, standard.Reference()), 0);
+        for (size_t i = 0; i < values.size(); ++i)
+            EXPECT_EQ(converted[i], Convert(h1, values[i])) << "key " << CodePoints(key) << " on " << CodePoints(values[i]);
+    }
+}
+
 TEST(ConvTableProc, EqualSearchStringsResolveWhereTheBinarySearchArrivesFirst)
 {
     CModelTestApp app;
@@ -283,6 +399,22 @@ TEST(ConvTableProc, AFailingScriptFailsTheConversionWithPerlsMessage)
         const QString shown = app.Boxes().ShownTexts().back();
         EXPECT_TRUE(shown.contains("/tables/bad.txt")) << shown.toStdString();
         EXPECT_TRUE(shown.contains(c.inMessage)) << shown.toStdString();
+    }
+}
+
+// A row that fails is named as the user wrote it, whatever characters the value holds.
+TEST(ConvTableProc, AFailingRowIsNamedAsWritten)
+{
+    CModelTestApp app;
+    CConvTableInMemory table(kStandard, {{"@none(", "x"}}, 0, QStringLiteral("/tables/bad.txt"));
+    for (const QString& value : {u"ab"_qs, u"葛\U000E0100"_qs, u"ア\u3099"_qs, u"👨\u200D👩"_qs}) {
+        SCOPED_TRACE(CodePoints(value));
+        int rc = 0;
+        EXPECT_EQ(Convert(table, value, &rc), value);
+        EXPECT_NE(rc, 0);
+        const QString shown = app.Boxes().ShownTexts().back();
+        EXPECT_TRUE(shown.contains(u"m/( <-- HERE /"_qs)) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(u"gcb"_qs, Qt::CaseInsensitive)) << shown.toStdString();
     }
 }
 

@@ -94,12 +94,23 @@ protected:
 };
 
 const QString kStandardHead = QStringLiteral("sub func\n{\n");
-// A standard table's rows as written where the value holds no code point that joins a neighbour,
-// and else matching only where characters start and end.
+// A standard table's rows as written where the value holds no code point that joins a neighbour;
+// else matching only where characters start and end, with a look only at a match's end where the
+// value holds nothing that joins what follows it and no two marks in a row. A row that text after it
+// could change ("#" may start a comment) is compiled on its own.
 #define JOINING                                                                                                        \
-    "(?![\\x{FF9E}\\x{FF9F}])[\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}\\p{GCB=PP}\\p{GCB=L}\\p{GCB=V}\\p{GCB=T}\\p{GCB=LV}"  \
-    "\\p{GCB=LVT}\\p{GCB=RI}]"
-#define EDGE "(?:\\A|\\z|(?=[\\x{FF9E}\\x{FF9F}\\n])|\\b{gcb})"
+    "(?![\\x{FF9E}\\x{FF9F}])[\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}\\p{GCB=PP}\\p{GCB=L}\\p{GCB=V}\\p{GCB=T}\\p{GCB=RI}]"
+#define LINKING                                                                                                        \
+    "[\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}\\p{GCB=PP}\\p{GCB=L}\\p{GCB=V}\\p{GCB=T}\\p{GCB=RI}]"                        \
+    "(?:[\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}\\p{GCB=PP}\\p{GCB=L}\\p{GCB=V}\\p{GCB=T}\\p{GCB=RI}]"                     \
+    "|(?<=[\\p{GCB=PP}\\p{GCB=ZWJ}\\p{GCB=L}\\p{GCB=V}\\p{GCB=T}\\p{GCB=RI}]))"
+#define START                                                                                                          \
+    "(?<![\\p{GCB=PP}\\p{GCB=ZWJ}\\p{GCB=L}\\p{GCB=V}\\p{GCB=T}\\p{GCB=LV}\\p{GCB=LVT}\\p{GCB=RI}]"                      \
+    "(?![\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}])\\B{gcb})"
+#define END "(?!(?<=[^\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}\\r])(?![\\x{FF9E}\\x{FF9F}])\\B{gcb})"
+#define MARK_END                                                                                                       \
+    "(?![\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}](?<=[^\\p{GCB=EX}\\p{GCB=ZWJ}\\p{GCB=SM}\\p{GCB=CN}\\p{GCB=CR}\\p{GCB=LF}]"   \
+    "[^\\x{FF9E}\\x{FF9F}]))"
 
 struct FormCase {
     const char* file;
@@ -114,8 +125,10 @@ const FormCase kForms[] = {
     {"standard.txt", false, "標準形式", "区切りの変換",
      {{"a/b", "A\\/B/C"}, {"#x", "シャープ"}, {"c", ""}},
      "sub func\n{\nif (!do { /" JOINING "/ }) { ($_ =~ s/a\\/b/A\\/B\\/C/g) | ($_ =~ s/#x/シャープ/g) | ($_ =~ s/c//g) } "
-     "else { ($_ =~ s/" EDGE "(?:a\\/b)" EDGE "/A\\/B\\/C/g) | ($_ =~ s/" EDGE "(?:#x)" EDGE "/シャープ/g) | ($_ =~ s/" EDGE
-     "(?:c)" EDGE "//g) }}\n"},
+     "elsif (!do { /" LINKING "/ }) { ($_ =~ s/(?:a\\/b)" MARK_END "/A\\/B\\/C/g) | "
+     "(($zwt_row = qr/#x/) && ($_ =~ s/(?:$zwt_row)" MARK_END "/シャープ/g)) | ($_ =~ s/(?:c)" MARK_END "//g) } "
+     "else { ($_ =~ s/" START "(?:a\\/b)" END "/A\\/B\\/C/g) | (($zwt_row = qr/#x/) && ($_ =~ s/" START "(?:$zwt_row)" END
+     "/シャープ/g)) | ($_ =~ s/" START "(?:c)" END "//g) }}\n"},
     {"h1.txt", false, "h1形式", "画数", {{"一", "01"}, {"二", "02"}}, nullptr},
     {"pl.txt", false, "pl形式", "かな変換",
      {{"s/ア/あ/g;", ""}, {"tr/a-z/A-Z/;", ""}, {"    # 終わり", ""}},
