@@ -116,7 +116,10 @@ if ($zwt_column) {
     }
 } else {
     while (defined(my $zwt_text = zwt_next())) {
-        $_ = $zwt_text;
+        # A string of its own: perl fails a substitution that shortens a text whose buffer another
+        # string still shares ("Malformed UTF-8 character").
+        $_ = '';
+        $_ .= $zwt_text;
         utf8::decode($_) or zwt_fail('P');
         zwt_run();
         zwt_put($_);

@@ -488,6 +488,28 @@ TEST(PerlCommand, EachTextConvertsOnItsOwnInOneInterpreter)
     EXPECT_TRUE(results.empty());
 }
 
+// The system's perl fails a substitution that shortens a text it shares with another string, once
+// the same pattern has looked at an earlier text ("Malformed UTF-8 character"): each text is a string
+// of its own, and so is each value of the frame's column.
+TEST(PerlCommand, ASubstitutionThatShortensATextConvertsEveryTextOfTheInterpreter)
+{
+    const std::vector<QString> texts = {u"神"_qs, u"葛葛 ab"_qs, u"葛神"_qs, u"葛葛 Å"_qs};
+    const std::vector<QString> expected = {u"神"_qs, u"kk ab"_qs, u"k神"_qs, u"kk Å"_qs};
+    const struct {
+        const char* name;
+        QString script;
+    } cases[] = {
+        {"text by text", u"s/葛(?!x)/k/g;"_qs},
+        {"over the frame's column", u"my $unused = scalar @array; s/葛(?!x)/k/g;"_qs},
+    };
+    for (const auto& c : cases) {
+        CPerlCommand perl;
+        std::vector<QString> results;
+        EXPECT_EQ(perl.ExecEach(CPerlCommand::kEntry1, texts, results, c.script), 0) << c.name << ": " << perl.ErrorText().toStdString();
+        EXPECT_EQ(results, expected) << c.name;
+    }
+}
+
 // Perl's own warnings never become part of a script's message: a locale the user's settings name
 // that is not installed, and wide characters that the script prints or dies with.
 TEST(PerlCommand, AFailingScriptsMessageIsItsOwnWhateverTheLocale)
