@@ -226,9 +226,12 @@ TEST(InstanceRegistry, AWindowAskedToComeForwardTakesTheFocusFromAnotherProgram)
     while (!(window = x.Shown("ZWT - " + job)) && clock.elapsed() < 60000)
         QTest::qSleep(50);
     ASSERT_NE(window, 0u);
-    // Once it serves a request its opening has ended: nothing of it moves the focus any more.
-    const std::optional<CInstanceRegistry::Instance> shown = CInstanceRegistry().InstanceShowing(QString(), job);
+    // The window's title reaches the display before the program writes it into its entry.
+    std::optional<CInstanceRegistry::Instance> shown;
+    while (!(shown = CInstanceRegistry().InstanceShowing(QString(), job)) && clock.elapsed() < 60000)
+        QTest::qSleep(20);
     ASSERT_TRUE(shown);
+    // Once it serves a request its opening has ended: nothing of it moves the focus any more.
     ASSERT_EQ(CInstanceRegistry::AskToComeForward(shown->socketPath), CInstanceRegistry::kCameForward);
     const xcb_window_t other = x.TakeTheFocus();
     ASSERT_EQ(x.Focus(), other);
